@@ -1,0 +1,48 @@
+#include "CCameraInfo.h"
+
+#include "CTalkNotifyDispatcher.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::atomic<int32_t> liveHandleCount{0};
+
+// Covers each change of the count together with the dispatcher start or stop
+// it triggers, so a stop for the last handle and a start for a new first
+// handle never overlap.
+std::mutex& HandleCountLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+CCameraInfo::CCameraInfo()
+{
+    std::lock_guard<std::mutex> guard(HandleCountLock());
+    if (liveHandleCount.fetch_add(1) + 1 == 1)
+        CTalkNotifyDispatcher::Instance().Start();
+}
+
+CCameraInfo::~CCameraInfo()
+{
+    std::lock_guard<std::mutex> guard(HandleCountLock());
+    if (liveHandleCount.fetch_sub(1) - 1 == 0)
+        CTalkNotifyDispatcher::Instance().Stop();
+}
+
+int32_t CCameraInfo::LiveHandleCount()
+{
+    return liveHandleCount.load();
+}
+
+bool CCameraInfo::IsConnectable(int32_t receiveTimeoutSeconds)
+{
+    const std::string url = client.MakeUrl("/PSIA/System/deviceInfo");
+    client.SetTimeouts(3, receiveTimeoutSeconds);
+    std::string reply;
+    return client.SendRequest(url, reply, HTTP_VERB_GET);
+}

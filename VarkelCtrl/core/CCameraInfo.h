@@ -1,0 +1,33 @@
+// The camera handle: one HTTP client and one object per settings area, each
+// sending its requests through that client. Opens no connection of its own.
+#pragma once
+
+#include "CHttpClient.h"
+
+#include <cstdint>
+#include <string>
+
+class CCameraInfo {
+public:
+    CCameraInfo();
+    virtual ~CCameraInfo();
+    CCameraInfo(const CCameraInfo&) = delete;
+    CCameraInfo& operator=(const CCameraInfo&) = delete;
+
+    void SetConnectParameter(const std::string& host, uint16_t port, const std::string& user,
+                             const std::string& password)
+    {
+        client.SetConnectParameter(host, port, user, password);
+    }
+    void GetConnectParameter(std::string* host, uint16_t* port, std::string* user, std::string* password) const
+    {
+        client.GetConnectParameter(host, port, user, password);
+    }
+    bool IsConnectable(int32_t receiveTimeoutSeconds);
+
+    // Live camera handles in the process.
+    static int32_t LiveHandleCount();
+
+    // Members in construction order; the settings areas follow the client.
+    CHttpClient client;
+};

@@ -1,0 +1,98 @@
+// A camera's HTTP client: address, port, credentials, the ready-made Basic
+// authorisation header, the time-outs of the next request and the status of
+// the last exchange. One complete HTTP/1.0 exchange per request; nothing is
+// kept open between requests. No lock: one thread uses a handle at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace varkel::http {
+struct Request;
+}
+
+enum HTTP_VERB : int32_t {
+    HTTP_VERB_GET = 0,
+    HTTP_VERB_POST = 1,
+    HTTP_VERB_PUT = 2,
+    HTTP_VERB_DELETE = 3,
+    HTTP_VERB_HEAD = 4,
+    HTTP_VERB_OPTIONS = 5,
+    HTTP_VERB_PATCH = 6,
+};
+
+// Outcome of a download into a caller's buffer.
+enum class FetchResult {
+    Ok,            // status 200 and the whole body fitted
+    Failed,        // no 200, or the transfer broke off
+    TooSmall,      // status 200 but the body is larger than the buffer
+};
+
+class CHttpClient {
+public:
+    static constexpr const char* kUserAgent = "VarkelCtrl";
+
+    CHttpClient() = default;
+    ~CHttpClient();
+    CHttpClient(const CHttpClient&) = delete;
+    CHttpClient& operator=(const CHttpClient&) = delete;
+
+    void SetConnectParameter(const std::string& host, uint16_t port, const std::string& user,
+                             const std::string& password);
+    void GetConnectParameter(std::string* host, uint16_t* port, std::string* user,
+                             std::string* password) const;
+
+    // Seconds; -1 keeps the transport's default. Stored in milliseconds,
+    // clamped so that the product never overflows.
+    void SetTimeouts(int32_t connectSeconds, int32_t receiveSeconds);
+    int32_t ConnectTimeoutMs() const { return connectTimeoutMs_; }
+    int32_t ReceiveTimeoutMs() const { return receiveTimeoutMs_; }
+
+    // True, with the status, only when the last status lies in 100..505.
+    bool GetLastStatus(int32_t* status) const;
+    int32_t LastStatusRaw() const { return lastStatus_; }
+
+    // The full URL of a resource path ("/PSIA/..."); empty when the stored
+    // host cannot form a URL safely.
+    std::string MakeUrl(const std::string& path) const;
+
+    // One exchange. body may be null; bodyLength 0 means up to its zero.
+    // True when the camera answered 200 and at least one body byte arrived
+    // (or the reboot rule applied). The reply is UTF-8, invalid bytes replaced.
+    bool SendRequest(const std::string& url, std::string& response, int32_t verb,
+                     const void* body = nullptr, size_t bodyLength = 0);
+
+    // GET straight into the caller's buffer; never writes past capacity.
+    FetchResult GetToBuffer(const std::string& url, void* buffer, size_t capacity, uint64_t* bytesRead);
+
+    // Utilities.
+    static std::string BuildUrl(const std::string& host, const std::string& path, uint16_t port);
+    static std::string GetVerbText(int32_t verb);
+    static bool IsSafeHost(const std::string& host);
+
+    // Test seams: trust anchors, connection redirection (used to reach an
+    // HTTPS test camera that cannot bind port 443) and a look at each request
+    // before it is sent.
+    struct TestHooks {
+        std::string caFile;
+        std::vector<std::string> connectTo;
+        std::function<void(const varkel::http::Request&)> observer;
+    };
+    void SetTestHooks(TestHooks hooks) { hooks_ = std::move(hooks); }
+
+private:
+    void PrepareRequest(varkel::http::Request& request, const std::string& url, int32_t verb) const;
+
+    std::string host_;
+    uint16_t port_ = 0;
+    std::string user_;
+    std::string password_;
+    std::string extraHeader_;
+    int32_t lastStatus_ = 0;
+    int32_t connectTimeoutMs_ = -1;
+    int32_t receiveTimeoutMs_ = -1;
+    TestHooks hooks_;
+};

@@ -1,0 +1,111 @@
+#include "CTalkNotifyDispatcher.h"
+
+#include "Thread.h"
+
+CTalkNotifyDispatcher::~CTalkNotifyDispatcher()
+{
+    Stop();
+}
+
+CTalkNotifyDispatcher& CTalkNotifyDispatcher::Instance()
+{
+    static CTalkNotifyDispatcher instance;
+    return instance;
+}
+
+bool CTalkNotifyDispatcher::Start()
+{
+    std::lock_guard<std::mutex> life(lifecycle_);
+    // As Stop(), inline because lifecycle_ is held.
+    if (worker_.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            stopRequested_ = true;
+        }
+        work_.notify_all();
+        worker_.join();
+    }
+    Flush();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopRequested_ = false;
+        running_ = true;
+    }
+    try {
+        worker_ = std::thread(&CTalkNotifyDispatcher::DispatchLoop, this);
+    } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> guard(lock_);
+        running_ = false;
+        return false;
+    }
+    return true;
+}
+
+void CTalkNotifyDispatcher::Stop()
+{
+    std::lock_guard<std::mutex> life(lifecycle_);
+    if (worker_.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            stopRequested_ = true;
+        }
+        work_.notify_all();
+        worker_.join();
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        running_ = false;
+    }
+    Flush();
+}
+
+void CTalkNotifyDispatcher::Post(std::unique_ptr<TALK_NOTIFY_ITEM> item)
+{
+    if (!item)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!running_)
+            return;   // item freed on return
+        queue_.push_back(std::move(item));
+    }
+    work_.notify_one();
+}
+
+void CTalkNotifyDispatcher::Flush()
+{
+    std::deque<std::unique_ptr<TALK_NOTIFY_ITEM>> dropped;
+    std::lock_guard<std::mutex> guard(lock_);
+    dropped.swap(queue_);
+}
+
+bool CTalkNotifyDispatcher::IsRunning() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return running_;
+}
+
+void CTalkNotifyDispatcher::DispatchLoop()
+{
+    varkel::SetCurrentThreadName("varkel-talknote");
+    for (;;) {
+        std::unique_ptr<TALK_NOTIFY_ITEM> item;
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            work_.wait(guard, [this] { return stopRequested_ || !queue_.empty(); });
+            if (stopRequested_)
+                return;
+            item = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        // Called outside the lock, so a callback may itself start or stop talk.
+        if (item->type == TALK_NOTIFY_ITEM::kTalkNotification && item->payload && item->payload->callback) {
+            const TALK_NOTIFY_PAYLOAD& p = *item->payload;
+            try {
+                p.callback(p.userValue, p.cameraHandle, p.code);
+            } catch (...) {
+                // An application callback's exception must not end the thread.
+            }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+# Compiler flags shared by every target of the kit.
+add_compile_options(-Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(VARKEL_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(VARKEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VARKEL_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+# A library must not leave symbols unresolved.
+add_link_options(LINKER:--no-undefined)
+
+# varkel_add_library(name [sources...]): a shared library with hidden visibility
+# and the export macro <NAME>_BUILD defined while it is compiled.
+function(varkel_add_library name)
+  add_library(${name} SHARED ${ARGN})
+  string(TOUPPER ${name} upper)
+  target_compile_definitions(${name} PRIVATE ${upper}_BUILD)
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endfunction()

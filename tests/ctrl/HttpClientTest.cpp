@@ -1,0 +1,297 @@
+#include "Base64.h"
+#include "CHttpClient.h"
+#include "HttpTransport.h"
+#include "ResultMapping.h"
+#include "SimCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+using varkel::test::Reply;
+using varkel::test::SimCamera;
+
+namespace {
+
+// A loopback port with nothing listening on it.
+uint16_t ClosedPort()
+{
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(s);
+    return ntohs(sa.sin_port);
+}
+
+struct Client {
+    explicit Client(uint16_t port, const char* user = "admin", const char* password = "secret")
+    {
+        http.SetConnectParameter("127.0.0.1", port, user, password);
+    }
+    CHttpClient http;
+};
+
+} // namespace
+
+TEST(HttpClientUnit, BuildUrlPortsAndSchemes)
+{
+    struct Case { uint16_t port; const char* url; };
+    const Case cases[] = {
+        {80, "http://cam.local/PSIA/x"},
+        {443, "https://cam.local/PSIA/x"},
+        {8080, "http://cam.local:8080/PSIA/x"},
+        {40000, "http://cam.local:40000/PSIA/x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CHttpClient::BuildUrl("cam.local", "/PSIA/x", c.port), c.url);
+}
+
+TEST(HttpClientUnit, BuildUrlRefusesHostsThatReshapeTheUrl)
+{
+    for (const char* host : {"", "evil.com/x", "a?b", "a#b", "user@host", "a b", "a\tb", "a\r\nX: y",
+                             "a\\b", "h\x7f"})
+        EXPECT_EQ(CHttpClient::BuildUrl(host, "/PSIA/x", 80), "") << host;
+}
+
+TEST(HttpClientUnit, Base64Vectors)
+{
+    // RFC 4648 test vectors, through the Basic header the client builds.
+    const std::pair<const char*, const char*> vectors[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    };
+    for (auto [in, out] : vectors)
+        EXPECT_EQ(varkel::Base64Encode(in, std::strlen(in)), out);
+}
+
+TEST(HttpClientUnit, TimeoutsAreStoredInMsAndClamped)
+{
+    CHttpClient c;
+    EXPECT_EQ(c.ConnectTimeoutMs(), -1);
+    c.SetTimeouts(3, 3);
+    EXPECT_EQ(c.ConnectTimeoutMs(), 3000);
+    EXPECT_EQ(c.ReceiveTimeoutMs(), 3000);
+    c.SetTimeouts(-1, 2147483647);
+    EXPECT_EQ(c.ConnectTimeoutMs(), -1);
+    EXPECT_EQ(c.ReceiveTimeoutMs(), 2147483647);   // clamped, not overflowed
+    c.SetTimeouts(-7, 0);
+    EXPECT_EQ(c.ConnectTimeoutMs(), 0);
+    EXPECT_EQ(c.ReceiveTimeoutMs(), 0);
+}
+
+TEST(HttpClientSim, RequestShape)
+{
+    SimCamera cam;
+    cam.Route("*", "/PSIA/System/deviceInfo", Reply::Xml("<DeviceInfo/>"));
+    Client c(cam.port(), "admin", "pa:ss");
+    std::string reply;
+    ASSERT_TRUE(c.http.SendRequest(c.http.MakeUrl("/PSIA/System/deviceInfo"), reply, HTTP_VERB_GET));
+    const char body[] = "<Time>\xc3\xa9</Time>";
+    ASSERT_TRUE(c.http.SendRequest(c.http.MakeUrl("/PSIA/System/deviceInfo"), reply, HTTP_VERB_PUT, body));
+
+    const auto requests = cam.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const auto& get = requests[0];
+    EXPECT_EQ(get.method, "GET");
+    EXPECT_EQ(get.target, "/PSIA/System/deviceInfo");
+    EXPECT_EQ(get.version, "HTTP/1.0");
+    EXPECT_EQ(get.Header("User-Agent"), "VarkelCtrl");
+    EXPECT_EQ(get.Header("Authorization"), "Basic YWRtaW46cGE6c3M=");
+    EXPECT_FALSE(get.Header("Content-Type").has_value());
+    EXPECT_TRUE(get.body.empty());
+    const auto& put = requests[1];
+    EXPECT_EQ(put.method, "PUT");
+    EXPECT_EQ(put.Header("Content-Type"), "application/xml; charset=\"UTF-8\"");
+    EXPECT_EQ(put.body, body);
+}
+
+TEST(HttpClientSim, ReplyCases)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool ok;
+        int32_t lastStatus;
+        VARKEL_RESULT mapped;   // HttpStatusToResult after the exchange
+        std::optional<std::string> response;
+        int receiveTimeoutSeconds = -1;
+    };
+    Reply shortLength = Reply::Xml("<a>0123456789</a>");
+    shortLength.contentLengthOverride = 6;
+    Reply longLength = Reply::Xml("<a>full</a>");
+    longLength.contentLengthOverride = 100;
+    Reply noLength = Reply::Xml("<a>no length</a>");
+    noLength.omitContentLength = true;
+    Reply silent = Reply::Xml("<late/>");
+    silent.delayMs = 4000;
+    Reply hangUp;
+    hangUp.closeWithoutReply = true;
+    Reply odd;
+    odd.rawResponse = std::string("HTTP/1.0 506 Odd\r\nContent-Length: 1\r\n\r\nx");
+    Reply broken;
+    broken.rawResponse = std::string("garbage\r\n\r\n");
+    Reply drip = Reply::Xml(std::string(3000, 'd'));
+    drip.dripBytesPerChunk = 500;
+    drip.dripIntervalMs = 100;
+    Reply badUtf8 = Reply::Text("ok\xff\xfe!");
+
+    const std::vector<Case> cases = {
+        {"200 with body", Reply::Xml("<ok/>"), true, 200, VARKEL_NOT_SUPPORTED, "<ok/>"},
+        {"200 empty body", Reply::Xml(""), false, 200, VARKEL_NOT_SUPPORTED, ""},
+        {"200 without Content-Length", noLength, true, 200, VARKEL_NOT_SUPPORTED, "<a>no length</a>"},
+        {"Content-Length shorter", shortLength, true, 200, VARKEL_NOT_SUPPORTED, "<a>012"},
+        {"Content-Length longer", longLength, true, 200, VARKEL_NOT_SUPPORTED, "<a>full</a>"},
+        {"401", Reply::Text("no", 401), false, 401, VARKEL_FAILED_AUTH_USER, ""},
+        {"404", Reply::Text("no", 404), false, 404, VARKEL_NOT_SUPPORTED, ""},
+        {"503", Reply::Text("busy", 503), false, 503, VARKEL_NOT_SUPPORTED, ""},
+        {"status 506 is no answer", odd, false, 506, VARKEL_FAILED_CONNECT, ""},
+        {"unreadable status line", broken, false, 0, VARKEL_FAILED_CONNECT, ""},
+        {"hang-up without reply", hangUp, false, 0, VARKEL_FAILED_CONNECT, ""},
+        {"silent server, 1 s receive limit", silent, false, 0, VARKEL_FAILED_CONNECT, "", 1},
+        {"slow drip within the inactivity limit", drip, true, 200, VARKEL_NOT_SUPPORTED,
+         std::string(3000, 'd'), 1},
+        {"invalid UTF-8 is replaced", badUtf8, true, 200, VARKEL_NOT_SUPPORTED, "ok\xef\xbf\xbd\xef\xbf\xbd!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimCamera cam;
+        cam.Route("GET", "/r", c.reply);
+        Client client(cam.port());
+        client.http.SetTimeouts(3, c.receiveTimeoutSeconds);
+        std::string response = "stale";
+        EXPECT_EQ(client.http.SendRequest(client.http.MakeUrl("/r"), response, HTTP_VERB_GET), c.ok);
+        EXPECT_EQ(client.http.LastStatusRaw(), c.lastStatus);
+        EXPECT_EQ(HttpStatusToResult(client.http), c.mapped);
+        if (c.response) {
+            EXPECT_EQ(response, *c.response);
+        }
+    }
+}
+
+TEST(HttpClientSim, RefusedConnectionAndStaleStatusReset)
+{
+    SimCamera cam;
+    cam.Route("GET", "/r", Reply::Text("no", 401));
+    Client client(cam.port());
+    std::string response;
+    EXPECT_FALSE(client.http.SendRequest(client.http.MakeUrl("/r"), response, HTTP_VERB_GET));
+    EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_AUTH_USER);
+
+    // The next exchange fails without an answer: the 401 must not linger.
+    client.http.SetConnectParameter("127.0.0.1", ClosedPort(), "admin", "secret");
+    EXPECT_FALSE(client.http.SendRequest(client.http.MakeUrl("/r"), response, HTTP_VERB_GET));
+    EXPECT_EQ(client.http.LastStatusRaw(), 0);
+    EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
+}
+
+TEST(HttpClientSim, RebootRuleAppliesOnlyToTheRebootUrl)
+{
+    SimCamera cam;
+    Reply hangUp;
+    hangUp.closeWithoutReply = true;
+    cam.Route("PUT", "/PSIA/System/reboot", hangUp);
+    cam.Route("PUT", "/PSIA/System/other", hangUp);
+    Client client(cam.port());
+    std::string response = "x";
+    EXPECT_TRUE(client.http.SendRequest(client.http.MakeUrl("/PSIA/System/reboot"), response, HTTP_VERB_PUT));
+    EXPECT_EQ(client.http.LastStatusRaw(), 200);
+    EXPECT_TRUE(response.empty());
+    EXPECT_FALSE(client.http.SendRequest(client.http.MakeUrl("/PSIA/System/other"), response, HTTP_VERB_PUT));
+    EXPECT_EQ(client.http.LastStatusRaw(), 0);
+}
+
+TEST(HttpClientSim, OversizedBodyFails)
+{
+    SimCamera cam;
+    cam.Route("GET", "/big", Reply::Text(std::string(varkel::http::kDefaultMaxBody + 1, 'b')));
+    Client client(cam.port());
+    std::string response;
+    EXPECT_FALSE(client.http.SendRequest(client.http.MakeUrl("/big"), response, HTTP_VERB_GET));
+    EXPECT_TRUE(response.empty());
+}
+
+TEST(HttpClientSim, GetToBufferNeverWritesPastCapacity)
+{
+    SimCamera cam;
+    const std::string image(10000, 'J');
+    cam.Route("GET", "/snap", Reply::Text(image));
+    cam.Route("GET", "/missing", Reply::Text("not here", 404));
+    Client client(cam.port());
+
+    struct Case { size_t capacity; FetchResult result; uint64_t bytes; };
+    const Case cases[] = {
+        {image.size(), FetchResult::Ok, image.size()},
+        {image.size() + 50, FetchResult::Ok, image.size()},
+        {4000, FetchResult::TooSmall, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<char> buffer(c.capacity + 16, '#');
+        uint64_t bytes = 99;
+        EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/snap"), buffer.data(), c.capacity, &bytes), c.result)
+            << c.capacity;
+        if (c.result == FetchResult::Ok) {
+            EXPECT_EQ(bytes, c.bytes);
+        }
+        EXPECT_LE(bytes, c.capacity);
+        for (size_t i = c.capacity; i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], '#') << "written past capacity at " << i;
+    }
+
+    std::vector<char> buffer(64, '#');
+    uint64_t bytes = 99;
+    EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/missing"), buffer.data(), buffer.size(), &bytes),
+              FetchResult::Failed);
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_EQ(buffer[0], '#');   // the error page never reaches the buffer
+    EXPECT_EQ(client.http.LastStatusRaw(), 404);
+}
+
+TEST(HttpClientSim, GetToBufferBrokenTransferIsAFailure)
+{
+    SimCamera cam;
+    Reply cut = Reply::Text(std::string(1000, 'c'));
+    cut.contentLengthOverride = 5000;
+    cam.Route("GET", "/cut", cut);
+    Client client(cam.port());
+    std::vector<char> buffer(8000);
+    uint64_t bytes = 0;
+    EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/cut"), buffer.data(), buffer.size(), &bytes),
+              FetchResult::Failed);
+}
+
+TEST(HttpClientSim, HttpsRefusesAnUntrustedCertificate)
+{
+    SimCamera cam(SimCamera::Options{.tls = true});
+    cam.Route("GET", "/PSIA/System/deviceInfo", Reply::Xml("<DeviceInfo/>"));
+    // Port 443 selects HTTPS; the connection is redirected to the test camera.
+    Client client(443);
+    CHttpClient::TestHooks hooks;
+    hooks.connectTo = {"127.0.0.1:443:127.0.0.1:" + std::to_string(cam.port())};
+    client.http.SetTestHooks(hooks);
+    const std::string url = client.http.MakeUrl("/PSIA/System/deviceInfo");
+    ASSERT_EQ(url.rfind("https://127.0.0.1/", 0), 0u);
+    std::string response;
+    EXPECT_FALSE(client.http.SendRequest(url, response, HTTP_VERB_GET));
+    EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
+
+    // Trusting the camera's certificate makes the same request work, so the
+    // refusal above came from verification.
+    const auto pem = std::filesystem::temp_directory_path() / ("varkel-cert-" + std::to_string(::getpid()) + ".pem");
+    ASSERT_TRUE(cam.WriteCertificatePem(pem.string()));
+    hooks.caFile = pem.string();
+    client.http.SetTestHooks(hooks);
+    EXPECT_TRUE(client.http.SendRequest(url, response, HTTP_VERB_GET));
+    EXPECT_EQ(response, "<DeviceInfo/>");
+    std::filesystem::remove(pem);
+}

@@ -1,0 +1,101 @@
+#include "CTalkNotifyDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Recorder {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<int32_t> codes;
+    bool block = false;       // first call waits until released
+    bool entered = false;
+
+    static int32_t Callback(uintptr_t user, void*, int32_t code)
+    {
+        auto* self = reinterpret_cast<Recorder*>(user);
+        std::unique_lock<std::mutex> lock(self->mu);
+        self->codes.push_back(code);
+        self->entered = true;
+        self->cv.notify_all();
+        self->cv.wait(lock, [self] { return !self->block; });
+        return 0;
+    }
+    bool WaitFor(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(mu);
+        return cv.wait_for(lock, std::chrono::seconds(5), [&] { return codes.size() >= n; });
+    }
+};
+
+std::unique_ptr<TALK_NOTIFY_ITEM> Item(Recorder* r, int32_t code, VARKEL_TALK_NOTIFY_CALLBACK cb = Recorder::Callback,
+                                       int32_t type = TALK_NOTIFY_ITEM::kTalkNotification)
+{
+    auto item = std::make_unique<TALK_NOTIFY_ITEM>();
+    item->type = type;
+    item->payload = std::make_unique<TALK_NOTIFY_PAYLOAD>();
+    item->payload->userValue = reinterpret_cast<uintptr_t>(r);
+    item->payload->callback = cb;
+    item->payload->code = code;
+    return item;
+}
+
+} // namespace
+
+TEST(TalkNotifyDispatcher, DeliversInPostingOrderAndSkipsNullCallbacksAndOtherTypes)
+{
+    CTalkNotifyDispatcher d;
+    Recorder r;
+    ASSERT_TRUE(d.Start());
+    d.Post(Item(&r, 0));
+    d.Post(Item(&r, 99, nullptr));
+    d.Post(Item(&r, 98, Recorder::Callback, 2));
+    d.Post(Item(&r, 1));
+    d.Post(Item(&r, 2));
+    ASSERT_TRUE(r.WaitFor(3));
+    d.Stop();
+    EXPECT_EQ(r.codes, (std::vector<int32_t>{0, 1, 2}));
+}
+
+TEST(TalkNotifyDispatcher, StopDropsQueuedItemsAndPostsWhileStoppedAreDropped)
+{
+    CTalkNotifyDispatcher d;
+    Recorder r;
+    r.block = true;
+    ASSERT_TRUE(d.Start());
+    d.Post(Item(&r, 0));
+    {
+        std::unique_lock<std::mutex> lock(r.mu);
+        ASSERT_TRUE(r.cv.wait_for(lock, std::chrono::seconds(5), [&] { return r.entered; }));
+    }
+    d.Post(Item(&r, 1));   // queued behind the blocked callback
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::lock_guard<std::mutex> lock(r.mu);
+        r.block = false;
+        r.cv.notify_all();
+    });
+    d.Stop();   // waits for the callback in progress, then drops item 1
+    releaser.join();
+    EXPECT_EQ(r.codes, (std::vector<int32_t>{0}));
+    EXPECT_FALSE(d.IsRunning());
+    d.Post(Item(&r, 5));
+    EXPECT_EQ(r.codes.size(), 1u);
+}
+
+TEST(TalkNotifyDispatcher, StartWhileRunningRestarts)
+{
+    CTalkNotifyDispatcher d;
+    Recorder r;
+    ASSERT_TRUE(d.Start());
+    ASSERT_TRUE(d.Start());
+    d.Post(Item(&r, 7));
+    ASSERT_TRUE(r.WaitFor(1));
+    EXPECT_EQ(r.codes, (std::vector<int32_t>{7}));
+}

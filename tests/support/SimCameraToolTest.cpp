@@ -1,0 +1,100 @@
+// The varkel-simcam program as the README's smoke check runs it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Base64.h"
+#include "ChildProcess.h"
+#include "ParsedReply.h"
+#include "PsiaDocuments.h"
+#include "RawClient.h"
+
+namespace varkel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SimCameraTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("simcam-dir-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "cgi-bin" / "httpapi");
+    std::ofstream(dir_ / "cgi-bin" / "httpapi" / "system.cgi") << "model=SIM\n";
+    std::ofstream(dir_ / "top.xml") << "<Top/>";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Starts the program and reads the port from its first line.
+  uint16_t Start(std::vector<std::string> args) {
+    args.insert(args.begin(), VARKEL_SIMCAM_TOOL);
+    tool_ = std::make_unique<ChildProcess>(args);
+    const auto line = tool_->ReadLine(20s);
+    if (!line) return 0;
+    const std::string prefix = "listening on 127.0.0.1:";
+    if (line->rfind(prefix, 0) != 0) return 0;
+    unsigned port = 0;
+    std::from_chars(line->data() + prefix.size(), line->data() + line->size(), port);
+    return static_cast<uint16_t>(port);
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<ChildProcess> tool_;
+};
+
+TEST_F(SimCameraTool, ServesDeviceInfoAndFilesUntilTerminated) {
+  const uint16_t port = Start({"--port", "0", "--user", "admin", "--password", "pw", "--serve-dir", dir_.string()});
+  ASSERT_NE(port, 0);
+  const std::string auth = "Authorization: " + BasicAuthorization("admin", "pw") + "\r\n";
+
+  EXPECT_EQ(ParsedReply::From(RawClient::Exchange(port, MakeRequest("GET", "/PSIA/System/deviceInfo"))).status,
+            401);
+  const auto info =
+      ParsedReply::From(RawClient::Exchange(port, MakeRequest("GET", "/PSIA/System/deviceInfo", auth)));
+  EXPECT_EQ(info.status, 200);
+  EXPECT_EQ(info.Header("Content-Type"), "application/xml");
+  EXPECT_EQ(info.body, SampleDeviceInfoXml());
+  EXPECT_NE(info.body.find("<DeviceInfo version=\"1.0\" xmlns=\"urn:psialliance-org\">"), std::string::npos);
+  for (const char* element :
+       {"deviceName", "deviceID", "deviceDescription", "deviceLocation", "systemContact", "model", "serialNumber",
+        "macAddress", "firmwareVersion", "firmwareReleasedDate", "bootVersion", "bootReleasedDate",
+        "hardwareVersion"}) {
+    EXPECT_NE(info.body.find("<" + std::string(element) + ">"), std::string::npos) << element;
+  }
+
+  const auto cgi = ParsedReply::From(
+      RawClient::Exchange(port, MakeRequest("GET", "/cgi-bin/httpapi/system.cgi?action=get", auth)));
+  EXPECT_EQ(cgi.body, "model=SIM\n");
+  EXPECT_EQ(ParsedReply::From(RawClient::Exchange(port, MakeRequest("GET", "/top.xml", auth))).body, "<Top/>");
+
+  tool_->Signal(SIGTERM);
+  EXPECT_EQ(tool_->Wait(20s), 0);
+}
+
+TEST_F(SimCameraTool, StopsOnInterruptAndRejectsBadArguments) {
+  const uint16_t port = Start({});
+  ASSERT_NE(port, 0);
+  EXPECT_EQ(ParsedReply::From(RawClient::Exchange(port, MakeRequest("GET", "/PSIA/System/deviceInfo"))).status,
+            200);
+  tool_->Signal(SIGINT);
+  EXPECT_EQ(tool_->Wait(20s), 0);
+
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"--port", "70000"}, {"--port", "x"}, {"--user", "u"}, {"--bogus", "1"}, {"--port"},
+           {"--serve-dir", (dir_ / "missing").string()}}) {
+    bad.insert(bad.begin(), VARKEL_SIMCAM_TOOL);
+    const auto r = ChildProcess::Run(bad, 20s);
+    EXPECT_NE(r.exitCode, 0) << bad[1];
+    EXPECT_EQ(r.out, "") << bad[1];
+  }
+}
+
+}  // namespace
+}  // namespace varkel::test

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "StopSignal.h"
+#include "UniqueFd.h"
+
+namespace varkel::test {
+
+// A TCP listening socket on 127.0.0.1 (tests never listen anywhere else).
+class TcpListener {
+ public:
+  // port 0 picks an ephemeral port; throws std::runtime_error on failure.
+  explicit TcpListener(uint16_t port = 0);
+
+  uint16_t port() const { return port_; }
+
+  // Waits for the next connection; an invalid fd once `stop` fired.
+  // The accepted socket is non-blocking and close-on-exec.
+  UniqueFd Accept(const StopSignal& stop);
+  // Stops listening; port() keeps its value.
+  void Close() { fd_.Reset(); }
+
+ private:
+  UniqueFd fd_;
+  uint16_t port_ = 0;
+};
+
+}  // namespace varkel::test
