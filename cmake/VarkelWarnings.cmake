@@ -1,5 +1,6 @@
 # Compiler flags shared by every target of the kit.
-add_compile_options(-Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+add_compile_options(-Wall -Wextra -Wshadow=local -Wno-missing-field-initializers
+                    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
 if(VARKEL_WERROR)
   add_compile_options(-Werror)
 endif()

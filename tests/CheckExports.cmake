@@ -1,14 +1,21 @@
-# Compares a shared library's defined dynamic symbols with an expected list.
-# cmake -DLIB=path -DEXPECTED=file -P CheckExports.cmake
+# Compares a shared library's defined dynamic symbols with an expected list
+# (one name per line; '#' lines and blank lines ignored).
+#   cmake -DLIB=path -DEXPECTED=file -P CheckExports.cmake
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
 endif()
-string(REPLACE "\n" ";" lines "${out}")
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
 set(actual "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
-    list(APPEND actual "${CMAKE_MATCH_1}")
+  # Version nodes (type A) are not symbols, and the standard library's own
+  # vague-linkage names (typeinfo of std:: templates and the like) come with
+  # any C++ library whatever its visibility.
+  if(line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^ ]+)$" AND NOT CMAKE_MATCH_1 STREQUAL "A")
+    set(name ${CMAKE_MATCH_2})
+    if(NOT name MATCHES "^_Z(T[ISV]|Z?NK?)?St")
+      list(APPEND actual ${name})
+    endif()
   endif()
 endforeach()
 list(SORT actual)
