@@ -16,16 +16,7 @@ CTalkNotifyDispatcher& CTalkNotifyDispatcher::Instance()
 bool CTalkNotifyDispatcher::Start()
 {
     std::lock_guard<std::mutex> life(lifecycle_);
-    // As Stop(), inline because lifecycle_ is held.
-    if (worker_.joinable()) {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            stopRequested_ = true;
-        }
-        work_.notify_all();
-        worker_.join();
-    }
-    Flush();
+    StopWorker();
     {
         std::lock_guard<std::mutex> guard(lock_);
         stopRequested_ = false;
@@ -44,6 +35,13 @@ bool CTalkNotifyDispatcher::Start()
 void CTalkNotifyDispatcher::Stop()
 {
     std::lock_guard<std::mutex> life(lifecycle_);
+    StopWorker();
+}
+
+// Ends the worker (waiting for a callback in progress) and drops the queue;
+// lifecycle_ is held by the caller.
+void CTalkNotifyDispatcher::StopWorker()
+{
     if (worker_.joinable()) {
         {
             std::lock_guard<std::mutex> guard(lock_);

@@ -46,6 +46,7 @@ public:
 
 private:
     void DispatchLoop();
+    void StopWorker();
 
     mutable std::mutex lock_;
     std::condition_variable work_;
