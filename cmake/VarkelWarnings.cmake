@@ -1,5 +1,6 @@
 # Compiler flags shared by every target of the kit.
-add_compile_options(-Wall -Wextra -Wshadow=local -Wno-missing-field-initializers
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers
+                    $<$<OR:$<COMPILE_LANG_AND_ID:C,GNU>,$<COMPILE_LANG_AND_ID:CXX,GNU>>:-Wshadow=local>
                     $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
 if(VARKEL_WERROR)
   add_compile_options(-Werror)
