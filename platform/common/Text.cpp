@@ -86,7 +86,8 @@ size_t CopyToField(char* dst, size_t cap, std::string_view src, bool terminate) 
         return 0;
     const size_t room = terminate ? cap - 1 : cap;
     const size_t n = Utf8PrefixLength(src, room);
-    std::memcpy(dst, src.data(), n);
+    if (n != 0)
+        std::memcpy(dst, src.data(), n);
     std::memset(dst + n, 0, cap - n);
     return n;
 }
