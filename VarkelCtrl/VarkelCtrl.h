@@ -18,6 +18,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* Message windows (VK_HWND), event handles (VK_HANDLE) and message numbers. */
 #include "VarkelPlatform.h"
 
 #if defined(VARKELCTRL_BUILD)
@@ -146,13 +147,711 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  * Texts in records are UTF-8, zero-terminated within their field.
  * ------------------------------------------------------------------------ */
 
+#ifdef __cplusplus
+#define VARKEL_PSIA_CHECK(cond, msg) static_assert(cond, msg)
+#else
+#define VARKEL_PSIA_CHECK(cond, msg) _Static_assert(cond, msg)
+#endif
+
+#pragma pack(push, 1)
+
+/** The camera's identity ("/PSIA/System/deviceInfo"). 380 bytes. */
+typedef struct ST_VARKEL_DEVICE_INFO {
+    char deviceName[100];     /**< the camera's name (it stores at most 31 bytes) */
+    char deviceID[100];
+    char model[50];
+    char serialNumber[50];
+    char macAddress[30];
+    char firmwareVersion[50];
+} ST_VARKEL_DEVICE_INFO;
+
+/** One serial port ("/PSIA/System/Serial/ports/<id>"). 30 bytes. */
+typedef struct ST_VARKEL_SERIAL_PORT_INFO {
+    char id[10];               /**< the port's id */
+    uint16_t enabled;          /**< 0 off, 1 on */
+    uint16_t serialPortType;   /**< 0 "RS485", 1 "RS422", 2 "RS232" */
+    uint16_t duplexMode;       /**< 0 "half", 1 "full" */
+    uint16_t direction;        /**< 0 "monodirectional", 1 "bdirectional" */
+    uint32_t baudRate;
+    uint32_t dataBits;
+    uint16_t parityType;       /**< 0 "none", 1 "even", 2 "odd", 3 "mark", 4 "space" */
+    uint16_t stopBits;         /**< 0 "1", 1 "1.5", 2 "2" */
+} ST_VARKEL_SERIAL_PORT_INFO;
+
+/** One user account ("/PSIA/Security/AAA/users/<id>"). 90 bytes. The camera
+ *  stores at most 23 bytes of the name and 15 of the password. */
+typedef struct ST_VARKEL_USER_ACCOUNT_INFO {
+    char id[10];
+    char userName[50];
+    char password[20];
+    char protocolID[10];
+} ST_VARKEL_USER_ACCOUNT_INFO;
+
+/** The camera's clock ("/PSIA/System/time"). 202 bytes. The camera stores at
+ *  most 63 bytes of each text. */
+typedef struct ST_VARKEL_TIME_INFO {
+    uint16_t timeMode;   /**< 0 "NTP", 1 "manual" */
+    char localTime[100];
+    char timeZone[100];
+} ST_VARKEL_TIME_INFO;
+
+/** One NTP server ("/PSIA/System/time/ntpServers/<id>"). 104 bytes. */
+typedef struct ST_VARKEL_NTP_SERVER_INFO {
+    char id[10];
+    uint16_t addressingFormatType;   /**< 0 "ipaddress", 1 "hostname" */
+    uint16_t portNo;
+    char hostName[50];               /**< the camera stores at most 19 bytes */
+    char ipAddress[20];
+    char ipv6Address[20];
+} ST_VARKEL_NTP_SERVER_INFO;
+
+/** The IP settings of one network interface (".../interfaces/<id>/ipAddress"). 228 bytes. */
+typedef struct ST_VARKEL_NETWORK_IP_ADDR_INFO {
+    uint16_t ipVersion;        /**< 0 "v4", 1 "v6", 2 "dual" */
+    uint16_t addressingType;   /**< 0 "static", 1 "dynamic", 2 "apipa" */
+    char ipAddress[20];
+    char subnetMask[20];
+    char ipv6Address[30];
+    uint32_t bitMask;
+    char defaultGatewayIPAddress[20];
+    char defaultGatewayIPv6Address[30];
+    char primaryDNSIPAddress[20];
+    char primaryDNSIPv6Address[30];
+    char secondaryDNSIPAddress[20];
+    char secondaryDNSIPv6Address[30];
+} ST_VARKEL_NETWORK_IP_ADDR_INFO;
+
+/** The discovery settings of one interface (".../interfaces/<id>/discovery"). 66 bytes. */
+typedef struct ST_VARKEL_NETWORK_DISCOVERY_INFO {
+    int32_t upnpEnabled;                /**< 0 off, 1 on (also when the camera omits it) */
+    int32_t zeroconfEnabled;            /**< as upnpEnabled */
+    int32_t multicastDiscoveryEnabled;  /**< as upnpEnabled */
+    char ipAddress[20];                 /**< multicast discovery address */
+    char ipv6Address[30];
+    uint16_t portNo;
+    uint16_t ttl;
+} ST_VARKEL_NETWORK_DISCOVERY_INFO;
+
+/** One syslog server of an interface (".../syslog/servers/<id>"). 214 bytes. */
+typedef struct ST_VARKEL_SYSLOG_SERVER_INFO {
+    char id[10];
+    uint16_t addressingFormatType;   /**< 0 "ipaddress", 1 "hostname" */
+    uint16_t portNo;
+    char hostName[50];               /**< the camera stores at most 19 bytes */
+    char ipAddress[20];
+    char ipv6Address[30];
+    char facilityType[50];
+    char severity[50];
+} ST_VARKEL_SYSLOG_SERVER_INFO;
+
+/** One IP filter address of an interface (".../ipFilter/filterAddresses/<id>"). 199 bytes. */
+typedef struct ST_VARKEL_IP_FILTER_ADDRESS_INFO {
+    char id[10];
+    uint16_t permissionType;      /**< 0 "deny", 1 "allow" */
+    uint16_t addressFilterType;   /**< 0 "mask", 1 "range" */
+    char startIPAddress[20];      /**< range */
+    char endIPAddress[20];
+    char startIPv6Address[30];
+    char endIPv6Address[30];
+    char maskIPAddress[20];       /**< mask */
+    char maskIPv6Address[30];
+    char bitMask[35];
+} ST_VARKEL_IP_FILTER_ADDRESS_INFO;
+
+/** One storage volume ("/PSIA/System/Storage/volumes"). 594 bytes. A text the
+ *  camera left out reads "NA"; a missing capacity 4294967296.0. */
+typedef struct ST_VARKEL_STORAGE_VOLUME_INFO {
+    char id[30];
+    char volumeName[80];
+    char volumePath[80];
+    char volumeDescription[80];
+    char volumeType[80];
+    char storageDescription[80];
+    char storageLocation[80];
+    char storageType[80];
+    float capacity;
+} ST_VARKEL_STORAGE_VOLUME_INFO;
+
+/** One file of a volume (".../volumes/<id>/files"). 194 bytes. */
+typedef struct ST_VARKEL_STORAGE_FILE_INFO {
+    char id[30];
+    char fileName[80];
+    char fileTimeStamp[80];
+    float fileSize;   /**< as the camera states it; 4294967296.0 when it does not */
+} ST_VARKEL_STORAGE_FILE_INFO;
+
+#pragma pack(pop)
+
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_DEVICE_INFO) == 380, "ST_VARKEL_DEVICE_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_DEVICE_INFO, deviceID) == 100, "deviceID offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_DEVICE_INFO, macAddress) == 300, "macAddress offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_DEVICE_INFO, firmwareVersion) == 330, "firmwareVersion offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_SERIAL_PORT_INFO) == 30, "ST_VARKEL_SERIAL_PORT_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_SERIAL_PORT_INFO, baudRate) == 18, "baudRate offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_SERIAL_PORT_INFO, stopBits) == 28, "stopBits offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_USER_ACCOUNT_INFO) == 90, "ST_VARKEL_USER_ACCOUNT_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_USER_ACCOUNT_INFO, password) == 60, "password offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_USER_ACCOUNT_INFO, protocolID) == 80, "protocolID offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_TIME_INFO) == 202, "ST_VARKEL_TIME_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_TIME_INFO, timeZone) == 102, "timeZone offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_NTP_SERVER_INFO) == 104, "ST_VARKEL_NTP_SERVER_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NTP_SERVER_INFO, hostName) == 14, "hostName offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NTP_SERVER_INFO, ipv6Address) == 84, "ipv6Address offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_NETWORK_IP_ADDR_INFO) == 228, "ST_VARKEL_NETWORK_IP_ADDR_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NETWORK_IP_ADDR_INFO, bitMask) == 74, "bitMask offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NETWORK_IP_ADDR_INFO, secondaryDNSIPv6Address) == 198, "DNS offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_NETWORK_DISCOVERY_INFO) == 66, "ST_VARKEL_NETWORK_DISCOVERY_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NETWORK_DISCOVERY_INFO, ipAddress) == 12, "ipAddress offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NETWORK_DISCOVERY_INFO, portNo) == 62, "portNo offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_SYSLOG_SERVER_INFO) == 214, "ST_VARKEL_SYSLOG_SERVER_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_SYSLOG_SERVER_INFO, facilityType) == 114, "facilityType offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_SYSLOG_SERVER_INFO, severity) == 164, "severity offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_IP_FILTER_ADDRESS_INFO) == 199, "ST_VARKEL_IP_FILTER_ADDRESS_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_IP_FILTER_ADDRESS_INFO, maskIPAddress) == 114, "maskIPAddress offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_IP_FILTER_ADDRESS_INFO, bitMask) == 164, "bitMask offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STORAGE_VOLUME_INFO) == 594, "ST_VARKEL_STORAGE_VOLUME_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STORAGE_VOLUME_INFO, volumeName) == 30, "volumeName offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STORAGE_VOLUME_INFO, capacity) == 590, "capacity offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STORAGE_FILE_INFO) == 194, "ST_VARKEL_STORAGE_FILE_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STORAGE_FILE_INFO, fileSize) == 190, "fileSize offset");
+
+/* --- Device ------------------------------------------------------------- */
+
+/** Reads the camera's identity into @p info (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetDeviceInfo(void* handle, ST_VARKEL_DEVICE_INFO* info);
+
+/**
+ * Renames the camera (change form). @p name is read to its zero (the camera
+ * stores its first 31 bytes); @p length is only checked: 3 for a NULL name or
+ * a length <= 0. The identity is read first when none is cached; the
+ * document sent carries the cached identity with the new name and leaves the
+ * camera's other descriptive fields as they are.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_SetDeviceName(void* handle, const char* name, int32_t length);
+
+/** Asks the camera to restart (command form). A camera that drops the
+ *  connection without answering counts as having accepted. */
+VARKEL_API VARKEL_RESULT VARKEL_Reboot(void* handle);
+
+/** Reads the serial ports and copies the first (least id, text order: "10"
+ *  before "2") into @p port (read form; 9 when the camera lists none). */
+VARKEL_API VARKEL_RESULT VARKEL_GetSerialPortInfo(void* handle, ST_VARKEL_SERIAL_PORT_INFO* port);
+
+/** Writes the serial port named by @p port.id (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetSerialPortInfo(void* handle, ST_VARKEL_SERIAL_PORT_INFO port);
+
+/* --- User accounts ------------------------------------------------------- */
+
+/** Reads the camera's user list; returns the number of accounts (count form). */
+VARKEL_API int32_t VARKEL_GetUserAccountCount(void* handle);
+
+/** Copies the account whose id is @p userId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetUserAccountInfo(void* handle, int32_t userId, ST_VARKEL_USER_ACCOUNT_INFO* user);
+
+/** Writes the account named by @p user.id (change form). The kit keeps the
+ *  record as sent; records holding passwords are wiped when the kit frees them. */
+VARKEL_API VARKEL_RESULT VARKEL_SetUserAccountInfo(void* handle, ST_VARKEL_USER_ACCOUNT_INFO user);
+
+/** Adds (or replaces) the account named by @p user.id: as VARKEL_SetUserAccountInfo. */
+VARKEL_API VARKEL_RESULT VARKEL_AddUserAccountInfo(void* handle, ST_VARKEL_USER_ACCOUNT_INFO user);
+
+/** Deletes the account whose id is @p userId (delete form; an id not in the
+ *  list sends nothing and fails). */
+VARKEL_API VARKEL_RESULT VARKEL_DeleteUserAccountInfo(void* handle, int32_t userId);
+
+/* --- Time and NTP servers ------------------------------------------------ */
+
+/** Reads the clock settings into @p time (read form; nothing is cached). */
+VARKEL_API VARKEL_RESULT VARKEL_GetTimeInfo(void* handle, ST_VARKEL_TIME_INFO* time);
+
+/** Writes the clock settings (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetTimeInfo(void* handle, ST_VARKEL_TIME_INFO time);
+
+/** Reads the NTP server list; returns the number of servers (count form). */
+VARKEL_API int32_t VARKEL_GetTimeNTPServerCount(void* handle);
+
+/** Copies the NTP server whose id is @p serverId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetTimeNTPServerInfo(void* handle, int32_t serverId, ST_VARKEL_NTP_SERVER_INFO* server);
+
+/** Writes the NTP server named by @p server.id (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetTimeNTPServerInfo(void* handle, ST_VARKEL_NTP_SERVER_INFO server);
+
+/** Adds (or replaces) an NTP server: as VARKEL_SetTimeNTPServerInfo. */
+VARKEL_API VARKEL_RESULT VARKEL_AddTimeNTPServerInfo(void* handle, ST_VARKEL_NTP_SERVER_INFO server);
+
+/** Deletes the NTP server whose id is @p serverId (delete form). */
+VARKEL_API VARKEL_RESULT VARKEL_DeleteTimeNTPServerInfo(void* handle, int32_t serverId);
+
+/* --- Network interfaces ---------------------------------------------------
+ * Every call below names an interface by @p interfaceId; the interface list
+ * is read first when the kit holds none. An interface the camera does not
+ * list fails without a request (changes: 11). */
+
+/** Reads the interface list; returns the number of interfaces (count form). */
+VARKEL_API int32_t VARKEL_GetNetworkCount(void* handle);
+
+/** Writes the decimal text of @p interfaceId and its zero into @p idText when
+ *  the camera lists that interface (read form). @p idText must hold 12 bytes. */
+VARKEL_API VARKEL_RESULT VARKEL_GetNetworkInfo(void* handle, int32_t interfaceId, char* idText);
+
+/** Reads the interface's IP settings (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetNetworkIPAddrInfo(void* handle, int32_t interfaceId, ST_VARKEL_NETWORK_IP_ADDR_INFO* info);
+
+/** Writes the interface's IP settings (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetNetworkIPAddrInfo(void* handle, int32_t interfaceId, ST_VARKEL_NETWORK_IP_ADDR_INFO info);
+
+/** Reads the interface's discovery settings (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetNetworkDiscoveryInfo(void* handle, int32_t interfaceId, ST_VARKEL_NETWORK_DISCOVERY_INFO* info);
+
+/** Writes the interface's discovery settings (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetNetworkDiscoveryInfo(void* handle, int32_t interfaceId, ST_VARKEL_NETWORK_DISCOVERY_INFO info);
+
+/** Reads the interface's syslog switch (0 off, 1 on) into @p enabled (read
+ *  form). This also drops the kit's copy of the interface's syslog servers. */
+VARKEL_API VARKEL_RESULT VARKEL_GetNetworkSyslogInfo(void* handle, int32_t interfaceId, uint16_t* enabled);
+
+/**
+ * Writes the syslog switch (its low 16 bits) (change form). The document
+ * carries the interface's syslog servers as the kit holds them, read from
+ * the camera first when it holds none.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_SetNetworkSyslogInfo(void* handle, int32_t interfaceId, int32_t enabled);
+
+/** Reads the interface's syslog server list; returns the number of servers (count form). */
+VARKEL_API int32_t VARKEL_GetNetworkSyslogServerCount(void* handle, int32_t interfaceId);
+
+/** Copies the syslog server whose id is @p serverId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetNetworkSyslogServerInfo(void* handle, int32_t interfaceId, int32_t serverId,
+                                                           ST_VARKEL_SYSLOG_SERVER_INFO* server);
+
+/** Writes the syslog server named by @p server.id (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetNetworkSyslogServerInfo(void* handle, int32_t interfaceId, ST_VARKEL_SYSLOG_SERVER_INFO server);
+
+/** Adds (or replaces) a syslog server: as VARKEL_SetNetworkSyslogServerInfo. */
+VARKEL_API VARKEL_RESULT VARKEL_AddNetworkSyslogServerInfo(void* handle, int32_t interfaceId, ST_VARKEL_SYSLOG_SERVER_INFO server);
+
+/** Deletes the syslog server whose id is @p serverId (delete form). */
+VARKEL_API VARKEL_RESULT VARKEL_DeleteNetworkSyslogServerInfo(void* handle, int32_t interfaceId, int32_t serverId);
+
+/** Reads the interface's IP filter setting into @p setting: enabled (0/1) in
+ *  the low 16 bits, permissionType (0 "deny", 1 "allow") in the high 16 bits
+ *  (read form). This also drops the kit's copy of the filter addresses. */
+VARKEL_API VARKEL_RESULT VARKEL_GetNetworkIPFilterInfo(void* handle, int32_t interfaceId, int32_t* setting);
+
+/** Writes the IP filter setting, packed as VARKEL_GetNetworkIPFilterInfo
+ *  gives it (change form). The document carries the interface's filter
+ *  addresses as the kit holds them, read first when it holds none. */
+VARKEL_API VARKEL_RESULT VARKEL_SetNetworkIPFilterInfo(void* handle, int32_t interfaceId, int32_t setting);
+
+/** Reads the interface's filter address list; returns the number of addresses (count form). */
+VARKEL_API int32_t VARKEL_GetNetworkIPFilterAddressCount(void* handle, int32_t interfaceId);
+
+/** Copies the filter address whose id is @p addressId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetNetworkIPFilterAddressInfo(void* handle, int32_t interfaceId, int32_t addressId,
+                                                              ST_VARKEL_IP_FILTER_ADDRESS_INFO* address);
+
+/** Writes the filter address named by @p address.id (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetNetworkIPFilterAddressInfo(void* handle, int32_t interfaceId,
+                                                              ST_VARKEL_IP_FILTER_ADDRESS_INFO address);
+
+/** Adds (or replaces) a filter address: as VARKEL_SetNetworkIPFilterAddressInfo. */
+VARKEL_API VARKEL_RESULT VARKEL_AddNetworkIPFilterAddressInfo(void* handle, int32_t interfaceId,
+                                                              ST_VARKEL_IP_FILTER_ADDRESS_INFO address);
+
+/** Deletes the filter address whose id is @p addressId (delete form). */
+VARKEL_API VARKEL_RESULT VARKEL_DeleteNetworkIPFilterAddressInfo(void* handle, int32_t interfaceId, int32_t addressId);
+
+/* --- Storage ---------------------------------------------------------------
+ * Volumes and files are named by their ids; the volume list (and a volume's
+ * file list) is read first when the kit holds none. */
+
+/** Reads the volume list; returns the number of volumes (count form). */
+VARKEL_API int32_t VARKEL_GetStorageVolumeCount(void* handle);
+
+/** Copies the volume whose id is @p volumeId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetStorageVolumeInfo(void* handle, int32_t volumeId, ST_VARKEL_STORAGE_VOLUME_INFO* volume);
+
+/** Reads the volume's status and writes the free space it reports, as a
+ *  whole number (fraction dropped, held to the 32-bit range; 0 when the
+ *  camera states none), into @p status (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetStorageVolumeStatus(void* handle, int32_t volumeId, int32_t* status);
+
+/** Reads the volume's file list afresh; returns the number of files (count form). */
+VARKEL_API int32_t VARKEL_GetStorageVolumeFileCount(void* handle, int32_t volumeId);
+
+/** Copies the file whose id is @p fileId on the volume @p volumeId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetStorageVolumeFileInfo(void* handle, int32_t volumeId, int32_t fileId,
+                                                         ST_VARKEL_STORAGE_FILE_INFO* file);
+
+/**
+ * Downloads a file's bytes into @p buffer, never more than @p size bytes, and
+ * returns the number stored. 0 for a NULL handle or buffer, for a volume or
+ * file the camera does not list (nothing is sent), and when the download
+ * fails. A file larger than the buffer yields a prefix of the file that is
+ * at most @p size bytes long (a count equal to @p size means the file may
+ * be longer).
+ */
+VARKEL_API uint64_t VARKEL_GetStorageVolumeFileData(void* handle, int32_t volumeId, int32_t fileId, void* buffer,
+                                                    uint64_t size);
+
+/** Deletes a file of a volume (delete form). */
+VARKEL_API VARKEL_RESULT VARKEL_DeleteStorageVolumeFile(void* handle, int32_t volumeId, int32_t fileId);
+
+
 /* ------------------------------------------------------------------------
  * Discovery, trigger-image and syslog servers, YUV conversion
  * ------------------------------------------------------------------------ */
 
+/* VK_HWND (the caller's message window) and the message numbers
+ * WM_TRIGGER_SERVER_EVENT (1761) and WM_SYSLOG_SERVER_EVENT (1760) come from
+ * VarkelPlatform.h. */
+
+/** Bits of ST_VARKEL_DISCOVERY_INFO.discoveryProtocol. */
+#define VARKEL_DISCOVERY_UPNP    0x01
+#define VARKEL_DISCOVERY_BONJOUR 0x02
+#define VARKEL_DISCOVERY_ONVIF   0x04
+
+#pragma pack(push, 1)
+/**
+ * One camera found by VARKEL_InitDiscovery (710 bytes, packed). Every text is
+ * zero-terminated UTF-8 of at most 63 bytes; bytes not named below are 0.
+ */
+typedef struct ST_VARKEL_DISCOVERY_INFO {
+    char deviceName[64];        /**< the camera's device name */
+    char modelName[64];         /**< its model name */
+    char infoText[64];          /**< a further text the camera reports */
+    char macAddress[64];        /**< "00:1A:2B:3C:4D:5E": upper-case hex, ':'-separated */
+    char vendorName[64];        /**< always "Quenta-Vare" */
+    char reservedText1[64];     /**< empty */
+    char reservedText2[64];     /**< empty */
+    int32_t reservedValue;      /**< 0 */
+    char reservedText3[64];     /**< empty */
+    uint8_t discoveryProtocol;  /**< VARKEL_DISCOVERY_* bits; 0 from a LAN discovery */
+    uint8_t discoveryKind;      /**< 1 for a LAN discovery */
+    char ipAddress[64];         /**< the camera's first IPv4 address, dotted */
+    char ipAddress2[64];        /**< its second IPv4 address, dotted */
+    char ipAddress3[64];        /**< its third IPv4 address, dotted */
+} ST_VARKEL_DISCOVERY_INFO;
+#pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(ST_VARKEL_DISCOVERY_INFO) == 710, "ST_VARKEL_DISCOVERY_INFO size");
+static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, reservedValue) == 448, "reservedValue offset");
+static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, reservedText3) == 452, "reservedText3 offset");
+static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, discoveryProtocol) == 516, "discoveryProtocol offset");
+static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, ipAddress) == 518, "ipAddress offset");
+static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, ipAddress3) == 646, "ipAddress3 offset");
+#else
+_Static_assert(sizeof(ST_VARKEL_DISCOVERY_INFO) == 710, "ST_VARKEL_DISCOVERY_INFO size");
+_Static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, reservedValue) == 448, "reservedValue offset");
+_Static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, reservedText3) == 452, "reservedText3 offset");
+_Static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, discoveryProtocol) == 516, "discoveryProtocol offset");
+_Static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, ipAddress) == 518, "ipAddress offset");
+_Static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, ipAddress3) == 646, "ipAddress3 offset");
+#endif
+
+/**
+ * Runs one discovery pass: the list of the previous pass is discarded, then a
+ * request is broadcast to UDP port 4079 from each local IPv4 adapter and the
+ * replies are collected until none has come for @p timeoutMs (raised to 1000
+ * when lower). Blocks the caller for at least one time-out per adapter.
+ * At most 1024 cameras are listed per pass. @p reserved is neither read nor
+ * written. Returns 0 when at least one camera answered, else 1.
+ * The four discovery exports share one list: call them from one thread at a
+ * time.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_InitDiscovery(void* reserved, uint32_t timeoutMs);
+
+/** Empties the list of found cameras (the count becomes 0). Returns 0. */
+VARKEL_API VARKEL_RESULT VARKEL_UninitDiscovery(void);
+
+/** The number of cameras the last discovery pass found (0 after VARKEL_UninitDiscovery). */
+VARKEL_API int32_t VARKEL_GetDiscoveryCameraCount(void);
+
+/**
+ * Copies the record of camera @p index (0-based, in the order the replies
+ * arrived) into @p info. Returns 1, leaving @p info untouched, for a NULL
+ * @p info or an index that is negative or not below the count; else 0.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_GetDiscoveryCameraInfo(int32_t index, ST_VARKEL_DISCOVERY_INFO* info);
+
+/*
+ * Trigger-image and syslog servers.
+ *
+ * A trigger-image server listens on a TCP port; a camera connects, sends a
+ * file name beginning with "Cap" and ending in ".yuv" or ".jpg", then the
+ * image, and closes. A syslog server receives syslog datagrams on a UDP port.
+ * Each received image or line becomes a record in the server's queue and is
+ * announced by sending (synchronously, from a library thread)
+ * WM_TRIGGER_SERVER_EVENT or WM_SYSLOG_SERVER_EVENT to the window given at
+ * start, with wParam the server handle and lParam one of the codes below.
+ * For lParam VARKEL_SERVER_RECORD the announced record stays readable through
+ * the getters until the handler returns; then it is removed. At most 11
+ * records wait; when more arrive, the waiting ones (never the one being
+ * handled) are dropped.
+ *
+ * Each kind has a clean-up thread, started by its init export, that deletes
+ * stopped servers. A server handle, and every pointer a getter gave for it,
+ * is invalid once its stop export has returned.
+ */
+
+/** lParam: a record waits; read it with the getters inside the handler. */
+#define VARKEL_SERVER_RECORD          0
+/** lParam: accepting (trigger-image) or receiving (syslog) failed. The
+ *  trigger-image server has stopped listening; the syslog server goes on. */
+#define VARKEL_SERVER_RECEIVE_FAILED  1
+/** lParam: the socket could not be created; the server receives nothing. */
+#define VARKEL_SERVER_SOCKET_FAILED   2
+/** lParam: the port could not be bound (in use?); the server receives nothing. */
+#define VARKEL_SERVER_BIND_FAILED     3
+/** lParam: the server was started a second time; nothing changed. */
+#define VARKEL_SERVER_ALREADY_STARTED 4
+
+/** Starts the trigger-image clean-up thread; later calls do nothing while it runs. */
+VARKEL_API void VARKEL_InitTriggerServer(void);
+
+/**
+ * Ends the trigger-image clean-up thread after it has deleted every stopped
+ * server. Servers still running are left alone. VARKEL_StartTriggerServer
+ * fails until the next VARKEL_InitTriggerServer.
+ */
+VARKEL_API void VARKEL_UninitTriggerServer(void);
+
+/**
+ * Starts a trigger-image server on TCP @p port (1..65535) that reports to
+ * @p window. Returns the server handle, or NULL when the clean-up thread is
+ * not running, @p window is NULL, the port is out of range or held by
+ * another running trigger-image server, or resources run out. Socket and bind
+ * failures arrive later as messages (lParam 2 and 3).
+ */
+VARKEL_API void* VARKEL_StartTriggerServer(VK_HWND window, int32_t port);
+
+/**
+ * Stops a trigger-image server and hands it to the clean-up thread, which
+ * deletes it within about a second. Returns at once, also when called from
+ * the server's own message handler. 13 for NULL or a handle that is not a
+ * running trigger-image server (e.g. already stopped), else 0.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_StopTriggerServer(void* server);
+
+/** The server's TCP port into @p port. 13 for an unknown server, 3 for a NULL @p port, else 0. */
+VARKEL_API VARKEL_RESULT VARKEL_GetTriggerPortNumber(void* server, int32_t* port);
+
+/**
+ * Describes the announced trigger image (or, outside a handler, the oldest
+ * waiting one). Each output may be NULL. @p address (20 bytes) receives the
+ * sender's dotted IPv4 address, @p fileName (500 bytes) the file name (empty
+ * when none was sent), each zero-terminated; @p length the image size in
+ * bytes; @p data the address of the image bytes inside the library, valid
+ * until the handler that announced the image returns (do not write through
+ * it). Nothing is written when no image waits. 13 for an unknown server,
+ * else 0.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_GetTriggerPointer(void* server, char* address, char* fileName,
+                                                  int32_t* length, void** data);
+
+/**
+ * As VARKEL_GetTriggerPointer, but copies the image into @p data when it is
+ * not NULL; the buffer must hold *length bytes as a first call with a NULL
+ * @p data reports. Both calls made in one handler see the same image.
+ * 13 for an unknown server, else 0.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_GetTriggerImage(void* server, char* address, char* fileName,
+                                                int32_t* length, uint8_t* data);
+
+/** Starts the syslog clean-up thread; later calls do nothing while it runs. */
+VARKEL_API void VARKEL_InitSyslogServer(void);
+
+/** Ends the syslog clean-up thread as VARKEL_UninitTriggerServer does for its kind. */
+VARKEL_API void VARKEL_UninitSyslogServer(void);
+
+/**
+ * Starts a syslog server on UDP @p port (1..65535) that reports to @p window.
+ * Returns the handle, or NULL as VARKEL_StartTriggerServer does for its kind.
+ * A trigger-image and a syslog server may share a port number.
+ */
+VARKEL_API void* VARKEL_StartSyslogServer(VK_HWND window, int32_t port);
+
+/** Stops a syslog server as VARKEL_StopTriggerServer does for its kind. */
+VARKEL_API VARKEL_RESULT VARKEL_StopSyslogServer(void* server);
+
+/** The server's UDP port into @p port. 13 for an unknown server, 3 for a NULL @p port, else 0. */
+VARKEL_API VARKEL_RESULT VARKEL_GetSyslogPortNumber(void* server, int32_t* port);
+
+/**
+ * Reads the announced syslog line (or, outside a handler, the oldest waiting
+ * one). Each output may be NULL. @p sender (20 bytes) receives the sender's
+ * dotted IPv4 address, zero-terminated; @p facility and @p severity the
+ * line's PRI / 8 and PRI % 8 (PRI 0 when the line had no digits after "<");
+ * @p length the text length (0..499 bytes); @p text the address of the text
+ * inside the library: UTF-8, NOT zero-terminated, valid until the handler
+ * returns (do not write through it). The text runs from "syslog:" on when the
+ * line holds that word, else it is the whole line. Nothing is written when no
+ * line waits. 13 for an unknown server, else 0.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_GetSyslogData(void* server, char* sender, int32_t* facility, int32_t* severity,
+                                              int32_t* length, char** text);
+
+/**
+ * Converts a planar YUV 4:2:0 picture (Y plane of width x height, then the Cb
+ * and Cr planes of (width / 2) x (height / 2)) to 24-bit pixels in B, G, R
+ * order with the JFIF (full-range BT.601) coefficients, rows bottom-up, each
+ * row padded to a multiple of 4 bytes (the layout of a 24-bit BMP); padding
+ * bytes are not written. When @p length holds fewer than
+ * width * height * 3 / 2 bytes, only the rows it holds are converted (as a
+ * picture of that smaller height). @p rgb must hold
+ * height * ((3 * width + 3) & ~3) bytes.
+ * Returns 3 for NULL @p yuv or @p rgb, or a @p length, @p width or @p height
+ * that is not positive or a picture too large to address; else 0.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_ConvertYUV420ToRGB24(const uint8_t* yuv, int32_t length, int32_t width,
+                                                     int32_t height, uint8_t* rgb);
+
 /* ------------------------------------------------------------------------
  * Streaming (pass-through to libVarkelStreamer)
  * ------------------------------------------------------------------------ */
+
+/*
+ * Live video and G.711 audio of a camera. Call VARKEL_InitStreaming once at
+ * start-up and VARKEL_UninitStreaming at exit. Method 2 reads the camera's
+ * HTTP multipart stream (the URL is the camera's address, the channel is the
+ * number in "/PSIA/Streaming/channels/<channel>/http"); methods 0 and 1
+ * (RTSP) are refused until the RTSP source joins. Output mode 255 delivers
+ * video as received, 1 decodes to bottom-up BGR24 (width*height*3 bytes), any
+ * other value to planar YUV 4:2:0. Frame types, stream events and the queue
+ * rules are those of VarkelStreamer.h: video 1..7, audio 0 and 100..102,
+ * events 200 (picture size changed) and 201 (source failed, lost or timed out).
+ * Each delivered frame or event sets the stream's event and posts
+ * WM_STREAM_FRAME (wParam = stream handle) to its window, each when given; or,
+ * for a stream made with a callback, is handed to the callback.
+ */
+
+#ifndef ST_VARKEL_FRAME_INFO_DEFINED
+#define ST_VARKEL_FRAME_INFO_DEFINED
+#pragma pack(push, 1)
+/** One frame handed to a frame callback (40 bytes, the 64-bit layout). */
+typedef struct ST_VARKEL_FRAME_INFO {
+    uint32_t size;          /**< 40 */
+    uint32_t type;          /**< frame type (see above) */
+    uint32_t dataSize;      /**< bytes at data */
+    uint32_t reserved1;     /**< 0 */
+    uint8_t* data;          /**< frame bytes, NULL for stream events; valid only during the callback */
+    uint32_t isAudio;       /**< 1 for audio types, else 0 */
+    uint32_t width;         /**< the stream's current picture width */
+    uint32_t height;        /**< the stream's current picture height */
+    uint32_t reserved2;     /**< 0 */
+} ST_VARKEL_FRAME_INFO;
+#pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(void*) == 8, "the frame record is laid out for 64-bit builds");
+static_assert(sizeof(ST_VARKEL_FRAME_INFO) == 40, "ST_VARKEL_FRAME_INFO size");
+static_assert(offsetof(ST_VARKEL_FRAME_INFO, data) == 16, "ST_VARKEL_FRAME_INFO.data offset");
+static_assert(offsetof(ST_VARKEL_FRAME_INFO, isAudio) == 24, "ST_VARKEL_FRAME_INFO.isAudio offset");
+static_assert(offsetof(ST_VARKEL_FRAME_INFO, reserved2) == 36, "ST_VARKEL_FRAME_INFO.reserved2 offset");
+#else
+_Static_assert(sizeof(ST_VARKEL_FRAME_INFO) == 40, "ST_VARKEL_FRAME_INFO size");
+_Static_assert(offsetof(ST_VARKEL_FRAME_INFO, data) == 16, "ST_VARKEL_FRAME_INFO.data offset");
+#endif
+#endif /* ST_VARKEL_FRAME_INFO_DEFINED */
+
+/**
+ * Frame callback of VARKEL_CreateStreamingHandleEx: called on the stream's
+ * frame thread for each delivered frame or event, with the caller's user
+ * value. The result is ignored. Must not call any streaming export.
+ */
+typedef int32_t (*VARKEL_FRAME_CALLBACK)(uintptr_t userValue, ST_VARKEL_FRAME_INFO* frame);
+
+/** Marks streaming ready and initialises the streaming library. */
+VARKEL_API void VARKEL_InitStreaming(void);
+
+/** Destroys every live stream, uninitialises the streaming library and clears the ready mark. */
+VARKEL_API void VARKEL_UninitStreaming(void);
+
+/**
+ * Creates a stream that notifies @p window and/or @p event (either may be
+ * NULL). The HTTP codec passed on is always 1 (Motion JPEG). Returns the
+ * stream handle, or NULL before VARKEL_InitStreaming (nothing is called), for
+ * an empty URL, a method other than 2, or texts of 1024 bytes or more.
+ */
+VARKEL_API void* VARKEL_CreateStreamingHandle(VK_HWND window, VK_HANDLE event, const char* url,
+                                              const char* user, const char* password, int32_t method,
+                                              int32_t output, int32_t channel, int32_t port);
+
+/** As VARKEL_CreateStreamingHandle, delivering each entry to @p callback. */
+VARKEL_API void* VARKEL_CreateStreamingHandleEx(uintptr_t userValue, VARKEL_FRAME_CALLBACK callback,
+                                                const char* url, const char* user, const char* password,
+                                                int32_t method, int32_t output, int32_t channel,
+                                                int32_t port);
+
+/** Stops and frees a stream: 0; 13 for NULL or a handle the engine does not hold. */
+VARKEL_API VARKEL_RESULT VARKEL_DestroyStreamingHandle(void* stream);
+
+/**
+ * Copies the creation parameters into the outputs that are not NULL; each
+ * text buffer must hold 1024 bytes. 0; 13 for NULL or an unknown handle.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamingParameter(void* stream, char* url, char* user, char* password,
+                                                      int32_t* method, int32_t* channel, int32_t* httpCodec,
+                                                      int32_t* port);
+
+/** Replaces the window and event a stream notifies. 0; 13 for NULL or an unknown handle. */
+VARKEL_API VARKEL_RESULT VARKEL_SetStreamingMethod(void* stream, VK_HWND window, VK_HANDLE event);
+
+/** Reads the window and event a stream notifies. 0; 13 for NULL or an unknown handle. */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamingMethod(void* stream, VK_HWND* window, VK_HANDLE* event);
+
+/**
+ * Starts (or restarts) a stream. 0; 13 for NULL, an unknown handle or a stream
+ * whose frame thread could not be made. Failures of the camera's stream
+ * arrive later as event 201.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_StartStreaming(void* stream);
+
+/** Stops a stream's source, waiting without limit. 0; 13 NULL or unknown; 18 not finished. */
+VARKEL_API VARKEL_RESULT VARKEL_StopStreaming(void* stream);
+
+/** As VARKEL_StopStreaming, waiting at most @p waitMs: 18 when the wait ran out. */
+VARKEL_API VARKEL_RESULT VARKEL_StopStreamingEx(void* stream, uint32_t waitMs);
+
+/** Sets the stream's time-out in seconds for its next start. 0; 13 NULL or unknown. */
+VARKEL_API VARKEL_RESULT VARKEL_SetStreamingTimeout(void* stream, uint32_t seconds);
+
+/**
+ * Takes the next delivered frame or event: @p size in is the capacity of
+ * @p buffer, out the entry's size. 0 when taken (events always are); 19 when
+ * the buffer is NULL or smaller than the frame, which stays queued (type and
+ * size tell what is needed); 15 when nothing waits; 13 NULL or unknown.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_GetFrameData(void* stream, uint32_t* type, uint32_t* size, uint8_t* buffer,
+                                             uint8_t* isAudio);
+
+/** Type and size of the next delivered entry, which stays queued. 0; 15 nothing waits; 13. */
+VARKEL_API VARKEL_RESULT VARKEL_GetFrameSize(void* stream, uint32_t* type, uint32_t* size);
+
+/** The stream's current picture size (0 x 0 until known). 0; 13 NULL or unknown. */
+VARKEL_API VARKEL_RESULT VARKEL_GetResolution(void* stream, uint32_t* width, uint32_t* height);
+
+/** Entries waiting in the stream's two queues. 0; 13 for NULL. */
+VARKEL_API VARKEL_RESULT VARKEL_GetQueuedFrameCount(void* stream, uint32_t* count);
+
+/** Frees every waiting entry. 0; 13 NULL or unknown. */
+VARKEL_API VARKEL_RESULT VARKEL_FlushQueuedFrames(void* stream);
+
+/** Merges each H.264 I frame with the last SPS and PPS. 0; 13 NULL or unknown. */
+VARKEL_API VARKEL_RESULT VARKEL_SetH264SPIFrameMerge(void* stream, uint8_t on);
+
+/**
+ * Records the stream into an AVI file, made at the next video frame and
+ * written from the first key frame. 0 (also for an empty name, which never
+ * makes a file); 13 NULL or unknown.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_StartAVIWrite(void* stream, const char* fileName);
+
+/** Completes and closes the recording. 0; 13 NULL or unknown. */
+VARKEL_API VARKEL_RESULT VARKEL_StopAVIWrite(void* stream);
+
+/** 1 while the stream's recorder holds an AVI file; 0 otherwise and for NULL. */
+VARKEL_API uint8_t VARKEL_IsAVIWriting(void* stream);
 
 /* ------------------------------------------------------------------------
  * Camera events (pass-through to libVarkelEvent)
@@ -173,7 +872,6 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  * calls may come from any thread. WM_EVENT_NOTIFY may arrive after the handle
  * was destroyed: ignore it then.
  * ------------------------------------------------------------------------ */
-
 
 /*
  * The event records and codes are shared, byte for byte, with VarkelEvent.h;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "CHttpClient.h"
+#include "CSystemInfo.h"
+#include "CUserAccountInfo.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +30,17 @@ public:
     // Live camera handles in the process.
     static int32_t LiveHandleCount();
 
-    // Members in construction order; the settings areas follow the client.
+    // Forwarding: each export family reaches the area that serves it.
+    CSystemInfo& System() noexcept { return system; }
+    CTimeInfo& Time() noexcept { return system.Time(); }
+    CNetworkInfo& Network() noexcept { return system.Network(); }
+    CStorageInfo& Storage() noexcept { return system.Storage(); }
+    CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
+
+    // Members in construction order; the settings areas follow the client,
+    // each with a pointer to it.
     CHttpClient client;
+    CSystemInfo system{&client};
+    // custom, streaming, cgi and thermal go here, in that order
+    CUserAccountInfo userAccount{&client};
 };

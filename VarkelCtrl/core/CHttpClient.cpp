@@ -194,12 +194,15 @@ FetchResult CHttpClient::GetToBuffer(const std::string& url, void* buffer, size_
     request.sink = [&](long status, const char* data, size_t len) {
         if (status != 200)
             return true;   // an error page never reaches the caller's buffer
-        if (len > capacity - filled) {
-            overflow = true;
+        const size_t room = capacity - filled;
+        const size_t n = len < room ? len : room;
+        if (n != 0)
+            std::memcpy(out + filled, data, n);
+        filled += n;
+        if (n < len) {
+            overflow = true;   // the buffer holds the start of the body
             return false;
         }
-        std::memcpy(out + filled, data, len);
-        filled += len;
         return true;
     };
     if (hooks_.observer)

@@ -28,7 +28,7 @@ enum HTTP_VERB : int32_t {
 enum class FetchResult {
     Ok,            // status 200 and the whole body fitted
     Failed,        // no 200, or the transfer broke off
-    TooSmall,      // status 200 but the body is larger than the buffer
+    TooSmall,      // status 200, but the body is larger than the buffer (which holds its start)
 };
 
 class CHttpClient {

@@ -45,8 +45,22 @@ int main(int argc, char** argv)
     VARKEL_GetCameraConnectParameter(camera, host, &storedPort, NULL, NULL);
     printf("camera %s port %d\n", host, storedPort);
 
-    const VARKEL_RESULT r = VARKEL_IsConnectable(camera, 5);
+    VARKEL_RESULT r = VARKEL_IsConnectable(camera, 5);
     printf("connectable: %s (%d)\n", ResultText(r), r);
+    if (r == VARKEL_SUCCESS) {
+        ST_VARKEL_DEVICE_INFO info;
+        r = VARKEL_GetDeviceInfo(camera, &info);
+        if (r == VARKEL_SUCCESS) {
+            /* Fields are zero-terminated within their width. */
+            printf("name:     %.*s\n", (int)sizeof info.deviceName, info.deviceName);
+            printf("model:    %.*s\n", (int)sizeof info.model, info.model);
+            printf("serial:   %.*s\n", (int)sizeof info.serialNumber, info.serialNumber);
+            printf("mac:      %.*s\n", (int)sizeof info.macAddress, info.macAddress);
+            printf("firmware: %.*s\n", (int)sizeof info.firmwareVersion, info.firmwareVersion);
+        } else {
+            printf("device information: %s (%d)\n", ResultText(r), r);
+        }
+    }
 
     VARKEL_DestroyCameraHandle(camera);
     return r == VARKEL_SUCCESS ? 0 : 1;

@@ -233,16 +233,15 @@ TEST(HttpClientSim, GetToBufferNeverWritesPastCapacity)
     const Case cases[] = {
         {image.size(), FetchResult::Ok, image.size()},
         {image.size() + 50, FetchResult::Ok, image.size()},
-        {4000, FetchResult::TooSmall, 0},
+        {4000, FetchResult::TooSmall, 4000},
     };
     for (const auto& c : cases) {
         std::vector<char> buffer(c.capacity + 16, '#');
         uint64_t bytes = 99;
         EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/snap"), buffer.data(), c.capacity, &bytes), c.result)
             << c.capacity;
-        if (c.result == FetchResult::Ok) {
-            EXPECT_EQ(bytes, c.bytes);
-        }
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(std::string(buffer.data(), bytes), image.substr(0, bytes));
         EXPECT_LE(bytes, c.capacity);
         for (size_t i = c.capacity; i < buffer.size(); ++i)
             ASSERT_EQ(buffer[i], '#') << "written past capacity at " << i;

@@ -1,0 +1,47 @@
+// One parsed document. TinyXML recurses once per nesting level while it
+// parses and while it frees the tree, so every text is measured and its
+// nesting bounded before TinyXML sees it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include <tinyxml.h>
+
+#include "Dorvel.h"
+
+namespace dorvel {
+
+inline constexpr size_t kMaxDocumentBytes = DVL_MAX_DOCUMENT_BYTES;
+inline constexpr int kMaxNestingDepth = DVL_MAX_NESTING_DEPTH;
+
+// True when no element of `text` could lie deeper than `maxDepth` levels.
+// Errs on the deep side: every '<' that may open an element counts.
+bool NestingWithin(std::string_view text, int maxDepth);
+
+class Document {
+public:
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Parses a zero-terminated text. False (nothing parsed) for a null text
+    // or one beyond the size or nesting bounds; otherwise true, whatever
+    // TinyXML made of it: readers work on the tree TinyXML built.
+    bool Parse(const char* text);
+
+    // Loads and parses a file. False when it is missing, unreadable, empty,
+    // beyond the bounds, or not well-formed XML.
+    bool Load(const char* path);
+
+    // The first element child of the document node named `name`, or null.
+    const TiXmlElement* Root(const char* name) const;
+
+private:
+    bool ParseBounded(const char* text, size_t size);
+
+    TiXmlDocument doc_;
+    bool parsed_ = false;
+};
+
+}  // namespace dorvel

@@ -1,0 +1,98 @@
+// EventNotificationMethods: the reader counts the three target lists; the
+// make-up writes the targets from the record's arrays.
+#include <algorithm>
+#include <span>
+
+#include "Dorvel.h"
+#include "NotificationItems.h"
+#include "Shims.h"
+
+namespace dorvel {
+namespace {
+
+// Under a group that is there, a missing child leaves its field zero; a
+// group that is missing gives its fields their absent values.
+Need NeedIn(const FieldReader& group) {
+    return group.Present() ? Need::Keep : Need::Optional;
+}
+
+void ReadNotificationMethods(FieldReader& f, _DVL_EVENT_NOTIFICATION_METHODS& r) {
+    f.CountItems("MailingNotificationList", "MailingNotification", r.mailingNotificationCount, Need::Keep);
+    f.CountItems("FTPNotificationList", "FTPNotification", r.ftpNotificationCount, Need::Keep);
+    f.CountItems("HttpHostNotificationList", "HttpHostNotification", r.httpHostNotificationCount, Need::Keep);
+
+    FieldReader ftp = f.Group("FTPFormat");
+    ftp.Boolean("uploadSnapShotEnabled", r.uploadSnapShotEnabled, NeedIn(ftp));
+    ftp.Boolean("uploadVideoClipEnabled", r.uploadVideoClipEnabled, NeedIn(ftp));
+
+    FieldReader email = f.Group("EmailFormat");
+    email.Text("senderEmailAddress", r.senderEmailAddress, NeedIn(email));
+    email.Text("receiverEmailAddress", r.receiverEmailAddress, NeedIn(email));
+    email.Text("subject", r.subject, NeedIn(email));
+    FieldReader body = email.Group("BodySetting");
+    body.Boolean("attachedVideoURLEnabled", r.attachedVideoURLEnabled, NeedIn(body));
+    body.Boolean("attachedSnapShotEnabled", r.attachedSnapShotEnabled, NeedIn(body));
+    body.Boolean("attachedVideoClipEnabled", r.attachedVideoClipEnabled, NeedIn(body));
+
+    FieldReader media = f.Group("MediaFormat");
+    media.Word("snapShotImageType", r.snapShotImageType, kSnapShotImageType, Need::Optional);
+    media.Word("videoClipFormatType", r.videoClipFormatType, kVideoClipFormatType, Need::Optional);
+    media.Number("preCaptureLength", r.preCaptureLength, Need::Optional);
+    media.Number("postCaptureLength", r.postCaptureLength, Need::Optional);
+}
+
+// The first `count` entries of a record's array, never more than it holds.
+template <class Entry, size_t N>
+std::span<const Entry> Entries(const Entry (&entries)[N], uint16_t count) {
+    return std::span<const Entry>(entries).first(std::min<size_t>(count, N));
+}
+
+void WriteNotificationMethods(DocumentWriter& w, const _DVL_EVENT_NOTIFICATION_METHODS& r) {
+    w.Declaration().Open("EventNotificationMethods");
+    w.Open("MailingNotificationList");
+    for (const auto& item : Entries(r.mailingNotification, r.mailingNotificationCount)) WriteMailingItem(w, item);
+    w.Indent("").End("MailingNotificationList").Open("FTPNotificationList");
+    for (const auto& item : Entries(r.ftpNotification, r.ftpNotificationCount)) WriteFtpItem(w, item);
+    w.Indent("").End("FTPNotificationList").Open("HttpHostNotificationList");
+    for (const auto& item : Entries(r.httpHostNotification, r.httpHostNotificationCount)) WriteHttpHostItem(w, item);
+    w.Indent("").End("HttpHostNotificationList");
+
+    if (r.uploadSnapShotEnabled != kAbsent16) {
+        w.Start("FTPFormat").Indent(" ");
+        w.Boolean("uploadSnapShotEnabled", r.uploadSnapShotEnabled);
+        w.Boolean("uploadVideoClipEnabled", r.uploadVideoClipEnabled);
+        w.Indent("").End("FTPFormat");
+    }
+    // The sender address alone decides whether the mail format is written.
+    if (!IsAbsentText(r.senderEmailAddress, sizeof r.senderEmailAddress)) {
+        w.Start("EmailFormat").Indent(" ");
+        w.Text("senderEmailAddress", r.senderEmailAddress);
+        w.Text("receiverEmailAddress", r.receiverEmailAddress);
+        w.Text("subject", r.subject);
+        w.Start("BodySetting").Indent("  ");
+        w.Boolean("attachedVideoURLEnabled", r.attachedVideoURLEnabled);
+        w.Boolean("attachedSnapShotEnabled", r.attachedSnapShotEnabled);
+        w.Boolean("attachedVideoClipEnabled", r.attachedVideoClipEnabled);
+        w.Indent(" ").End("BodySetting").Indent("").End("EmailFormat");
+    }
+    w.Start("MediaFormat").Indent(" ");
+    w.OptWord("snapShotImageType", r.snapShotImageType, kSnapShotImageType);
+    w.OptWord("videoClipFormatType", r.videoClipFormatType, kVideoClipFormatType);
+    w.OptNumber("preCaptureLength", r.preCaptureLength);
+    w.OptNumber("postCaptureLength", r.postCaptureLength);
+    w.Indent("").End("MediaFormat").End("EventNotificationMethods");
+}
+
+}  // namespace
+}  // namespace dorvel
+
+using namespace dorvel;
+
+int32_t DVL_ParseEventNotificationMethod(const char* text, int32_t, _DVL_EVENT_NOTIFICATION_METHODS* methods) {
+    return ParseText(text, "EventNotificationMethods", methods, ReadNotificationMethods);
+}
+
+int32_t DVL_MakeUpEventNotificationMethod(_DVL_EVENT_NOTIFICATION_METHODS methods, char* buffer, uint32_t capacity,
+                                          uint32_t* length) {
+    return MakeUpToBuffer(WriteNotificationMethods, methods, buffer, capacity, length);
+}

@@ -1,0 +1,110 @@
+// Exports whose documents are not implemented yet. Each one returns
+// DVL_ERR_MISSING and writes nothing, so the library links and callers see a
+// plain failure. When a family's own file implements an export, delete its
+// line here.
+#include "Dorvel.h"
+
+namespace {
+constexpr int32_t kNotImplemented = DVL_ERR_MISSING;
+}  // namespace
+
+
+// SNMP documents
+int32_t DVL_ParseSNMPv2c(const char*, _DVL_SNMP_V2C*) { return kNotImplemented; }
+int32_t DVL_MakeUpSNMPv2c(_DVL_SNMP_V2C, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseSNMPAdvanced(const char*, _DVL_SNMP_ADVANCED*) { return kNotImplemented; }
+int32_t DVL_MakeUpSNMPAdvanced(_DVL_SNMP_ADVANCED, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseSNMPTrapReceiver(const char*, _DVL_SNMP_TRAP_RECEIVER*) { return kNotImplemented; }
+int32_t DVL_MakeUpSNMPTrapReceiver(_DVL_SNMP_TRAP_RECEIVER, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseSNMPUser(const char*, _DVL_SNMP_USER*) { return kNotImplemented; }
+int32_t DVL_MakeUpSNMPUser(_DVL_SNMP_USER, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseSNMPNotiFilter(const char*, _DVL_SNMP_NOTIFICATION_FILTER*) { return kNotImplemented; }
+int32_t DVL_MakeUpSNMPNotiFilter(_DVL_SNMP_NOTIFICATION_FILTER, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseSNMPNotiReceiver(const char*, _DVL_SNMP_NOTIFICATION_RECEIVER*) { return kNotImplemented; }
+int32_t DVL_MakeUpSNMPNotiReceiver(_DVL_SNMP_NOTIFICATION_RECEIVER, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+
+// QoS documents
+int32_t DVL_ParseQos(const char*, _DVL_QOS*) { return kNotImplemented; }
+int32_t DVL_MakeUpQos(_DVL_QOS, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseQosCos(const char*, _DVL_QOS_COS*) { return kNotImplemented; }
+int32_t DVL_MakeUpQosCos(_DVL_QOS_COS, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseQosDscp(const char*, _DVL_QOS_DSCP*) { return kNotImplemented; }
+int32_t DVL_MakeUpQosDscp(_DVL_QOS_DSCP, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+
+// Diagnostic command and admin access protocol documents
+int32_t DVL_GetNumDiagnosticCmdList(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseDiagnosticCmdList(const char*, uint32_t, _DVL_DIAGNOSTIC_COMMAND*) { return kNotImplemented; }
+int32_t DVL_ParseDiagnosticCmd(const char*, _DVL_DIAGNOSTIC_COMMAND*) { return kNotImplemented; }
+int32_t DVL_MakeUpDiagnosticCmd(const char*, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_GetNumAdminAccessProtocolList(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseAdminAccessProtocolList(const char*, uint32_t, _DVL_ADMIN_ACCESS_PROTOCOL*) { return kNotImplemented; }
+int32_t DVL_MakeUpAdminAccessProtocolList(const _DVL_ADMIN_ACCESS_PROTOCOL*, uint32_t, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseAdminAccessProtocol(const char*, _DVL_ADMIN_ACCESS_PROTOCOL*) { return kNotImplemented; }
+int32_t DVL_MakeUpAdminAccessProtocol(_DVL_ADMIN_ACCESS_PROTOCOL, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+
+// Wireless and IEEE 802.1X documents
+int32_t DVL_ParseWireless(const char*, _DVL_WIRELESS*) { return kNotImplemented; }
+int32_t DVL_MakeUpWireless(_DVL_WIRELESS, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseIeee802(const char*, _DVL_IEEE802_1X*) { return kNotImplemented; }
+int32_t DVL_MakeUpIeee802(_DVL_IEEE802_1X, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+
+// Product information and logging documents
+int32_t DVL_ParseCustomProductInfo(const char*, _DVL_PRODUCT_INFO*) { return kNotImplemented; }
+int32_t DVL_MakeUpCustomProductInfo(_DVL_PRODUCT_INFO, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseLogging(const char*, _DVL_LOGGING*) { return kNotImplemented; }
+int32_t DVL_MakeUpLogging(_DVL_LOGGING, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_GetNumLogMessageList(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseLogMessageList(const char*, uint32_t, _DVL_LOG_MESSAGE*) { return kNotImplemented; }
+
+// IO port documents
+int32_t DVL_GetNumIOInputPorts(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_GetIDIOInputPorts(const char*, int32_t, char*, uint32_t) { return kNotImplemented; }
+int32_t DVL_ParseIOInputPorts(const char*, int32_t, _DVL_IO_INPUT_PORT*) { return kNotImplemented; }
+int32_t DVL_MakeUpIOInputPorts(_DVL_IO_INPUT_PORT, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_GetNumIOOutputPorts(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_GetIDIOOutputPorts(const char*, int32_t, char*, uint32_t) { return kNotImplemented; }
+int32_t DVL_ParseIOOutputPorts(const char*, int32_t, _DVL_IO_OUTPUT_PORT*) { return kNotImplemented; }
+int32_t DVL_MakeUpIOOutputPorts(_DVL_IO_OUTPUT_PORT, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_MakeUpIOPortData(_DVL_IO_PORT_DATA, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseIOStatus(const char*, int32_t, _DVL_IO_PORT_STATUS*) { return kNotImplemented; }
+
+// Overlay image and image overlay documents
+int32_t DVL_GetNumVideoOverlayImageList(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseVideoOverlayImageList(const char*, int32_t, _DVL_OVERLAY_IMAGE*) { return kNotImplemented; }
+int32_t DVL_GetNumImageOverlayList(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseImageOverlayList(const char*, int32_t, _DVL_IMAGE_OVERLAY*) { return kNotImplemented; }
+int32_t DVL_MakeUpImageOverlayList(const _DVL_IMAGE_OVERLAY*, uint32_t, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParseImageOverlay(const char*, _DVL_IMAGE_OVERLAY*) { return kNotImplemented; }
+int32_t DVL_MakeUpImageOverlay(_DVL_IMAGE_OVERLAY, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+
+// PTZ channel, data and status documents
+int32_t DVL_GetNumPTZChannelList(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParsePTZChannelList(const char*, int32_t, _DVL_PTZ_CHANNEL*) { return kNotImplemented; }
+int32_t DVL_MakeUpPTZChannelList(const _DVL_PTZ_CHANNEL*, uint32_t, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParsePTZChannel(const char*, _DVL_PTZ_CHANNEL*) { return kNotImplemented; }
+int32_t DVL_MakeUpPTZChannel(_DVL_PTZ_CHANNEL, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_MakeUpContinuousPTZData(_DVL_PTZ_CONTINUOUS, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_MakeUpMomentaryPTZData(_DVL_PTZ_DATA, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_MakeUpRelativePTZData(_DVL_PTZ_POSITION, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_MakeUpAbsolutePTZData(_DVL_PTZ_ABSOLUTE, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_MakeUpDigitalPTZData(_DVL_PTZ_POSITION, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParsePTZStatus(const char*, _DVL_PTZ_STATUS*) { return kNotImplemented; }
+
+// PTZ preset and patrol documents
+int32_t DVL_GetNumPTZPresetList(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParsePTZPresetList(const char*, int32_t, _DVL_PTZ_PRESET*) { return kNotImplemented; }
+int32_t DVL_MakeUpPTZPresetList(const _DVL_PTZ_PRESET*, uint32_t, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParsePTZPreset(const char*, _DVL_PTZ_PRESET*) { return kNotImplemented; }
+int32_t DVL_MakeUpPTZPreset(_DVL_PTZ_PRESET, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_GetNumPTZPatrolList(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParsePTZPatrolList(const char*, int32_t, _DVL_PTZ_PATROL*) { return kNotImplemented; }
+int32_t DVL_MakeUpPTZPatrolList(const _DVL_PTZ_PATROL*, uint32_t, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParsePTZPatrol(const char*, _DVL_PTZ_PATROL*) { return kNotImplemented; }
+int32_t DVL_MakeUpPTZPatrol(_DVL_PTZ_PATROL, char*, uint32_t, uint32_t*) { return kNotImplemented; }
+int32_t DVL_GetNumPTZPatrolStatusList(const char*, uint32_t*) { return kNotImplemented; }
+int32_t DVL_ParsePTZPatrolStatusList(const char*, int32_t, _DVL_PTZ_PATROL_STATUS*) { return kNotImplemented; }
+int32_t DVL_ParsePTZPatrolStatus(const char*, _DVL_PTZ_PATROL_STATUS*) { return kNotImplemented; }
+
+// Event notification alert document
+int32_t DVL_ParseEventNotificationAlertStream(const char*, int32_t, _DVL_EVENT_NOTIFICATION_ALERT*) { return kNotImplemented; }
+int32_t DVL_MakeUpEventNotificationAlertStream(_DVL_EVENT_NOTIFICATION_ALERT, char*, uint32_t, uint32_t*) { return kNotImplemented; }

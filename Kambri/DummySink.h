@@ -1,0 +1,93 @@
+// Frame sink of one received subsession: asks its source for one frame at a
+// time, types it, learns the picture size, keeps the H.264 parameter sets,
+// and queues it with a KAMBRI_FRAME_HEADER in front for the delivery thread.
+// Runs on the session's event-loop thread; what the queries read is guarded
+// by the session's info lock.
+#pragma once
+
+#include "Kambri.h"
+#include "rtsp/MediaSink.h"
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kambri::rtsp {
+class MediaSubsession;
+class UsageEnvironment;
+} // namespace kambri::rtsp
+
+class CKambriSession;
+
+class DummySink final : public kambri::rtsp::MediaSink {
+public:
+    enum CodecKind : int32_t {
+        kNone = 0,
+        kOtherVideo = 1,
+        kOtherAudio = 2,
+        kH264 = 3,
+        kJpeg = 4,
+        kMpeg4 = 5,
+        kPcma = 6,
+        kPcmu = 7,
+        kL16 = 8,
+        kL16Pt10 = 9,
+    };
+    static constexpr uint32_t kVideoBufferSize = 1000000;
+    static constexpr uint32_t kOtherBufferSize = 100000;
+    // The receive buffer grows after a frame that did not fit, up to this.
+    static constexpr uint32_t kMaxBufferSize = 32u * 1024 * 1024;
+    static constexpr uint32_t kMaxParameterSet = 256;
+
+    static std::unique_ptr<DummySink> createNew(kambri::rtsp::UsageEnvironment& env,
+                                                kambri::rtsp::MediaSubsession& subsession,
+                                                const std::string& streamId, CKambriSession* session);
+    ~DummySink() override;
+
+    // Read under the session's info lock.
+    int32_t codecKind() const noexcept { return codecKind_; }
+    bool IsVideoKind() const noexcept { return codecKind_ == kH264 || codecKind_ == kJpeg || codecKind_ == kMpeg4; }
+    uint32_t width() const noexcept { return header_.width; }
+    uint32_t height() const noexcept { return header_.height; }
+    bool HasParameterSets() const noexcept { return spsLength_ > 0 && ppsLength_ > 0; }
+    unsigned char* sps() noexcept { return sps_; }
+    unsigned char* pps() noexcept { return pps_; }
+    uint32_t spsLength() const noexcept { return spsLength_; }
+    uint32_t ppsLength() const noexcept { return ppsLength_; }
+    bool hasReceiveBuffer() const noexcept { return receiveBuffer_ != nullptr; }
+
+private:
+    DummySink(kambri::rtsp::UsageEnvironment& env, kambri::rtsp::MediaSubsession& subsession,
+              const std::string& streamId, CKambriSession* session);
+    bool continuePlaying() override;
+    static void afterGettingFrame(void* clientData, unsigned frameSize, unsigned numTruncatedBytes,
+                                  timeval presentationTime, unsigned durationInMicroseconds);
+    void afterGettingFrame(unsigned frameSize, unsigned numTruncatedBytes);
+
+    bool AllocateBuffer(uint32_t size);
+    void HandleFrame(const uint8_t* frame, uint32_t size);
+    void InspectContent(const uint8_t* frame, uint32_t size);
+    void InBandSps(const uint8_t* frame, uint32_t size);
+    void InBandPps(const uint8_t* frame, uint32_t size);
+    void ParseSpsSize(const uint8_t* nal, uint32_t size);
+    bool H264Step(const uint8_t* frame, uint32_t size);
+    bool JpegStep(const uint8_t* frame, uint32_t size);
+    bool Mpeg4Step(const uint8_t*& frame, uint32_t& size);
+    void BuildAndPush(const uint8_t* frame, uint32_t size, bool startCode);
+    void SetCodecFromSdp();
+    void TakeSpropParameterSets();
+
+    std::unique_ptr<uint8_t[]> receiveBuffer_;
+    uint32_t bufferSize_ = 0;
+    kambri::rtsp::MediaSubsession& subsession_;
+    std::string streamId_;
+    int32_t codecKind_ = kNone;
+    KAMBRI_FRAME_HEADER header_{};
+    unsigned char sps_[kMaxParameterSet] = {};
+    unsigned char pps_[kMaxParameterSet] = {};
+    uint32_t spsLength_ = 0;
+    uint32_t ppsLength_ = 0;
+    CKambriSession* session_;
+};

@@ -1,0 +1,229 @@
+/*
+ * Kambri.h - RTSP player library.
+ *
+ * A session plays one RTSP URL: it sends OPTIONS when it is connected, and
+ * once started runs DESCRIBE, SETUP for each received stream and PLAY on a
+ * thread of its own (the event-loop thread), receives RTP over UDP or
+ * interleaved on the RTSP connection, assembles frames (H.264 NAL units,
+ * JPEG images, MPEG-4 Part 2 frames, G.711 and L16 audio) and hands each to
+ * the caller's frame callback on a second thread (the delivery thread), with
+ * a KAMBRI_FRAME_HEADER in front.
+ *
+ * Reporting
+ *   What goes wrong after the connect call is reported only by setting the
+ *   caller's event (a VarkelPlatform event handle; the library sets it, never
+ *   resets or closes it): a refused OPTIONS, DESCRIBE, SETUP (once per
+ *   failed stream) or PLAY; no video frame for the data time-out after the
+ *   first one; the RTSP connection lost while playing; each video frame of
+ *   a codec the library cannot type. A time-out or a lost connection also
+ *   ends the session's event loop: no frames follow until the caller stops
+ *   or disconnects it.
+ *
+ * Threads
+ *   Make the calls for one session from one thread at a time, and do not
+ *   query a session while stopping or disconnecting it. The frame callback
+ *   may call KAMBRI_GetStreamInfo, KAMBRI_GetSprop and
+ *   KAMBRI_GetReceivedFrameCount for its own session, but never
+ *   KAMBRI_StopStream or KAMBRI_Disconnect (they wait for the callback).
+ *
+ * Exports
+ *   The fourteen exports have C++ linkage (their exported names encode their
+ *   argument types), so this header is for C++ callers only. Text arguments
+ *   are UTF-8; a null text counts as empty.
+ */
+#ifndef KAMBRI_H
+#define KAMBRI_H
+
+#ifndef __cplusplus
+#error "Kambri.h declares C++-linkage exports; include it from C++."
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+#include "VarkelPlatform.h"
+
+#if defined(KAMBRI_BUILD)
+#define KAMBRI_API __attribute__((visibility("default")))
+#else
+#define KAMBRI_API
+#endif
+
+/* ------------------------------------------------------------------------ */
+/* Frame header and frame types                                               */
+/* ------------------------------------------------------------------------ */
+
+#pragma pack(push, 1)
+/**
+ * Header in front of every frame handed to the frame callback: eight
+ * unsigned 32-bit fields in host byte order, followed directly by the frame.
+ */
+typedef struct KAMBRI_FRAME_HEADER {
+    uint32_t headerLength; /**< always 32 (sizeof(KAMBRI_FRAME_HEADER)) */
+    uint32_t frameType;    /**< a KAMBRI_FRAME_* value */
+    uint32_t rtpTimestamp; /**< RTP timestamp of the packet that completed the frame */
+    uint32_t clockRate;    /**< RTP clock rate of the stream (90000 video, 8000 G.711) */
+    uint32_t width;        /**< picture width in pixels; 0 until known, and for audio */
+    uint32_t height;       /**< picture height in pixels; 0 until known, and for audio */
+    uint32_t frameRate;    /**< whole frames per second from the SDP; 0 when it gives none */
+    uint32_t reserved;     /**< always 0 */
+} KAMBRI_FRAME_HEADER;
+#pragma pack(pop)
+
+static_assert(sizeof(KAMBRI_FRAME_HEADER) == 32, "KAMBRI_FRAME_HEADER is 32 bytes");
+static_assert(offsetof(KAMBRI_FRAME_HEADER, frameType) == 4, "KAMBRI_FRAME_HEADER.frameType");
+static_assert(offsetof(KAMBRI_FRAME_HEADER, rtpTimestamp) == 8, "KAMBRI_FRAME_HEADER.rtpTimestamp");
+static_assert(offsetof(KAMBRI_FRAME_HEADER, clockRate) == 12, "KAMBRI_FRAME_HEADER.clockRate");
+static_assert(offsetof(KAMBRI_FRAME_HEADER, width) == 16, "KAMBRI_FRAME_HEADER.width");
+static_assert(offsetof(KAMBRI_FRAME_HEADER, height) == 20, "KAMBRI_FRAME_HEADER.height");
+static_assert(offsetof(KAMBRI_FRAME_HEADER, frameRate) == 24, "KAMBRI_FRAME_HEADER.frameRate");
+static_assert(offsetof(KAMBRI_FRAME_HEADER, reserved) == 28, "KAMBRI_FRAME_HEADER.reserved");
+
+/*
+ * KAMBRI_FRAME_TYPE: the frameType of a KAMBRI_FRAME_HEADER.
+ * H.264 frames are one NAL unit each, after the start code 00 00 00 01.
+ */
+#define KAMBRI_FRAME_H264_SPS 0u          /**< sequence parameter set (NAL type 7) */
+#define KAMBRI_FRAME_H264_PPS 1u          /**< picture parameter set (NAL type 8) */
+#define KAMBRI_FRAME_H264_I 2u            /**< IDR slice (5), SEI (6), or I slice (type 1, slice_type 2 or 7) */
+#define KAMBRI_FRAME_H264_P 3u            /**< any other NAL unit */
+#define KAMBRI_FRAME_JPEG 10u             /**< a complete baseline JPEG image */
+#define KAMBRI_FRAME_MPEG4_VOS 20u        /**< MPEG-4 frame starting 00 00 01 B0 */
+#define KAMBRI_FRAME_MPEG4_VOP 21u        /**< MPEG-4 frame starting 00 00 01 B6, or 00 00 00 */
+#define KAMBRI_FRAME_MPEG4_OTHER 0xFFF0u  /**< any other MPEG-4 frame (VOL, GOV first) */
+#define KAMBRI_FRAME_PCMA 100u            /**< G.711 A-law audio */
+#define KAMBRI_FRAME_PCMU 101u            /**< G.711 mu-law audio */
+#define KAMBRI_FRAME_L16 102u             /**< 16-bit linear PCM (big-endian, as sent) */
+#define KAMBRI_FRAME_L16_PT10 103u        /**< L16 of RTP payload type 10 (44.1 kHz stereo) */
+#define KAMBRI_FRAME_AUDIO_OTHER 0xFFF1u  /**< audio of any other codec */
+
+/** Nonzero for the frame types that carry audio. */
+#define KAMBRI_FRAME_IS_AUDIO(t) \
+    (((t) >= KAMBRI_FRAME_PCMA && (t) <= KAMBRI_FRAME_L16_PT10) || (t) == KAMBRI_FRAME_AUDIO_OTHER)
+
+/** Longest text KAMBRI_GetMediaInfo writes, its terminating NUL included. */
+#define KAMBRI_MEDIA_INFO_MAX 4096u
+
+/* ------------------------------------------------------------------------ */
+/* Types                                                                      */
+/* ------------------------------------------------------------------------ */
+
+/** A session handle (the address of the session); null is never valid. */
+typedef void* KAMBRI_SESSION;
+
+/**
+ * Frame callback, called on the session's delivery thread once per frame, in
+ * the order the frames were assembled.
+ *   session  the session
+ *   user     the value given to KAMBRI_StartStream
+ *   size     bytes at buffer: header, start code (H.264) and frame
+ *   buffer   the header and the frame; the library's, valid only during the
+ *            call. Null when the library could not allocate the frame's
+ *            buffer: size is then what it would have needed (a lost frame).
+ * The result is not used.
+ */
+typedef bool (*KAMBRI_FRAME_CALLBACK)(KAMBRI_SESSION session, uintptr_t user, uint32_t size,
+                                      unsigned char* buffer);
+
+/* ------------------------------------------------------------------------ */
+/* Exports                                                                    */
+/* ------------------------------------------------------------------------ */
+
+/** As KAMBRI_ConnectEx(event, useTcp, url, user, password, reserved, 0). */
+KAMBRI_API KAMBRI_SESSION KAMBRI_Connect(VK_HANDLE event, bool useTcp, const char* url, const char* user,
+                                         const char* password, bool reserved);
+
+/**
+ * Creates a session for an "rtsp://host[:port]/path" URL and sends OPTIONS
+ * (the answer is handled once the session is started).
+ *   event        set on every later failure (see Reporting); may be null
+ *   useTcp       true: RTP interleaved on the RTSP connection; false: UDP
+ *   user, password  credentials, used only when both are non-empty and only
+ *                after the server asks (401): Basic or Digest. Credentials in
+ *                the URL are never sent in a request line; they are used
+ *                when the arguments give none.
+ *   reserved     stored, no effect
+ *   backChannel  ignored: the audio back channel is on exactly when the URL
+ *                contains "/audioTalk"
+ * Returns the session, or null when it cannot be made or OPTIONS cannot be
+ * sent (the event has then been set as well).
+ */
+KAMBRI_API KAMBRI_SESSION KAMBRI_ConnectEx(VK_HANDLE event, bool useTcp, const char* url, const char* user,
+                                           const char* password, int32_t reserved, int32_t backChannel);
+
+/**
+ * Stops the session (as KAMBRI_StopStream) and frees it; the handle is
+ * invalid afterwards. Returns true when a session was freed, false for null.
+ */
+KAMBRI_API bool KAMBRI_Disconnect(KAMBRI_SESSION session);
+
+/**
+ * Starts the session's two threads; the RTSP exchange goes on from the
+ * OPTIONS answer. A second call on a playing session restarts the threads
+ * (queued frames are dropped) without repeating the exchange.
+ * Returns true when both threads run; false for null, for a session already
+ * stopped (connect anew instead) or when a thread cannot be made.
+ */
+KAMBRI_API bool KAMBRI_StartStream(KAMBRI_SESSION session, KAMBRI_FRAME_CALLBACK callback, uintptr_t user);
+
+/**
+ * Stops the event loop, sends TEARDOWN, closes the RTSP connection, stops the
+ * delivery thread (waiting for a running callback) and frees queued frames
+ * undelivered. No callback and no event follow. Returns true (false for null).
+ */
+KAMBRI_API bool KAMBRI_StopStream(KAMBRI_SESSION session);
+
+/**
+ * Sets the data time-out in seconds (default 10; 0 turns it off): after the
+ * first video frame, this long without one sets the event and ends the loop.
+ * Returns true (false for null).
+ */
+KAMBRI_API bool KAMBRI_SetTimeout(KAMBRI_SESSION session, uint32_t seconds);
+
+/**
+ * Writes 30.0 to *frameRate, and the picture size of the first video stream
+ * (H.264, JPEG or MPEG-4; SDP order) to *width and *height, each when its
+ * pointer is not null. The size is left untouched before the DESCRIBE
+ * answer, after stop, and when there is no such stream; it is 0 while the
+ * stream does not know it. Returns true (false for null).
+ */
+KAMBRI_API bool KAMBRI_GetStreamInfo(KAMBRI_SESSION session, float* frameRate, uint32_t* width, uint32_t* height);
+
+/**
+ * Writes the frames queued and their payload bytes (without header and
+ * start code) since the last call, each when its pointer is not null, and
+ * sets both counts to 0. Returns true (false for null).
+ */
+KAMBRI_API bool KAMBRI_GetReceivedFrameCount(KAMBRI_SESSION session, int32_t* frames, int32_t* bytes);
+
+/**
+ * Copies the media description, one line per received stream joined by
+ * CR LF ("[index]medium(codec)status"), with its terminating NUL. The
+ * buffer must hold KAMBRI_MEDIA_INFO_MAX bytes; the text never exceeds it.
+ * Returns false for a null session or buffer.
+ */
+KAMBRI_API bool KAMBRI_GetMediaInfo(KAMBRI_SESSION session, char* text);
+
+/** Writes nothing (the library keeps no error text); true (false for null). */
+KAMBRI_API bool KAMBRI_GetLastError(KAMBRI_SESSION session, char* text);
+
+/**
+ * Points sps and pps at the H.264 parameter sets of the first video stream
+ * that has both (as received, NAL header included, no start code) and sets
+ * their lengths. The pointers stay valid until the session is stopped or
+ * disconnected. Both pointers are set to null and both lengths to 0 first.
+ * Returns true when both were found.
+ */
+KAMBRI_API bool KAMBRI_GetSprop(KAMBRI_SESSION session, unsigned char*& sps, uint32_t& spsLength,
+                                unsigned char*& pps, uint32_t& ppsLength);
+
+/**
+ * Audio back channel (sessions whose URL contains "/audioTalk"): start and
+ * stop sending the microphone, or send a file of raw 16-bit PCM. Not yet
+ * available in this build: each returns false.
+ */
+KAMBRI_API bool KAMBRI_AudioTalkOnvifOn(KAMBRI_SESSION session);
+KAMBRI_API bool KAMBRI_AudioTalkOnvifOff(KAMBRI_SESSION session);
+KAMBRI_API bool KAMBRI_AudioTalkOnvifFile(KAMBRI_SESSION session, char* path);
+
+#endif /* KAMBRI_H */

@@ -1,0 +1,266 @@
+#include "ourRTSPClient.h"
+
+#include "CKambriSession.h"
+#include "DummySink.h"
+#include "rtsp/Authenticator.h"
+#include "rtsp/MediaSubsession.h"
+#include "rtsp/RtcpInstance.h"
+#include "rtsp/RtpSource.h"
+#include "rtsp/UsageEnvironment.h"
+
+#include "Clock.h"
+#include "Socket.h"
+#include "Text.h"
+
+#include <sys/socket.h>
+
+#include <mutex>
+
+using kambri::rtsp::MediaSession;
+using kambri::rtsp::MediaSubsession;
+using kambri::rtsp::MediaSubsessionIterator;
+using kambri::rtsp::RtspClient;
+using kambri::rtsp::UsageEnvironment;
+using varkel::text::EqualsNoCase;
+
+std::unique_ptr<ourRTSPClient> ourRTSPClient::createNew(UsageEnvironment& env, const std::string& url,
+                                                        CKambriSession* session, bool backChannel, bool useTcp)
+{
+    return std::unique_ptr<ourRTSPClient>(new ourRTSPClient(env, url, session, backChannel, useTcp));
+}
+
+ourRTSPClient::ourRTSPClient(UsageEnvironment& env, const std::string& rtspUrl, CKambriSession* owner,
+                             bool withBackChannel, bool overTcp)
+    : RtspClient(env, rtspUrl, 0, kApplicationName), scs(env.taskScheduler()), session(owner),
+      backChannel(withBackChannel), useTcp(overTcp), url(kambri::rtsp::RtspUrl::StripCredentials(rtspUrl))
+{
+    if (!RtspClient::url().empty())
+        serverAddress = varkel::net::FormatIpv4(RtspClient::serverAddress());
+    setConnectionLostHandler(&ourRTSPClient::connectionLost, this);
+}
+
+ourRTSPClient::~ourRTSPClient() = default;
+
+unsigned ourRTSPClient::SendOptions(kambri::rtsp::Authenticator* authenticator)
+{
+    return sendOptionsCommand(&ourRTSPClient::continueAfterOPTIONS, authenticator);
+}
+
+bool ourRTSPClient::setRequestFields(const RequestRecord& request, std::string& cmdUrl, std::string& extraHeaders)
+{
+    const bool result = RtspClient::setRequestFields(request, cmdUrl, extraHeaders);
+    const std::string& cmd = request.command;
+    if (backChannel && (cmd == "DESCRIBE" || cmd == "SETUP" || cmd == "PLAY" || cmd == "TEARDOWN"))
+        extraHeaders = std::string("Require: ") + kBackChannelRequire + "\r\n" + extraHeaders;
+    return result;
+}
+
+void ourRTSPClient::continueAfterOPTIONS(RtspClient* base, int resultCode, std::string /*resultString*/)
+{
+    auto* client = static_cast<ourRTSPClient*>(base);
+    if (resultCode != 0) {
+        client->session->SignalCaller();
+        return;
+    }
+    client->sendDescribeCommand(&ourRTSPClient::continueAfterDESCRIBE);
+}
+
+void ourRTSPClient::continueAfterDESCRIBE(RtspClient* base, int resultCode, std::string resultString)
+{
+    auto* client = static_cast<ourRTSPClient*>(base);
+    if (resultCode != 0) {
+        client->session->SignalCaller();
+        return;
+    }
+    std::unique_ptr<MediaSession> media = MediaSession::CreateNew(client->envir(), resultString);
+    if (!media || !media->hasSubsessions()) {
+        // Nothing to play: no request, no signal, no frames.
+        std::lock_guard<std::mutex> lock(client->session->infoLock);
+        client->scs.session = std::move(media);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(client->session->infoLock);
+        client->scs.session = std::move(media);
+    }
+    client->scs.iter = std::make_unique<MediaSubsessionIterator>(*client->scs.session);
+    client->setupNextSubsession();
+}
+
+void ourRTSPClient::setupNextSubsession()
+{
+    while (MediaSubsession* sub = scs.iter->next()) {
+        scs.subsession = sub;
+        if (EqualsNoCase(sub->codecName(), "VND.ONVIF.METADATA"))
+            continue;
+        if (!sub->Initiate(useTcp))
+            continue;
+        const bool isBackChannel = backChannel && EqualsNoCase(sub->controlPath(), "audiobackchannel");
+        if (!isBackChannel && sub->rtpSocket() >= 0) {
+            int size = 0;
+            if (sub->mediumName() == "audio")
+                size = kAudioReceiveBuffer;
+            else if (sub->mediumName() == "video")
+                size = kVideoReceiveBuffer;
+            if (size > 0) {
+                // The kernel caps the value at its limit; that is good enough.
+                (void)::setsockopt(sub->rtpSocket(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+            }
+        }
+        if (sub->rtpSource() != nullptr)
+            sub->rtpSource()->setPacketReorderingThresholdTime(kReorderThresholdUs);
+        if (isBackChannel)
+            setBaseURL(url);
+        sendSetupCommand(*sub, &ourRTSPClient::continueAfterSETUP, false, useTcp, false);
+        return;
+    }
+
+    // Every subsession has been set up (or skipped): play.
+    MediaSession& media = *scs.session;
+    if (!media.absStartTime().empty()) {
+        sendPlayCommand(media, &ourRTSPClient::continueAfterPLAY, media.absStartTime(), media.absEndTime(), 1.0f);
+    } else {
+        scs.duration = media.playEndTime() - media.playStartTime();
+        sendPlayCommand(media, &ourRTSPClient::continueAfterPLAY, 0.0, -1.0, 1.0f);
+    }
+}
+
+void ourRTSPClient::continueAfterSETUP(RtspClient* base, int resultCode, std::string /*resultString*/)
+{
+    auto* client = static_cast<ourRTSPClient*>(base);
+    MediaSubsession* sub = client->scs.subsession;
+    if (resultCode != 0) {
+        client->session->SignalCaller();
+        client->setupNextSubsession();
+        return;
+    }
+    const bool isBackChannel = client->backChannel && EqualsNoCase(sub->controlPath(), "audiobackchannel");
+    // The back channel's sender joins here with its own sink; until then its
+    // subsession is set up but has no sink.
+    std::unique_ptr<DummySink> sink;
+    if (!isBackChannel)
+        sink = DummySink::createNew(client->envir(), *sub, client->RtspClient::url(), client->session);
+    if (sink && sub->readSource() != nullptr) {
+        DummySink* raw = sink.get();
+        {
+            std::lock_guard<std::mutex> lock(client->session->infoLock);
+            client->scs.sinks.push_back(std::move(sink));
+            sub->sink = raw;
+        }
+        sub->miscPtr = client;
+        raw->startPlaying(*sub->readSource(), &ourRTSPClient::subsessionAfterPlaying, sub);
+        if (sub->rtcpInstance() != nullptr)
+            sub->rtcpInstance()->setByeHandler(&ourRTSPClient::subsessionAfterPlaying, sub, true);
+    }
+    client->setupNextSubsession();
+}
+
+void ourRTSPClient::continueAfterPLAY(RtspClient* base, int resultCode, std::string /*resultString*/)
+{
+    auto* client = static_cast<ourRTSPClient*>(base);
+    if (resultCode != 0) {
+        client->session->SignalCaller();
+        return;
+    }
+    client->playing = true;
+    if (client->scs.duration > 0) {
+        const double seconds = client->scs.duration + 2.0;
+        const double capped = seconds > 1e6 ? 1e6 : seconds;
+        client->scs.streamTimerTask = client->envir().taskScheduler().ScheduleDelayedTask(
+            static_cast<int64_t>(capped * 1000000), &ourRTSPClient::streamTimerHandler, client);
+    }
+}
+
+void ourRTSPClient::streamTimerHandler(void* clientData)
+{
+    // The stream is not ended by the timer; it only forgets its task.
+    static_cast<ourRTSPClient*>(clientData)->scs.streamTimerTask = 0;
+}
+
+void ourRTSPClient::closeSink(MediaSubsession& sub)
+{
+    kambri::rtsp::MediaSink* sink = sub.sink;
+    if (sink == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(session->infoLock);
+        sub.sink = nullptr;
+    }
+    // The sink object stays in scs.sinks until the exchange ends, so what
+    // KAMBRI_GetSprop handed out stays valid; it no longer plays.
+    sink->stopPlaying();
+    if (sub.rtcpInstance() != nullptr)
+        sub.rtcpInstance()->unsetByeHandler();
+}
+
+void ourRTSPClient::subsessionAfterPlaying(void* clientData)
+{
+    auto* sub = static_cast<MediaSubsession*>(clientData);
+    auto* client = static_cast<ourRTSPClient*>(sub->miscPtr);
+    if (client != nullptr)
+        client->closeSink(*sub);
+}
+
+void ourRTSPClient::connectionLost(void* clientData)
+{
+    auto* client = static_cast<ourRTSPClient*>(clientData);
+    // Before PLAY, the failed request has reported it already.
+    if (client->playing) {
+        client->playing = false;
+        client->session->SignalCaller();
+        client->session->EndLoop();
+    }
+}
+
+void ourRTSPClient::KeepAliveCheck(CKambriSession& session)
+{
+    ourRTSPClient* client = session.rtspClient();
+    if (client == nullptr || !client->scs.session)
+        return;
+    const int64_t now = varkel::MonotonicMs();
+    if (now - session.lastKeepAliveMs > kKeepAliveMs) {
+        client->sendGetParameterCommand(*client->scs.session, nullptr, "");
+        session.lastKeepAliveMs = now;
+    }
+}
+
+void ourRTSPClient::Shutdown(std::unique_ptr<ourRTSPClient> client)
+{
+    if (!client)
+        return;
+    if (client->scs.session) {
+        bool anySink = false;
+        for (const auto& sub : client->scs.session->subsessions()) {
+            if (sub->sink != nullptr) {
+                client->closeSink(*sub);
+                anySink = true;
+            }
+        }
+        if (anySink) {
+            client->sendTeardownCommand(*client->scs.session, nullptr);
+            client->flushOutput();
+        }
+    }
+    {
+        // The queries must not see the media session go away under them.
+        std::lock_guard<std::mutex> lock(client->session->infoLock);
+        client->scs.iter.reset();
+        client->scs.subsession = nullptr;
+    }
+    CKambriSession* owner = client->session;
+    std::unique_ptr<MediaSession> media;
+    {
+        std::lock_guard<std::mutex> lock(owner->infoLock);
+        media = std::move(client->scs.session);
+    }
+    // Sinks first, then the media session (its RTCP says BYE over the still
+    // open connection), then the client.
+    if (media) {
+        for (const auto& sub : media->subsessions())
+            sub->sink = nullptr;
+    }
+    client->scs.sinks.clear();
+    media.reset();
+    client->flushOutput();
+    client.reset();
+}

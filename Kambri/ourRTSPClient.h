@@ -1,0 +1,60 @@
+// The RTSP client of one player session: carries the exchange from OPTIONS
+// to PLAY through its answer handlers, gives every received subsession a
+// frame sink, keeps the session alive while frames arrive, adds the audio
+// back channel's Require header, and tears everything down at stop.
+#pragma once
+
+#include "StreamClientState.h"
+#include "rtsp/RtspClient.h"
+
+#include <memory>
+#include <string>
+
+class CKambriSession;
+
+class ourRTSPClient final : public kambri::rtsp::RtspClient {
+public:
+    static constexpr const char* kApplicationName = "Kambri/1.0";
+    static constexpr const char* kBackChannelRequire = "www.onvif.org/ver20/backchannel";
+    static constexpr int64_t kKeepAliveMs = 50000;
+    static constexpr int kVideoReceiveBuffer = 2000000;
+    static constexpr int kAudioReceiveBuffer = 100000;
+    static constexpr int64_t kReorderThresholdUs = 2000000;
+
+    static std::unique_ptr<ourRTSPClient> createNew(kambri::rtsp::UsageEnvironment& env, const std::string& url,
+                                                    CKambriSession* session, bool backChannel, bool useTcp);
+    ~ourRTSPClient() override;
+
+    // Sends OPTIONS; 0 when it could not be sent (the caller was signalled).
+    unsigned SendOptions(kambri::rtsp::Authenticator* authenticator);
+    // GET_PARAMETER when no keep-alive went out for kKeepAliveMs.
+    static void KeepAliveCheck(CKambriSession& session);
+    // On the caller's thread once the loop has ended: closes the sinks,
+    // sends TEARDOWN when anything played, and frees the client.
+    static void Shutdown(std::unique_ptr<ourRTSPClient> client);
+
+    StreamClientState scs;
+    CKambriSession* session;
+    bool backChannel;
+    bool useTcp;
+    std::string url;
+    std::string serverAddress;
+    bool playing = false;
+
+protected:
+    bool setRequestFields(const RequestRecord& request, std::string& cmdUrl, std::string& extraHeaders) override;
+
+private:
+    ourRTSPClient(kambri::rtsp::UsageEnvironment& env, const std::string& url, CKambriSession* session,
+                  bool backChannel, bool useTcp);
+
+    static void continueAfterOPTIONS(kambri::rtsp::RtspClient* client, int resultCode, std::string resultString);
+    static void continueAfterDESCRIBE(kambri::rtsp::RtspClient* client, int resultCode, std::string resultString);
+    static void continueAfterSETUP(kambri::rtsp::RtspClient* client, int resultCode, std::string resultString);
+    static void continueAfterPLAY(kambri::rtsp::RtspClient* client, int resultCode, std::string resultString);
+    static void subsessionAfterPlaying(void* clientData);
+    static void streamTimerHandler(void* clientData);
+    static void connectionLost(void* clientData);
+    void setupNextSubsession();
+    void closeSink(kambri::rtsp::MediaSubsession& subsession);
+};

@@ -1,0 +1,37 @@
+// Base of the consumers of a subsession's frames: started on a source, it
+// keeps asking for frames through ContinuePlaying until stopped or until the
+// source closes, which it reports to the after-playing handler.
+#pragma once
+
+namespace kambri::rtsp {
+
+class RtpSource;
+class UsageEnvironment;
+
+class MediaSink {
+public:
+    using AfterPlayingFunc = void (*)(void* clientData);
+
+    virtual ~MediaSink();
+    MediaSink(const MediaSink&) = delete;
+    MediaSink& operator=(const MediaSink&) = delete;
+
+    bool startPlaying(RtpSource& source, AfterPlayingFunc afterFunc, void* afterClientData);
+    void stopPlaying();
+    UsageEnvironment& envir() const noexcept { return env_; }
+
+protected:
+    explicit MediaSink(UsageEnvironment& env) : env_(env) {}
+    virtual bool continuePlaying() = 0;
+    // The source ended: stop and tell the after-playing handler.
+    static void onSourceClosure(void* clientData);
+
+    RtpSource* fSource = nullptr;
+
+private:
+    UsageEnvironment& env_;
+    AfterPlayingFunc afterFunc_ = nullptr;
+    void* afterClientData_ = nullptr;
+};
+
+} // namespace kambri::rtsp

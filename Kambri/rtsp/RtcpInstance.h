@@ -1,0 +1,71 @@
+// RTCP of one received subsession (RFC 3550): receiver reports with SDES at
+// randomised intervals, sender reports taken in for the reports' LSR/DLSR,
+// and the sender's BYE handed to a handler. Sent by UDP to the server's RTCP
+// port, or interleaved on the RTSP connection.
+#pragma once
+
+#include "TaskScheduler.h"
+
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kambri::rtsp {
+
+class RtpSource;
+class UsageEnvironment;
+
+class RtcpInstance {
+public:
+    using SendFunc = void (*)(void* context, uint8_t channel, const uint8_t* data, size_t len);
+    using ByeHandler = void (*)(void* clientData);
+
+    static constexpr size_t kMaxPacket = 1500;
+
+    RtcpInstance(UsageEnvironment& env, RtpSource* source, std::string_view cname);
+    // Sends BYE when reports were being sent.
+    ~RtcpInstance();
+    RtcpInstance(const RtcpInstance&) = delete;
+    RtcpInstance& operator=(const RtcpInstance&) = delete;
+
+    // Reports go to `dest` from this UDP socket (not owned), which also
+    // receives the server's RTCP (from the server's address only).
+    void UseUdp(int socket, const sockaddr_in& dest);
+    // Reports go out through `send` (the RTSP connection's interleaving).
+    void UseInterleaved(SendFunc send, void* context, uint8_t channel);
+    // An RTCP compound packet from the server.
+    void HandlePacket(const uint8_t* data, size_t len);
+
+    // Called once for a BYE; with activeOnly, only for the SSRC we receive.
+    void setByeHandler(ByeHandler handler, void* clientData, bool activeOnly = true);
+    void unsetByeHandler() { setByeHandler(nullptr, nullptr); }
+
+    // Our receiver report with SDES (and BYE when asked); returns its length.
+    size_t BuildReport(uint8_t* out, size_t cap, bool bye);
+    uint32_t ssrc() const noexcept { return ssrc_; }
+
+private:
+    static void ReportTask(void* self);
+    static void IncomingHandler(void* self, int mask);
+    void ScheduleReport(int64_t meanUs);
+    void Send(const uint8_t* data, size_t len);
+
+    UsageEnvironment& env_;
+    RtpSource* source_;
+    std::string cname_;
+    uint32_t ssrc_;
+    int socket_ = -1;
+    sockaddr_in dest_{};
+    SendFunc send_ = nullptr;
+    void* sendContext_ = nullptr;
+    uint8_t channel_ = 1;
+    bool sending_ = false;
+    TaskToken reportTask_ = 0;
+    ByeHandler byeHandler_ = nullptr;
+    void* byeClientData_ = nullptr;
+    bool byeActiveOnly_ = true;
+};
+
+} // namespace kambri::rtsp

@@ -1,0 +1,67 @@
+// Receives the images that cameras push over TCP: one connection carries a
+// file name beginning with "Cap" and ending in ".yuv" or ".jpg", then the
+// image. Each image becomes a TRIGGER_IMAGE_RECORD announced to the window
+// with WM_TRIGGER_SERVER_EVENT.
+#pragma once
+
+#include "CRecordServer.h"
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#pragma pack(push, 1)
+struct VK_SYSTEMTIME {
+    uint16_t wYear;
+    uint16_t wMonth;
+    uint16_t wDayOfWeek;
+    uint16_t wDay;
+    uint16_t wHour;
+    uint16_t wMinute;
+    uint16_t wSecond;
+    uint16_t wMilliseconds;
+};
+
+// The queued record: this header, then dataLength bytes of image.
+struct TRIGGER_IMAGE_RECORD {
+    uint32_t reserved;
+    char address[20];      // sender, dotted IPv4, zero-terminated
+    VK_SYSTEMTIME time;    // PC local time when the connection was accepted
+    char fileName[500];    // zero-terminated; empty when none was sent
+    uint32_t dataLength;
+};
+#pragma pack(pop)
+static_assert(sizeof(VK_SYSTEMTIME) == 16);
+static_assert(sizeof(TRIGGER_IMAGE_RECORD) == 544);
+static_assert(offsetof(TRIGGER_IMAGE_RECORD, time) == 24);
+static_assert(offsetof(TRIGGER_IMAGE_RECORD, fileName) == 40);
+static_assert(offsetof(TRIGGER_IMAGE_RECORD, dataLength) == 540);
+
+class CCustomTriggerServer : public CRecordServer {
+public:
+    static constexpr size_t kHeaderSize = sizeof(TRIGGER_IMAGE_RECORD);
+    static constexpr size_t kChunkSize = 1024;
+    static constexpr size_t kInitialCapacity = kHeaderSize + 12000000;
+    static constexpr size_t kDefaultMaxImageBytes = size_t{64} << 20;
+    static constexpr int kDefaultIdleTimeoutMs = 10000;
+
+    explicit CCustomTriggerServer(VK_HWND window);
+    ~CCustomTriggerServer() override;
+
+    // Limits, set before Start: a connection silent this long is closed and
+    // its image dropped; an image larger than this is dropped.
+    void SetIdleTimeoutMs(int ms) noexcept { idleTimeoutMs_ = ms; }
+    void SetMaxImageBytes(size_t bytes) noexcept { maxImageBytes_ = bytes; }
+
+protected:
+    void ReceiveLoop() override;
+
+private:
+    void ReceiveImage(int conn, const sockaddr_in& peer, std::vector<uint8_t>& buffer);
+
+    std::atomic<int> idleTimeoutMs_{kDefaultIdleTimeoutMs};
+    std::atomic<size_t> maxImageBytes_{kDefaultMaxImageBytes};
+};

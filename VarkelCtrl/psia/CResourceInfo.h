@@ -1,0 +1,322 @@
+// The pattern every PSIA area follows.
+//
+// An area object keeps a pointer to its camera handle's CHttpClient (never
+// owned) and an IdKeyedCache of the records it has read: CResourceInfo<Entry>
+// is that pair. An area method is one of five shapes, written once here:
+//
+//   ReadRecord    single read: GET one document (3 s / 3 s), parse it into a
+//                 zeroed Dorvel record, convert it into the public record.
+//   CountById     list count: clear the cache, GET the list, then GET list
+//                 + "/" + id for each listed id and cache the converted item
+//                 under the id read from the list. CountByItems does the
+//                 same for lists that carry their items in full.
+//   LookUpItem    item read: the record cached under the decimal text of the
+//                 caller's number (the list is counted first when the cache
+//                 is empty); no request otherwise.
+//   WriteItem     write: the public record goes through its ToDVL converter
+//                 and a DVL_MakeUp* into a zeroed 20000-byte buffer and is PUT
+//                 (default time-outs) to list + "/" + its own id; the reply's
+//                 ResponseStatus gives the status, and status 0 or 1 updates
+//                 the cache. WriteDocument is the same without a list.
+//   DeleteItem    delete: DELETE list + "/" + key (3 s / 3 s) of a cached
+//                 item, then erase it.
+//
+// The export frame (ExportFrame.h) turns the outcome into a VARKEL_RESULT:
+// booleans through the HTTP status, write statuses through
+// ResponseStatusToResult, counts unchanged.
+//
+// A new area is a class deriving from CResourceInfo<its record>, plus its
+// converters; each of its operations is one call of a shape with the list's
+// path and its Dorvel functions, as in CUserAccountInfo.cpp:
+//
+//     int32_t CFooInfo::GetFooCount()
+//     {
+//         return CountById<_DVL_FOO>(List(kFooPath), kIdWidth, DVL_GetNumFoo,
+//                                    DVL_GetIDFoo, ParseFoo, FooInfoFromDVL);
+//     }
+//
+// Ids. An id from a camera's list that does not fit the public record's id
+// field is skipped, never cut (a cut id names another item); an empty id is
+// skipped too. Every id is percent-encoded as one path segment
+// (ResourcePath.h). A write whose record has an empty id sends nothing and
+// reports status 6.
+//
+// Statuses written by a write besides the camera's statusCode: 0 when the
+// request itself failed, 5 when the document could not be made up or the
+// reply was not a ResponseStatus, 6 when the item has no id or its parent is
+// not listed, 65535 when the ResponseStatus had no statusCode.
+#pragma once
+
+#include "CHttpClient.h"
+#include "Dorvel.h"
+#include "FieldText.h"
+#include "IdKeyedCache.h"
+#include "ResourcePath.h"
+#include "ScopedWipe.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace varkel::psia {
+
+inline constexpr uint32_t kDocumentBufferBytes = 20000;
+
+inline constexpr int32_t kStatusNotParsed = 5;    // document not made up, or reply not a ResponseStatus
+inline constexpr int32_t kStatusInvalidItem = 6;  // no id, or the parent item is not listed
+
+inline bool StatusUpdatesCache(int32_t status) { return status == 0 || status == 1; }
+
+// --- The three exchanges --------------------------------------------------
+
+// GET with 3 s / 3 s time-outs; true with the reply text on status 200 and a body.
+bool GetDocument(CHttpClient& client, const std::string& path, std::string& text);
+
+// DELETE with 3 s / 3 s time-outs, no body; true on status 200 (the reply is not read).
+bool DeleteResource(CHttpClient& client, const std::string& path);
+
+// PUT of a made-up document with the default time-outs, then the reply read
+// as a ResponseStatus into *status (see above). True when the exchange worked.
+bool SendDocument(CHttpClient& client, const std::string& path, std::string_view document, int32_t* status);
+
+// Makes a document up in a zeroed 20000-byte buffer with
+// makeUp(buffer, capacity, &length) and sends it (SendDocument). A make-up
+// that fails or does not fit sets status 5 and sends nothing.
+template <typename MakeUp>
+bool PutDocument(CHttpClient& client, const std::string& path, int32_t* status, MakeUp&& makeUp)
+{
+    *status = 0;
+    std::vector<char> buffer(kDocumentBufferBytes, '\0');
+    struct Wipe {
+        std::vector<char>& b;
+        ~Wipe() { SecureWipe(b.data(), b.size()); }
+    } wipe{buffer};
+    uint32_t length = 0;
+    if (makeUp(buffer.data(), kDocumentBufferBytes, &length) != DVL_OK || length == 0 ||
+        length >= kDocumentBufferBytes) {
+        *status = kStatusNotParsed;
+        return false;
+    }
+    return SendDocument(client, path, std::string_view(buffer.data(), length), status);
+}
+
+// --- Shapes ---------------------------------------------------------------
+
+// A list resource and the cache that mirrors it.
+template <typename Record>
+struct ItemList {
+    CHttpClient& client;
+    IdKeyedCache<Record>& cache;
+    std::string path;
+};
+
+// Shape 1. parse(text, Dvl*) and fromDvl(Record*, const Dvl*); out is
+// written only on success.
+template <typename Dvl, typename Record, typename Parse, typename FromDvl>
+bool ReadRecord(CHttpClient& client, const std::string& path, Record& out, Parse&& parse, FromDvl&& fromDvl)
+{
+    std::string text;
+    ScopedWipe wipeText(text);
+    if (!GetDocument(client, path, text))
+        return false;
+    Dvl library{};
+    ScopedWipe wipeLibrary(library);
+    if (parse(text.c_str(), &library) != DVL_OK)
+        return false;
+    Record record{};
+    ScopedWipe wipeRecord(record);
+    fromDvl(&record, &library);
+    out = record;
+    return true;
+}
+
+// The id of item index of a list document, read with
+// getId(text, index, buffer, size) into a buffer as wide as the public id
+// field: false for an id that does not fit (Dorvel refuses it rather than
+// cut it), an empty id, or an item without one.
+template <typename GetId>
+bool ReadListId(GetId&& getId, const std::string& text, uint32_t index, size_t idWidth, std::string& id)
+{
+    std::string buffer(idWidth, '\0');
+    if (getId(text.c_str(), static_cast<int32_t>(index), buffer.data(), static_cast<uint32_t>(idWidth)) != DVL_OK)
+        return false;
+    const std::string_view value = FieldText(buffer.data(), idWidth);
+    if (value.empty() || value.size() >= idWidth)
+        return false;
+    id.assign(value);
+    return true;
+}
+
+// One item of a list count: GET list + "/" + id, parse, convert, cache under id.
+template <typename Dvl, typename Record, typename Parse, typename FromDvl>
+bool LoadItem(ItemList<Record>& list, const std::string& id, Parse&& parse, FromDvl&& fromDvl)
+{
+    auto record = std::make_unique<Record>();
+    if (!ReadRecord<Dvl>(list.client, ItemPath(list.path, id), *record, parse, fromDvl))
+        return false;
+    return list.cache.Insert(id, std::move(record)) != nullptr;
+}
+
+// Shape 2, items fetched one by one. getNum(text, uint32_t*), getId as in
+// ReadListId. Returns the number of records now cached.
+template <typename Dvl, typename Record, typename GetNum, typename GetId, typename Parse, typename FromDvl>
+int32_t CountById(ItemList<Record> list, size_t idWidth, GetNum&& getNum, GetId&& getId, Parse&& parse,
+                  FromDvl&& fromDvl)
+{
+    list.cache.Clear();
+    std::string text;
+    ScopedWipe wipeText(text);
+    uint32_t count = 0;
+    if (!GetDocument(list.client, list.path, text) || getNum(text.c_str(), &count) != DVL_OK)
+        return 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string id;
+        if (ReadListId(getId, text, i, idWidth, id))
+            LoadItem<Dvl>(list, id, parse, fromDvl);
+    }
+    return static_cast<int32_t>(list.cache.Size());
+}
+
+// Shape 2, items read from the list document itself and keyed by their own
+// id. parseAt(text, index, Dvl*); makeEntry(const Dvl&) gives the new entry.
+template <typename Dvl, typename Record, typename GetNum, typename ParseAt, typename MakeEntry>
+int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, ParseAt&& parseAt, MakeEntry&& makeEntry)
+{
+    list.cache.Clear();
+    std::string text;
+    uint32_t count = 0;
+    if (!GetDocument(list.client, list.path, text) || getNum(text.c_str(), &count) != DVL_OK)
+        return 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        Dvl library{};
+        std::string id;
+        if (parseAt(text.c_str(), i, &library) != DVL_OK || !IdFromLibraryField(library.id, idWidth, id))
+            continue;
+        list.cache.Insert(std::move(id), makeEntry(library));
+    }
+    return static_cast<int32_t>(list.cache.Size());
+}
+
+// Shape 3. refill() runs the area's list count when the cache is empty.
+template <typename Record, typename Refill>
+bool LookUpItem(IdKeyedCache<Record>& cache, int32_t number, Record* out, Refill&& refill)
+{
+    if (cache.Empty())
+        refill();
+    const Record* record = cache.Find(DecimalKey(number));
+    if (record == nullptr)
+        return false;
+    if (out != nullptr)
+        *out = *record;
+    return true;
+}
+
+// New cache entries of a write: the caller's record as sent, or the record
+// converted back from the library record (texts cut to the library's widths).
+struct KeepCallerRecord {
+    template <typename Record, typename Dvl>
+    std::unique_ptr<Record> operator()(const Record& record, const Dvl&) const
+    {
+        return std::make_unique<Record>(record);
+    }
+};
+
+template <typename FromDvl>
+struct FromLibraryRecord {
+    FromDvl fromDvl;
+    template <typename Record, typename Dvl>
+    std::unique_ptr<Record> operator()(const Record&, const Dvl& library) const
+    {
+        auto record = std::make_unique<Record>();
+        fromDvl(record.get(), &library);
+        return record;
+    }
+};
+template <typename FromDvl>
+FromLibraryRecord(FromDvl) -> FromLibraryRecord<FromDvl>;
+
+// Shape 4 on a list: PUT of the record under its own id (Set and Add alike).
+// toDvl(const Record*, Dvl*); makeUp(const Dvl&, buffer, capacity, length*).
+template <typename Dvl, typename Record, typename Refill, typename ToDvl, typename MakeUp, typename NewEntry>
+bool WriteItem(ItemList<Record> list, const Record& record, int32_t* status, Refill&& refill, ToDvl&& toDvl,
+               MakeUp&& makeUp, NewEntry&& newEntry)
+{
+    *status = 0;
+    const std::string id(FieldText(record.id));
+    if (id.empty()) {
+        *status = kStatusInvalidItem;
+        return false;
+    }
+    if (list.cache.Empty())
+        refill();
+    Dvl library{};
+    ScopedWipe wipeLibrary(library);
+    toDvl(&record, &library);
+    const bool sent = PutDocument(list.client, ItemPath(list.path, id), status,
+                                  [&](char* buffer, uint32_t capacity, uint32_t* length) {
+                                      return makeUp(library, buffer, capacity, length);
+                                  });
+    if (sent && StatusUpdatesCache(*status)) {
+        if (Record* cached = list.cache.Find(id))
+            *cached = record;
+        else
+            list.cache.Insert(id, newEntry(record, library));
+    }
+    return sent;
+}
+
+// Shape 4 on one document: toDvl, make-up and PUT; no cache.
+template <typename Dvl, typename Record, typename ToDvl, typename MakeUp>
+bool WriteDocument(CHttpClient& client, const std::string& path, const Record& record, int32_t* status,
+                   ToDvl&& toDvl, MakeUp&& makeUp)
+{
+    Dvl library{};
+    ScopedWipe wipeLibrary(library);
+    toDvl(&record, &library);
+    return PutDocument(client, path, status, [&](char* buffer, uint32_t capacity, uint32_t* length) {
+        return makeUp(library, buffer, capacity, length);
+    });
+}
+
+// Shape 5.
+template <typename Record, typename Refill>
+bool DeleteItem(ItemList<Record> list, int32_t number, Refill&& refill)
+{
+    if (list.cache.Empty())
+        refill();
+    const std::string key = DecimalKey(number);
+    if (list.cache.Find(key) == nullptr)
+        return false;
+    if (!DeleteResource(list.client, ItemPath(list.path, key)))
+        return false;
+    list.cache.Erase(key);
+    return true;
+}
+
+// --- The area base --------------------------------------------------------
+
+template <typename Entry>
+class CResourceInfo {
+public:
+    explicit CResourceInfo(CHttpClient* client) noexcept : client_(client) {}
+    CResourceInfo(const CResourceInfo&) = delete;
+    CResourceInfo& operator=(const CResourceInfo&) = delete;
+
+    void ClearCache() noexcept { cache_.Clear(); }
+    size_t CachedCount() const noexcept { return cache_.Size(); }
+
+protected:
+    ~CResourceInfo() = default;
+
+    ItemList<Entry> List(std::string path) { return ItemList<Entry>{*client_, cache_, std::move(path)}; }
+    CHttpClient& Client() noexcept { return *client_; }
+
+    CHttpClient* client_;
+    IdKeyedCache<Entry> cache_;
+};
+
+} // namespace varkel::psia

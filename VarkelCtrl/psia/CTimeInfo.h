@@ -1,0 +1,23 @@
+// The camera's clock, "/PSIA/System/time" (not cached), and its NTP servers,
+// "/PSIA/System/time/ntpServers". A written server is cached as the caller
+// sent it.
+#pragma once
+
+#include "CResourceInfo.h"
+#include "VarkelCtrl.h"
+
+#include <cstdint>
+
+class CTimeInfo : public varkel::psia::CResourceInfo<ST_VARKEL_NTP_SERVER_INFO> {
+public:
+    explicit CTimeInfo(CHttpClient* client) noexcept : CResourceInfo(client) {}
+
+    bool GetTimeInfo(ST_VARKEL_TIME_INFO* out);
+    bool SetTimeInfo(const ST_VARKEL_TIME_INFO* record, int32_t* status);
+
+    int32_t GetTimeNTPServerCount();
+    bool GetTimeNTPServerInfo(int32_t serverId, ST_VARKEL_NTP_SERVER_INFO* out);
+    // Serves Set and Add.
+    bool SetTimeNTPServerInfo(const ST_VARKEL_NTP_SERVER_INFO* record, int32_t* status);
+    bool DeleteTimeNTPServerInfo(int32_t serverId);
+};

@@ -1,0 +1,107 @@
+// The id-keyed cache of the resource clients: an ordered map from an item's
+// id text to a record the map owns.
+//
+// Order: the letters A-Z compare as a-z, every other character by its UTF-16
+// code unit, and a text sorts before the longer texts it begins. So ids that
+// differ only in letter case are one key, "10" sorts before "2", and the
+// first record is the one with the least id in that order.
+#pragma once
+
+#include "SecureWipe.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace varkel::psia {
+
+// <0, 0 or >0 as a sorts before, with or after b in the order above. Bytes
+// that are not valid UTF-8 each count as one unit above every character.
+int CompareIds(std::string_view a, std::string_view b) noexcept;
+
+struct IdLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return CompareIds(a, b) < 0; }
+};
+
+template <typename T>
+class IdKeyedCache {
+    using Map = std::map<std::string, std::unique_ptr<T>, IdLess>;
+
+public:
+    IdKeyedCache() = default;
+    ~IdKeyedCache() { Clear(); }
+    IdKeyedCache(const IdKeyedCache&) = delete;
+    IdKeyedCache& operator=(const IdKeyedCache&) = delete;
+
+    size_t Size() const noexcept { return map_.size(); }
+    bool Empty() const noexcept { return map_.empty(); }
+
+    T* Find(std::string_view key) noexcept
+    {
+        const auto it = map_.find(key);
+        return it == map_.end() ? nullptr : it->second.get();
+    }
+
+    // The record with the least key, or null.
+    T* First() noexcept { return map_.empty() ? nullptr : map_.begin()->second.get(); }
+
+    // Takes the record unless the key is cached already, in which case the
+    // new record is dropped and the cached one stays. Returns the record
+    // inserted, or null.
+    T* Insert(std::string key, std::unique_ptr<T> record)
+    {
+        if (!record)
+            return nullptr;
+        auto [it, inserted] = map_.try_emplace(std::move(key), nullptr);
+        if (!inserted) {
+            Wipe(*record);
+            return nullptr;
+        }
+        it->second = std::move(record);
+        return it->second.get();
+    }
+
+    bool Erase(std::string_view key) noexcept
+    {
+        const auto it = map_.find(key);
+        if (it == map_.end())
+            return false;
+        if (it->second)
+            Wipe(*it->second);
+        map_.erase(it);
+        return true;
+    }
+
+    void Clear() noexcept
+    {
+        for (auto& entry : map_)
+            if (entry.second)
+                Wipe(*entry.second);
+        map_.clear();
+    }
+
+    // Visits the records in key order: fn(key, record).
+    template <typename F>
+    void ForEach(F&& fn) const
+    {
+        for (const auto& entry : map_)
+            fn(std::string_view(entry.first), static_cast<const T&>(*entry.second));
+    }
+
+private:
+    // Plain records are cleared before they are freed: some hold passwords.
+    static void Wipe(T& record) noexcept
+    {
+        if constexpr (std::is_trivially_copyable_v<T>)
+            SecureWipe(&record, sizeof(T));
+    }
+
+    Map map_;
+};
+
+} // namespace varkel::psia

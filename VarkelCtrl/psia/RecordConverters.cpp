@@ -1,0 +1,279 @@
+#include "RecordConverters.h"
+
+#include "FieldText.h"
+
+#include <cstring>
+
+namespace varkel::psia {
+namespace {
+
+template <typename T>
+T* Zero(T* record)
+{
+    if (record != nullptr)
+        std::memset(static_cast<void*>(record), 0, sizeof(T));
+    return record;
+}
+
+} // namespace
+
+ST_VARKEL_DEVICE_INFO* InitDeviceInfo(ST_VARKEL_DEVICE_INFO* info) { return Zero(info); }
+
+void DeviceInfoToDVL(const ST_VARKEL_DEVICE_INFO* info, _DVL_DEVICE_INFO* dvl)
+{
+    CopyText(dvl->deviceName, info->deviceName);
+    CopyText(dvl->deviceID, info->deviceID);
+    CopyText(dvl->model, info->model);
+    CopyText(dvl->serialNumber, info->serialNumber);
+    CopyText(dvl->macAddress, info->macAddress);
+    CopyText(dvl->firmwareVersion, info->firmwareVersion);
+}
+
+void DeviceInfoFromDVL(ST_VARKEL_DEVICE_INFO* info, const _DVL_DEVICE_INFO* dvl)
+{
+    CopyText(info->deviceName, dvl->deviceName);
+    CopyText(info->deviceID, dvl->deviceID);
+    CopyText(info->model, dvl->model);
+    CopyText(info->serialNumber, dvl->serialNumber);
+    CopyText(info->macAddress, dvl->macAddress);
+    CopyText(info->firmwareVersion, dvl->firmwareVersion);
+}
+
+ST_VARKEL_SERIAL_PORT_INFO* InitSerialPortInfo(ST_VARKEL_SERIAL_PORT_INFO* port) { return Zero(port); }
+
+void SerialPortInfoToDVL(const ST_VARKEL_SERIAL_PORT_INFO* port, _DVL_SERIAL_PORT* dvl)
+{
+    CopyText(dvl->id, port->id);
+    dvl->enabled = port->enabled;
+    dvl->serialPortType = port->serialPortType;
+    dvl->duplexMode = port->duplexMode;
+    dvl->direction = port->direction;
+    dvl->baudRate = port->baudRate;
+    dvl->dataBits = port->dataBits;
+    dvl->parityType = port->parityType;
+    dvl->stopBits = port->stopBits;
+}
+
+void SerialPortInfoFromDVL(ST_VARKEL_SERIAL_PORT_INFO* port, const _DVL_SERIAL_PORT* dvl)
+{
+    CopyText(port->id, dvl->id);
+    port->enabled = dvl->enabled;
+    port->serialPortType = dvl->serialPortType;
+    port->duplexMode = dvl->duplexMode;
+    port->direction = dvl->direction;
+    port->baudRate = dvl->baudRate;
+    port->dataBits = dvl->dataBits;
+    port->parityType = dvl->parityType;
+    port->stopBits = dvl->stopBits;
+}
+
+ST_VARKEL_USER_ACCOUNT_INFO* InitUserAccountInfo(ST_VARKEL_USER_ACCOUNT_INFO* user) { return Zero(user); }
+
+void UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl)
+{
+    CopyText(dvl->id, user->id);
+    CopyText(dvl->userName, user->userName);
+    CopyText(dvl->password, user->password);
+    CopyText(dvl->protocolID, user->protocolID);
+}
+
+void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl)
+{
+    CopyText(user->id, dvl->id);
+    CopyText(user->userName, dvl->userName);
+    CopyText(user->password, dvl->password);
+    CopyText(user->protocolID, dvl->protocolID);
+}
+
+void TimeInfoToDVL(const ST_VARKEL_TIME_INFO* time, _DVL_TIME* dvl)
+{
+    dvl->timeMode = time->timeMode;
+    CopyText(dvl->localTime, time->localTime);
+    CopyText(dvl->timeZone, time->timeZone);
+}
+
+void TimeInfoFromDVL(ST_VARKEL_TIME_INFO* time, const _DVL_TIME* dvl)
+{
+    time->timeMode = dvl->timeMode;
+    CopyText(time->localTime, dvl->localTime);
+    CopyText(time->timeZone, dvl->timeZone);
+}
+
+ST_VARKEL_NTP_SERVER_INFO* InitNTPServerInfo(ST_VARKEL_NTP_SERVER_INFO* server) { return Zero(server); }
+
+void NTPServerInfoToDVL(const ST_VARKEL_NTP_SERVER_INFO* server, _DVL_NTP_SERVER* dvl)
+{
+    CopyText(dvl->id, server->id);
+    dvl->addressingFormatType = server->addressingFormatType;
+    dvl->portNo = server->portNo;
+    CopyText(dvl->hostName, server->hostName);
+    CopyText(dvl->ipAddress, server->ipAddress);
+    CopyText(dvl->ipv6Address, server->ipv6Address);
+}
+
+void NTPServerInfoFromDVL(ST_VARKEL_NTP_SERVER_INFO* server, const _DVL_NTP_SERVER* dvl)
+{
+    CopyText(server->id, dvl->id);
+    server->addressingFormatType = dvl->addressingFormatType;
+    server->portNo = dvl->portNo;
+    CopyText(server->hostName, dvl->hostName);
+    CopyText(server->ipAddress, dvl->ipAddress);
+    CopyText(server->ipv6Address, dvl->ipv6Address);
+}
+
+ST_VARKEL_NETWORK_IP_ADDR_INFO* InitNetworkIPAddrInfo(ST_VARKEL_NETWORK_IP_ADDR_INFO* info) { return Zero(info); }
+
+void NetworkIPAddrInfoToDVL(const ST_VARKEL_NETWORK_IP_ADDR_INFO* info, _DVL_IP_ADDRESS* dvl)
+{
+    dvl->ipVersion = info->ipVersion;
+    dvl->addressingType = info->addressingType;
+    CopyText(dvl->ipAddress, info->ipAddress);
+    CopyText(dvl->subnetMask, info->subnetMask);
+    CopyText(dvl->ipv6Address, info->ipv6Address);
+    dvl->bitMask = info->bitMask;
+    CopyText(dvl->defaultGatewayIpAddress, info->defaultGatewayIPAddress);
+    CopyText(dvl->defaultGatewayIpv6Address, info->defaultGatewayIPv6Address);
+    CopyText(dvl->primaryDNSIpAddress, info->primaryDNSIPAddress);
+    CopyText(dvl->primaryDNSIpv6Address, info->primaryDNSIPv6Address);
+    CopyText(dvl->secondaryDNSIpAddress, info->secondaryDNSIPAddress);
+    CopyText(dvl->secondaryDNSIpv6Address, info->secondaryDNSIPv6Address);
+}
+
+void NetworkIPAddrInfoFromDVL(ST_VARKEL_NETWORK_IP_ADDR_INFO* info, const _DVL_IP_ADDRESS* dvl)
+{
+    info->ipVersion = dvl->ipVersion;
+    info->addressingType = dvl->addressingType;
+    CopyText(info->ipAddress, dvl->ipAddress);
+    CopyText(info->subnetMask, dvl->subnetMask);
+    CopyText(info->ipv6Address, dvl->ipv6Address);
+    info->bitMask = dvl->bitMask;
+    CopyText(info->defaultGatewayIPAddress, dvl->defaultGatewayIpAddress);
+    CopyText(info->defaultGatewayIPv6Address, dvl->defaultGatewayIpv6Address);
+    CopyText(info->primaryDNSIPAddress, dvl->primaryDNSIpAddress);
+    CopyText(info->primaryDNSIPv6Address, dvl->primaryDNSIpv6Address);
+    CopyText(info->secondaryDNSIPAddress, dvl->secondaryDNSIpAddress);
+    CopyText(info->secondaryDNSIPv6Address, dvl->secondaryDNSIpv6Address);
+}
+
+ST_VARKEL_NETWORK_DISCOVERY_INFO* InitNetworkDiscoveryInfo(ST_VARKEL_NETWORK_DISCOVERY_INFO* info)
+{
+    return Zero(info);
+}
+
+void NetworkDiscoveryInfoToDVL(const ST_VARKEL_NETWORK_DISCOVERY_INFO* info, _DVL_DISCOVERY* dvl)
+{
+    dvl->upnpEnabled = static_cast<uint16_t>(info->upnpEnabled);
+    dvl->zeroconfEnabled = static_cast<uint16_t>(info->zeroconfEnabled);
+    dvl->multicastEnabled = static_cast<uint16_t>(info->multicastDiscoveryEnabled);
+    CopyText(dvl->multicastIpAddress, info->ipAddress);
+    CopyText(dvl->multicastIpv6Address, info->ipv6Address);
+    dvl->multicastPortNo = info->portNo;
+    dvl->multicastTtl = info->ttl;
+}
+
+void NetworkDiscoveryInfoFromDVL(ST_VARKEL_NETWORK_DISCOVERY_INFO* info, const _DVL_DISCOVERY* dvl)
+{
+    info->upnpEnabled = dvl->upnpEnabled != 0 ? 1 : 0;
+    info->zeroconfEnabled = dvl->zeroconfEnabled != 0 ? 1 : 0;
+    info->multicastDiscoveryEnabled = dvl->multicastEnabled != 0 ? 1 : 0;
+    CopyText(info->ipAddress, dvl->multicastIpAddress);
+    CopyText(info->ipv6Address, dvl->multicastIpv6Address);
+    info->portNo = dvl->multicastPortNo;
+    info->ttl = dvl->multicastTtl;
+}
+
+ST_VARKEL_SYSLOG_SERVER_INFO* InitSyslogServerInfo(ST_VARKEL_SYSLOG_SERVER_INFO* server) { return Zero(server); }
+
+void SyslogServerInfoToDVL(const ST_VARKEL_SYSLOG_SERVER_INFO* server, _DVL_SYSLOG_SERVER* dvl)
+{
+    CopyText(dvl->id, server->id);
+    dvl->addressingFormatType = server->addressingFormatType;
+    dvl->portNo = server->portNo;
+    CopyText(dvl->hostName, server->hostName);
+    CopyText(dvl->ipAddress, server->ipAddress);
+    CopyText(dvl->ipv6Address, server->ipv6Address);
+    CopyText(dvl->facilityType, server->facilityType);
+    CopyText(dvl->severity, server->severity);
+}
+
+void SyslogServerInfoFromDVL(ST_VARKEL_SYSLOG_SERVER_INFO* server, const _DVL_SYSLOG_SERVER* dvl)
+{
+    CopyText(server->id, dvl->id);
+    server->addressingFormatType = dvl->addressingFormatType;
+    server->portNo = dvl->portNo;
+    CopyText(server->hostName, dvl->hostName);
+    CopyText(server->ipAddress, dvl->ipAddress);
+    CopyText(server->ipv6Address, dvl->ipv6Address);
+    CopyText(server->facilityType, dvl->facilityType);
+    CopyText(server->severity, dvl->severity);
+}
+
+ST_VARKEL_IP_FILTER_ADDRESS_INFO* InitIPFilterAddressInfo(ST_VARKEL_IP_FILTER_ADDRESS_INFO* address)
+{
+    return Zero(address);
+}
+
+void IPFilterAddressInfoToDVL(const ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, _DVL_IP_FILTER_ADDRESS* dvl)
+{
+    CopyText(dvl->id, address->id);
+    dvl->permissionType = address->permissionType;
+    dvl->addressFilterType = address->addressFilterType;
+    CopyText(dvl->startIPAddress, address->startIPAddress);
+    CopyText(dvl->endIPAddress, address->endIPAddress);
+    CopyText(dvl->startIPv6Address, address->startIPv6Address);
+    CopyText(dvl->endIPv6Address, address->endIPv6Address);
+    CopyText(dvl->ipAddress, address->maskIPAddress);
+    CopyText(dvl->ipv6Address, address->maskIPv6Address);
+    CopyText(dvl->bitMask, address->bitMask);
+}
+
+void IPFilterAddressInfoFromDVL(ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, const _DVL_IP_FILTER_ADDRESS* dvl)
+{
+    CopyText(address->id, dvl->id);
+    address->permissionType = dvl->permissionType;
+    address->addressFilterType = dvl->addressFilterType;
+    CopyText(address->startIPAddress, dvl->startIPAddress);
+    CopyText(address->endIPAddress, dvl->endIPAddress);
+    CopyText(address->startIPv6Address, dvl->startIPv6Address);
+    CopyText(address->endIPv6Address, dvl->endIPv6Address);
+    CopyText(address->maskIPAddress, dvl->ipAddress);
+    CopyText(address->maskIPv6Address, dvl->ipv6Address);
+    CopyText(address->bitMask, dvl->bitMask);
+}
+
+void IPFilterToDVL(int32_t setting, _DVL_IP_FILTER* dvl)
+{
+    const auto bits = static_cast<uint32_t>(setting);
+    dvl->enabled = static_cast<uint16_t>(bits & 0xFFFFu);
+    dvl->permissionType = static_cast<uint16_t>(bits >> 16);
+}
+
+int32_t IPFilterFromDVL(const _DVL_IP_FILTER* dvl)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(dvl->enabled) | (static_cast<uint32_t>(dvl->permissionType) << 16));
+}
+
+void StorageVolumeInfoFromDVL(ST_VARKEL_STORAGE_VOLUME_INFO* volume, const _DVL_STORAGE_VOLUME* dvl)
+{
+    CopyText(volume->id, dvl->id);
+    CopyText(volume->volumeName, dvl->volumeName);
+    CopyText(volume->volumePath, dvl->volumePath);
+    CopyText(volume->volumeDescription, dvl->volumeDescription);
+    CopyText(volume->volumeType, dvl->volumeType);
+    CopyText(volume->storageDescription, dvl->storageDescription);
+    CopyText(volume->storageLocation, dvl->storageLocation);
+    CopyText(volume->storageType, dvl->storageType);
+    volume->capacity = dvl->capacity;
+}
+
+ST_VARKEL_STORAGE_FILE_INFO* InitStorageFileInfo(ST_VARKEL_STORAGE_FILE_INFO* file) { return Zero(file); }
+
+void StorageFileInfoFromDVL(ST_VARKEL_STORAGE_FILE_INFO* file, const _DVL_STORAGE_FILE* dvl)
+{
+    CopyText(file->id, dvl->id);
+    CopyText(file->fileName, dvl->fileName);
+    CopyText(file->fileTimeStamp, dvl->fileTimeStamp);
+    file->fileSize = dvl->fileSize;
+}
+
+} // namespace varkel::psia

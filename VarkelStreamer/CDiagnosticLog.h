@@ -1,0 +1,32 @@
+// The streaming library's diagnostics: error lines appended to a per-process
+// log file under $XDG_STATE_HOME/VarkelStreamer, and trace lines for a
+// debugger (discarded unless a sink is installed).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace varkel::streamer {
+
+class CDiagnosticLog {
+public:
+    // The file is emptied before a line once it has grown past this.
+    static constexpr uint64_t kSizeLimit = 104857600;
+    // A message is formatted into this many bytes, terminator included.
+    static constexpr size_t kMessageBuffer = 102400;
+
+    // printf-style; writes "[time][pid : tid]" and the message as one line.
+    static void LogToFile(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
+    // printf-style; hands "\t[tid:0xtid]" and the message to the trace sink.
+    static void TraceToDebugger(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
+
+    using TraceSink = void (*)(const char* line);
+    // Installs the receiver of trace lines (null: discard). For tools and tests.
+    static void SetTraceSink(TraceSink sink) noexcept;
+    // The log file's path; empty until the first line was written.
+    static std::string CurrentPath();
+    // Forgets the path so the next line computes it again (tests only).
+    static void ResetPath();
+};
+
+} // namespace varkel::streamer

@@ -1,0 +1,439 @@
+#include "CStreamCtrl.h"
+
+#include "CDiagnosticLog.h"
+
+#include <chrono>
+#include <cstring>
+#include <new>
+
+namespace varkel::streamer {
+namespace {
+
+constexpr std::chrono::milliseconds kFrameWait{100};
+
+uint64_t PackSize(uint32_t width, uint32_t height) noexcept
+{
+    return static_cast<uint64_t>(width) << 32 | height;
+}
+
+} // namespace
+
+CStreamCtrl::CStreamCtrl()
+{
+    try {
+        codec_ = std::make_unique<CCodecMgr>();
+    } catch (const std::bad_alloc&) {
+        // Without a decoder manager video frames fail to decode; raw mode works.
+    }
+}
+
+CStreamCtrl::~CStreamCtrl()
+{
+    // Destroy() normally ran already; this only frees.
+    recorder_.reset();
+    codec_.reset();
+}
+
+void CStreamCtrl::SetParams(VK_HWND window, VK_HANDLE event, const StreamParams& params)
+{
+    if (codec_)
+        codec_->SetOutputMode(params.output);
+    CBaseStream::SetParams(window, event, params);
+}
+
+void CStreamCtrl::SetParamsEx(uintptr_t userValue, STREAM_FRAME_CALLBACK callback, const StreamParams& params)
+{
+    if (codec_)
+        codec_->SetOutputMode(params.output);
+    CBaseStream::SetParamsEx(userValue, callback, params);
+}
+
+void CStreamCtrl::Destroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    {
+        // Waits for a restart under way; a later one sees the mark and does nothing.
+        std::lock_guard<std::recursive_mutex> lock(control_);
+        closing_.store(true, std::memory_order_release);
+    }
+    TeardownSource();
+    {
+        std::lock_guard<std::mutex> lock(recorderLock_);
+        recorder_.reset();
+    }
+    StopFrameThread(kInfinite);
+    codec_.reset();
+    FlushQueues();
+    restartThread_.Wait(kInfinite);
+}
+
+bool CStreamCtrl::SetMerge(bool on) noexcept
+{
+    merge_.store(on, std::memory_order_relaxed);
+    return true;
+}
+
+void CStreamCtrl::PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint32_t rtpClockRate,
+                            uint32_t rtpTimestamp)
+{
+    size_t total = 0;
+    for (const ByteSpan& part : parts) {
+        if (part.size() > UINT32_MAX - kInputPadding - total)
+            return;
+        total += part.size();
+    }
+    FramePtr frame;
+    try {
+        frame = std::make_unique<StreamFrame>();
+        if (total != 0) {
+            frame->data = std::make_unique_for_overwrite<uint8_t[]>(total + kInputPadding);
+            size_t at = 0;
+            for (const ByteSpan& part : parts) {
+                if (!part.empty())
+                    std::memcpy(frame->data.get() + at, part.data(), part.size());
+                at += part.size();
+            }
+            std::memset(frame->data.get() + total, 0, kInputPadding);
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    frame->type = type;
+    frame->size = static_cast<uint32_t>(total);
+    frame->rtpClockRate = rtpClockRate;
+    frame->rtpTimestamp = rtpTimestamp;
+    {
+        std::lock_guard<std::mutex> lock(recorderLock_);
+        if (recorder_) {
+            uint32_t width = 0;
+            uint32_t height = 0;
+            GetResolution(&width, &height);
+            recorder_->Feed(type, frame->Bytes(), width, height);
+        }
+    }
+    raw_.Push(std::move(frame));
+    {
+        std::lock_guard<std::mutex> lock(wakeLock_);
+        frameSignal_ = true;
+    }
+    wake_.notify_one();
+}
+
+void CStreamCtrl::PushEmpty(uint32_t type, uint32_t size)
+{
+    FramePtr frame;
+    try {
+        frame = std::make_unique<StreamFrame>();
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    frame->type = type;
+    frame->size = size;
+    raw_.Push(std::move(frame));
+    {
+        std::lock_guard<std::mutex> lock(wakeLock_);
+        frameSignal_ = true;
+    }
+    wake_.notify_one();
+}
+
+void CStreamCtrl::PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClockRate, uint32_t rtpTimestamp)
+{
+    if (!Merging()) {
+        PushFrame(type, parts, rtpClockRate, rtpTimestamp);
+        return;
+    }
+    if (type == kFrameSps || type == kFramePps)
+        return;   // kept by StoreParameterSet; it travels in front of the next I frame
+    if (type != kFrameI) {
+        PushFrame(type, parts, rtpClockRate, rtpTimestamp);
+        return;
+    }
+    std::vector<uint8_t> sps;
+    std::vector<uint8_t> pps;
+    std::vector<ByteSpan> merged;
+    try {
+        {
+            std::lock_guard<std::mutex> lock(parameterLock_);
+            sps = sps_;
+            pps = pps_;
+        }
+        merged.reserve(2 + parts.size());
+        merged.emplace_back(sps);
+        merged.emplace_back(pps);
+        merged.insert(merged.end(), parts.begin(), parts.end());
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    PushFrame(kFrameI, merged, rtpClockRate, rtpTimestamp);
+}
+
+void CStreamCtrl::StoreParameterSet(uint32_t type, Gather parts)
+{
+    if (!Merging() || (type != kFrameSps && type != kFramePps))
+        return;
+    std::vector<uint8_t> copy;
+    try {
+        for (const ByteSpan& part : parts)
+            copy.insert(copy.end(), part.begin(), part.end());
+    } catch (const std::bad_alloc&) {
+        copy.clear();
+    }
+    std::lock_guard<std::mutex> lock(parameterLock_);
+    (type == kFrameSps ? sps_ : pps_).swap(copy);
+}
+
+void CStreamCtrl::UpdateResolution(uint32_t width, uint32_t height)
+{
+    const uint64_t packed = PackSize(width, height);
+    if (resolution_.exchange(packed, std::memory_order_relaxed) != packed)
+        PushEmpty(kEventResolution);
+}
+
+void CStreamCtrl::GetResolution(uint32_t* width, uint32_t* height) const noexcept
+{
+    const uint64_t packed = resolution_.load(std::memory_order_relaxed);
+    if (width != nullptr)
+        *width = static_cast<uint32_t>(packed >> 32);
+    if (height != nullptr)
+        *height = static_cast<uint32_t>(packed);
+}
+
+STREAM_RESULT CStreamCtrl::GetFrameData(uint32_t* type, uint32_t* size, uint8_t* buffer, uint8_t* isAudio,
+                                        uint32_t* rtpClockRate, uint32_t* rtpTimestamp)
+{
+    FramePtr taken;   // freed after the lock
+    const STREAM_RESULT result = delivered_.WithLock([&](std::deque<FramePtr>& queue) -> STREAM_RESULT {
+        if (queue.empty())
+            return STREAM_NO_FRAME;
+        const StreamFrame& front = *queue.front();
+        const uint32_t capacity = size != nullptr ? *size : 0;
+        if (type != nullptr)
+            *type = front.type;
+        if (size != nullptr)
+            *size = front.size;
+        STREAM_RESULT r = STREAM_OK;
+        bool consume = false;
+        if (!front.data) {
+            consume = true;
+        } else if (buffer == nullptr || capacity < front.size) {
+            // A capacity of 0 is not taken on trust: the frame stays and the
+            // caller learns the size it needs.
+            r = STREAM_BUFFER_TOO_SMALL;
+        } else {
+            std::memcpy(buffer, front.data.get(), front.size);
+            consume = true;
+        }
+        if (isAudio != nullptr)
+            *isAudio = IsAudio(front.type) ? 1 : 0;
+        if (rtpClockRate != nullptr)
+            *rtpClockRate = front.rtpClockRate;
+        if (rtpTimestamp != nullptr)
+            *rtpTimestamp = front.rtpTimestamp;
+        if (consume) {
+            taken = std::move(queue.front());
+            queue.pop_front();
+        }
+        return r;
+    });
+    return result;
+}
+
+STREAM_RESULT CStreamCtrl::GetFrameSize(uint32_t* type, uint32_t* size)
+{
+    return delivered_.WithLock([&](std::deque<FramePtr>& queue) -> STREAM_RESULT {
+        if (queue.empty())
+            return STREAM_NO_FRAME;
+        if (type != nullptr)
+            *type = queue.front()->type;
+        if (size != nullptr)
+            *size = queue.front()->size;
+        return STREAM_OK;
+    });
+}
+
+uint32_t CStreamCtrl::GetQueuedFrameCount() const
+{
+    const size_t raw = raw_.Count();
+    const size_t delivered = delivered_.Count();
+    return static_cast<uint32_t>(raw + delivered);
+}
+
+void CStreamCtrl::FlushQueues()
+{
+    raw_.Clear();
+    delivered_.Clear();
+}
+
+void CStreamCtrl::StartAVIWrite(const char* fileName)
+{
+    auto recorder = std::make_unique<CWriteAVI>(fileName != nullptr ? fileName : "", recorderClock_);
+    std::unique_ptr<CWriteAVI> old;
+    std::lock_guard<std::mutex> lock(recorderLock_);
+    old = std::move(recorder_);
+    old.reset();   // the old file is completed before the new one is asked for
+    recorder_ = std::move(recorder);
+}
+
+void CStreamCtrl::StopAVIWrite()
+{
+    std::lock_guard<std::mutex> lock(recorderLock_);
+    recorder_.reset();
+}
+
+bool CStreamCtrl::IsAVIWriting()
+{
+    std::lock_guard<std::mutex> lock(recorderLock_);
+    return recorder_ && recorder_->HasFile();
+}
+
+// ---------------------------------------------------------------------------
+// Frame thread
+
+bool CStreamCtrl::StartFrameThread()
+{
+    StopFrameThread(kInfinite);
+    {
+        std::lock_guard<std::mutex> lock(wakeLock_);
+        stopSignal_ = false;
+        frameSignal_ = raw_.Count() != 0;   // frames left from before are delivered too
+    }
+    running_.store(true, std::memory_order_release);
+    if (!frameThread_.Start("vk-stream-frame", [this] { FrameThread(); })) {
+        running_.store(false, std::memory_order_release);
+        return false;
+    }
+    return true;
+}
+
+bool CStreamCtrl::StopFrameThread(uint32_t ms)
+{
+    running_.store(false, std::memory_order_release);
+    if (!frameThread_.Exists())
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(wakeLock_);
+        stopSignal_ = true;
+    }
+    wake_.notify_all();
+    if (!frameThread_.Wait(ms))
+        return false;   // the stop stays requested; the thread ends at its next look
+    std::lock_guard<std::mutex> lock(wakeLock_);
+    stopSignal_ = false;
+    return true;
+}
+
+void CStreamCtrl::FrameThread()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(wakeLock_);
+            wake_.wait_for(lock, kFrameWait, [this] { return stopSignal_ || frameSignal_; });
+            if (stopSignal_)
+                return;
+            if (!frameSignal_)
+                continue;
+            frameSignal_ = false;
+        }
+        FramePtr frame = raw_.Pop();
+        if (raw_.Count() != 0) {
+            // More wait: no sleep before the next one.
+            std::lock_guard<std::mutex> lock(wakeLock_);
+            frameSignal_ = true;
+        }
+        if (frame && Process(std::move(frame)) && running_.load(std::memory_order_acquire))
+            Notify();
+    }
+}
+
+// Moves one raw record to the delivered queue, decoding video when asked to.
+// True when a record was delivered.
+bool CStreamCtrl::Process(FramePtr frame)
+{
+    const uint32_t type = frame->type;
+    if (IsStreamEvent(type) || IsAudio(type)) {
+        delivered_.Push(std::move(frame));
+        if (type == kEventUnsupported)
+            RequestRestart();
+        return true;
+    }
+    if (!IsVideo(type))
+        return false;   // lost or empty records end here
+    if (frame->size > kLargeFrame)
+        CDiagnosticLog::LogToFile("Invalid frame size : %d, handle : 0x%08x\n", static_cast<int>(frame->size),
+                                  HandleValue());
+    if (params_.output == CCodecMgr::kOutputRaw) {
+        delivered_.Push(std::move(frame));
+        return true;
+    }
+    if (codec_ && frame->data) {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        GetResolution(&width, &height);
+        uint32_t pictureSize = 0;
+        std::unique_ptr<uint8_t[]> picture = codec_->Decode(type, width, height, frame->Bytes(), &pictureSize);
+        if (picture) {
+            frame->data = std::move(picture);
+            frame->size = pictureSize;
+            delivered_.Push(std::move(frame));
+            return true;
+        }
+    }
+    CDiagnosticLog::LogToFile("Error decode frame type : %d, frame size : %d, handle : 0x%08x\n",
+                              static_cast<int>(type), static_cast<int>(frame->size), HandleValue());
+    return false;
+}
+
+void CStreamCtrl::Notify()
+{
+    const STREAM_FRAME_CALLBACK callback = Callback();
+    if (callback != nullptr) {
+        FramePtr frame = delivered_.Pop();
+        if (!frame)
+            return;
+        ST_VARKEL_FRAME_INFO info{};
+        info.size = sizeof info;
+        info.type = frame->type;
+        info.dataSize = frame->size;
+        info.data = frame->data.get();
+        info.isAudio = IsAudio(frame->type) ? 1 : 0;
+        GetResolution(&info.width, &info.height);
+        CDiagnosticLog::TraceToDebugger("FrameCallback type : %d, Audio [%d], size : %d\n",
+                                        static_cast<int>(info.type), static_cast<int>(info.isAudio),
+                                        static_cast<int>(info.dataSize));
+        if (info.dataSize > kLargeFrame)
+            CDiagnosticLog::LogToFile("StreamObj 0x%08x, Frame callback UserData : 0x%08x, frame size : %d\n",
+                                      HandleValue(), static_cast<uint32_t>(UserValue()),
+                                      static_cast<int>(info.dataSize));
+        try {
+            callback(UserValue(), &info);
+        } catch (...) {
+            // Nothing may cross back into the library's thread.
+        }
+        return;
+    }
+    if (VK_HANDLE event = Event(); event != nullptr)
+        VkSetEvent(event);
+    if (VK_HWND window = Window(); window != nullptr && VkIsWindow(window))
+        VkPostMessage(window, WM_STREAM_FRAME, reinterpret_cast<uintptr_t>(this), 0);
+}
+
+void CStreamCtrl::RequestRestart()
+{
+    if (restartThread_.Running())
+        return;   // the restart under way reconnects anyway
+    restartThread_.Wait(kInfinite);
+    restartThread_.Start("vk-stream-restart", [this] { RestartBody(); });
+}
+
+void CStreamCtrl::RestartBody()
+{
+    std::lock_guard<std::recursive_mutex> lock(control_);
+    if (Closing() || !RunningFlag())
+        return;
+    Restart();
+}
+
+} // namespace varkel::streamer

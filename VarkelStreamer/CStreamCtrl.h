@@ -1,0 +1,137 @@
+// The common body of every stream: the two frame queues, H.264 parameter-set
+// merging, the recorder, the frame thread that decodes and delivers, and the
+// restart that a source may ask for. The sources derive from it.
+//
+// A source implements Start, Stop, Restart and TeardownSource, and calls
+// Destroy() first thing in its own destructor, while it is still whole.
+//
+// Locks: the raw and delivered queues each have their own lock, held only for
+// the queue operation; the recorder lock guards the recorder; the control lock
+// (recursive) keeps Start, Stop, Restart and destruction from overlapping.
+// No lock of the stream is held while it decodes or calls the caller.
+#pragma once
+
+#include "CBaseStream.h"
+#include "CCodecMgr.h"
+#include "CFrameQueue.h"
+#include "CWorkerThread.h"
+#include "CWriteAVI.h"
+#include "StreamFrame.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace varkel::streamer {
+
+class CStreamCtrl : public CBaseStream {
+public:
+    static constexpr uint32_t kInfinite = CWorkerThread::kInfinite;
+    using Gather = std::initializer_list<ByteSpan>;
+
+    CStreamCtrl();
+    ~CStreamCtrl() override;
+
+    void SetParams(VK_HWND window, VK_HANDLE event, const StreamParams& params) override;
+    void SetParamsEx(uintptr_t userValue, STREAM_FRAME_CALLBACK callback, const StreamParams& params) override;
+
+    // The source's operations. Start and Stop hold the control lock.
+    virtual bool Start() = 0;
+    // False when a thread it stops did not end within ms (kInfinite: no limit).
+    virtual bool Stop(uint32_t ms) = 0;
+    // Runs on the restart thread with the control lock held.
+    virtual void Restart() = 0;
+
+    // Everything of destruction that needs the source alive: stops the source,
+    // the recorder, the frame thread and a restart under way. Each source's
+    // destructor calls it; later calls do nothing.
+    void Destroy();
+
+    bool SetMerge(bool on) noexcept;
+    bool Merging() const noexcept { return merge_.load(std::memory_order_relaxed); }
+    void SetTimeoutSeconds(uint32_t seconds) noexcept { timeout_.store(seconds, std::memory_order_relaxed); }
+    uint32_t TimeoutSeconds() const noexcept { return timeout_.load(std::memory_order_relaxed); }
+
+    // The source's side (its own thread).
+    void PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint32_t rtpClockRate = 0,
+                   uint32_t rtpTimestamp = 0);
+    void PushFrame(uint32_t type, Gather parts, uint32_t rtpClockRate = 0, uint32_t rtpTimestamp = 0)
+    {
+        PushFrame(type, std::span<const ByteSpan>(parts.begin(), parts.size()), rtpClockRate, rtpTimestamp);
+    }
+    // A record without data: a stream event, or a lost frame of the given size.
+    void PushEmpty(uint32_t type, uint32_t size = 0);
+    // Applies the merge rule, then PushFrame.
+    void PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClockRate, uint32_t rtpTimestamp);
+    // Keeps a copy of an SPS (type 2) or PPS (type 3) while merging is on.
+    void StoreParameterSet(uint32_t type, Gather parts);
+    // Queues event 200 when the size differs from the stored one.
+    void UpdateResolution(uint32_t width, uint32_t height);
+
+    // The caller's side (under the manager lock).
+    STREAM_RESULT GetFrameData(uint32_t* type, uint32_t* size, uint8_t* buffer, uint8_t* isAudio,
+                               uint32_t* rtpClockRate, uint32_t* rtpTimestamp);
+    STREAM_RESULT GetFrameSize(uint32_t* type, uint32_t* size);
+    uint32_t GetQueuedFrameCount() const;
+    void FlushQueues();
+    void GetResolution(uint32_t* width, uint32_t* height) const noexcept;
+
+    void StartAVIWrite(const char* fileName);
+    void StopAVIWrite();
+    bool IsAVIWriting();
+
+    bool RunningFlag() const noexcept { return running_.load(std::memory_order_acquire); }
+    size_t RawCount() const { return raw_.Count(); }
+    size_t DeliveredCount() const { return delivered_.Count(); }
+    // Tests: the clock the next recording's sample positions come from.
+    void SetRecorderClock(CAVIFile::Clock clock) noexcept { recorderClock_ = clock; }
+
+protected:
+    bool StartFrameThread();
+    bool StopFrameThread(uint32_t ms);
+    // The source's own teardown (destruction step 2).
+    virtual void TeardownSource() = 0;
+    std::recursive_mutex& ControlLock() noexcept { return control_; }
+    bool Closing() const noexcept { return closing_.load(std::memory_order_acquire); }
+    void ClearRunning() noexcept { running_.store(false, std::memory_order_release); }
+    uint32_t HandleValue() const noexcept { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)); }
+
+private:
+    void FrameThread();
+    bool Process(FramePtr frame);
+    void Notify();
+    void RequestRestart();
+    void RestartBody();
+
+    std::atomic<uint64_t> resolution_{0};   // width in the high half, height in the low
+    CFrameQueue raw_{"Full frame info\n"};
+    CFrameQueue delivered_{"Full result info\n"};
+    std::unique_ptr<CCodecMgr> codec_;       // used by the frame thread only
+
+    std::mutex recorderLock_;
+    std::unique_ptr<CWriteAVI> recorder_;
+    CAVIFile::Clock recorderClock_ = nullptr;
+
+    CWorkerThread frameThread_;
+    std::mutex wakeLock_;
+    std::condition_variable wake_;
+    bool stopSignal_ = false;    // auto-reset: taken by the ending frame thread's stop
+    bool frameSignal_ = false;   // manual-reset: set per push, cleared when the raw queue runs dry
+    std::atomic<bool> running_{false};
+
+    CWorkerThread restartThread_;
+    std::recursive_mutex control_;
+    std::atomic<bool> closing_{false};
+    bool destroyed_ = false;
+
+    std::atomic<bool> merge_{false};
+    std::atomic<uint32_t> timeout_{10};
+    std::mutex parameterLock_;
+    std::vector<uint8_t> sps_;
+    std::vector<uint8_t> pps_;
+};
+
+} // namespace varkel::streamer

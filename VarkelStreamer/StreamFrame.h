@@ -1,0 +1,58 @@
+// One queued frame or stream event, and the frame-type classes every part of
+// the engine shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace varkel::streamer {
+
+// Zero bytes behind every pushed frame: libavcodec may read this far past the
+// end of its input.
+inline constexpr size_t kInputPadding = 64;
+// More than this many entries in a queue and the oldest is dropped.
+inline constexpr size_t kQueueBound = 50;
+// Video frames above this size are logged as suspicious.
+inline constexpr uint32_t kLargeFrame = 1000000;
+
+enum : uint32_t {
+    kFrameAudio = 0,
+    kFrameMjpeg = 1,
+    kFrameSps = 2,
+    kFramePps = 3,
+    kFrameI = 4,
+    kFrameP = 5,
+    kFrameVos = 6,
+    kFrameVop = 7,
+    kFramePcma = 100,
+    kFramePcmu = 101,
+    kFrameAudioOther = 102,
+    kEventResolution = 200,
+    kEventDisconnect = 201,
+    kEventReserved = 202,
+    kEventUnsupported = 203,
+    kInternalLost = 204,
+    kInternalEmpty = 205,
+};
+
+inline bool IsVideo(uint32_t type) noexcept { return type >= 1 && type <= 7; }
+inline bool IsAudio(uint32_t type) noexcept { return type == 0 || (type >= 100 && type <= 102); }
+inline bool IsStreamEvent(uint32_t type) noexcept { return type >= 200 && type <= 203; }
+
+using ByteSpan = std::span<const uint8_t>;
+
+struct StreamFrame {
+    uint32_t type = kInternalEmpty;
+    uint32_t size = 0;                  // data bytes (the block may be longer)
+    std::unique_ptr<uint8_t[]> data;    // null for events and lost frames
+    uint32_t rtpClockRate = 0;
+    uint32_t rtpTimestamp = 0;
+
+    ByteSpan Bytes() const noexcept { return data ? ByteSpan(data.get(), size) : ByteSpan(); }
+};
+
+using FramePtr = std::unique_ptr<StreamFrame>;
+
+} // namespace varkel::streamer

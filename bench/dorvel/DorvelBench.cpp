@@ -1,0 +1,156 @@
+// Reading a document with Dorvel against parsing the same text with bare
+// TinyXML. Dorvel adds its size and nesting guard, the walk over the tree and
+// the copy into the record; that should stay under 1.3 times the bare parse.
+// After the runs, the ratio of each pair is printed.
+#include <benchmark/benchmark.h>
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "Dorvel.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::string& DeviceInfo() {
+    static const std::string text = ReadFile(std::string(DORVEL_TEST_DATA) + "/corpus/DeviceInfo/full.xml");
+    return text;
+}
+
+// A DeviceStatus whose sensor lists hold 16 items each: every item is read
+// into the record.
+const std::string& DeviceStatus16() {
+    static const std::string text = [] {
+        std::string body;
+        const char* lists[][3] = {{"TemperatureList", "Temperature", "<tempSensorDescription>Board %d</tempSensorDescription><temperature>4%d.5</temperature>"},
+                                  {"FanList", "Fan", "<fanDescription>Fan %d</fanDescription><speed>2%d00</speed>"},
+                                  {"CPUList", "CPU", "<cpuDescription>Core %d</cpuDescription><cpuUtilization>%d</cpuUtilization>"}};
+        for (const auto& list : lists) {
+            body += std::string("  <") + list[0] + ">\n";
+            for (int i = 0; i < 16; ++i) {
+                char item[256];
+                std::snprintf(item, sizeof item, list[2], i, i % 10);
+                body += std::string("    <") + list[1] + ">" + item + "</" + list[1] + ">\n";
+            }
+            body += std::string("  </") + list[0] + ">\n";
+        }
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceStatus version=\"1.0\" xmlns=\"urn:psialliance-org\">\n"
+               "  <currentDeviceTime>2024-03-01T10:15:42+08:00</currentDeviceTime>\n  <deviceUpTime>1209600</deviceUpTime>\n" +
+               body + "  <openFileHandles>212</openFileHandles>\n</DeviceStatus>\n";
+    }();
+    return text;
+}
+
+// A UserList of 16 users, counted.
+const std::string& UserList16() {
+    static const std::string text = [] {
+        std::string body;
+        for (int i = 1; i <= 16; ++i) {
+            body += "  <User version=\"1.0\" xmlns=\"urn:psialliance-org\">\n    <id>" + std::to_string(i) +
+                    "</id>\n    <userName>user" + std::to_string(i) +
+                    "</userName>\n    <ProtocolList><Protocol><protocolID>HTTP</protocolID></Protocol></ProtocolList>\n"
+                    "  </User>\n";
+        }
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UserList version=\"1.0\" xmlns=\"urn:psialliance-org\">\n" +
+               body + "</UserList>\n";
+    }();
+    return text;
+}
+
+void BareTinyXml(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        benchmark::DoNotOptimize(document.FirstChildElement());
+    }
+}
+
+void Dorvel_DeviceInfo(benchmark::State& state) {
+    _DVL_DEVICE_INFO info;
+    for (auto _ : state) {
+        if (DVL_ParseDeviceInfoWithBuffer(DeviceInfo().c_str(), 0, &info) != DVL_OK) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(info);
+    }
+}
+
+void Dorvel_DeviceStatus16(benchmark::State& state) {
+    _DVL_DEVICE_STATUS status;
+    for (auto _ : state) {
+        if (DVL_ParseDeviceStatus(DeviceStatus16().c_str(), 0, &status) != DVL_OK || status.cpuCount != 16) {
+            state.SkipWithError("parse failed");
+        }
+        benchmark::DoNotOptimize(status);
+    }
+}
+
+void Dorvel_UserList16(benchmark::State& state) {
+    uint32_t count = 0;
+    for (auto _ : state) {
+        if (DVL_GetNumUsers(UserList16().c_str(), &count) != DVL_OK || count != 16) state.SkipWithError("count failed");
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+void TinyXml_DeviceInfo(benchmark::State& state) { BareTinyXml(state, DeviceInfo()); }
+void TinyXml_DeviceStatus16(benchmark::State& state) { BareTinyXml(state, DeviceStatus16()); }
+void TinyXml_UserList16(benchmark::State& state) { BareTinyXml(state, UserList16()); }
+
+BENCHMARK(TinyXml_DeviceInfo);
+BENCHMARK(Dorvel_DeviceInfo);
+BENCHMARK(TinyXml_DeviceStatus16);
+BENCHMARK(Dorvel_DeviceStatus16);
+BENCHMARK(TinyXml_UserList16);
+BENCHMARK(Dorvel_UserList16);
+
+// Prints the console report, then Dorvel's CPU time over the bare parse
+// per document.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // CPU time: other work on the machine should not tilt the ratio. With
+        // repetitions, the median run stands for the benchmark.
+        for (const Run& run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((single || median) && run.iterations > 0) {
+                times_[run.run_name.function_name] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* document : {"DeviceInfo", "DeviceStatus16", "UserList16"}) {
+            const auto dorvel = times_.find(std::string("Dorvel_") + document);
+            const auto bare = times_.find(std::string("TinyXml_") + document);
+            if (dorvel == times_.end() || bare == times_.end()) continue;
+            std::printf("ratio %-15s Dorvel / bare TinyXML = %.3f\n", document, dorvel->second / bare->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,211 @@
+// StorageVolume, StorageFile (single and by list position) and
+// StorageVolumeStatus readers, and the storage corpus.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "FamilyTestSupport.h"
+
+using namespace dorvel_test;
+
+namespace {
+
+const std::string kVolumeRequired =
+    "<id>1</id><volumeName>sdcard</volumeName><volumeType>FAT32</volumeType>";
+
+std::string Volume(const std::string& body) {
+    return "<StorageVolume>" + body + "</StorageVolume>";
+}
+
+std::string File(int id) {
+    return "<StorageFile><id>" + std::to_string(id) + "</id><fileName>f" + std::to_string(id) +
+           ".mp4</fileName><fileTimeStamp>2024-03-01T10:00:0" + std::to_string(id % 10) +
+           "Z</fileTimeStamp><fileSize>" + std::to_string(id * 1000) + "</fileSize></StorageFile>";
+}
+
+int32_t ParseVolume(const char* text, _DVL_STORAGE_VOLUME* volume) {
+    return DVL_ParseStorageVolume(text, volume);
+}
+
+}  // namespace
+
+TEST(StorageFamily, TextsThatAreNoDocumentGiveNoRootAndWriteNothing) {
+    ExpectNoRootRule(Reads("StorageVolume", DVL_ParseStorageVolume));
+    ExpectNoRootRule(Reads("StorageFile", DVL_ParseStorageFile));
+    ExpectNoRootRule({"StorageVolumeList", sizeof(_DVL_STORAGE_VOLUME), [](const char* t, void* r) {
+                          return DVL_ParseStorageVolumeList(t, 0, static_cast<_DVL_STORAGE_VOLUME*>(r));
+                      }});
+    ExpectNoRootRule({"StorageFileList", sizeof(_DVL_STORAGE_FILE), [](const char* t, void* r) {
+                          return DVL_ParseStorageFileList(t, 0, static_cast<_DVL_STORAGE_FILE*>(r));
+                      }});
+    ExpectNoRootRule({"StorageVolumeStatus", sizeof(float), [](const char* t, void* r) {
+                          return DVL_ParseStorageVolumeStatus(t, static_cast<float*>(r));
+                      }});
+    for (const auto& [what, text] : NotDocuments("StorageVolumeList")) {
+        SCOPED_TRACE(what);
+        uint32_t count = 77;
+        EXPECT_EQ(DVL_GetNumStorageVolumeList(text.c_str(), &count), DVL_ERR_ROOT);
+        EXPECT_EQ(DVL_GetNumStorageFileList(text.c_str(), &count), DVL_ERR_ROOT);
+        EXPECT_EQ(count, 77u);
+    }
+}
+
+TEST(StorageVolume, ReaderCases) {
+    RunAnyCases<_DVL_STORAGE_VOLUME>(
+        ParseVolume,
+        {
+            {"required elements only", Volume(kVolumeRequired + "<capacity>7.5</capacity>"), DVL_OK,
+             [](const _DVL_STORAGE_VOLUME& r) {
+                 EXPECT_EQ(Field(r.id), "1");
+                 EXPECT_EQ(Field(r.volumeName), "sdcard");
+                 EXPECT_EQ(Field(r.volumeType), "FAT32");
+                 EXPECT_EQ(Field(r.volumePath), "NA");
+                 EXPECT_EQ(Field(r.volumeDescription), "NA");
+                 EXPECT_EQ(Field(r.storageDescription), "NA");
+                 EXPECT_EQ(Field(r.storageLocation), "NA");
+                 EXPECT_EQ(Field(r.storageType), "NA");
+                 EXPECT_EQ(r.capacity, 7.5f);
+             }},
+            {"a decimal comma ends the number", Volume(kVolumeRequired + "<capacity>7,5</capacity>"), DVL_OK,
+             [](const _DVL_STORAGE_VOLUME& r) { EXPECT_EQ(r.capacity, 7.0f); }},
+            {"a capacity that is no number reads 0", Volume(kVolumeRequired + "<capacity>unknown</capacity>"),
+             DVL_OK, [](const _DVL_STORAGE_VOLUME& r) { EXPECT_EQ(r.capacity, 0.0f); }},
+            {"an empty capacity reads 0", Volume(kVolumeRequired + "<capacity/>"), DVL_OK,
+             [](const _DVL_STORAGE_VOLUME& r) { EXPECT_EQ(r.capacity, 0.0f); }},
+            {"a name longer than its field fills it without a terminator",
+             Volume("<id>1</id><volumeName>" + std::string(100, 'n') +
+                    "</volumeName><volumeType>t</volumeType><capacity>1</capacity>"),
+             DVL_OK,
+             [](const _DVL_STORAGE_VOLUME& r) {
+                 EXPECT_EQ(std::string(r.volumeName, 96), std::string(96, 'n'));
+                 EXPECT_EQ(Field(r.volumePath), "NA");  // the next field is its own
+             }},
+            {"without capacity", Volume(kVolumeRequired), DVL_ERR_MISSING, nullptr},
+            {"without volumeType", Volume("<id>1</id><volumeName>n</volumeName><capacity>1</capacity>"),
+             DVL_ERR_MISSING, nullptr},
+            {"without id", Volume("<volumeName>n</volumeName><volumeType>t</volumeType><capacity>1</capacity>"),
+             DVL_ERR_MISSING, nullptr},
+        });
+}
+
+TEST(StorageFile, ReaderCases) {
+    RunAnyCases<_DVL_STORAGE_FILE>(
+        DVL_ParseStorageFile,
+        {
+            {"all four", File(7), DVL_OK,
+             [](const _DVL_STORAGE_FILE& r) {
+                 EXPECT_EQ(Field(r.id), "7");
+                 EXPECT_EQ(Field(r.fileName), "f7.mp4");
+                 EXPECT_EQ(Field(r.fileTimeStamp), "2024-03-01T10:00:07Z");
+                 EXPECT_EQ(r.fileSize, 7000.0f);
+             }},
+            {"without fileTimeStamp",
+             "<StorageFile><id>1</id><fileName>a</fileName><fileSize>1</fileSize></StorageFile>", DVL_ERR_MISSING,
+             nullptr},
+            {"without fileSize",
+             "<StorageFile><id>1</id><fileName>a</fileName><fileTimeStamp>t</fileTimeStamp></StorageFile>",
+             DVL_ERR_MISSING, nullptr},
+        });
+}
+
+TEST(StorageFileList, ItemsAreReadByPosition) {
+    const std::string list = "<StorageFileList>" + File(1) + "<Other/>" + File(2) + File(3) + "</StorageFileList>";
+    uint32_t count = 0;
+    ASSERT_EQ(DVL_GetNumStorageFileList(list.c_str(), &count), DVL_OK);
+    ASSERT_EQ(count, 3u);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto file = Patterned<_DVL_STORAGE_FILE>();
+        ASSERT_EQ(DVL_ParseStorageFileList(list.c_str(), i, &file), DVL_OK);
+        EXPECT_EQ(Field(file.id), std::to_string(i + 1));
+    }
+    // Past the end, far past it, and an empty list: refused, record untouched.
+    for (uint32_t index : {3u, 0x80000000u, 0xFFFFFFFFu}) {
+        auto file = Patterned<_DVL_STORAGE_FILE>();
+        EXPECT_EQ(DVL_ParseStorageFileList(list.c_str(), index, &file), DVL_ERR_MISSING);
+        EXPECT_TRUE(SameBytes(file, Patterned<_DVL_STORAGE_FILE>()));
+    }
+    auto file = Patterned<_DVL_STORAGE_FILE>();
+    EXPECT_EQ(DVL_ParseStorageFileList("<StorageFileList/>", 0, &file), DVL_ERR_MISSING);
+    EXPECT_EQ(DVL_GetNumStorageFileList("<StorageFileList/>", &count), DVL_OK);
+    EXPECT_EQ(count, 0u);
+    // An item without a required element fails alone.
+    const std::string broken = "<StorageFileList>" + File(1) + "<StorageFile><id>2</id></StorageFile></StorageFileList>";
+    EXPECT_EQ(DVL_ParseStorageFileList(broken.c_str(), 1, &file), DVL_ERR_MISSING);
+    EXPECT_TRUE(SameBytes(file, Patterned<_DVL_STORAGE_FILE>()));
+    EXPECT_EQ(DVL_ParseStorageFileList(broken.c_str(), 0, &file), DVL_OK);
+    EXPECT_EQ(DVL_ParseStorageFileList(broken.c_str(), 0, nullptr), DVL_ERR_ARGUMENT);
+    EXPECT_EQ(DVL_GetNumStorageFileList(broken.c_str(), nullptr), DVL_ERR_ARGUMENT);
+}
+
+TEST(StorageVolumeList, ItemsAreReadByPosition) {
+    const std::string list = "<StorageVolumeList>" + Volume(kVolumeRequired + "<capacity>1</capacity>") +
+                             Volume("<id>2</id><volumeName>nas</volumeName>") + "</StorageVolumeList>";
+    uint32_t count = 0;
+    ASSERT_EQ(DVL_GetNumStorageVolumeList(list.c_str(), &count), DVL_OK);
+    EXPECT_EQ(count, 2u);
+    auto volume = Patterned<_DVL_STORAGE_VOLUME>();
+    ASSERT_EQ(DVL_ParseStorageVolumeList(list.c_str(), 0, &volume), DVL_OK);
+    EXPECT_EQ(Field(volume.volumeName), "sdcard");
+    auto untouched = Patterned<_DVL_STORAGE_VOLUME>();
+    EXPECT_EQ(DVL_ParseStorageVolumeList(list.c_str(), 1, &untouched), DVL_ERR_MISSING);
+    EXPECT_EQ(DVL_ParseStorageVolumeList(list.c_str(), 2, &untouched), DVL_ERR_MISSING);
+    EXPECT_TRUE(SameBytes(untouched, Patterned<_DVL_STORAGE_VOLUME>()));
+}
+
+TEST(StorageVolumeStatus, FreeSpaceIsWrittenOnlyWhenItsTextIsANumber) {
+    struct Case {
+        const char* name;
+        const char* text;
+        float after;  // the caller's value was -1
+    } const cases[] = {
+        {"a number", "<StorageVolumeStatus><freeSpace>1024.5</freeSpace></StorageVolumeStatus>", 1024.5f},
+        {"a number and a unit", "<StorageVolumeStatus><freeSpace>512MB</freeSpace></StorageVolumeStatus>", 512.0f},
+        {"no freeSpace", "<StorageVolumeStatus><id>1</id></StorageVolumeStatus>", -1.0f},
+        {"an empty freeSpace", "<StorageVolumeStatus><freeSpace/></StorageVolumeStatus>", -1.0f},
+        {"no number", "<StorageVolumeStatus><freeSpace>full</freeSpace></StorageVolumeStatus>", -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float freeSpace = -1.0f;
+        EXPECT_EQ(DVL_ParseStorageVolumeStatus(c.text, &freeSpace), DVL_OK);
+        EXPECT_EQ(freeSpace, c.after);
+    }
+    EXPECT_EQ(DVL_ParseStorageVolumeStatus(cases[0].text, nullptr), DVL_ERR_ARGUMENT);
+}
+
+TEST(StorageFamily, CorpusDocumentsRead) {
+    const auto two = ReadFile(DataPath("corpus/StorageVolumeList/two-volumes.xml"));
+    uint32_t count = 0;
+    ASSERT_EQ(DVL_GetNumStorageVolumeList(two.c_str(), &count), DVL_OK);
+    ASSERT_EQ(count, 2u);
+    auto volume = Zeroed<_DVL_STORAGE_VOLUME>();
+    ASSERT_EQ(DVL_ParseStorageVolumeList(two.c_str(), 0, &volume), DVL_OK);
+    EXPECT_EQ(Field(volume.volumePath), "NA");
+    EXPECT_EQ(volume.capacity, 15193.75f);
+    ASSERT_EQ(DVL_ParseStorageVolumeList(two.c_str(), 1, &volume), DVL_OK);
+    EXPECT_EQ(Field(volume.storageLocation), "198.51.100.40:/export/cams");
+    EXPECT_EQ(volume.capacity, 953674.0f);
+
+    const auto one = ReadFile(DataPath("corpus/StorageVolumeList/sd-card.xml"));
+    ASSERT_EQ(DVL_ParseStorageVolumeList(one.c_str(), 0, &volume), DVL_OK);
+    EXPECT_EQ(Field(volume.storageType), "SD");
+    ASSERT_EQ(DVL_ParseStorageVolume(ReadFile(DataPath("corpus/StorageVolume/sd-card.xml")).c_str(), &volume), DVL_OK);
+    EXPECT_EQ(volume.capacity, 30436.5f);
+
+    float freeSpace = 0;
+    ASSERT_EQ(DVL_ParseStorageVolumeStatus(ReadFile(DataPath("corpus/StorageVolumeStatus/sd-card.xml")).c_str(),
+                                           &freeSpace),
+              DVL_OK);
+    EXPECT_EQ(freeSpace, 12876.25f);
+
+    const auto files = ReadFile(DataPath("corpus/StorageFileList/clips.xml"));
+    ASSERT_EQ(DVL_GetNumStorageFileList(files.c_str(), &count), DVL_OK);
+    ASSERT_EQ(count, 3u);
+    auto file = Zeroed<_DVL_STORAGE_FILE>();
+    for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(DVL_ParseStorageFileList(files.c_str(), i, &file), DVL_OK);
+    EXPECT_EQ(Field(file.fileName), "SNAP_20240301_110000.jpg");
+    EXPECT_EQ(file.fileSize, 286720.0f);
+    ASSERT_EQ(DVL_ParseStorageFile(ReadFile(DataPath("corpus/StorageFile/clip.xml")).c_str(), &file), DVL_OK);
+    EXPECT_EQ(Field(file.fileTimeStamp), "2024-03-01T10:15:02+08:00");
+}

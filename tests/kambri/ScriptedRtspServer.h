@@ -1,0 +1,75 @@
+// A small RTSP server of the tests' own on 127.0.0.1 for what a real server
+// will not do on demand: refuse one SETUP, offer a metadata stream, check
+// request headers, split interleaved frames across writes, send RTCP BYE.
+// One connection at a time; a script answers each request on the server's
+// thread, and the test thread sends media once PLAY was seen.
+#pragma once
+
+#include "StopSignal.h"
+#include "TcpListener.h"
+#include "UniqueFd.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kambri::test {
+
+using Bytes = std::vector<uint8_t>;
+
+class ScriptedRtspServer {
+public:
+    struct Request {
+        std::string method;
+        std::string uri;
+        std::string raw;   // request line and headers
+        long cseq = -1;
+        std::string Header(const std::string& name) const;   // "" when absent
+    };
+    using Script = std::function<void(ScriptedRtspServer&, const Request&)>;
+
+    explicit ScriptedRtspServer(Script script);
+    ~ScriptedRtspServer();
+    uint16_t port() const { return listener_.port(); }
+    std::string Url(const std::string& path) const;
+
+    // From the script or the test thread.
+    void Reply(const Request& request, int status, const std::string& headers = "", const std::string& body = "");
+    // Writes bytes; with chunk > 0 in pieces of that size, a little apart.
+    void Send(const std::string& bytes, size_t chunk = 0);
+    void SendInterleaved(uint8_t channel, const Bytes& packet, size_t chunk = 0);
+    void CloseConnection();
+
+    std::vector<Request> Requests();
+    bool WaitFor(const std::string& method, std::chrono::milliseconds limit);
+
+    // A standard answer for every method: the SDP for DESCRIBE, the
+    // client's own interleaved channels for SETUP, 200 for the rest.
+    static void Standard(ScriptedRtspServer& server, const Request& request, const std::string& sdp);
+
+private:
+    void Run();
+
+    varkel::test::StopSignal stop_;
+    varkel::test::TcpListener listener_;
+    Script script_;
+    std::mutex lock_;
+    std::condition_variable cv_;
+    std::vector<Request> requests_;
+    std::mutex writeLock_;
+    int fd_ = -1;   // the current connection, under writeLock_
+    std::thread thread_;
+};
+
+// An RTP packet (version 2, SSRC 0x11223344 unless given).
+Bytes RtpPacketBytes(uint8_t payloadType, uint16_t seq, uint32_t timestamp, bool marker, const Bytes& payload,
+                     uint32_t ssrc = 0x11223344);
+// An RTCP BYE for that SSRC.
+Bytes RtcpBye(uint32_t ssrc = 0x11223344);
+
+} // namespace kambri::test

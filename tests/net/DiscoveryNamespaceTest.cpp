@@ -1,0 +1,179 @@
+// The real discovery export, broadcast and all, run where its traffic cannot
+// leave: a child process makes its own user and network namespace, links it
+// by a veth pair to a second namespace where a responder plays two cameras
+// (one answering by unicast, one by broadcast), checks that it is no longer
+// in the test's namespace, and only then calls VARKEL_InitDiscovery.
+// Skipped where namespaces cannot be made.
+#include "CCameraDiscovery.h"
+#include "ChildProcess.h"
+#include "DiscoveryResponder.h"
+#include "VarkelCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr char kChildVariable[] = "VARKEL_NET_NS_PARENT";
+constexpr int kCannotIsolate = 77;
+
+ino_t NetNamespaceId()
+{
+    struct stat st {};
+    return ::stat("/proc/self/ns/net", &st) == 0 ? st.st_ino : 0;
+}
+
+bool WriteFile(const char* path, const std::string& text)
+{
+    std::ofstream f(path);
+    f << text;
+    f.flush();
+    return static_cast<bool>(f);
+}
+
+bool Sh(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Enters a new user and network namespace (single-threaded callers only).
+bool Isolate()
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        return false;
+    return WriteFile("/proc/self/setgroups", "deny") &&
+           WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+           WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+}
+
+// The far end: its own namespace, vk1 10.213.7.2/24, two cameras on port 4079.
+[[noreturn]] void RunCameraNamespace(int toParent, int fromParent)
+{
+    char c = 0;
+    if (::unshare(CLONE_NEWNET) != 0)
+        ::_exit(1);
+    if (::write(toParent, "n", 1) != 1 || ::read(fromParent, &c, 1) != 1)
+        ::_exit(1);
+    if (!Sh("ip link set lo up && ip addr add 10.213.7.2/24 broadcast + dev vk1 && ip link set vk1 up"))
+        ::_exit(1);
+    {
+        in_addr any{};
+        varkel::nettest::DiscoveryResponder responder(any, 4079);
+        if (!responder.ok())
+            ::_exit(1);
+        responder.AllowBroadcast(::if_nametoindex("vk1"));
+        varkel::nettest::CameraReply a{{0x02, 0, 0, 0, 0, 0xA1}, "10.213.7.50", "", "", "NS-A", "", "unicast-cam"};
+        varkel::nettest::CameraReply b{{0x02, 0, 0, 0, 0, 0xB2}, "10.213.7.51", "", "", "NS-B", "", "broadcast-cam"};
+        responder.Script({{varkel::nettest::MakeReply(a), false}, {varkel::nettest::MakeReply(b), true}});
+        if (::write(toParent, "r", 1) != 1)
+            ::_exit(1);
+        while (::read(fromParent, &c, 1) > 0) {   // until the parent closes the pipe
+        }
+    }
+    ::_exit(0);
+}
+
+std::string SelfPath()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("/proc/self/exe");
+}
+
+} // namespace
+
+TEST(DiscoveryInNamespace, RealExportFindsCamerasByBroadcastInsideItsOwnNamespace)
+{
+    ::setenv(kChildVariable, std::to_string(NetNamespaceId()).c_str(), 1);
+    varkel::test::ChildProcess::Result r;
+    try {
+        r = varkel::test::ChildProcess::Run(
+            {SelfPath(), "--gtest_filter=DiscoveryNamespaceChild.*", "--gtest_color=no"}, std::chrono::seconds(60));
+    } catch (const std::exception& e) {
+        ::unsetenv(kChildVariable);
+        FAIL() << e.what();
+    }
+    ::unsetenv(kChildVariable);
+    if (r.exitCode == kCannotIsolate || r.out.find("[  SKIPPED ]") != std::string::npos)
+        GTEST_SKIP() << "no network namespace could be made here:\n" << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+// Runs only as the child of the test above.
+TEST(DiscoveryNamespaceChild, BroadcastDiscovery)
+{
+    const char* parent = std::getenv(kChildVariable);
+    if (parent == nullptr)
+        GTEST_SKIP() << "runs inside DiscoveryInNamespace only";
+    if (!Isolate())
+        ::_exit(kCannotIsolate);
+    // Nothing may be sent unless this process left the test's namespace.
+    if (std::to_string(NetNamespaceId()) == parent)
+        ::_exit(kCannotIsolate);
+    if (!Sh("ip link set lo up && ip link add vk0 type veth peer name vk1 && "
+            "ip addr add 10.213.7.1/24 broadcast + dev vk0 && ip link set vk0 up"))
+        ::_exit(kCannotIsolate);
+
+    int up[2], down[2];
+    ASSERT_EQ(::pipe2(up, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(down, O_CLOEXEC), 0);
+    const pid_t cameras = ::fork();
+    ASSERT_GE(cameras, 0);
+    if (cameras == 0) {
+        ::close(up[0]);
+        ::close(down[1]);
+        RunCameraNamespace(up[1], down[0]);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    char c = 0;
+    ASSERT_EQ(::read(up[0], &c, 1), 1);
+    ASSERT_TRUE(Sh("ip link set vk1 netns " + std::to_string(cameras)));
+    ASSERT_EQ(::write(down[1], "g", 1), 1);
+    ASSERT_EQ(::read(up[0], &c, 1), 1);
+    ASSERT_EQ(c, 'r');
+
+    // Only the namespace's own adapter is probed.
+    const auto adapters = CCameraDiscovery::SystemAdapters();
+    ASSERT_EQ(adapters.size(), 1u);
+    ASSERT_EQ(adapters[0].address, "10.213.7.1");
+
+    EXPECT_EQ(VARKEL_InitDiscovery(nullptr, 100), VARKEL_SUCCESS);
+    ASSERT_EQ(VARKEL_GetDiscoveryCameraCount(), 2);
+    std::set<std::string> found;
+    for (int32_t i = 0; i < 2; ++i) {
+        ST_VARKEL_DISCOVERY_INFO info;
+        ASSERT_EQ(VARKEL_GetDiscoveryCameraInfo(i, &info), VARKEL_SUCCESS);
+        found.insert(std::string(info.deviceName) + "@" + info.ipAddress + "/" + info.macAddress);
+        EXPECT_STREQ(info.vendorName, "Quenta-Vare");
+        EXPECT_EQ(info.discoveryKind, 1);
+    }
+    EXPECT_EQ(found, (std::set<std::string>{"unicast-cam@10.213.7.50/02:00:00:00:00:A1",
+                                            "broadcast-cam@10.213.7.51/02:00:00:00:00:B2"}));
+    ST_VARKEL_DISCOVERY_INFO info;
+    EXPECT_EQ(VARKEL_GetDiscoveryCameraInfo(2, &info), 1);
+    EXPECT_EQ(VARKEL_UninitDiscovery(), VARKEL_SUCCESS);
+    EXPECT_EQ(VARKEL_GetDiscoveryCameraCount(), 0);
+
+    ::close(down[1]);
+    int status = 0;
+    ::waitpid(cameras, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}

@@ -1,0 +1,215 @@
+// Helpers of the socket-service tests: a message window pumped by its own
+// thread that records what the servers announce (reading each record through
+// the getters inside its handler, as the programs do), free loopback ports,
+// and bounded waits.
+#pragma once
+
+#include "VarkelCtrl.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace varkel::nettest {
+
+inline in_addr Loopback()
+{
+    in_addr a{};
+    a.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+// A port that was free a moment ago (the kernel's choice for type).
+inline int32_t FreePort(int type)
+{
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr = Loopback();
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(fd);
+    return ntohs(sa.sin_port);
+}
+
+// Polls cond every 5 ms for up to limit; true once it holds.
+template <typename Cond>
+bool WaitUntil(Cond cond, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// What one message carried, and what the getters gave inside its handler.
+struct Announcement {
+    uint32_t message = 0;
+    uintptr_t server = 0;
+    intptr_t code = 0;
+    VARKEL_RESULT getterResult = -1;
+    std::string address;
+    std::string fileName;
+    std::vector<uint8_t> data;      // trigger image, fetched with the two-call form
+    bool pointerMatches = false;    // GetTriggerPointer gave the same bytes
+    int32_t facility = -1;
+    int32_t severity = -1;
+    std::string text;               // syslog text
+};
+
+class WindowRecorder {
+public:
+    WindowRecorder()
+    {
+        std::promise<VK_HWND> created;
+        auto handle = created.get_future();
+        pump_ = std::thread([this, created = std::move(created)]() mutable {
+            VK_HWND hwnd = VkCreateMessageWindow(&WindowRecorder::Proc, this);
+            created.set_value(hwnd);
+            while (hwnd && VkDispatchMessages(hwnd, VK_INFINITE) >= 0) {
+            }
+        });
+        hwnd_ = handle.get();
+    }
+    ~WindowRecorder()
+    {
+        Release();
+        VkDestroyWindow(hwnd_);
+        pump_.join();
+    }
+    WindowRecorder(const WindowRecorder&) = delete;
+    WindowRecorder& operator=(const WindowRecorder&) = delete;
+
+    VK_HWND hwnd() const { return hwnd_; }
+
+    // While held, the handler of the next record message waits for Release
+    // before it reads the record.
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        held_ = true;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        held_ = false;
+        cv_.notify_all();
+    }
+    // True once a handler is waiting in Hold.
+    bool WaitHandlerBlocked()
+    {
+        std::unique_lock<std::mutex> lock(mu_);
+        return cv_.wait_for(lock, std::chrono::seconds(10), [this] { return blocked_; });
+    }
+    // Called inside the handler after the getters ran.
+    void OnRecord(std::function<void(const Announcement&)> hook)
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        hook_ = std::move(hook);
+    }
+
+    bool WaitCount(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> lock(mu_);
+        return cv_.wait_for(lock, limit, [&] { return seen_.size() >= n; });
+    }
+    std::vector<Announcement> Seen()
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        return seen_;
+    }
+
+private:
+    static intptr_t Proc(VK_HWND, uint32_t msg, uintptr_t wParam, intptr_t lParam, void* user)
+    {
+        static_cast<WindowRecorder*>(user)->Handle(msg, wParam, lParam);
+        return 0;
+    }
+
+    void Handle(uint32_t msg, uintptr_t wParam, intptr_t lParam)
+    {
+        Announcement a;
+        a.message = msg;
+        a.server = wParam;
+        a.code = lParam;
+        std::function<void(const Announcement&)> hook;
+        {
+            std::unique_lock<std::mutex> lock(mu_);
+            if (lParam == VARKEL_SERVER_RECORD && held_) {
+                blocked_ = true;
+                cv_.notify_all();
+                cv_.wait(lock, [this] { return !held_; });
+                blocked_ = false;
+            }
+            hook = hook_;
+        }
+        void* server = reinterpret_cast<void*>(wParam);
+        if (lParam == VARKEL_SERVER_RECORD && msg == WM_TRIGGER_SERVER_EVENT)
+            ReadTrigger(server, a);
+        if (lParam == VARKEL_SERVER_RECORD && msg == WM_SYSLOG_SERVER_EVENT)
+            ReadSyslog(server, a);
+        if (hook)
+            hook(a);
+        std::lock_guard<std::mutex> lock(mu_);
+        seen_.push_back(std::move(a));
+        cv_.notify_all();
+    }
+
+    static void ReadTrigger(void* server, Announcement& a)
+    {
+        char address[20] = {};
+        char name[500] = {};
+        int32_t length = -1;
+        a.getterResult = VARKEL_GetTriggerImage(server, address, name, &length, nullptr);
+        if (a.getterResult != VARKEL_SUCCESS || length < 0)
+            return;
+        a.address = address;
+        a.fileName = name;
+        a.data.assign(static_cast<size_t>(length), 0);
+        int32_t again = -1;
+        VARKEL_GetTriggerImage(server, nullptr, nullptr, &again, a.data.data());
+        void* bytes = nullptr;
+        int32_t pointerLength = -1;
+        VARKEL_GetTriggerPointer(server, nullptr, nullptr, &pointerLength, &bytes);
+        a.pointerMatches = again == length && pointerLength == length && bytes != nullptr &&
+                           std::equal(a.data.begin(), a.data.end(), static_cast<const uint8_t*>(bytes));
+    }
+
+    static void ReadSyslog(void* server, Announcement& a)
+    {
+        char sender[30] = {};
+        int32_t length = -1;
+        char* text = nullptr;
+        a.getterResult = VARKEL_GetSyslogData(server, sender, &a.facility, &a.severity, &length, &text);
+        if (a.getterResult != VARKEL_SUCCESS || text == nullptr || length < 0)
+            return;
+        a.address = sender;
+        a.text.assign(text, static_cast<size_t>(length));
+    }
+
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool held_ = false;
+    bool blocked_ = false;
+    std::function<void(const Announcement&)> hook_;
+    std::vector<Announcement> seen_;
+    std::thread pump_;
+    VK_HWND hwnd_ = nullptr;
+};
+
+} // namespace varkel::nettest
