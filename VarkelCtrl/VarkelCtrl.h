@@ -716,7 +716,7 @@ VARKEL_API VARKEL_RESULT VARKEL_ConvertYUV420ToRGB24(const uint8_t* yuv, int32_t
  * start-up and VARKEL_UninitStreaming at exit. Method 2 reads the camera's
  * HTTP multipart stream (the URL is the camera's address, the channel is the
  * number in "/PSIA/Streaming/channels/<channel>/http"); methods 0 and 1
- * (RTSP) are refused until the RTSP source joins. Output mode 255 delivers
+ * play an RTSP URL (RTP over UDP or TCP). Output mode 255 delivers
  * video as received, 1 decodes to bottom-up BGR24 (width*height*3 bytes), any
  * other value to planar YUV 4:2:0. Frame types, stream events and the queue
  * rules are those of VarkelStreamer.h: video 1..7, audio 0 and 100..102,

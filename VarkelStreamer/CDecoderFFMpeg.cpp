@@ -114,7 +114,11 @@ std::unique_ptr<uint8_t[]> CDecoderFFMpeg::Decode(uint32_t type, uint32_t width,
         return nullptr;
     if (!DecodePicture(type, data))
         return nullptr;
-    return Convert(pictureSize);
+    std::unique_ptr<uint8_t[]> converted = Convert(pictureSize);
+    // Hand the decoder its picture back at once, so it keeps reusing the
+    // same buffer (holding it costs a cache-cold buffer per frame).
+    av_frame_unref(picture_);
+    return converted;
 }
 
 bool CDecoderFFMpeg::Open()
@@ -128,16 +132,14 @@ bool CDecoderFFMpeg::Open()
         return false;
     // The source's size is a hint; the decoder takes the real one from the data.
     const bool plausible = width_ <= 16384 && height_ <= 16384;
-    context->width = plausible && !getenv("XNOSIZE") ? static_cast<int>(width_) : 0;
-    context->height = plausible && !getenv("XNOSIZE") ? static_cast<int>(height_) : 0;
+    context->width = plausible ? static_cast<int>(width_) : 0;
+    context->height = plausible ? static_cast<int>(height_) : 0;
     if (kind_ != kMjpeg) {
         context->coded_width = context->width;
         context->coded_height = context->height;
     }
-    if (!getenv("XNOFLAGS")) {
     context->workaround_bugs = FF_BUG_AUTODETECT;
     context->error_concealment = FF_EC_GUESS_MVS | FF_EC_DEBLOCK;
-    }
     if (avcodec_open2(context, codec, nullptr) < 0) {
         avcodec_free_context(&context);
         return false;
@@ -247,7 +249,6 @@ std::unique_ptr<uint8_t[]> CDecoderFFMpeg::Convert(uint32_t* pictureSize)
     if (sws_scale(scaler_, picture_->data, picture_->linesize, 0, h, planes, strides) != h)
         return nullptr;
     *pictureSize = static_cast<uint32_t>(size);
-    if (getenv("XUNREF")) av_frame_unref(picture_);
     return block;
 }
 

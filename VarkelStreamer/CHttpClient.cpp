@@ -1,6 +1,5 @@
 #include "CHttpClient.h"
 
-#include "Base64.h"
 #include "HttpTransport.h"
 #include "SecureWipe.h"
 
@@ -8,35 +7,15 @@
 
 namespace varkel::streamer {
 
-CHttpClient::~CHttpClient()
-{
-    SecureWipe(password_);
-    SecureWipe(extraHeader_);
-}
-
 void CHttpClient::SetConnectParameter(const char* host, uint16_t port, const char* user, const char* password)
 {
-    host_ = host != nullptr ? host : "";
-    port_ = port;
-    user_ = user != nullptr ? user : "";
-    password_ = password != nullptr ? password : "";
-    std::string credentials = user_ + ":" + password_;
-    extraHeader_ = "Authorization: Basic " + Base64Encode(credentials.data(), credentials.size());
-    SecureWipe(credentials);
+    endpoint_.Set(host != nullptr ? host : "", port, user != nullptr ? user : "",
+                  password != nullptr ? password : "");
 }
 
 std::string CHttpClient::MakeUrl(const std::string& host, uint16_t port, const std::string& path)
 {
-    const std::string_view scheme = port == 443 ? "https://" : "http://";
-    std::string portText;
-    if (port != 80 && port != 443) {
-        portText.push_back(':');
-        portText.append(std::to_string(port));
-    }
-    std::string url;
-    url.reserve(scheme.size() + host.size() + portText.size() + path.size());
-    url.append(scheme).append(host).append(portText).append(path);
-    return url;
+    return CameraEndpoint::BuildUrl(host, port, path);
 }
 
 CHttpClient::End CHttpClient::ReadStream(const std::string& url, const std::atomic<bool>& stop,
@@ -54,8 +33,8 @@ CHttpClient::End CHttpClient::ReadStream(const std::string& url, const std::atom
     request.url = url;
     request.userAgent = kUserAgent;
     request.http10 = true;
-    if (!extraHeader_.empty())
-        request.headers.push_back(extraHeader_);
+    if (!endpoint_.AuthHeader().empty())
+        request.headers.push_back(endpoint_.AuthHeader());
     if (receiveTimeoutMs_ == kNotSet)
         request.receiveTimeoutMs = -1;
     else if (receiveTimeoutMs_ == 0 || receiveTimeoutMs_ > static_cast<uint32_t>(INT_MAX))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CMultipartReader.h"
+#include "CameraEndpoint.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
     using PartCallback = std::function<void(std::vector<uint8_t>&& part)>;
 
     CHttpClient() = default;
-    ~CHttpClient();
+    ~CHttpClient() = default;
     CHttpClient(const CHttpClient&) = delete;
     CHttpClient& operator=(const CHttpClient&) = delete;
 
@@ -46,18 +47,14 @@ public:
     // progress, within about a second).
     End ReadStream(const std::string& url, const std::atomic<bool>& stop, const PartCallback& onPart) const;
 
-    const std::string& Host() const noexcept { return host_; }
-    uint16_t Port() const noexcept { return port_; }
-    const std::string& ExtraHeader() const noexcept { return extraHeader_; }
+    const std::string& Host() const noexcept { return endpoint_.Host(); }
+    uint16_t Port() const noexcept { return endpoint_.Port(); }
+    const std::string& ExtraHeader() const noexcept { return endpoint_.AuthHeader(); }
     // Tests: the certificates an https stream is checked against.
     void SetCaFile(std::string path) { caFile_ = std::move(path); }
 
 private:
-    std::string host_;
-    uint16_t port_ = 0;
-    std::string user_;
-    std::string password_;
-    std::string extraHeader_;
+    varkel::CameraEndpoint endpoint_;
     uint32_t receiveTimeoutMs_ = kNotSet;
     std::string caFile_;
 };

@@ -1,6 +1,7 @@
 #include "CStreamMgr.h"
 
 #include "CHttpStreamCtrl.h"
+#include "CRTSPStreamCtrl.h"
 
 namespace varkel::streamer {
 
@@ -37,8 +38,7 @@ std::unique_ptr<CStreamCtrl> CStreamMgr::MakeStream(int32_t method)
         return std::make_unique<CHttpStreamCtrl>();
     case STREAM_METHOD_RTSP_UDP:
     case STREAM_METHOD_RTSP_TCP:
-        // The RTSP source (a CStreamCtrl over the RTSP player) joins here.
-        return nullptr;
+        return std::make_unique<CRTSPStreamCtrl>();
     default:
         return nullptr;
     }

@@ -18,8 +18,9 @@
  *   "/PSIA/Streaming/channels/<channel>/http" (HTTP/1.0, Basic authorisation;
  *   HTTPS with the certificate verified when the port is 443). Each part is
  *   typed by its first bytes: JPEG pictures and H.264 units.
- *   Methods 0 and 1 (RTSP over UDP or TCP) are reserved for the RTSP source;
- *   this build refuses them (the create calls return NULL).
+ *   Methods 0 and 1 play an RTSP URL through libKambri, RTP over UDP (0) or
+ *   interleaved on the RTSP connection (1); a lost or refused connection is
+ *   reported as one event 201.
  *
  * Delivery
  *   Each frame and stream event passes two queues (the frames the source
@@ -78,8 +79,8 @@ typedef int32_t STREAM_RESULT;
 #define STREAM_STOP_TIMEOUT    6  /**< a thread of the stream did not end within the wait */
 
 /** Streaming methods (fixed at creation). */
-#define STREAM_METHOD_RTSP_UDP 0  /**< RTSP, RTP over UDP (refused by this build) */
-#define STREAM_METHOD_RTSP_TCP 1  /**< RTSP, RTP interleaved on the RTSP connection (refused by this build) */
+#define STREAM_METHOD_RTSP_UDP 0  /**< RTSP, RTP over UDP */
+#define STREAM_METHOD_RTSP_TCP 1  /**< RTSP, RTP interleaved on the RTSP connection */
 #define STREAM_METHOD_HTTP     2  /**< HTTP multipart stream */
 
 /** Output modes: 255 raw; 1 BGR24 bottom-up; any other value YUV 4:2:0. */

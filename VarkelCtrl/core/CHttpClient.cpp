@@ -1,6 +1,5 @@
 #include "CHttpClient.h"
 
-#include "Base64.h"
 #include "HttpTransport.h"
 #include "SecureWipe.h"
 #include "Text.h"
@@ -32,33 +31,19 @@ int ToTransportTimeout(int32_t ms)
 
 } // namespace
 
-CHttpClient::~CHttpClient()
-{
-    varkel::SecureWipe(extraHeader_);
-    varkel::SecureWipe(password_);
-}
-
 void CHttpClient::SetConnectParameter(const std::string& host, uint16_t port, const std::string& user,
                                       const std::string& password)
 {
-    host_ = host;
-    port_ = port;
-    user_ = user;
-    varkel::SecureWipe(password_);
-    password_ = password;
-    std::string credentials = user + ":" + password;
-    varkel::SecureWipe(extraHeader_);
-    extraHeader_ = "Authorization: Basic " + varkel::Base64Encode(credentials.data(), credentials.size());
-    varkel::SecureWipe(credentials);
+    endpoint_.Set(host, port, user, password);
 }
 
 void CHttpClient::GetConnectParameter(std::string* host, uint16_t* port, std::string* user,
                                       std::string* password) const
 {
-    if (host) *host = host_;
-    if (port) *port = port_;
-    if (user) *user = user_;
-    if (password) *password = password_;
+    if (host) *host = endpoint_.Host();
+    if (port) *port = endpoint_.Port();
+    if (user) *user = endpoint_.User();
+    if (password) *password = endpoint_.Password();
 }
 
 void CHttpClient::SetTimeouts(int32_t connectSeconds, int32_t receiveSeconds)
@@ -78,33 +63,17 @@ bool CHttpClient::GetLastStatus(int32_t* status) const
 
 bool CHttpClient::IsSafeHost(const std::string& host)
 {
-    if (host.empty())
-        return false;
-    for (unsigned char c : host) {
-        if (c <= 0x20 || c == 0x7F || c == '/' || c == '?' || c == '#' || c == '@' || c == '\\')
-            return false;
-    }
-    return true;
+    return varkel::CameraEndpoint::IsSafeHost(host);
 }
 
 std::string CHttpClient::BuildUrl(const std::string& host, const std::string& path, uint16_t port)
 {
-    // A host that could reshape the URL (another path, query, user info) is refused.
-    if (!IsSafeHost(host))
-        return {};
-    std::string url = port == 443 ? "https://" : "http://";
-    url += host;
-    if (port != 80 && port != 443) {
-        url += ':';
-        url += std::to_string(port);
-    }
-    url += path;
-    return url;
+    return varkel::CameraEndpoint::BuildUrl(host, port, path);
 }
 
 std::string CHttpClient::MakeUrl(const std::string& path) const
 {
-    return BuildUrl(host_, path, port_);
+    return endpoint_.Url(path);
 }
 
 std::string CHttpClient::GetVerbText(int32_t verb)
@@ -128,8 +97,8 @@ void CHttpClient::PrepareRequest(varkel::http::Request& request, const std::stri
     request.http10 = true;
     request.connectTimeoutMs = ToTransportTimeout(connectTimeoutMs_);
     request.receiveTimeoutMs = ToTransportTimeout(receiveTimeoutMs_);
-    if (!extraHeader_.empty())
-        request.headers.push_back(extraHeader_);
+    if (!endpoint_.AuthHeader().empty())
+        request.headers.push_back(endpoint_.AuthHeader());
     request.caFile = hooks_.caFile;
     request.connectTo = hooks_.connectTo;
 }

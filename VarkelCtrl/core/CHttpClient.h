@@ -4,6 +4,8 @@
 // kept open between requests. No lock: one thread uses a handle at a time.
 #pragma once
 
+#include "CameraEndpoint.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,7 +38,7 @@ public:
     static constexpr const char* kUserAgent = "VarkelCtrl";
 
     CHttpClient() = default;
-    ~CHttpClient();
+    ~CHttpClient() = default;
     CHttpClient(const CHttpClient&) = delete;
     CHttpClient& operator=(const CHttpClient&) = delete;
 
@@ -86,11 +88,7 @@ public:
 private:
     void PrepareRequest(varkel::http::Request& request, const std::string& url, int32_t verb) const;
 
-    std::string host_;
-    uint16_t port_ = 0;
-    std::string user_;
-    std::string password_;
-    std::string extraHeader_;
+    varkel::CameraEndpoint endpoint_;
     int32_t lastStatus_ = 0;
     int32_t connectTimeoutMs_ = -1;
     int32_t receiveTimeoutMs_ = -1;

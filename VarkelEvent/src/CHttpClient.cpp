@@ -1,6 +1,5 @@
 #include "CHttpClient.h"
 
-#include "Base64.h"
 #include "Clock.h"
 #include "HttpTransport.h"
 #include "SecureWipe.h"
@@ -16,59 +15,16 @@ struct CHttpClient::Exchange {
     bool cutShort = false;   // the peer closed before Content-Length bytes
 };
 
-namespace {
-
-bool IsSafeHost(const std::string& host)
-{
-    if (host.empty())
-        return false;
-    for (unsigned char c : host) {
-        if (c <= 0x20 || c == 0x7F || c == '/' || c == '?' || c == '#' || c == '@' || c == '\\')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-CHttpClient::~CHttpClient()
-{
-    varkel::SecureWipe(extraHeader_);
-    varkel::SecureWipe(password_);
-}
-
 void CHttpClient::SetConnectParameter(const std::string& host, uint16_t port, const std::string& user,
                                       const std::string& password)
 {
-    host_ = host;
-    port_ = port;
-    user_ = user;
-    varkel::SecureWipe(password_);
-    password_ = password;
-    std::string credentials = user + ":" + password;
-    varkel::SecureWipe(extraHeader_);
-    extraHeader_ = "Authorization: Basic " + varkel::Base64Encode(credentials.data(), credentials.size());
-    varkel::SecureWipe(credentials);
+    endpoint_.Set(host, port, user, password);
 }
 
 void CHttpClient::SetTimeouts(int32_t connectMs, int32_t receiveMs)
 {
     connectTimeoutMs_ = connectMs;
     receiveTimeoutMs_ = receiveMs;
-}
-
-std::string CHttpClient::MakeUrl(const std::string& path) const
-{
-    if (!IsSafeHost(host_))
-        return {};
-    std::string url = port_ == 443 ? "https://" : "http://";
-    url += host_;
-    if (port_ != 80 && port_ != 443) {
-        url += ':';
-        url += std::to_string(port_);
-    }
-    url += path;
-    return url;
 }
 
 bool CHttpClient::Get(const std::string& url, size_t cap, int64_t totalMs, Exchange& out)
@@ -84,7 +40,7 @@ bool CHttpClient::Get(const std::string& url, size_t cap, int64_t totalMs, Excha
     // layers: the transport's finite default applies instead.
     request.connectTimeoutMs = connectTimeoutMs_ > 0 ? connectTimeoutMs_ : -1;
     request.receiveTimeoutMs = receiveTimeoutMs_ > 0 ? receiveTimeoutMs_ : -1;
-    request.headers.push_back(extraHeader_);
+    request.headers.push_back(endpoint_.AuthHeader());
     request.maxBody = cap;
     request.caFile = hooks_.caFile;
     request.connectTo = hooks_.connectTo;

@@ -4,6 +4,8 @@
 // without end cannot hold a caller's thread or its memory.
 #pragma once
 
+#include "CameraEndpoint.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +24,7 @@ public:
     static constexpr int64_t kImageTotalMs = 120000;
 
     CHttpClient() = default;
-    ~CHttpClient();
+    ~CHttpClient() = default;
     CHttpClient(const CHttpClient&) = delete;
     CHttpClient& operator=(const CHttpClient&) = delete;
 
@@ -30,11 +32,11 @@ public:
     // an empty user and password).
     void SetConnectParameter(const std::string& host, uint16_t port, const std::string& user,
                              const std::string& password);
-    const std::string& Host() const { return host_; }
-    uint16_t Port() const { return port_; }
-    const std::string& User() const { return user_; }
-    const std::string& Password() const { return password_; }
-    const std::string& ExtraHeader() const { return extraHeader_; }
+    const std::string& Host() const { return endpoint_.Host(); }
+    uint16_t Port() const { return endpoint_.Port(); }
+    const std::string& User() const { return endpoint_.User(); }
+    const std::string& Password() const { return endpoint_.Password(); }
+    const std::string& ExtraHeader() const { return endpoint_.AuthHeader(); }
 
     // Milliseconds; -1 leaves the transport's default.
     void SetTimeouts(int32_t connectMs, int32_t receiveMs);
@@ -43,7 +45,7 @@ public:
 
     // "http://host:port/path" ("https://" and no port for 443, no port for
     // 80); empty when the host could reshape the URL.
-    std::string MakeUrl(const std::string& path) const;
+    std::string MakeUrl(const std::string& path) const { return endpoint_.Url(path); }
 
     // GET with a text reply (UTF-8, invalid bytes replaced). True when the
     // camera answered 200 with at least one body byte.
@@ -63,11 +65,7 @@ private:
     struct Exchange;
     bool Get(const std::string& url, size_t cap, int64_t totalMs, Exchange& out);
 
-    std::string host_;
-    uint16_t port_ = 0;
-    std::string user_;
-    std::string password_;
-    std::string extraHeader_;
+    varkel::CameraEndpoint endpoint_;
     int32_t connectTimeoutMs_ = -1;
     int32_t receiveTimeoutMs_ = -1;
     TestHooks hooks_;

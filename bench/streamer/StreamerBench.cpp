@@ -9,6 +9,7 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -197,78 +198,138 @@ void BM_BareMemcpy(benchmark::State& state)
 // (2) Decode to BGR24: the engine's decoder (a new bottom-up picture per
 // frame) against FFmpeg's decode and swscale into one reused buffer.
 
-void EngineDecode(benchmark::State& state, const std::vector<Unit>& units)
-{
-    CDecoderFFMpeg decoder;
-    decoder.SetOutputFormat(OutputFormat::Bgr24);
-    uint64_t pictures = 0;
-    for (auto _ : state) {
+// One pass of the engine's decoder over every unit; returns the pictures made.
+class EnginePass {
+public:
+    EnginePass() { decoder_.SetOutputFormat(OutputFormat::Bgr24); }
+    uint64_t Run(const std::vector<Unit>& units)
+    {
+        uint64_t pictures = 0;
         for (const Unit& u : units) {
             uint32_t size = 0;
-            auto picture = decoder.Decode(u.type, 1920, 1080, ByteSpan(u.bytes.data(), u.size), &size);
+            auto picture = decoder_.Decode(u.type, 1920, 1080, ByteSpan(u.bytes.data(), u.size), &size);
             if (picture) {
                 benchmark::DoNotOptimize(picture.get());
                 ++pictures;
             }
         }
+        return pictures;
     }
+
+private:
+    CDecoderFFMpeg decoder_;
+};
+
+// One pass of a bare FFmpeg decode + swscale loop into one reused buffer.
+class BarePass {
+public:
+    explicit BarePass(AVCodecID id)
+    {
+        const AVCodec* codec = avcodec_find_decoder(id);
+        ctx_ = avcodec_alloc_context3(codec);
+        avcodec_open2(ctx_, codec, nullptr);
+        pkt_ = av_packet_alloc();
+        frame_ = av_frame_alloc();
+    }
+    ~BarePass()
+    {
+        sws_freeContext(sws_);
+        av_frame_free(&frame_);
+        av_packet_free(&pkt_);
+        avcodec_free_context(&ctx_);
+    }
+    uint64_t Run(const std::vector<Unit>& units)
+    {
+        uint64_t pictures = 0;
+        for (const Unit& u : units) {
+            pkt_->data = const_cast<uint8_t*>(u.bytes.data());
+            pkt_->size = static_cast<int>(u.size);
+            if (avcodec_send_packet(ctx_, pkt_) < 0)
+                continue;
+            while (avcodec_receive_frame(ctx_, frame_) == 0) {
+                // The same picture as the engine's: full-range JPEG samples
+                // are told to the scaler as such.
+                AVPixelFormat src = static_cast<AVPixelFormat>(frame_->format);
+                const bool fullRange = src == AV_PIX_FMT_YUVJ420P || frame_->color_range == AVCOL_RANGE_JPEG;
+                if (src == AV_PIX_FMT_YUVJ420P)
+                    src = AV_PIX_FMT_YUV420P;
+                SwsContext* before = sws_;
+                sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, src, frame_->width, frame_->height,
+                                            AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                if (sws_ != before && fullRange) {
+                    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+                    sws_setColorspaceDetails(sws_, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+                }
+                uint8_t* dst[4] = {out_.data()};
+                int stride[4] = {frame_->width * 3};
+                sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, stride);
+                benchmark::DoNotOptimize(out_.data());
+                ++pictures;
+                av_frame_unref(frame_);
+            }
+        }
+        return pictures;
+    }
+
+private:
+    AVCodecContext* ctx_ = nullptr;
+    AVPacket* pkt_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    SwsContext* sws_ = nullptr;
+    std::vector<uint8_t> out_ = std::vector<uint8_t>(1920 * 1080 * 3);
+};
+
+void PerPicture(benchmark::State& state, uint64_t pictures)
+{
     state.SetItemsProcessed(static_cast<int64_t>(pictures));
     state.counters["per_picture_ms"] = benchmark::Counter(static_cast<double>(pictures) / 1000.0,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void EngineDecode(benchmark::State& state, const std::vector<Unit>& units)
+{
+    EnginePass pass;
+    uint64_t pictures = 0;
+    for (auto _ : state)
+        pictures += pass.Run(units);
+    PerPicture(state, pictures);
+}
+
 void BareDecode(benchmark::State& state, const std::vector<Unit>& units, AVCodecID id)
 {
-    const AVCodec* codec = avcodec_find_decoder(id);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    avcodec_open2(ctx, codec, nullptr);
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    SwsContext* sws = nullptr;
-    std::vector<uint8_t> out(1920 * 1080 * 3);
+    BarePass pass(id);
     uint64_t pictures = 0;
+    for (auto _ : state)
+        pictures += pass.Run(units);
+    PerPicture(state, pictures);
+}
+
+// Both, pass by pass in turn, so that a busy machine slows both alike; the
+// ratio counter is engine time over bare time.
+void EngineOverBare(benchmark::State& state, const std::vector<Unit>& units, AVCodecID id)
+{
+    EnginePass engine;
+    BarePass bare(id);
+    double engineSeconds = 0;
+    double bareSeconds = 0;
     for (auto _ : state) {
-        for (const Unit& u : units) {
-            pkt->data = const_cast<uint8_t*>(u.bytes.data());
-            pkt->size = static_cast<int>(u.size);
-            if (avcodec_send_packet(ctx, pkt) < 0)
-                continue;
-            while (avcodec_receive_frame(ctx, frame) == 0) {
-                // The same picture as the engine's: full-range JPEG samples
-                // are told to the scaler as such.
-                AVPixelFormat src = static_cast<AVPixelFormat>(frame->format);
-                const bool fullRange = src == AV_PIX_FMT_YUVJ420P || frame->color_range == AVCOL_RANGE_JPEG;
-                if (src == AV_PIX_FMT_YUVJ420P)
-                    src = AV_PIX_FMT_YUV420P;
-                SwsContext* before = sws;
-                sws = sws_getCachedContext(sws, frame->width, frame->height, src, frame->width, frame->height,
-                                           AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-                if (sws != before && fullRange) {
-                    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-                    sws_setColorspaceDetails(sws, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-                }
-                uint8_t* dst[4] = {out.data()};
-                int stride[4] = {frame->width * 3};
-                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
-                benchmark::DoNotOptimize(out.data());
-                ++pictures;
-                av_frame_unref(frame);
-            }
-        }
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(engine.Run(units));
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bare.Run(units));
+        const auto t2 = std::chrono::steady_clock::now();
+        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(pictures));
-    state.counters["per_picture_ms"] = benchmark::Counter(static_cast<double>(pictures) / 1000.0,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    sws_freeContext(sws);
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&ctx);
+    state.counters["engine_over_bare"] = engineSeconds / bareSeconds;
 }
 
 void BM_EngineDecodeMjpeg1080(benchmark::State& state) { EngineDecode(state, Mjpeg1080()); }
 void BM_BareDecodeMjpeg1080(benchmark::State& state) { BareDecode(state, Mjpeg1080(), AV_CODEC_ID_MJPEG); }
 void BM_EngineDecodeH2641080(benchmark::State& state) { EngineDecode(state, H2641080()); }
 void BM_BareDecodeH2641080(benchmark::State& state) { BareDecode(state, H2641080(), AV_CODEC_ID_H264); }
+void BM_RatioMjpeg1080(benchmark::State& state) { EngineOverBare(state, Mjpeg1080(), AV_CODEC_ID_MJPEG); }
+void BM_RatioH2641080(benchmark::State& state) { EngineOverBare(state, H2641080(), AV_CODEC_ID_H264); }
 
 } // namespace
 
@@ -278,5 +339,7 @@ BENCHMARK(BM_EngineDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_BareDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineDecodeH2641080)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDecodeH2641080)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RatioMjpeg1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RatioH2641080)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,38 +1,23 @@
 #include "Base64.h"
 #include "CHttpClient.h"
+#include "CameraEndpoint.h"
 #include "HttpTransport.h"
 #include "ResultMapping.h"
 #include "SimCamera.h"
+#include "TcpListener.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+using varkel::test::ClosedPort;
 using varkel::test::Reply;
 using varkel::test::SimCamera;
 
 namespace {
-
-// A loopback port with nothing listening on it.
-uint16_t ClosedPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(s);
-    return ntohs(sa.sin_port);
-}
 
 struct Client {
     explicit Client(uint16_t port, const char* user = "admin", const char* password = "secret")
@@ -73,6 +58,24 @@ TEST(HttpClientUnit, Base64Vectors)
     };
     for (auto [in, out] : vectors)
         EXPECT_EQ(varkel::Base64Encode(in, std::strlen(in)), out);
+}
+
+TEST(CameraEndpoint, HeaderFollowsEachSetAndSurvivesItsOwnPassword)
+{
+    varkel::CameraEndpoint e;
+    EXPECT_EQ(e.AuthHeader(), "");
+    e.Set("cam", 8080, "admin", "secret");
+    EXPECT_EQ(e.AuthHeader(), "Authorization: Basic YWRtaW46c2VjcmV0");
+    // Passing back what it holds must not wipe the secret before copying it.
+    e.Set(e.Host(), e.Port(), e.User(), e.Password());
+    EXPECT_EQ(e.Password(), "secret");
+    EXPECT_EQ(e.AuthHeader(), "Authorization: Basic YWRtaW46c2VjcmV0");
+    e.Set("cam", 80, "", "");
+    EXPECT_EQ(e.AuthHeader(), "Authorization: Basic Og==");
+    EXPECT_EQ(e.Url("/x"), "http://cam/x");
+    // FormatUrl leaves the host as given; BuildUrl refuses one that reshapes the URL.
+    EXPECT_EQ(varkel::CameraEndpoint::FormatUrl("a@b", 443, "/x"), "https://a@b/x");
+    EXPECT_EQ(varkel::CameraEndpoint::BuildUrl("a@b", 443, "/x"), "");
 }
 
 TEST(HttpClientUnit, TimeoutsAreStoredInMsAndClamped)

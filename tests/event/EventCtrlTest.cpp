@@ -2,13 +2,10 @@
 // the result mapping and the two record copies, through the shared libraries.
 #include "SimCamera.h"
 #include "SimEventPort.h"
+#include "TcpListener.h"
 #include "VarkelCtrl.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -17,23 +14,11 @@
 #include <vector>
 
 using varkel::test::CgiReply;
+using varkel::test::ClosedPort;
 using varkel::test::SimCamera;
 using varkel::test::SimEventPort;
 
 namespace {
-
-uint16_t ClosedPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(s);
-    return ntohs(sa.sin_port);
-}
 
 constexpr const char* kPortPage = "/cgi-bin/httpapi/custom.cgi?svc=portChange&action=gets";
 

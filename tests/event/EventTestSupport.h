@@ -3,6 +3,7 @@
 
 #include "SimCamera.h"
 #include "SimEventPort.h"
+#include "TcpListener.h"
 #include "VarkelEvent.h"
 
 #include <netinet/in.h>
@@ -16,19 +17,7 @@
 
 namespace event_test {
 
-// A loopback port with nothing listening on it.
-inline uint16_t ClosedPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(s);
-    return ntohs(sa.sin_port);
-}
+using varkel::test::ClosedPort;
 
 inline constexpr const char* kPortPage = "/cgi-bin/httpapi/custom.cgi?svc=portChange&action=gets";
 

@@ -37,7 +37,10 @@ TEST(CtrlStreaming, CreateWaitsForInitAndAlwaysPassesMjpeg)
     ASSERT_EQ(VARKEL_GetStreamingParameter(ex, nullptr, nullptr, nullptr, nullptr, nullptr, &codec, &port), 0);
     EXPECT_EQ(codec, 1);
     EXPECT_EQ(port, 81);
-    EXPECT_EQ(Create(80, 0), nullptr);   // RTSP not yet served
+    void* rtsp = Create(80, 0);   // an RTSP stream is made; nothing connects before the start
+    ASSERT_NE(rtsp, nullptr);
+    ASSERT_EQ(VARKEL_GetStreamingParameter(rtsp, nullptr, nullptr, nullptr, &method, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(method, 0);
     VARKEL_UninitStreaming();
     EXPECT_EQ(Create(80), nullptr);
 }

@@ -371,6 +371,9 @@ TEST(HttpClient, UrlsAndTheBasicHeader)
     EXPECT_EQ(CHttpClient::MakeUrl("cam", 8080, "/p"), "http://cam:8080/p");
     EXPECT_EQ(CHttpClient::MakeUrl("cam", 0, "/p"), "http://cam:0/p");
     EXPECT_EQ(CHttpClient::MakeUrl("cam", 50000, "/p"), "http://cam:50000/p");
+    // A host that would reshape the URL gives none, so nothing is requested.
+    EXPECT_EQ(CHttpClient::MakeUrl("cam/other?x", 80, "/p"), "");
+    EXPECT_EQ(CHttpClient::MakeUrl("user@cam", 80, "/p"), "");
     CHttpClient c;
     c.SetConnectParameter(nullptr, 80, nullptr, nullptr);
     EXPECT_EQ(c.ExtraHeader(), "Authorization: Basic Og==");   // ":" alone

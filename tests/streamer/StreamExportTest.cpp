@@ -65,8 +65,10 @@ TEST(StreamExports, CreateRefusesWhatItCannotServe)
     STREAM_InitStreaming();
     EXPECT_EQ(MakeHttp(""), nullptr);
     EXPECT_EQ(MakeHttp(nullptr), nullptr);
-    for (int32_t method : {-1, 3, STREAM_METHOD_RTSP_UDP, STREAM_METHOD_RTSP_TCP})
+    for (int32_t method : {-1, 3})
         EXPECT_EQ(MakeHttp("rtsp://127.0.0.1/x", method), nullptr) << method;
+    for (int32_t method : {STREAM_METHOD_RTSP_UDP, STREAM_METHOD_RTSP_TCP})
+        EXPECT_NE(MakeHttp("rtsp://127.0.0.1/x", method), nullptr) << method;
     const std::string longText(STREAM_MAX_TEXT, 'a');
     EXPECT_EQ(MakeHttp(longText.c_str()), nullptr);
     EXPECT_EQ(STREAM_CreateStreamingHandleEx(0, nullptr, "h", longText.c_str(), "", STREAM_METHOD_HTTP, 255, 0, 1, 80),

@@ -58,4 +58,6 @@ UniqueFd TcpListener::Accept(const StopSignal& stop) {
   }
 }
 
+uint16_t ClosedPort() { return TcpListener().port(); }
+
 }  // namespace varkel::test

@@ -26,4 +26,8 @@ class TcpListener {
   uint16_t port_ = 0;
 };
 
+// A loopback port with nothing listening on it: an ephemeral port the system
+// just handed out, closed again. Throws like TcpListener on failure.
+uint16_t ClosedPort();
+
 }  // namespace varkel::test
