@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -68,9 +69,9 @@ VEVENT_API void* VEvent_CreateHandle(const char* address, int32_t port, const ch
     if (address == nullptr || address[0] == '\0')
         return nullptr;
     try {
-        auto* ctrl = new CEventCtrl();
-        VEvent_SetParameter(ctrl, address, port, user, password);
-        return ctrl;
+        auto ctrl = std::make_unique<CEventCtrl>();
+        VEvent_SetParameter(ctrl.get(), address, port, user, password);
+        return ctrl.release();
     } catch (...) {
         return nullptr;
     }
