@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Base64.h"
+#include "TestBase64.h"
 #include "HttpWire.h"
 
 namespace varkel::test {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "Base64.h"
+#include "TestBase64.h"
 #include "HttpWire.h"
 #include "PeerConnection.h"
 #include "PsiaDocuments.h"

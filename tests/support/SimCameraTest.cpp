@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Base64.h"
+#include "TestBase64.h"
 #include "ChildProcess.h"
 #include "ParsedReply.h"
 #include "PsiaDocuments.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "Base64.h"
+#include "TestBase64.h"
 #include "ChildProcess.h"
 #include "ParsedReply.h"
 #include "PsiaDocuments.h"

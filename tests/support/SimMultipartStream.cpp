@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "Base64.h"
+#include "TestBase64.h"
 #include "HttpWire.h"
 #include "UniqueFd.h"
 

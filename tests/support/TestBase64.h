@@ -1,3 +1,5 @@
+// The simulated camera's own Base64, kept apart from the kit's encoder so that
+// a fault in one cannot hide behind the other in the authentication tests.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Base64.h"
+#include "TestBase64.h"
 
 #include <cstdint>
 
