@@ -40,9 +40,9 @@ std::vector<GoldenCase> Goldens() {
     };
     const auto isp = [](_DVL_CUSTOMIZED_ISP i) { return Call<_DVL_CUSTOMIZED_ISP>(DVL_MakeUpCustomCustomizedIsp, i); };
     return {
-        {"aspectRatioControl.zeroed.xml", u16(DVL_MakeUpCustomMiscCmdAspectRatio, 0)},
-        {"aspectRatioControl.outOfTable.xml", u16(DVL_MakeUpCustomMiscCmdAspectRatio, 0xFFFF)},
-        {"aspectRatioControl.full.xml", u16(DVL_MakeUpCustomMiscCmdAspectRatio, 1)},
+        {"ratioControl.zeroed.xml", u16(DVL_MakeUpCustomMiscCmdAspectRatio, 0)},
+        {"ratioControl.outOfTable.xml", u16(DVL_MakeUpCustomMiscCmdAspectRatio, 0xFFFF)},
+        {"ratioControl.full.xml", u16(DVL_MakeUpCustomMiscCmdAspectRatio, 1)},
         {"linkSpeedControl.zeroed.xml", u16(DVL_MakeUpCustomMiscCmdLinkSpeed, 0)},
         {"linkSpeedControl.outOfTable.xml", u16(DVL_MakeUpCustomMiscCmdLinkSpeed, 5)},
         {"linkSpeedControl.full.xml", u16(DVL_MakeUpCustomMiscCmdLinkSpeed, 4)},
@@ -318,6 +318,10 @@ TEST(MiscCommandFamily, CorpusDocuments) {
     ASSERT_EQ(DVL_ParseCustomCustomizedIsp(ReadFile(DataPath("corpus/customizedIsp/outdoor.xml")).c_str(), &isp),
               DVL_OK);
     EXPECT_EQ(isp.type, 2);
+    uint16_t method = 0xFFFF;
+    ASSERT_EQ(DVL_ParseCustomMiscCmdAspectRatio(ReadFile(DataPath("corpus/ratioControl/cropping.xml")).c_str(), &method),
+              DVL_OK);
+    EXPECT_EQ(method, 0);
     int32_t downloaded = 0, stored = 0;
     ASSERT_EQ(DVL_ParseCustomTriggerDownloadCapturedFiles(
                   ReadFile(DataPath("corpus/TriggerDownloadCapturedFiles/partial.xml")).c_str(), &downloaded, &stored),
