@@ -6,18 +6,6 @@
 #include <new>
 
 namespace varkel::streamer {
-namespace {
-
-std::string_view Trim(std::string_view s) noexcept
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
 
 CMultipartReader::Error CMultipartReader::ParseHeader(std::string_view header, size_t* contentLength)
 {
@@ -31,10 +19,10 @@ CMultipartReader::Error CMultipartReader::ParseHeader(std::string_view header, s
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        if (!text::EqualsNoCase(Trim(line.substr(0, colon)), "Content-Length"))
+        if (!text::EqualsNoCase(text::Trim(line.substr(0, colon)), "Content-Length"))
             continue;
         found = true;
-        const std::string_view value = Trim(line.substr(colon + 1));
+        const std::string_view value = text::Trim(line.substr(colon + 1));
         uint64_t n = 0;
         const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
         if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || n > kMaxPartLength) {

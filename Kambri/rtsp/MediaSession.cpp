@@ -12,14 +12,7 @@ constexpr size_t kMaxLines = 4096;
 constexpr size_t kMaxFmtp = 32;
 constexpr size_t kMaxValue = 4096;
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
+using varkel::text::Trim;
 
 bool ParseUnsigned(std::string_view s, uint32_t& out)
 {

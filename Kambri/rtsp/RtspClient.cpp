@@ -26,14 +26,7 @@ using varkel::text::EqualsNoCase;
 
 constexpr size_t kReadChunk = 64 * 1024;
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
+using varkel::text::Trim;
 
 bool IsAbsoluteRtsp(std::string_view s)
 {

@@ -1,5 +1,7 @@
 #include "RtspMessageParser.h"
 
+#include "Text.h"
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -38,14 +40,7 @@ Start Classify(const uint8_t* d, size_t len)
     return d[i] == ' ' ? Start::Request : Start::None;
 }
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
+using varkel::text::Trim;
 
 // End of the header block (index just past the blank line), or 0 when not found
 // within the limit. Accepts CRLF and bare LF line ends.

@@ -92,6 +92,15 @@ size_t CopyToField(char* dst, size_t cap, std::string_view src, bool terminate) 
     return n;
 }
 
+std::string_view Trim(std::string_view s) noexcept
+{
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) noexcept
 {
     if (a.size() != b.size())

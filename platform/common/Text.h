@@ -26,6 +26,9 @@ size_t CopyToField(char* dst, size_t cap, std::string_view src, bool terminate =
 // A C string that may be null: null gives an empty view.
 inline std::string_view View(const char* s) noexcept { return s ? std::string_view(s) : std::string_view(); }
 
+// s without the blanks (space, tab, CR, LF) at either end.
+std::string_view Trim(std::string_view s) noexcept;
+
 // ASCII-only case-blind comparison and upper-casing (locale independent).
 bool EqualsNoCase(std::string_view a, std::string_view b) noexcept;
 std::string ToUpperAscii(std::string_view s);
