@@ -11,6 +11,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 static const char* ResultText(VARKEL_RESULT r)
 {
@@ -40,10 +41,18 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot create a camera handle\n");
         return 1;
     }
-    char host[256] = {0};
+    /* The handle gives back the address as it was given, so a buffer of that
+     * size holds it whatever its length. */
+    char* host = malloc(strlen(address) + 1);
+    if (host == NULL) {
+        fprintf(stderr, "out of memory\n");
+        VARKEL_DestroyCameraHandle(camera);
+        return 1;
+    }
     int32_t storedPort = 0;
     VARKEL_GetCameraConnectParameter(camera, host, &storedPort, NULL, NULL);
     printf("camera %s port %d\n", host, storedPort);
+    free(host);
 
     VARKEL_RESULT r = VARKEL_IsConnectable(camera, 5);
     printf("connectable: %s (%d)\n", ResultText(r), r);
