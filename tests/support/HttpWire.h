@@ -39,6 +39,9 @@ class HttpWire {
                                 const HeaderList& headers);
   static std::string_view ReasonPhrase(int status);
   static bool EqualsNoCase(std::string_view a, std::string_view b);
+  // A path segment with its %XX escapes resolved; a '%' not followed by two
+  // hex digits stays as it is.
+  static std::string PercentDecode(std::string_view text);
 };
 
 }  // namespace varkel::test

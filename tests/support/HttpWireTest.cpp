@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "TestBase64.h"
 #include "HttpWire.h"
@@ -35,6 +36,14 @@ TEST(HttpWire, TooManyHeadersAreRefused) {
   RecordedRequest out;
   HttpWire::Head head;
   EXPECT_EQ(HttpWire::ParseHead(request, out, head), HttpWire::Parse::kTooLarge);
+}
+
+TEST(HttpWire, PercentDecodeResolvesOnlyWholeEscapes) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"a%2Fb", "a/b"}, {"%2e%2E", ".."}, {"50%25", "50%"}, {"50%", "50%"},
+      {"%4", "%4"},     {"%zz1", "%zz1"}, {"%C3%A9", "\xC3\xA9"}, {"%00x", std::string("\0x", 2)},
+  };
+  for (const auto& [text, decoded] : cases) EXPECT_EQ(HttpWire::PercentDecode(text), decoded) << text;
 }
 
 TEST(Base64, EncodesDecodesAndRejects) {

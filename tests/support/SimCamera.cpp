@@ -209,7 +209,10 @@ std::optional<Reply> SimCamera::FromStore(const RecordedRequest& request) {
     if (!found) return std::nullopt;
     return Plain(405, "Method Not Allowed\n");
   }
-  if (!found && method != "PUT") return std::nullopt;
+  auto link = method == "POST" ? std::nullopt : ListOf(key);
+  // An item that only its list shows can still be deleted.
+  const bool listed = link && method == "DELETE" && link->list.Contains(link->itemId);
+  if (!found && !listed && method != "PUT") return std::nullopt;
 
   const auto own = pathPutStatus_.find(key);
   const int code = own != pathPutStatus_.end() ? own->second : putStatus_;
@@ -221,6 +224,11 @@ std::optional<Reply> SimCamera::FromStore(const RecordedRequest& request) {
         "</Unexpected>\n");
   }
   if (IsStoringStatus(code)) {
+    // The list follows its items: a written item joins it or replaces its
+    // entry there, a deleted one leaves it.
+    if (link && (method == "DELETE" ? link->list.Remove(link->itemId) : link->list.Put(link->itemId, request.body))) {
+      link->document->body = link->list.Text();
+    }
     if (method == "DELETE") {
       store_.erase(key);
     } else {
@@ -230,6 +238,19 @@ std::optional<Reply> SimCamera::FromStore(const RecordedRequest& request) {
     }
   }
   return Reply::Xml(ResponseStatusXml(request.Path(), code));
+}
+
+std::optional<SimCamera::ListLink> SimCamera::ListOf(const std::string& itemPath) {
+  const size_t slash = itemPath.rfind('/');
+  if (itemPath.find('?') != std::string::npos || slash == std::string::npos || slash == 0 ||
+      slash + 1 == itemPath.size()) {
+    return std::nullopt;
+  }
+  const auto it = store_.find(itemPath.substr(0, slash));
+  if (it == store_.end()) return std::nullopt;
+  auto list = PsiaList::Parse(it->second.body);
+  if (!list) return std::nullopt;
+  return ListLink{&it->second, std::move(*list), HttpWire::PercentDecode(std::string_view(itemPath).substr(slash + 1))};
 }
 
 bool SimCamera::SendBytes(PeerConnection& conn, std::string_view bytes, const Reply& reply) {

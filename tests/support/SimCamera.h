@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "PsiaList.h"
 #include "RecordedRequest.h"
 #include "Reply.h"
 #include "StopSignal.h"
@@ -69,6 +70,10 @@ class SimCamera {
   // ResponseStatus; POST does the same for a path already stored; DELETE
   // removes a stored path. A status code of -1 answers a document that is not
   // a ResponseStatus and stores nothing.
+  // A stored list document (root element "...List") at P follows its items
+  // at P/ID, ID matching the item's <id>: a stored PUT of an item replaces
+  // its entry in the list or adds it at the end, a DELETE removes it (also
+  // when only the list held it). Writes to the list itself leave the items.
   void Store(std::string path, std::string body, std::string contentType = "application/xml");
   std::optional<std::string> Stored(const std::string& path) const;
   void SetPutStatus(int statusCode);                    // every path (default 1)
@@ -96,6 +101,11 @@ class SimCamera {
     std::string body;
     std::string contentType;
   };
+  struct ListLink {
+    StoredDocument* document;
+    PsiaList list;
+    std::string itemId;  // the item's id, its path segment decoded
+  };
   struct Worker {
     std::thread thread;
     std::atomic<bool> done{false};
@@ -107,6 +117,8 @@ class SimCamera {
   Reply Decide(const RecordedRequest& request);      // with mu_ held
   std::optional<Reply> FromStore(const RecordedRequest& request);  // with mu_ held
   bool Authorized(const RecordedRequest& request) const;            // with mu_ held
+  // The stored list document `itemPath` is an item of; nullopt when none.
+  std::optional<ListLink> ListOf(const std::string& itemPath);  // with mu_ held
   // Sends the reply; true when the connection may carry another request.
   bool Send(PeerConnection& conn, const RecordedRequest& request, const Reply& reply);
   bool SendBytes(PeerConnection& conn, std::string_view bytes, const Reply& reply);

@@ -345,6 +345,87 @@ TEST(SimCameraStore, PostNeedsAStoredPathAndRoutesComeFirst) {
   EXPECT_EQ(Fetch(cam, MakeRequest("OPTIONS", "/routed")).status, 405);
 }
 
+// A list of two users as a camera lists them, and its first item in full.
+const std::string kUsersPath = "/PSIA/Security/AAA/users";
+const std::string kUserList =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<UserList version=\"1.0\" xmlns=\"urn:psialliance-org\">\n"
+    "  <User version=\"1.0\"><id>1</id><userName>admin</userName></User>\n"
+    "  <User version=\"1.0\"><id>3</id><userName>viewer</userName></User>\n"
+    "</UserList>\n";
+
+std::string UserXml(const std::string& id, const std::string& name) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<User version=\"1.0\" xmlns=\"urn:psialliance-org\"><id>" + id +
+         "</id><userName>" + name + "</userName></User>\n";
+}
+
+std::string UserEntry(const std::string& id, const std::string& name) {
+  return "  <User version=\"1.0\" xmlns=\"urn:psialliance-org\"><id>" + id + "</id><userName>" + name +
+         "</userName></User>\n";
+}
+
+TEST(SimCameraStore, ListFollowsThePutAndDeleteOfItsItems) {
+  SimCamera cam;
+  cam.Store(kUsersPath, kUserList);
+  cam.Store(kUsersPath + "/1", UserXml("1", "admin"));
+  cam.Store(kUsersPath + "/3", UserXml("3", "viewer"));
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<UserList version=\"1.0\" xmlns=\"urn:psialliance-org\">\n";
+  const std::string admin = "  <User version=\"1.0\"><id>1</id><userName>admin</userName></User>\n";
+
+  // An existing item is replaced inside the list, in its place.
+  EXPECT_EQ(Fetch(cam, MakeRequest("PUT", kUsersPath + "/3", {}, UserXml("3", "guest"))).status, 200);
+  EXPECT_EQ(Get(cam, kUsersPath).body, head + admin + UserEntry("3", "guest") + "</UserList>\n");
+  EXPECT_EQ(Get(cam, kUsersPath + "/3").body, UserXml("3", "guest"));
+
+  // A new item joins the list at its end.
+  EXPECT_EQ(Fetch(cam, MakeRequest("PUT", kUsersPath + "/4", {}, UserXml("4", "night"))).status, 200);
+  EXPECT_EQ(Get(cam, kUsersPath).body,
+            head + admin + UserEntry("3", "guest") + UserEntry("4", "night") + "</UserList>\n");
+
+  // A deleted item leaves it.
+  EXPECT_EQ(Fetch(cam, MakeRequest("DELETE", kUsersPath + "/3")).status, 200);
+  EXPECT_EQ(Get(cam, kUsersPath).body, head + admin + UserEntry("4", "night") + "</UserList>\n");
+  EXPECT_EQ(Get(cam, kUsersPath + "/3").status, 404);
+
+  // An item only the list holds can still be deleted; then it is gone.
+  EXPECT_EQ(Fetch(cam, MakeRequest("DELETE", kUsersPath + "/1")).status, 200);
+  EXPECT_EQ(cam.Stored(kUsersPath), head + UserEntry("4", "night") + "</UserList>\n");
+  EXPECT_EQ(Fetch(cam, MakeRequest("DELETE", kUsersPath + "/1")).status, 404);
+}
+
+TEST(SimCameraStore, ItemIdsMatchTheirEncodedPathSegment) {
+  SimCamera cam;
+  cam.Store(kUsersPath,
+            "<UserList><User><id>a/b</id></User><User><id>x&amp;y</id></User><User><id>50%</id></User></UserList>");
+  for (const char* segment : {"a%2Fb", "x%26y", "50%25"}) {
+    EXPECT_EQ(Fetch(cam, MakeRequest("DELETE", kUsersPath + "/" + segment)).status, 200) << segment;
+  }
+  EXPECT_EQ(cam.Stored(kUsersPath), "<UserList></UserList>");
+}
+
+TEST(SimCameraStore, WritesThatAreNotStoredOrNotItemsLeaveTheList) {
+  SimCamera cam;
+  cam.Store(kUsersPath, kUserList);
+  cam.SetPutStatus(kUsersPath + "/1", 4);
+  EXPECT_EQ(Fetch(cam, MakeRequest("PUT", kUsersPath + "/1", {}, UserXml("1", "refused"))).status, 200);
+  EXPECT_EQ(Fetch(cam, MakeRequest("PUT", kUsersPath + "/9", {}, "not a document")).status, 200);
+  EXPECT_EQ(cam.Stored(kUsersPath), kUserList);
+
+  // Below a document that is not a list, nothing is spliced.
+  const std::string iface = "<NetworkInterface><id>1</id><IPAddress><ipVersion>v4</ipVersion></IPAddress></NetworkInterface>";
+  cam.Store("/PSIA/System/Network/interfaces/1", iface);
+  EXPECT_EQ(Fetch(cam, MakeRequest("PUT", "/PSIA/System/Network/interfaces/1/ipAddress", {},
+                                   "<IPAddress><ipVersion>v6</ipVersion></IPAddress>")).status,
+            200);
+  EXPECT_EQ(cam.Stored("/PSIA/System/Network/interfaces/1"), iface);
+
+  // Writing the list itself leaves its items as they are.
+  cam.Store(kUsersPath + "/3", UserXml("3", "viewer"));
+  EXPECT_EQ(Fetch(cam, MakeRequest("PUT", kUsersPath, {}, "<UserList/>")).status, 200);
+  EXPECT_EQ(cam.Stored(kUsersPath + "/3"), UserXml("3", "viewer"));
+}
+
 // ---- faults ----------------------------------------------------------------
 
 TEST(SimCameraFaults, ContentLengthMismatchAndOmission) {

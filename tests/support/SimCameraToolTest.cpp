@@ -78,6 +78,48 @@ TEST_F(SimCameraTool, ServesDeviceInfoAndFilesUntilTerminated) {
   EXPECT_EQ(tool_->Wait(20s), 0);
 }
 
+TEST_F(SimCameraTool, ServesAListAndItsItemsFromOneFolder) {
+  const auto users = dir_ / "PSIA" / "Security" / "AAA" / "users";
+  std::filesystem::create_directories(users);
+  const std::string list =
+      "<UserList version=\"1.0\">\n"
+      "  <User version=\"1.0\"><id>1</id></User>\n"
+      "</UserList>\n";
+  const std::string item = "<User version=\"1.0\"><id>1</id><userName>admin</userName></User>";
+  std::ofstream(users / "_index.xml") << list;
+  std::ofstream(users / "1") << item;
+  const uint16_t port = Start({"--serve-dir", dir_.string()});
+  ASSERT_NE(port, 0);
+  const std::string path = "/PSIA/Security/AAA/users";
+
+  auto r = ParsedReply::From(RawClient::Exchange(port, MakeRequest("GET", path)));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Header("Content-Type"), "application/xml");
+  EXPECT_EQ(r.body, list);
+  EXPECT_EQ(ParsedReply::From(RawClient::Exchange(port, MakeRequest("GET", path + "/1"))).body, item);
+  EXPECT_EQ(ParsedReply::From(RawClient::Exchange(port, MakeRequest("GET", path + "/_index.xml"))).status, 404);
+
+  // The served list follows a new item.
+  const std::string added = "<User version=\"1.0\"><id>2</id><userName>guest</userName></User>";
+  EXPECT_EQ(ParsedReply::From(RawClient::Exchange(port, MakeRequest("PUT", path + "/2", {}, added))).status, 200);
+  EXPECT_EQ(ParsedReply::From(RawClient::Exchange(port, MakeRequest("GET", path))).body,
+            "<UserList version=\"1.0\">\n"
+            "  <User version=\"1.0\"><id>1</id></User>\n"
+            "  " + added + "\n"
+            "</UserList>\n");
+  tool_->Signal(SIGTERM);
+  EXPECT_EQ(tool_->Wait(20s), 0);
+}
+
+TEST_F(SimCameraTool, HelpTellsTheFolderConvention) {
+  for (const char* flag : {"--help", "-h"}) {
+    const auto r = ChildProcess::Run({VARKEL_SIMCAM_TOOL, flag}, 20s);
+    EXPECT_EQ(r.exitCode, 0) << flag;
+    EXPECT_EQ(r.out.rfind("usage: varkel-simcam", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("users/_index.xml   served at /PSIA/Security/AAA/users\n"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(SimCameraTool, StopsOnInterruptAndRejectsBadArguments) {
   const uint16_t port = Start({});
   ASSERT_NE(port, 0);

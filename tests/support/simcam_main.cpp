@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "PsiaDocuments.h"
 #include "SimCamera.h"
@@ -16,10 +17,39 @@
 namespace {
 
 constexpr std::uintmax_t kMaxServedFile = 64u << 20;
+// A folder's own document: DIR/_index.xml is served at /DIR.
+constexpr std::string_view kFolderDocument = "_index.xml";
+
+constexpr std::string_view kUsage = "usage: varkel-simcam [--port N] [--user U --password P] [--serve-dir DIR]\n";
 
 int Usage() {
-  std::cerr << "usage: varkel-simcam [--port N] [--user U --password P] [--serve-dir DIR]\n";
+  std::cerr << kUsage;
   return 2;
+}
+
+int Help() {
+  std::cout << kUsage << R"(
+Runs a simulated network camera on 127.0.0.1 until SIGINT or SIGTERM, and
+prints "listening on 127.0.0.1:PORT" once it serves.
+
+  --port N            port to listen on (0, the default, picks a free one)
+  --user U --password P
+                      require HTTP Basic authentication with these credentials
+  --serve-dir DIR     serve every file under DIR at "/" + its path below DIR,
+                      e.g. DIR/PSIA/System/time at /PSIA/System/time
+
+A path that is both a document and a folder of documents, such as a list and
+its items, keeps its own document in the folder as _index.xml:
+  DIR/PSIA/Security/AAA/users/_index.xml   served at /PSIA/Security/AAA/users
+  DIR/PSIA/Security/AAA/users/1            served at /PSIA/Security/AAA/users/1
+
+GET returns a document, PUT stores one and answers a PSIA ResponseStatus,
+DELETE removes one; nothing is written back to DIR. A list document (root
+element named ...List) follows its items: a PUT of LIST/ID replaces the list
+entry whose <id> is ID or adds it at the end, a DELETE removes it.
+/PSIA/System/deviceInfo answers a sample device unless DIR provides it.
+)";
+  return 0;
 }
 
 std::string ContentTypeFor(const std::filesystem::path& file) {
@@ -52,9 +82,12 @@ bool ServeDirectory(varkel::test::SimCamera& camera, const std::filesystem::path
       std::cerr << "varkel-simcam: cannot read " << it->path() << "\n";
       continue;
     }
-    const std::string rel = fs::relative(it->path(), dir, ec).generic_string();
+    fs::path rel = fs::relative(it->path(), dir, ec);
     if (ec || rel.empty()) continue;
-    camera.Store("/" + rel, body.str(), ContentTypeFor(it->path()));
+    if (rel.filename() == kFolderDocument) rel = rel.parent_path();
+    std::string served = "/";
+    served += rel.generic_string();
+    camera.Store(std::move(served), body.str(), ContentTypeFor(it->path()));
   }
   if (ec) {
     std::cerr << "varkel-simcam: " << dir << ": " << ec.message() << "\n";
@@ -71,6 +104,7 @@ int main(int argc, char** argv) {
   bool haveUser = false, havePassword = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Help();
     if (i + 1 >= argc) return Usage();
     const std::string_view value = argv[++i];
     if (arg == "--port") {
