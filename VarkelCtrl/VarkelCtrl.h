@@ -1113,6 +1113,125 @@ VARKEL_API VARKEL_RESULT VARKEL_Event_GetEventPolling(void* eventHandle, ST_VARK
 VARKEL_API VARKEL_RESULT VARKEL_Event_GetPollingData(void* eventHandle, uint8_t* buffer, int32_t size);
 
 /* ------------------------------------------------------------------------
+ * Key=value CGI settings: configuration, still images, serial command,
+ * picture sizes, network services, digital I/O, image and stream settings
+ *
+ * Each call is one GET of the camera's CGI page (configuration import: one
+ * POST) with 3 s connect and receive time-outs. Result forms:
+ *  - reads: 1 for a NULL handle, 3 for a NULL output (where said), 0 on
+ *    success; otherwise the outcome of the last HTTP exchange: 16 no answer,
+ *    8 for 401, 9 for any other status, also for a 200 reply that is empty
+ *    or lacks a key the call needs (the outputs are then not written).
+ *  - writes and commands: 1 for a NULL handle, 0 when the camera answered
+ *    200 with a body, else as reads. A number that has no word on the wire
+ *    (image size, defog, gain control, recording type out of range) sends
+ *    nothing and returns the outcome of the handle's previous exchange.
+ * Caller texts travel percent-encoded; passwords travel in the query, as the
+ * camera expects, and the kit wipes its copies once the exchange is over.
+ * ------------------------------------------------------------------------ */
+
+/** Capacities of the text outputs that come without a size. */
+#define VARKEL_RS485_PROTOCOL_SIZE     32  /**< VARKEL_GetRS485Info's protocol buffer */
+#define VARKEL_PPPOE_USER_NAME_SIZE    32  /**< VARKEL_GetPPPoE's user-name buffer */
+#define VARKEL_SNMP_TRAP_ADDRESS_SIZE  16  /**< VARKEL_GetSNMP's address buffer */
+/** Capacity (values) of VARKEL_GetSensorUpMaxList's array. */
+#define VARKEL_SENSOR_UP_MAX_VALUES    50
+
+#pragma pack(push, 1)
+
+/** One picture size the sensor offers. 8 bytes. */
+typedef struct ST_VARKEL_RESOLUTION_INFO {
+    int32_t width;
+    int32_t height;
+} ST_VARKEL_RESOLUTION_INFO;
+
+/** One region of interest of a stream. 24 bytes. */
+typedef struct ST_VARKEL_STREAM_ROI_INFO {
+    int32_t id;        /**< the region (stream) number, sent as given */
+    int32_t enabled;   /**< 0 off, else on */
+    int32_t startX;
+    int32_t startY;
+    int32_t width;
+    int32_t height;
+} ST_VARKEL_STREAM_ROI_INFO;
+
+/** The camera's regions of interest. 76 bytes. Entry i is region i and
+ *  carries the id i, so it can be written back as it was read. */
+typedef struct ST_VARKEL_STREAM_ROI_LIST_INFO {
+    int32_t streamingCount;   /**< the number of streams the camera reports */
+    ST_VARKEL_STREAM_ROI_INFO roi[3];
+} ST_VARKEL_STREAM_ROI_LIST_INFO;
+
+/** Dynamic DNS. 204 bytes. */
+typedef struct ST_VARKEL_DDNS_INFO {
+    int32_t enabled;          /**< 0 off, else on */
+    int32_t services;         /**< 0 freedns.afraid.org, 1 dyndns.org, 2 zoneedit.com, 3 no-ip.com
+                                   (another index sends 0) */
+    char hostName[32];
+    char userName[16];
+    char password[16];        /**< the camera reports it back */
+    char hashCode[128];
+    int32_t updatePeriod;     /**< seconds; sent only when 10..86400 */
+} ST_VARKEL_DDNS_INFO;
+
+/** One digital input. 12 bytes. */
+typedef struct ST_VARKEL_DIGITAL_INPUT_INFO {
+    int32_t id;       /**< 0..4 */
+    int32_t enable;   /**< 0 off, else on */
+    int32_t active;   /**< 1 normally open ("NO"), 0 normally closed ("NC") */
+} ST_VARKEL_DIGITAL_INPUT_INFO;
+
+/** The digital inputs. 64 bytes. Entry i holds input i; a read updates the
+ *  entries the camera names and keeps the others as the caller had them. */
+typedef struct ST_VARKEL_DIGITAL_INPUT_LIST_INFO {
+    int32_t total;
+    ST_VARKEL_DIGITAL_INPUT_INFO inputs[5];
+} ST_VARKEL_DIGITAL_INPUT_LIST_INFO;
+
+/** One digital output. 16 bytes. */
+typedef struct ST_VARKEL_DIGITAL_OUTPUT_INFO {
+    int32_t id;         /**< 0..4 */
+    int32_t enable;
+    int32_t active;     /**< 1 "NO", 0 "NC" */
+    int32_t duration;   /**< in the camera's unit */
+} ST_VARKEL_DIGITAL_OUTPUT_INFO;
+
+/** The digital outputs. 84 bytes, read as the inputs. */
+typedef struct ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO {
+    int32_t total;
+    ST_VARKEL_DIGITAL_OUTPUT_INFO outputs[5];
+} ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO;
+
+#pragma pack(pop)
+
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_RESOLUTION_INFO) == 8, "ST_VARKEL_RESOLUTION_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_ROI_INFO) == 24, "ST_VARKEL_STREAM_ROI_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_ROI_LIST_INFO) == 76, "ST_VARKEL_STREAM_ROI_LIST_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_ROI_LIST_INFO, roi) == 4, "roi offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_DDNS_INFO) == 204, "ST_VARKEL_DDNS_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_DDNS_INFO, hashCode) == 72, "hashCode offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_DDNS_INFO, updatePeriod) == 200, "updatePeriod offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_DIGITAL_INPUT_LIST_INFO) == 64, "ST_VARKEL_DIGITAL_INPUT_LIST_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO) == 84, "ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO size");
+
+/* --- Picture sizes ---------------------------------------------------------
+ * The list comes from the streaming page, or, when that request fails, from
+ * the camera's sensor-dependent XML document. */
+
+/** Fetches the list afresh; returns the number of sizes (0 for a NULL handle
+ *  or when neither request gives one). */
+VARKEL_API int32_t VARKEL_GetStreamCapaResolutionCount(void* handle);
+
+/** Copies the size at 0-based @p position (read form; a position outside the
+ *  list fails). The list is fetched only while the kit holds none. */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaResolutionInfo(void* handle, int32_t position,
+                                                            ST_VARKEL_RESOLUTION_INFO* resolution);
+
+/** Copies the largest size (the first of the largest area; a size of area 0
+ *  never counts) (read form). The list is fetched only while the kit holds none. */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaMaxResolution(void* handle, ST_VARKEL_RESOLUTION_INFO* resolution);
+
+/* ------------------------------------------------------------------------
  * Talk notifications
  * ------------------------------------------------------------------------ */
 

@@ -2,6 +2,7 @@
 // sending its requests through that client. Opens no connection of its own.
 #pragma once
 
+#include "CHttpApiInfo.h"
 #include "CHttpClient.h"
 #include "CSystemInfo.h"
 #include "CUserAccountInfo.h"
@@ -36,11 +37,14 @@ public:
     CNetworkInfo& Network() noexcept { return system.Network(); }
     CStorageInfo& Storage() noexcept { return system.Storage(); }
     CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
+    CHttpApiInfo& HttpApi() noexcept { return cgi; }
 
     // Members in construction order; the settings areas follow the client,
     // each with a pointer to it.
     CHttpClient client;
     CSystemInfo system{&client};
-    // custom, streaming, cgi and thermal go here, in that order
+    // custom and streaming go here, in that order
+    CHttpApiInfo cgi{&client};
+    // thermal goes here
     CUserAccountInfo userAccount{&client};
 };
