@@ -3,6 +3,7 @@
 #include "CHttpApiInfo.h"
 
 #include "CgiExchange.h"
+#include "CgiReplies.h"
 #include "Dorvel.h"
 #include "KeyValueText.h"
 #include "FieldText.h"
@@ -87,24 +88,14 @@ void CHttpApiInfo::ClearResolutions()
 
 bool CHttpApiInfo::ParseResolutionText(std::string_view text, int32_t* width, int32_t* height)
 {
-    *width = 0;
-    *height = 0;
-    const auto parts = kv::SplitFields(text, 'x');
-    if (parts.size() < 2)
-        return false;
-    *width = kv::ParseInt(parts[0]);
-    *height = kv::ParseInt(parts[1]);
-    return true;
+    return cgi::ParseResolutionText(text, width, height);
 }
 
 void CHttpApiInfo::AddResolutionLine(std::string_view line)
 {
-    const auto fields = kv::SplitFields(line);
-    if (fields.size() < 2)
-        return;
     int32_t width = 0;
     int32_t height = 0;
-    if (ParseResolutionText(fields[1], &width, &height))
+    if (cgi::ParseResolutionLine(line, &width, &height))
         resolutions_.push_back({width, height});
 }
 

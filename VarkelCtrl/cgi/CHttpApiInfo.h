@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-struct ST_VARKEL_THERMAL_SPOT_INFO;
-struct ST_VARKEL_THERMAL_SPOT_LIST_INFO;
 
 class CHttpApiInfo {
 public:
@@ -69,7 +67,6 @@ public:
     bool SetMultiChannelSync();
     bool GetStreamROI(ST_VARKEL_STREAM_ROI_LIST_INFO* list);
     bool SetStreamROI(const ST_VARKEL_STREAM_ROI_INFO& roi);
-    static void ParseStreamROILine(std::string_view text, ST_VARKEL_STREAM_ROI_INFO* entry);
     bool GetVideoOutput(int32_t* enabled, int32_t* pal);
     bool SetVideoOutput(int32_t enabled, int32_t pal);
     bool GetResolutionChange(int32_t* size);
@@ -90,7 +87,6 @@ public:
     // --- Thermal spots
     bool GetThermalSpotInfo(ST_VARKEL_THERMAL_SPOT_LIST_INFO* list);
     bool GetThermalShowInfo(ST_VARKEL_THERMAL_SPOT_LIST_INFO* list);
-    static void ParseThermalSpotLine(std::string_view line, ST_VARKEL_THERMAL_SPOT_LIST_INFO* list);
     bool SetThermalSpot(const ST_VARKEL_THERMAL_SPOT_INFO& spot);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "CHttpApiInfo.h"
 #include "CHttpClient.h"
+#include "CThermalInfo.h"
 #include "CSystemInfo.h"
 #include "CUserAccountInfo.h"
 
@@ -38,6 +39,7 @@ public:
     CStorageInfo& Storage() noexcept { return system.Storage(); }
     CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
     CHttpApiInfo& HttpApi() noexcept { return cgi; }
+    CThermalInfo& Thermal() noexcept { return thermal; }
 
     // Members in construction order; the settings areas follow the client,
     // each with a pointer to it.
@@ -45,6 +47,6 @@ public:
     CSystemInfo system{&client};
     // custom and streaming go here, in that order
     CHttpApiInfo cgi{&client};
-    // thermal goes here
+    CThermalInfo thermal{&client};
     CUserAccountInfo userAccount{&client};
 };

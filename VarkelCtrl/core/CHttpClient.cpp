@@ -156,7 +156,13 @@ FetchResult CHttpClient::GetToBuffer(const std::string& url, void* buffer, size_
 
     varkel::http::Request request;
     PrepareRequest(request, url, HTTP_VERB_GET);
-    request.maxBody = capacity < varkel::http::kDefaultMaxBody ? varkel::http::kDefaultMaxBody : capacity + 1;
+    // The sink bounds what reaches the caller, so the transport's own limit
+    // only has to lie beyond the capacity by more than one chunk: then the
+    // sink sees the chunk that overflows and reports it, instead of the
+    // transport failing the whole transfer first (an error page is bounded
+    // by the same limit).
+    const size_t limit = capacity > varkel::http::kDefaultMaxBody ? capacity : varkel::http::kDefaultMaxBody;
+    request.maxBody = limit + varkel::http::kDefaultMaxBody;
     size_t filled = 0;
     bool overflow = false;
     auto* out = static_cast<char*>(buffer);
