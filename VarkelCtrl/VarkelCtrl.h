@@ -1282,9 +1282,11 @@ VARKEL_API VARKEL_RESULT VARKEL_SetSNMP(void* handle, int32_t enabled, int32_t t
 
 /** Reads the inputs into @p list (3 for NULL); needs the camera's total line. */
 VARKEL_API VARKEL_RESULT VARKEL_GetDigitalInput(void* handle, ST_VARKEL_DIGITAL_INPUT_LIST_INFO* list);
+/** Writes input @p input.id: enable "true"/"false", active "NO"/"NC". */
 VARKEL_API VARKEL_RESULT VARKEL_SetDigitalInput(void* handle, ST_VARKEL_DIGITAL_INPUT_INFO input);
 /** Reads the outputs into @p list (3 for NULL); needs the camera's total line. */
 VARKEL_API VARKEL_RESULT VARKEL_GetDigitalOutput(void* handle, ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO* list);
+/** Writes output @p output.id with its enable, active word and duration. */
 VARKEL_API VARKEL_RESULT VARKEL_SetDigitalOutput(void* handle, ST_VARKEL_DIGITAL_OUTPUT_INFO output);
 /** Switches an output's toggling: when enabled, the interval is held to
  *  200..5000 ms and a maximum above 0 to at most 86400 s. Needs "OK". */
@@ -1301,6 +1303,7 @@ VARKEL_API VARKEL_RESULT VARKEL_ExeDigitalOutput(void* handle, int32_t id, int32
 VARKEL_API VARKEL_RESULT VARKEL_GetSensorUpMaxList(void* handle, int32_t* count, int32_t* values);
 /** Reads the sensor-up switch (every value but "false" is on) and maximum. */
 VARKEL_API VARKEL_RESULT VARKEL_GetSensorUpInfo(void* handle, uint8_t* enabled, int32_t* maximum);
+/** Writes the sensor-up switch (non-zero on) and maximum. */
 VARKEL_API VARKEL_RESULT VARKEL_SetSensorUpInfo(void* handle, int32_t enabled, int32_t maximum);
 /** The camera's channel count: 1 for a NULL handle, 0 when it reported both
  *  its count and mode (a NULL @p count is allowed), else 9, also when the
@@ -1308,36 +1311,47 @@ VARKEL_API VARKEL_RESULT VARKEL_SetSensorUpInfo(void* handle, int32_t enabled, i
 VARKEL_API VARKEL_RESULT VARKEL_GetMultiChannelCount(void* handle, int32_t* count);
 /** Shows channel @p view (1..4) or, for any other number, all channels. */
 VARKEL_API VARKEL_RESULT VARKEL_SetMultiChannelView(void* handle, int32_t view);
+/** Asks the camera to synchronise its channels. */
 VARKEL_API VARKEL_RESULT VARKEL_SetMultiChannelSync(void* handle);
 /** Reads the regions of interest (3 for NULL); needs the streaming count. */
 VARKEL_API VARKEL_RESULT VARKEL_GetStreamROI(void* handle, ST_VARKEL_STREAM_ROI_LIST_INFO* list);
+/** Writes the region of interest @p roi.id. */
 VARKEL_API VARKEL_RESULT VARKEL_SetStreamROI(void* handle, ST_VARKEL_STREAM_ROI_INFO roi);
 /** Reads the video output: enabled (every value but "false" is on), PAL 1
  *  unless the camera says NTSC (3 when either output is NULL). */
 VARKEL_API VARKEL_RESULT VARKEL_GetVideoOutput(void* handle, int32_t* enabled, int32_t* pal);
+/** Writes the video output: enabled, @p pal non-zero "PAL", 0 "NTSC". */
 VARKEL_API VARKEL_RESULT VARKEL_SetVideoOutput(void* handle, int32_t enabled, int32_t pal);
 /** Image size: 0 "2M", 1 "3M", 2 "5M" (words compared exactly). */
 VARKEL_API VARKEL_RESULT VARKEL_GetResolutionChange(void* handle, int32_t* size);
+/** Writes the image size (0..2; another number sends nothing). */
 VARKEL_API VARKEL_RESULT VARKEL_SetResolutionChange(void* handle, int32_t size);
 /** Defog: 0 "off", 1 "low", 2 "middle", 3 "high" (exact). */
 VARKEL_API VARKEL_RESULT VARKEL_GetDefog(void* handle, int32_t* level);
+/** Writes the defog level (0..3; another number sends nothing). */
 VARKEL_API VARKEL_RESULT VARKEL_SetDefog(void* handle, int32_t level);
 /** I-frame intervals of streams 0..3: 3 only when all four outputs are NULL;
  *  succeeds when the camera reports at least one, writing the given outputs
  *  of those it reports. A write sends only the intervals in 1..300. */
 VARKEL_API VARKEL_RESULT VARKEL_GetIFrameItv(void* handle, int32_t* i0, int32_t* i1, int32_t* i2, int32_t* i3);
+/** Writes the I-frame intervals that lie in 1..300; the others are left out. */
 VARKEL_API VARKEL_RESULT VARKEL_SetIFrameItv(void* handle, int32_t i0, int32_t i1, int32_t i2, int32_t i3);
 /** Gain control: 0 "off", 1 "low", 2 "middle", 3 "high", 4 "manual" (exact). */
 VARKEL_API VARKEL_RESULT VARKEL_GetAutoGainCtrl(void* handle, int32_t* level);
+/** Writes the gain control level (0..4; another number sends nothing). */
 VARKEL_API VARKEL_RESULT VARKEL_SetAutoGainCtrl(void* handle, int32_t level);
 /** Pre/post-event recording: record (only "true" is on), type 0 "video",
  *  1 "image" (an unknown type word leaves @p type as it was). */
 VARKEL_API VARKEL_RESULT VARKEL_GetPrePostRecord(void* handle, int32_t* record, int32_t* type);
+/** Writes pre/post recording (type 0 or 1; another type sends nothing). */
 VARKEL_API VARKEL_RESULT VARKEL_SetPrePostRecord(void* handle, int32_t record, int32_t type);
 /** Strobe at night only: 1 for "on" (any case). */
 VARKEL_API VARKEL_RESULT VARKEL_GetStrobeNightOnly(void* handle, int32_t* on);
+/** Writes the night-only switch: non-zero "on", 0 "off". */
 VARKEL_API VARKEL_RESULT VARKEL_SetStrobeNightOnly(void* handle, int32_t on);
+/** Reads the strobe strength (3 for NULL). */
 VARKEL_API VARKEL_RESULT VARKEL_GetStrobeStrength(void* handle, int32_t* strength);
+/** Writes the strobe strength, as given. */
 VARKEL_API VARKEL_RESULT VARKEL_SetStrobeStrength(void* handle, int32_t strength);
 
 /* ------------------------------------------------------------------------
@@ -1485,17 +1499,26 @@ VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_SPOT_LIST_INFO) == 232, "ST_VARKEL_TH
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalSpotInfo(void* handle, ST_VARKEL_THERMAL_SPOT_LIST_INFO* list);
 /** Writes a spot (its temperature is not sent). */
 VARKEL_API VARKEL_RESULT VARKEL_SetThermalSpot(void* handle, ST_VARKEL_THERMAL_SPOT_INFO spot);
+/** Reads the version and capability flags; needs both from the camera. */
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalCtrlInfo(void* handle, ST_VARKEL_THERMAL_CTRL_INFO* info);
 /** Reads the controls; 0 when the camera reported at least one of them. */
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalCtrlValue(void* handle, ST_VARKEL_THERMAL_CTRL_VALUE_INFO* value);
 /** Writes the controls that are set (see the record). */
 VARKEL_API VARKEL_RESULT VARKEL_SetThermalCtrlValue(void* handle, ST_VARKEL_THERMAL_CTRL_VALUE_INFO value);
+/** Reads the whole-picture alarm; needs all six of its values. */
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalEntireRegionAlarm(void* handle, ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO* alarm);
+/** Writes the whole-picture alarm (see the record). */
 VARKEL_API VARKEL_RESULT VARKEL_SetThermalEntireRegionAlarm(void* handle, ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO alarm);
+/** Reads the regions into @p list; needs the camera's total line. */
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalRegionInfo(void* handle, ST_VARKEL_THERMAL_REGION_LIST_INFO* list);
+/** Writes region @p region.id (the mode only when 0..3). */
 VARKEL_API VARKEL_RESULT VARKEL_SetThermalRegion(void* handle, ST_VARKEL_THERMAL_REGION_INFO region);
+/** Reads the temperatures: 0 when the whole picture's eight values came;
+ *  the regions are read either way. */
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalRegionTemp(void* handle, ST_VARKEL_THERMAL_REGION_TEMP_INFO* temp);
+/** Reads the temperature correction; needs all six values. */
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalCorrectInfo(void* handle, ST_VARKEL_THERMAL_CORRECT_INFO* info);
+/** Writes the temperature correction. */
 VARKEL_API VARKEL_RESULT VARKEL_SetThermalCorrectInfo(void* handle, ST_VARKEL_THERMAL_CORRECT_INFO info);
 /** Runs one non-uniformity correction now. */
 VARKEL_API VARKEL_RESULT VARKEL_ExeThermalNUC(void* handle);

@@ -9,6 +9,7 @@
 
 using varkel::ctrl::BoolForm;
 using varkel::ctrl::CountForm;
+using varkel::ctrl::GetForm;
 
 extern "C" {
 
@@ -20,19 +21,15 @@ VARKEL_API int32_t VARKEL_GetStreamCapaResolutionCount(void* handle)
 VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaResolutionInfo(void* handle, int32_t position,
                                                             ST_VARKEL_RESOLUTION_INFO* resolution)
 {
-    if (handle != nullptr && resolution == nullptr)
-        return VARKEL_NULL_ARGUMENT;
-    return BoolForm(handle, [&](CCameraInfo& camera) {
+    return GetForm(handle, resolution, [&](CCameraInfo& camera) {
         return camera.HttpApi().GetStreamCapaResolutionInfo(position, resolution);
     });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaMaxResolution(void* handle, ST_VARKEL_RESOLUTION_INFO* resolution)
 {
-    if (handle != nullptr && resolution == nullptr)
-        return VARKEL_NULL_ARGUMENT;
-    return BoolForm(handle,
-                    [&](CCameraInfo& camera) { return camera.HttpApi().GetStreamCapaMaxResolution(resolution); });
+    return GetForm(handle, resolution,
+                   [&](CCameraInfo& camera) { return camera.HttpApi().GetStreamCapaMaxResolution(resolution); });
 }
 
 } // extern "C"
@@ -59,7 +56,8 @@ VARKEL_RESULT RawForm(void* handle, int32_t* size, void* buffer, int32_t channel
     });
 }
 
-// Get form for reads with outputs: 3 when `missing`, before any request.
+// The Get form for calls with more than one pointer to check: 3 when
+// `missing`, after the handle check and before any request.
 template <typename F>
 VARKEL_RESULT ReadForm(void* handle, bool missing, F&& op) noexcept
 {
@@ -101,7 +99,7 @@ VARKEL_API VARKEL_RESULT VARKEL_GetChannelSnapShotImage(void* handle, int32_t* s
 
 VARKEL_API VARKEL_RESULT VARKEL_SetSerialPortCommand(void* handle, const char* command)
 {
-    return ReadForm(handle, command == nullptr,
+    return GetForm(handle, command,
                     [&](CCameraInfo& c) { return c.HttpApi().SetSerialPortCommand(command); });
 }
 
@@ -113,13 +111,13 @@ VARKEL_API VARKEL_RESULT VARKEL_GetRS485Info(void* handle, int32_t* address, cha
 
 VARKEL_API VARKEL_RESULT VARKEL_SetRS485Info(void* handle, int32_t address, const char* protocol)
 {
-    return ReadForm(handle, protocol == nullptr,
+    return GetForm(handle, protocol,
                     [&](CCameraInfo& c) { return c.HttpApi().SetRS485Info(address, protocol); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_GetDDNS(void* handle, ST_VARKEL_DDNS_INFO* info)
 {
-    return ReadForm(handle, info == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetDDNS(info); });
+    return GetForm(handle, info, [&](CCameraInfo& c) { return c.HttpApi().GetDDNS(info); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetDDNS(void* handle, ST_VARKEL_DDNS_INFO info)
@@ -130,7 +128,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetDDNS(void* handle, ST_VARKEL_DDNS_INFO info)
 
 VARKEL_API VARKEL_RESULT VARKEL_GetPPPoE(void* handle, char* userName)
 {
-    return ReadForm(handle, userName == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetPPPoE(userName); });
+    return GetForm(handle, userName, [&](CCameraInfo& c) { return c.HttpApi().GetPPPoE(userName); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetPPPoE(void* handle, const char* userName, const char* password)
@@ -151,7 +149,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetSNMP(void* handle, int32_t enabled, int32_t t
 
 VARKEL_API VARKEL_RESULT VARKEL_GetDigitalInput(void* handle, ST_VARKEL_DIGITAL_INPUT_LIST_INFO* list)
 {
-    return ReadForm(handle, list == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetDigitalInput(list); });
+    return GetForm(handle, list, [&](CCameraInfo& c) { return c.HttpApi().GetDigitalInput(list); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetDigitalInput(void* handle, ST_VARKEL_DIGITAL_INPUT_INFO input)
@@ -161,7 +159,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetDigitalInput(void* handle, ST_VARKEL_DIGITAL_
 
 VARKEL_API VARKEL_RESULT VARKEL_GetDigitalOutput(void* handle, ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO* list)
 {
-    return ReadForm(handle, list == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetDigitalOutput(list); });
+    return GetForm(handle, list, [&](CCameraInfo& c) { return c.HttpApi().GetDigitalOutput(list); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetDigitalOutput(void* handle, ST_VARKEL_DIGITAL_OUTPUT_INFO output)
@@ -217,7 +215,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetMultiChannelSync(void* handle)
 
 VARKEL_API VARKEL_RESULT VARKEL_GetStreamROI(void* handle, ST_VARKEL_STREAM_ROI_LIST_INFO* list)
 {
-    return ReadForm(handle, list == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetStreamROI(list); });
+    return GetForm(handle, list, [&](CCameraInfo& c) { return c.HttpApi().GetStreamROI(list); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetStreamROI(void* handle, ST_VARKEL_STREAM_ROI_INFO roi)
@@ -238,7 +236,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetVideoOutput(void* handle, int32_t enabled, in
 
 VARKEL_API VARKEL_RESULT VARKEL_GetResolutionChange(void* handle, int32_t* size)
 {
-    return ReadForm(handle, size == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetResolutionChange(size); });
+    return GetForm(handle, size, [&](CCameraInfo& c) { return c.HttpApi().GetResolutionChange(size); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetResolutionChange(void* handle, int32_t size)
@@ -248,7 +246,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetResolutionChange(void* handle, int32_t size)
 
 VARKEL_API VARKEL_RESULT VARKEL_GetDefog(void* handle, int32_t* level)
 {
-    return ReadForm(handle, level == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetDefog(level); });
+    return GetForm(handle, level, [&](CCameraInfo& c) { return c.HttpApi().GetDefog(level); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetDefog(void* handle, int32_t level)
@@ -269,7 +267,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetIFrameItv(void* handle, int32_t i0, int32_t i
 
 VARKEL_API VARKEL_RESULT VARKEL_GetAutoGainCtrl(void* handle, int32_t* level)
 {
-    return ReadForm(handle, level == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetAutoGainCtrl(level); });
+    return GetForm(handle, level, [&](CCameraInfo& c) { return c.HttpApi().GetAutoGainCtrl(level); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetAutoGainCtrl(void* handle, int32_t level)
@@ -290,7 +288,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetPrePostRecord(void* handle, int32_t record, i
 
 VARKEL_API VARKEL_RESULT VARKEL_GetStrobeNightOnly(void* handle, int32_t* on)
 {
-    return ReadForm(handle, on == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetStrobeNightOnly(on); });
+    return GetForm(handle, on, [&](CCameraInfo& c) { return c.HttpApi().GetStrobeNightOnly(on); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetStrobeNightOnly(void* handle, int32_t on)
@@ -300,7 +298,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetStrobeNightOnly(void* handle, int32_t on)
 
 VARKEL_API VARKEL_RESULT VARKEL_GetStrobeStrength(void* handle, int32_t* strength)
 {
-    return ReadForm(handle, strength == nullptr,
+    return GetForm(handle, strength,
                     [&](CCameraInfo& c) { return c.HttpApi().GetStrobeStrength(strength); });
 }
 
@@ -311,7 +309,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetStrobeStrength(void* handle, int32_t strength
 
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalSpotInfo(void* handle, ST_VARKEL_THERMAL_SPOT_LIST_INFO* list)
 {
-    return ReadForm(handle, list == nullptr, [&](CCameraInfo& c) { return c.HttpApi().GetThermalSpotInfo(list); });
+    return GetForm(handle, list, [&](CCameraInfo& c) { return c.HttpApi().GetThermalSpotInfo(list); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetThermalSpot(void* handle, ST_VARKEL_THERMAL_SPOT_INFO spot)
@@ -321,12 +319,12 @@ VARKEL_API VARKEL_RESULT VARKEL_SetThermalSpot(void* handle, ST_VARKEL_THERMAL_S
 
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalCtrlInfo(void* handle, ST_VARKEL_THERMAL_CTRL_INFO* info)
 {
-    return ReadForm(handle, info == nullptr, [&](CCameraInfo& c) { return c.Thermal().GetThermalCtrlInfo(info); });
+    return GetForm(handle, info, [&](CCameraInfo& c) { return c.Thermal().GetThermalCtrlInfo(info); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalCtrlValue(void* handle, ST_VARKEL_THERMAL_CTRL_VALUE_INFO* value)
 {
-    return ReadForm(handle, value == nullptr, [&](CCameraInfo& c) { return c.Thermal().GetThermalCtrlValue(value); });
+    return GetForm(handle, value, [&](CCameraInfo& c) { return c.Thermal().GetThermalCtrlValue(value); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetThermalCtrlValue(void* handle, ST_VARKEL_THERMAL_CTRL_VALUE_INFO value)
@@ -336,7 +334,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetThermalCtrlValue(void* handle, ST_VARKEL_THER
 
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalEntireRegionAlarm(void* handle, ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO* alarm)
 {
-    return ReadForm(handle, alarm == nullptr,
+    return GetForm(handle, alarm,
                     [&](CCameraInfo& c) { return c.Thermal().GetThermalEntireRegionAlarm(alarm); });
 }
 
@@ -347,7 +345,7 @@ VARKEL_API VARKEL_RESULT VARKEL_SetThermalEntireRegionAlarm(void* handle, ST_VAR
 
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalRegionInfo(void* handle, ST_VARKEL_THERMAL_REGION_LIST_INFO* list)
 {
-    return ReadForm(handle, list == nullptr, [&](CCameraInfo& c) { return c.Thermal().GetThermalRegionInfo(list); });
+    return GetForm(handle, list, [&](CCameraInfo& c) { return c.Thermal().GetThermalRegionInfo(list); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetThermalRegion(void* handle, ST_VARKEL_THERMAL_REGION_INFO region)
@@ -357,12 +355,12 @@ VARKEL_API VARKEL_RESULT VARKEL_SetThermalRegion(void* handle, ST_VARKEL_THERMAL
 
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalRegionTemp(void* handle, ST_VARKEL_THERMAL_REGION_TEMP_INFO* temp)
 {
-    return ReadForm(handle, temp == nullptr, [&](CCameraInfo& c) { return c.Thermal().GetThermalRegionTemp(temp); });
+    return GetForm(handle, temp, [&](CCameraInfo& c) { return c.Thermal().GetThermalRegionTemp(temp); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_GetThermalCorrectInfo(void* handle, ST_VARKEL_THERMAL_CORRECT_INFO* info)
 {
-    return ReadForm(handle, info == nullptr, [&](CCameraInfo& c) { return c.Thermal().GetThermalCorrectInfo(info); });
+    return GetForm(handle, info, [&](CCameraInfo& c) { return c.Thermal().GetThermalCorrectInfo(info); });
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_SetThermalCorrectInfo(void* handle, ST_VARKEL_THERMAL_CORRECT_INFO info)

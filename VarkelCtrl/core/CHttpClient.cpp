@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -156,19 +157,19 @@ FetchResult CHttpClient::GetToBuffer(const std::string& url, void* buffer, size_
 
     varkel::http::Request request;
     PrepareRequest(request, url, HTTP_VERB_GET);
-    // The sink bounds what reaches the caller, so the transport's own limit
-    // only has to lie beyond the capacity by more than one chunk: then the
-    // sink sees the chunk that overflows and reports it, instead of the
-    // transport failing the whole transfer first (an error page is bounded
-    // by the same limit).
-    const size_t limit = capacity > varkel::http::kDefaultMaxBody ? capacity : varkel::http::kDefaultMaxBody;
-    request.maxBody = limit + varkel::http::kDefaultMaxBody;
+    // The sink bounds the body, not the transport's cap: a cap checked
+    // before the sink would fail a large file instead of filling the buffer.
+    request.maxBody = SIZE_MAX;
     size_t filled = 0;
+    size_t discarded = 0;
     bool overflow = false;
     auto* out = static_cast<char*>(buffer);
     request.sink = [&](long status, const char* data, size_t len) {
-        if (status != 200)
-            return true;   // an error page never reaches the caller's buffer
+        if (status != 200) {
+            // An error page never reaches the caller's buffer, nor grows unbounded.
+            discarded += len;
+            return discarded <= varkel::http::kDefaultMaxBody;
+        }
         const size_t room = capacity - filled;
         const size_t n = len < room ? len : room;
         if (n != 0)

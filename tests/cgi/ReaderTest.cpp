@@ -3,11 +3,26 @@
 // missing required keys, item lines with too few fields or a bad index.
 #include "CgiTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <string>
 
 using namespace cgitest;
+
+namespace {
+
+// Sixty distinct maxima, largest first.
+std::string SixtyValues()
+{
+    std::string list = "sensUpMaxListCount=60\n";
+    for (int v = 60; v >= 1; --v)
+        list += std::to_string(v) + (v > 1 ? ";" : "\n");
+    return list;
+}
+
+} // namespace
 
 class Readers : public CgiFixture {
 protected:
@@ -209,6 +224,17 @@ TEST_F(Readers, ImageAndStreamSettings)
              EXPECT_EQ(count, 2);
              EXPECT_EQ(values[0], 4);
              EXPECT_EQ(values[1], 8);
+         }},
+        {"sensor-up list capped, smallest first", "sensupMaxList", SixtyValues(),
+         [&] {
+             int32_t count = 0;
+             int32_t values[VARKEL_SENSOR_UP_MAX_VALUES + 4];
+             std::fill(std::begin(values), std::end(values), -1);
+             EXPECT_EQ(VARKEL_GetSensorUpMaxList(handle, &count, values), VARKEL_SUCCESS);
+             EXPECT_EQ(count, VARKEL_SENSOR_UP_MAX_VALUES);
+             for (int32_t i = 0; i < VARKEL_SENSOR_UP_MAX_VALUES; ++i)
+                 EXPECT_EQ(values[i], i + 1);
+             EXPECT_EQ(values[VARKEL_SENSOR_UP_MAX_VALUES], -1);
          }},
         {"sensor-up list without count", "sensupMaxList", "1;2;3\n",
          [&] {

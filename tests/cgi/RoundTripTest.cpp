@@ -14,6 +14,7 @@ class RoundTrips : public CgiFixture {};
 
 TEST_F(RoundTrips, ValuesComeBackAsTheyWent)
 {
+    Cgi().SetLineEnding(SimCgiStore::LineEnding::Cr);
     Cgi().Set("custom", "ddns", {{"enabled", "false"}, {"services", "dyndns.org"}, {"hostName", "a"},
                                  {"userName", "b"}, {"updatePeriod", "60"}});
     ST_VARKEL_DDNS_INFO d{};
