@@ -1113,6 +1113,417 @@ VARKEL_API VARKEL_RESULT VARKEL_Event_GetEventPolling(void* eventHandle, ST_VARK
 VARKEL_API VARKEL_RESULT VARKEL_Event_GetPollingData(void* eventHandle, uint8_t* buffer, int32_t size);
 
 /* ------------------------------------------------------------------------
+ * Key=value CGI settings: configuration, still images, serial command,
+ * picture sizes, network services, digital I/O, image and stream settings
+ *
+ * Each call is one GET of the camera's CGI page (configuration import: one
+ * POST) with 3 s connect and receive time-outs. Result forms:
+ *  - reads: 1 for a NULL handle, 3 for a NULL output (where said), 0 on
+ *    success; otherwise the outcome of the last HTTP exchange: 16 no answer,
+ *    8 for 401, 9 for any other status, also for a 200 reply that is empty
+ *    or lacks a key the call needs (the outputs are then not written).
+ *  - writes and commands: 1 for a NULL handle, 0 when the camera answered
+ *    200 with a body, else as reads. A number that has no word on the wire
+ *    (image size, defog, gain control, recording type out of range) sends
+ *    nothing and returns the outcome of the handle's previous exchange.
+ * Caller texts travel percent-encoded; passwords travel in the query, as the
+ * camera expects, and the kit wipes its copies once the exchange is over.
+ * ------------------------------------------------------------------------ */
+
+/** Capacities of the text outputs that come without a size. */
+#define VARKEL_RS485_PROTOCOL_SIZE     32  /**< VARKEL_GetRS485Info's protocol buffer */
+#define VARKEL_PPPOE_USER_NAME_SIZE    32  /**< VARKEL_GetPPPoE's user-name buffer */
+#define VARKEL_SNMP_TRAP_ADDRESS_SIZE  16  /**< VARKEL_GetSNMP's address buffer */
+/** Capacity (values) of VARKEL_GetSensorUpMaxList's array. */
+#define VARKEL_SENSOR_UP_MAX_VALUES    50
+
+#pragma pack(push, 1)
+
+/** One picture size the sensor offers. 8 bytes. */
+typedef struct ST_VARKEL_RESOLUTION_INFO {
+    int32_t width;
+    int32_t height;
+} ST_VARKEL_RESOLUTION_INFO;
+
+/** One region of interest of a stream. 24 bytes. */
+typedef struct ST_VARKEL_STREAM_ROI_INFO {
+    int32_t id;        /**< the region (stream) number, sent as given */
+    int32_t enabled;   /**< 0 off, else on */
+    int32_t startX;
+    int32_t startY;
+    int32_t width;
+    int32_t height;
+} ST_VARKEL_STREAM_ROI_INFO;
+
+/** The camera's regions of interest. 76 bytes. Entry i is region i and
+ *  carries the id i, so it can be written back as it was read. */
+typedef struct ST_VARKEL_STREAM_ROI_LIST_INFO {
+    int32_t streamingCount;   /**< the number of streams the camera reports */
+    ST_VARKEL_STREAM_ROI_INFO roi[3];
+} ST_VARKEL_STREAM_ROI_LIST_INFO;
+
+/** Dynamic DNS. 204 bytes. */
+typedef struct ST_VARKEL_DDNS_INFO {
+    int32_t enabled;          /**< 0 off, else on */
+    int32_t services;         /**< 0 freedns.afraid.org, 1 dyndns.org, 2 zoneedit.com, 3 no-ip.com
+                                   (another index sends 0) */
+    char hostName[32];
+    char userName[16];
+    char password[16];        /**< the camera reports it back */
+    char hashCode[128];
+    int32_t updatePeriod;     /**< seconds; sent only when 10..86400 */
+} ST_VARKEL_DDNS_INFO;
+
+/** One digital input. 12 bytes. */
+typedef struct ST_VARKEL_DIGITAL_INPUT_INFO {
+    int32_t id;       /**< 0..4 */
+    int32_t enable;   /**< 0 off, else on */
+    int32_t active;   /**< 1 normally open ("NO"), 0 normally closed ("NC") */
+} ST_VARKEL_DIGITAL_INPUT_INFO;
+
+/** The digital inputs. 64 bytes. Entry i holds input i; a read updates the
+ *  entries the camera names and keeps the others as the caller had them. */
+typedef struct ST_VARKEL_DIGITAL_INPUT_LIST_INFO {
+    int32_t total;
+    ST_VARKEL_DIGITAL_INPUT_INFO inputs[5];
+} ST_VARKEL_DIGITAL_INPUT_LIST_INFO;
+
+/** One digital output. 16 bytes. */
+typedef struct ST_VARKEL_DIGITAL_OUTPUT_INFO {
+    int32_t id;         /**< 0..4 */
+    int32_t enable;
+    int32_t active;     /**< 1 "NO", 0 "NC" */
+    int32_t duration;   /**< in the camera's unit */
+} ST_VARKEL_DIGITAL_OUTPUT_INFO;
+
+/** The digital outputs. 84 bytes, read as the inputs. */
+typedef struct ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO {
+    int32_t total;
+    ST_VARKEL_DIGITAL_OUTPUT_INFO outputs[5];
+} ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO;
+
+#pragma pack(pop)
+
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_RESOLUTION_INFO) == 8, "ST_VARKEL_RESOLUTION_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_ROI_INFO) == 24, "ST_VARKEL_STREAM_ROI_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_ROI_LIST_INFO) == 76, "ST_VARKEL_STREAM_ROI_LIST_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_ROI_LIST_INFO, roi) == 4, "roi offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_DDNS_INFO) == 204, "ST_VARKEL_DDNS_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_DDNS_INFO, hashCode) == 72, "hashCode offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_DDNS_INFO, updatePeriod) == 200, "updatePeriod offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_DIGITAL_INPUT_LIST_INFO) == 64, "ST_VARKEL_DIGITAL_INPUT_LIST_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO) == 84, "ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO size");
+
+/* --- Picture sizes ---------------------------------------------------------
+ * The list comes from the streaming page, or, when that request fails, from
+ * the camera's sensor-dependent XML document. */
+
+/** Fetches the list afresh; returns the number of sizes (0 for a NULL handle
+ *  or when neither request gives one). */
+VARKEL_API int32_t VARKEL_GetStreamCapaResolutionCount(void* handle);
+
+/** Copies the size at 0-based @p position (read form; a position outside the
+ *  list fails). The list is fetched only while the kit holds none. */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaResolutionInfo(void* handle, int32_t position,
+                                                            ST_VARKEL_RESOLUTION_INFO* resolution);
+
+/** Copies the largest size (the first of the largest area; a size of area 0
+ *  never counts) (read form). The list is fetched only while the kit holds none. */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaMaxResolution(void* handle, ST_VARKEL_RESOLUTION_INFO* resolution);
+
+/* --- Configuration and still images ----------------------------------------
+ * @p size is in-out: the caller sets it to the buffer's capacity in bytes; on
+ * success it receives the number of bytes written. A capacity <= 0 gives 3
+ * and sends nothing. A reply longer than the capacity gives 19
+ * (BUFFER_TOO_SMALL) with @p size unchanged; no byte is ever written past
+ * the capacity. An empty 200 reply is a success of size 0. */
+
+/** Reads the camera's configuration (all sections but the network one). */
+VARKEL_API VARKEL_RESULT VARKEL_ExportConfig(void* handle, int32_t* size, void* buffer);
+
+/** Sends a configuration read by VARKEL_ExportConfig: @p size bytes of
+ *  @p data, unchanged. 3 for a NULL @p data or a @p size <= 0 (nothing is
+ *  sent); 0 only when the camera answered 200 with "OK" in its reply. */
+VARKEL_API VARKEL_RESULT VARKEL_ImportConfig(void* handle, int32_t size, const void* data);
+
+/** Reads one still image, as the camera sends it. */
+VARKEL_API VARKEL_RESULT VARKEL_GetSnapShotImage(void* handle, int32_t* size, void* buffer);
+
+/** Reads one still image of @p channel (the camera counts from 1). */
+VARKEL_API VARKEL_RESULT VARKEL_GetChannelSnapShotImage(void* handle, int32_t* size, void* buffer, int32_t channel);
+
+/** Sends @p command to the camera's serial port (3 for NULL). */
+VARKEL_API VARKEL_RESULT VARKEL_SetSerialPortCommand(void* handle, const char* command);
+
+/* --- Network services ------------------------------------------------------ */
+
+/** Reads the RS-485 address and protocol (3 when either output is NULL);
+ *  @p protocol holds VARKEL_RS485_PROTOCOL_SIZE bytes. */
+VARKEL_API VARKEL_RESULT VARKEL_GetRS485Info(void* handle, int32_t* address, char* protocol);
+/** Writes the RS-485 address and protocol (3 for a NULL protocol). */
+VARKEL_API VARKEL_RESULT VARKEL_SetRS485Info(void* handle, int32_t address, const char* protocol);
+/** Reads dynamic DNS (3 for NULL). The password comes back as the camera reports it. */
+VARKEL_API VARKEL_RESULT VARKEL_GetDDNS(void* handle, ST_VARKEL_DDNS_INFO* info);
+/** Writes dynamic DNS: enabled and the service always; host name, hash code
+ *  and the user name with its password only when not empty; the update
+ *  period only when 10..86400. */
+VARKEL_API VARKEL_RESULT VARKEL_SetDDNS(void* handle, ST_VARKEL_DDNS_INFO info);
+/** Reads the PPPoE user name into VARKEL_PPPOE_USER_NAME_SIZE bytes (3 for NULL). */
+VARKEL_API VARKEL_RESULT VARKEL_GetPPPoE(void* handle, char* userName);
+/** Writes the PPPoE account (NULL texts are sent empty). */
+VARKEL_API VARKEL_RESULT VARKEL_SetPPPoE(void* handle, const char* userName, const char* password);
+/** Reads SNMP and its cold-start trap (3 unless all three outputs are given);
+ *  @p trapAddress holds VARKEL_SNMP_TRAP_ADDRESS_SIZE bytes. */
+VARKEL_API VARKEL_RESULT VARKEL_GetSNMP(void* handle, int32_t* enabled, int32_t* trapEnabled, char* trapAddress);
+/** Writes SNMP (a NULL address is sent empty). */
+VARKEL_API VARKEL_RESULT VARKEL_SetSNMP(void* handle, int32_t enabled, int32_t trapEnabled, const char* trapAddress);
+
+/* --- Digital inputs and outputs --------------------------------------------- */
+
+/** Reads the inputs into @p list (3 for NULL); needs the camera's total line. */
+VARKEL_API VARKEL_RESULT VARKEL_GetDigitalInput(void* handle, ST_VARKEL_DIGITAL_INPUT_LIST_INFO* list);
+/** Writes input @p input.id: enable "true"/"false", active "NO"/"NC". */
+VARKEL_API VARKEL_RESULT VARKEL_SetDigitalInput(void* handle, ST_VARKEL_DIGITAL_INPUT_INFO input);
+/** Reads the outputs into @p list (3 for NULL); needs the camera's total line. */
+VARKEL_API VARKEL_RESULT VARKEL_GetDigitalOutput(void* handle, ST_VARKEL_DIGITAL_OUTPUT_LIST_INFO* list);
+/** Writes output @p output.id with its enable, active word and duration. */
+VARKEL_API VARKEL_RESULT VARKEL_SetDigitalOutput(void* handle, ST_VARKEL_DIGITAL_OUTPUT_INFO output);
+/** Switches an output's toggling: when enabled, the interval is held to
+ *  200..5000 ms and a maximum above 0 to at most 86400 s. Needs "OK". */
+VARKEL_API VARKEL_RESULT VARKEL_SetDigitalOutputToggling(void* handle, int32_t id, int32_t enabled,
+                                                        int32_t intervalMs, int32_t maxSeconds);
+/** Drives an output now: @p active non-zero "NO", 0 "NC". */
+VARKEL_API VARKEL_RESULT VARKEL_ExeDigitalOutput(void* handle, int32_t id, int32_t active);
+
+/* --- Image and stream settings ---------------------------------------------- */
+
+/** Reads the sensor-up maxima: ascending, each once, at most
+ *  VARKEL_SENSOR_UP_MAX_VALUES of them (the smallest); @p count is how many
+ *  were written (3 when either output is NULL). */
+VARKEL_API VARKEL_RESULT VARKEL_GetSensorUpMaxList(void* handle, int32_t* count, int32_t* values);
+/** Reads the sensor-up switch (every value but "false" is on) and maximum. */
+VARKEL_API VARKEL_RESULT VARKEL_GetSensorUpInfo(void* handle, uint8_t* enabled, int32_t* maximum);
+/** Writes the sensor-up switch (non-zero on) and maximum. */
+VARKEL_API VARKEL_RESULT VARKEL_SetSensorUpInfo(void* handle, int32_t enabled, int32_t maximum);
+/** The camera's channel count: 1 for a NULL handle, 0 when it reported both
+ *  its count and mode (a NULL @p count is allowed), else 9, also when the
+ *  camera did not answer. */
+VARKEL_API VARKEL_RESULT VARKEL_GetMultiChannelCount(void* handle, int32_t* count);
+/** Shows channel @p view (1..4) or, for any other number, all channels. */
+VARKEL_API VARKEL_RESULT VARKEL_SetMultiChannelView(void* handle, int32_t view);
+/** Asks the camera to synchronise its channels. */
+VARKEL_API VARKEL_RESULT VARKEL_SetMultiChannelSync(void* handle);
+/** Reads the regions of interest (3 for NULL); needs the streaming count. */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamROI(void* handle, ST_VARKEL_STREAM_ROI_LIST_INFO* list);
+/** Writes the region of interest @p roi.id. */
+VARKEL_API VARKEL_RESULT VARKEL_SetStreamROI(void* handle, ST_VARKEL_STREAM_ROI_INFO roi);
+/** Reads the video output: enabled (every value but "false" is on), PAL 1
+ *  unless the camera says NTSC (3 when either output is NULL). */
+VARKEL_API VARKEL_RESULT VARKEL_GetVideoOutput(void* handle, int32_t* enabled, int32_t* pal);
+/** Writes the video output: enabled, @p pal non-zero "PAL", 0 "NTSC". */
+VARKEL_API VARKEL_RESULT VARKEL_SetVideoOutput(void* handle, int32_t enabled, int32_t pal);
+/** Image size: 0 "2M", 1 "3M", 2 "5M" (words compared exactly). */
+VARKEL_API VARKEL_RESULT VARKEL_GetResolutionChange(void* handle, int32_t* size);
+/** Writes the image size (0..2; another number sends nothing). */
+VARKEL_API VARKEL_RESULT VARKEL_SetResolutionChange(void* handle, int32_t size);
+/** Defog: 0 "off", 1 "low", 2 "middle", 3 "high" (exact). */
+VARKEL_API VARKEL_RESULT VARKEL_GetDefog(void* handle, int32_t* level);
+/** Writes the defog level (0..3; another number sends nothing). */
+VARKEL_API VARKEL_RESULT VARKEL_SetDefog(void* handle, int32_t level);
+/** I-frame intervals of streams 0..3: 3 only when all four outputs are NULL;
+ *  succeeds when the camera reports at least one, writing the given outputs
+ *  of those it reports. A write sends only the intervals in 1..300. */
+VARKEL_API VARKEL_RESULT VARKEL_GetIFrameItv(void* handle, int32_t* i0, int32_t* i1, int32_t* i2, int32_t* i3);
+/** Writes the I-frame intervals that lie in 1..300; the others are left out. */
+VARKEL_API VARKEL_RESULT VARKEL_SetIFrameItv(void* handle, int32_t i0, int32_t i1, int32_t i2, int32_t i3);
+/** Gain control: 0 "off", 1 "low", 2 "middle", 3 "high", 4 "manual" (exact). */
+VARKEL_API VARKEL_RESULT VARKEL_GetAutoGainCtrl(void* handle, int32_t* level);
+/** Writes the gain control level (0..4; another number sends nothing). */
+VARKEL_API VARKEL_RESULT VARKEL_SetAutoGainCtrl(void* handle, int32_t level);
+/** Pre/post-event recording: record (only "true" is on), type 0 "video",
+ *  1 "image" (an unknown type word leaves @p type as it was). */
+VARKEL_API VARKEL_RESULT VARKEL_GetPrePostRecord(void* handle, int32_t* record, int32_t* type);
+/** Writes pre/post recording (type 0 or 1; another type sends nothing). */
+VARKEL_API VARKEL_RESULT VARKEL_SetPrePostRecord(void* handle, int32_t record, int32_t type);
+/** Strobe at night only: 1 for "on" (any case). */
+VARKEL_API VARKEL_RESULT VARKEL_GetStrobeNightOnly(void* handle, int32_t* on);
+/** Writes the night-only switch: non-zero "on", 0 "off". */
+VARKEL_API VARKEL_RESULT VARKEL_SetStrobeNightOnly(void* handle, int32_t on);
+/** Reads the strobe strength (3 for NULL). */
+VARKEL_API VARKEL_RESULT VARKEL_GetStrobeStrength(void* handle, int32_t* strength);
+/** Writes the strobe strength, as given. */
+VARKEL_API VARKEL_RESULT VARKEL_SetStrobeStrength(void* handle, int32_t strength);
+
+/* ------------------------------------------------------------------------
+ * Thermal cameras (read and write forms as for the CGI settings above).
+ * Measuring modes: 0 centre ("Ctr"), 1 average, 2 minimum, 3 maximum.
+ * Alarm conditions: 0 above the threshold, 1 below it.
+ * ------------------------------------------------------------------------ */
+
+#pragma pack(push, 1)
+
+/** The thermal capability report. 55 bytes. */
+typedef struct ST_VARKEL_THERMAL_CTRL_INFO {
+    int32_t size;                /**< set to 55 by the caller; the kit never touches it */
+    char thermalVersion[32];     /**< "_" reads as "." */
+    uint8_t apiEnabled[19];      /**< flag i is bit i of the camera's capability number */
+} ST_VARKEL_THERMAL_CTRL_INFO;
+
+/** The sixteen video, display and NUC controls. 64 bytes. In the word
+ *  fields 0 means "not set" (the palette excepted); brightness and contrast
+ *  -1 mean "not set". A read starts from: every field 0, brightness and
+ *  contrast -1, showPalette 1. */
+typedef struct ST_VARKEL_THERMAL_CTRL_VALUE_INFO {
+    int32_t palette;          /**< 0 Grey, 1 Iron, 2 Rainbow, 3 Greyred, 4 Glowbow, 5 Yellow, 6 MidGrey */
+    int32_t gainMode;         /**< 1 Auto, 2 Manual */
+    int32_t manualGainMin;
+    int32_t manualGainMax;
+    int32_t brightness;
+    int32_t contrast;
+    int32_t noiseFilter;      /**< 1 Off, 2 Low, 3 Middle, 4 High */
+    int32_t invert;           /**< 1 Off, 2 On */
+    int32_t showCenter;       /**< 1 Off, 2 On */
+    int32_t showIndicator;    /**< 1 Off, 2 On */
+    int32_t showTemperature;  /**< 1 Off, 2 On */
+    int32_t showPalette;      /**< 1 Off, 2 On */
+    int32_t nucTime;          /**< 1 Off, 2..6 one to five minutes, 7 ten, 8 twenty, 9 thirty, 10 sixty */
+    int32_t nucAutoLevel;     /**< 1 Off, 2 Low, 3 Middle, 4 High */
+    int32_t temperatureMode;  /**< 1 Normal, 2 High */
+    int32_t edgeEnhancement;  /**< 1 Off, 2 Low, 3 Middle, 4 High */
+} ST_VARKEL_THERMAL_CTRL_VALUE_INFO;
+
+/** Temperature correction. 24 bytes. */
+typedef struct ST_VARKEL_THERMAL_CORRECT_INFO {
+    int32_t enabled;
+    float emissivity;       /**< sent with two decimals */
+    float transmission;     /**< two decimals */
+    float atmosphere;       /**< one decimal */
+    float zeroOffset;       /**< one decimal */
+    int32_t distCorrection;
+} ST_VARKEL_THERMAL_CORRECT_INFO;
+
+/** The whole-picture alarm. 24 bytes. A write leaves out enabled unless it
+ *  is 0 or 1, and mode unless it is 0..3. */
+typedef struct ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO {
+    int32_t enabled;
+    int32_t mode;
+    float temperature;   /**< one decimal */
+    int32_t startDelay;
+    int32_t stopDelay;
+    int32_t condition;
+} ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO;
+
+/** One measuring region. 48 bytes. */
+typedef struct ST_VARKEL_THERMAL_REGION_INFO {
+    int32_t id;   /**< 0..9 */
+    int32_t enabled;
+    int32_t posX;
+    int32_t posY;
+    int32_t width;
+    int32_t height;
+    int32_t alarmEnabled;
+    int32_t mode;
+    float temperature;   /**< one decimal */
+    int32_t startDelay;
+    int32_t stopDelay;
+    int32_t condition;
+} ST_VARKEL_THERMAL_REGION_INFO;
+
+/** The regions. 484 bytes; entry i is region i. A read updates the entries
+ *  the camera names and keeps the others as the caller had them. */
+typedef struct ST_VARKEL_THERMAL_REGION_LIST_INFO {
+    int32_t total;
+    ST_VARKEL_THERMAL_REGION_INFO regions[10];
+} ST_VARKEL_THERMAL_REGION_LIST_INFO;
+
+/** The temperatures of one area. 40 bytes. */
+typedef struct ST_VARKEL_THERMAL_TEMP_INFO {
+    int32_t valid;         /**< 1 when the camera reported the area */
+    int32_t alarmStatus;   /**< 0 none */
+    int32_t minTempX;
+    int32_t minTempY;
+    int32_t maxTempX;
+    int32_t maxTempY;
+    float centerTemp;      /**< whole picture only; regions leave it 0 */
+    float minTemp;
+    float maxTemp;
+    float avgTemp;
+} ST_VARKEL_THERMAL_TEMP_INFO;
+
+/** Whole-picture and region temperatures. 440 bytes. A region value is read
+ *  as "index;alarmStatus;minTempX;minTempY;maxTempX;maxTempY;minTemp;maxTemp;avgTemp";
+ *  "NA" or fewer than eight fields marks the region not valid. */
+typedef struct ST_VARKEL_THERMAL_REGION_TEMP_INFO {
+    ST_VARKEL_THERMAL_TEMP_INFO entire;
+    ST_VARKEL_THERMAL_TEMP_INFO regions[10];
+} ST_VARKEL_THERMAL_REGION_TEMP_INFO;
+
+/** One measuring spot. 20 bytes. */
+typedef struct ST_VARKEL_THERMAL_SPOT_INFO {
+    int32_t id;   /**< 0..9 */
+    int32_t enabled;
+    int32_t posX;
+    int32_t posY;
+    float temperature;   /**< read only */
+} ST_VARKEL_THERMAL_SPOT_INFO;
+
+/** The spots and the displayed temperatures. 232 bytes; entry i is spot i. */
+typedef struct ST_VARKEL_THERMAL_SPOT_LIST_INFO {
+    int32_t minTempX;
+    int32_t minTempY;
+    int32_t maxTempX;
+    int32_t maxTempY;
+    float centerTemp;
+    float minTemp;
+    float maxTemp;
+    float avgTemp;
+    ST_VARKEL_THERMAL_SPOT_INFO spots[10];
+} ST_VARKEL_THERMAL_SPOT_LIST_INFO;
+
+#pragma pack(pop)
+
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_CTRL_INFO) == 55, "ST_VARKEL_THERMAL_CTRL_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_THERMAL_CTRL_INFO, apiEnabled) == 36, "apiEnabled offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_CTRL_VALUE_INFO) == 64, "ST_VARKEL_THERMAL_CTRL_VALUE_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_CORRECT_INFO) == 24, "ST_VARKEL_THERMAL_CORRECT_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO) == 24, "alarm size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_REGION_INFO) == 48, "ST_VARKEL_THERMAL_REGION_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_REGION_LIST_INFO) == 484, "ST_VARKEL_THERMAL_REGION_LIST_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_TEMP_INFO) == 40, "ST_VARKEL_THERMAL_TEMP_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_REGION_TEMP_INFO) == 440, "ST_VARKEL_THERMAL_REGION_TEMP_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_SPOT_INFO) == 20, "ST_VARKEL_THERMAL_SPOT_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_THERMAL_SPOT_LIST_INFO) == 232, "ST_VARKEL_THERMAL_SPOT_LIST_INFO size");
+
+/** Spots with their temperatures: the spot list, then (only when that
+ *  worked) the displayed temperatures; 0 when either gave something. */
+VARKEL_API VARKEL_RESULT VARKEL_GetThermalSpotInfo(void* handle, ST_VARKEL_THERMAL_SPOT_LIST_INFO* list);
+/** Writes a spot (its temperature is not sent). */
+VARKEL_API VARKEL_RESULT VARKEL_SetThermalSpot(void* handle, ST_VARKEL_THERMAL_SPOT_INFO spot);
+/** Reads the version and capability flags; needs both from the camera. */
+VARKEL_API VARKEL_RESULT VARKEL_GetThermalCtrlInfo(void* handle, ST_VARKEL_THERMAL_CTRL_INFO* info);
+/** Reads the controls; 0 when the camera reported at least one of them. */
+VARKEL_API VARKEL_RESULT VARKEL_GetThermalCtrlValue(void* handle, ST_VARKEL_THERMAL_CTRL_VALUE_INFO* value);
+/** Writes the controls that are set (see the record). */
+VARKEL_API VARKEL_RESULT VARKEL_SetThermalCtrlValue(void* handle, ST_VARKEL_THERMAL_CTRL_VALUE_INFO value);
+/** Reads the whole-picture alarm; needs all six of its values. */
+VARKEL_API VARKEL_RESULT VARKEL_GetThermalEntireRegionAlarm(void* handle, ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO* alarm);
+/** Writes the whole-picture alarm (see the record). */
+VARKEL_API VARKEL_RESULT VARKEL_SetThermalEntireRegionAlarm(void* handle, ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO alarm);
+/** Reads the regions into @p list; needs the camera's total line. */
+VARKEL_API VARKEL_RESULT VARKEL_GetThermalRegionInfo(void* handle, ST_VARKEL_THERMAL_REGION_LIST_INFO* list);
+/** Writes region @p region.id (the mode only when 0..3). */
+VARKEL_API VARKEL_RESULT VARKEL_SetThermalRegion(void* handle, ST_VARKEL_THERMAL_REGION_INFO region);
+/** Reads the temperatures: 0 when the whole picture's eight values came;
+ *  the regions are read either way. */
+VARKEL_API VARKEL_RESULT VARKEL_GetThermalRegionTemp(void* handle, ST_VARKEL_THERMAL_REGION_TEMP_INFO* temp);
+/** Reads the temperature correction; needs all six values. */
+VARKEL_API VARKEL_RESULT VARKEL_GetThermalCorrectInfo(void* handle, ST_VARKEL_THERMAL_CORRECT_INFO* info);
+/** Writes the temperature correction. */
+VARKEL_API VARKEL_RESULT VARKEL_SetThermalCorrectInfo(void* handle, ST_VARKEL_THERMAL_CORRECT_INFO info);
+/** Runs one non-uniformity correction now. */
+VARKEL_API VARKEL_RESULT VARKEL_ExeThermalNUC(void* handle);
+
+/* ------------------------------------------------------------------------
  * Talk notifications
  * ------------------------------------------------------------------------ */
 

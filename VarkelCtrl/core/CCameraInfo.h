@@ -2,7 +2,9 @@
 // sending its requests through that client. Opens no connection of its own.
 #pragma once
 
+#include "CHttpApiInfo.h"
 #include "CHttpClient.h"
+#include "CThermalInfo.h"
 #include "CSystemInfo.h"
 #include "CUserAccountInfo.h"
 
@@ -36,11 +38,15 @@ public:
     CNetworkInfo& Network() noexcept { return system.Network(); }
     CStorageInfo& Storage() noexcept { return system.Storage(); }
     CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
+    CHttpApiInfo& HttpApi() noexcept { return cgi; }
+    CThermalInfo& Thermal() noexcept { return thermal; }
 
     // Members in construction order; the settings areas follow the client,
     // each with a pointer to it.
     CHttpClient client;
     CSystemInfo system{&client};
-    // custom, streaming, cgi and thermal go here, in that order
+    // custom and streaming go here, in that order
+    CHttpApiInfo cgi{&client};
+    CThermalInfo thermal{&client};
     CUserAccountInfo userAccount{&client};
 };

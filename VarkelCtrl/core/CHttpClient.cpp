@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -156,13 +157,19 @@ FetchResult CHttpClient::GetToBuffer(const std::string& url, void* buffer, size_
 
     varkel::http::Request request;
     PrepareRequest(request, url, HTTP_VERB_GET);
-    request.maxBody = capacity < varkel::http::kDefaultMaxBody ? varkel::http::kDefaultMaxBody : capacity + 1;
+    // The sink bounds the body, not the transport's cap: a cap checked
+    // before the sink would fail a large file instead of filling the buffer.
+    request.maxBody = SIZE_MAX;
     size_t filled = 0;
+    size_t discarded = 0;
     bool overflow = false;
     auto* out = static_cast<char*>(buffer);
     request.sink = [&](long status, const char* data, size_t len) {
-        if (status != 200)
-            return true;   // an error page never reaches the caller's buffer
+        if (status != 200) {
+            // An error page never reaches the caller's buffer, nor grows unbounded.
+            discarded += len;
+            return discarded <= varkel::http::kDefaultMaxBody;
+        }
         const size_t room = capacity - filled;
         const size_t n = len < room ? len : room;
         if (n != 0)

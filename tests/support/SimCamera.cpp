@@ -184,6 +184,7 @@ Reply SimCamera::Decide(const RecordedRequest& request) {
     return r;
   }
 
+  if (auto cgi = cgi_.Answer(request)) return *cgi;
   if (auto stored = FromStore(request)) return *stored;
   return Plain(404, "Not Found\n");
 }

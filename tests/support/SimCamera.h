@@ -17,6 +17,7 @@
 #include "PsiaList.h"
 #include "RecordedRequest.h"
 #include "Reply.h"
+#include "SimCgiStore.h"
 #include "StopSignal.h"
 #include "TcpListener.h"
 #include "TestCert.h"
@@ -79,6 +80,9 @@ class SimCamera {
   void SetPutStatus(int statusCode);                    // every path (default 1)
   void SetPutStatus(std::string path, int statusCode);  // this path only
 
+  // The key=value CGI pages, answered when no route matches.
+  SimCgiStore& Cgi() { return cgi_; }
+
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
   // True once at least `count` requests were recorded within `timeout`.
@@ -137,6 +141,7 @@ class SimCamera {
   std::map<std::string, int> pathPutStatus_;
   std::vector<RecordedRequest> requests_;
   Observer observer_;
+  SimCgiStore cgi_;
 
   std::mutex stopMu_;
   std::thread acceptThread_;
