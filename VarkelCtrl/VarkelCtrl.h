@@ -259,7 +259,8 @@ typedef struct ST_VARKEL_IP_FILTER_ADDRESS_INFO {
 } ST_VARKEL_IP_FILTER_ADDRESS_INFO;
 
 /** One storage volume ("/PSIA/System/Storage/volumes"). 594 bytes. A text the
- *  camera left out reads "NA"; a missing capacity 4294967296.0. */
+ *  camera left out reads "NA". A volume whose capacity the camera left out is
+ *  not listed: the count skips it and its id reads as unknown. */
 typedef struct ST_VARKEL_STORAGE_VOLUME_INFO {
     char id[30];
     char volumeName[80];
@@ -413,7 +414,10 @@ VARKEL_API VARKEL_RESULT VARKEL_GetNetworkSyslogInfo(void* handle, int32_t inter
 /**
  * Writes the syslog switch (its low 16 bits) (change form). The document
  * carries the interface's syslog servers as the kit holds them, read from
- * the camera first when it holds none.
+ * the camera first unless the kit holds the whole list. The document
+ * replaces the camera's list, so when the list cannot be read whole (the
+ * read fails, an item fails, or an id does not fit a record) nothing is sent
+ * and the result is VARKEL_FAILED_PARSING_RESPONSE.
  */
 VARKEL_API VARKEL_RESULT VARKEL_SetNetworkSyslogInfo(void* handle, int32_t interfaceId, int32_t enabled);
 
@@ -440,7 +444,9 @@ VARKEL_API VARKEL_RESULT VARKEL_GetNetworkIPFilterInfo(void* handle, int32_t int
 
 /** Writes the IP filter setting, packed as VARKEL_GetNetworkIPFilterInfo
  *  gives it (change form). The document carries the interface's filter
- *  addresses as the kit holds them, read first when it holds none. */
+ *  addresses as the kit holds them, read first unless the kit holds the
+ *  whole list; as with VARKEL_SetNetworkSyslogInfo, a list that cannot be
+ *  read whole sends nothing and gives VARKEL_FAILED_PARSING_RESPONSE. */
 VARKEL_API VARKEL_RESULT VARKEL_SetNetworkIPFilterInfo(void* handle, int32_t interfaceId, int32_t setting);
 
 /** Reads the interface's filter address list; returns the number of addresses (count form). */
@@ -487,9 +493,9 @@ VARKEL_API VARKEL_RESULT VARKEL_GetStorageVolumeFileInfo(void* handle, int32_t v
  * Downloads a file's bytes into @p buffer, never more than @p size bytes, and
  * returns the number stored. 0 for a NULL handle or buffer, for a volume or
  * file the camera does not list (nothing is sent), and when the download
- * fails. A file larger than the buffer yields a prefix of the file that is
- * at most @p size bytes long (a count equal to @p size means the file may
- * be longer).
+ * fails. A file larger than the buffer fills it, whatever its size, with
+ * the start of the file (a count equal to @p size means the file may be
+ * longer).
  */
 VARKEL_API uint64_t VARKEL_GetStorageVolumeFileData(void* handle, int32_t volumeId, int32_t fileId, void* buffer,
                                                     uint64_t size);

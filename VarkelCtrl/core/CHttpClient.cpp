@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -124,6 +125,11 @@ bool CHttpClient::SendRequest(const std::string& url, std::string& response, int
 
     varkel::http::Result result = varkel::http::Perform(request);
     varkel::SecureWipe(request.headers);
+    // Replies may carry passwords (user lists): only the caller's copy stays.
+    struct WipeBody {
+        std::string& body;
+        ~WipeBody() { varkel::SecureWipe(body); }
+    } wipeBody{result.body};
 
     if (result.outcome == Outcome::NoReply &&
         varkel::text::ToUpperAscii(url).find("/PSIA/SYSTEM/REBOOT") != std::string::npos) {
@@ -156,13 +162,19 @@ FetchResult CHttpClient::GetToBuffer(const std::string& url, void* buffer, size_
 
     varkel::http::Request request;
     PrepareRequest(request, url, HTTP_VERB_GET);
-    request.maxBody = capacity < varkel::http::kDefaultMaxBody ? varkel::http::kDefaultMaxBody : capacity + 1;
+    // The sink bounds the body, not the transport's cap: a cap checked
+    // before the sink would fail a large file instead of filling the buffer.
+    request.maxBody = SIZE_MAX;
     size_t filled = 0;
+    size_t discarded = 0;
     bool overflow = false;
     auto* out = static_cast<char*>(buffer);
     request.sink = [&](long status, const char* data, size_t len) {
-        if (status != 200)
-            return true;   // an error page never reaches the caller's buffer
+        if (status != 200) {
+            // An error page never reaches the caller's buffer, nor grows unbounded.
+            discarded += len;
+            return discarded <= varkel::http::kDefaultMaxBody;
+        }
         const size_t room = capacity - filled;
         const size_t n = len < room ? len : room;
         if (n != 0)

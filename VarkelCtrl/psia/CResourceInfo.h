@@ -9,7 +9,12 @@
 //   CountById     list count: clear the cache, GET the list, then GET list
 //                 + "/" + id for each listed id and cache the converted item
 //                 under the id read from the list. CountByItems does the
-//                 same for lists that carry their items in full.
+//                 same for lists that carry their items in full. The cache
+//                 is marked complete only when every listed item was cached
+//                 (IdKeyedCache.h): a list that could not be read, an item
+//                 whose read failed, a skipped id or two ids that are one key
+//                 leave it incomplete, which EnsureWholeList tells apart
+//                 from an empty list.
 //   LookUpItem    item read: the record cached under the decimal text of the
 //                 caller's number (the list is counted first when the cache
 //                 is empty); no request otherwise.
@@ -42,8 +47,9 @@
 // reports status 6.
 //
 // Statuses written by a write besides the camera's statusCode: 0 when the
-// request itself failed, 5 when the document could not be made up or the
-// reply was not a ResponseStatus, 6 when the item has no id or its parent is
+// request itself failed, 5 when the document could not be made up, the
+// reply was not a ResponseStatus or a whole-list write found its list
+// incomplete (EnsureWholeList), 6 when the item has no id or its parent is
 // not listed, 65535 when the ResponseStatus had no statusCode.
 #pragma once
 
@@ -66,7 +72,7 @@ namespace varkel::psia {
 
 inline constexpr uint32_t kDocumentBufferBytes = 20000;
 
-inline constexpr int32_t kStatusNotParsed = 5;    // document not made up, or reply not a ResponseStatus
+inline constexpr int32_t kStatusNotParsed = 5;    // document not made up, reply not a ResponseStatus, list incomplete
 inline constexpr int32_t kStatusInvalidItem = 6;  // no id, or the parent item is not listed
 
 inline bool StatusUpdatesCache(int32_t status) { return status == 0 || status == 1; }
@@ -173,11 +179,13 @@ int32_t CountById(ItemList<Record> list, size_t idWidth, GetNum&& getNum, GetId&
     uint32_t count = 0;
     if (!GetDocument(list.client, list.path, text) || getNum(text.c_str(), &count) != DVL_OK)
         return 0;
+    bool complete = true;
     for (uint32_t i = 0; i < count; ++i) {
         std::string id;
-        if (ReadListId(getId, text, i, idWidth, id))
-            LoadItem<Dvl>(list, id, parse, fromDvl);
+        if (!ReadListId(getId, text, i, idWidth, id) || !LoadItem<Dvl>(list, id, parse, fromDvl))
+            complete = false;
     }
+    list.cache.SetComplete(complete);
     return static_cast<int32_t>(list.cache.Size());
 }
 
@@ -191,14 +199,30 @@ int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, Par
     uint32_t count = 0;
     if (!GetDocument(list.client, list.path, text) || getNum(text.c_str(), &count) != DVL_OK)
         return 0;
+    bool complete = true;
     for (uint32_t i = 0; i < count; ++i) {
         Dvl library{};
         std::string id;
-        if (parseAt(text.c_str(), i, &library) != DVL_OK || !IdFromLibraryField(library.id, idWidth, id))
-            continue;
-        list.cache.Insert(std::move(id), makeEntry(library));
+        if (parseAt(text.c_str(), i, &library) != DVL_OK || !IdFromLibraryField(library.id, idWidth, id) ||
+            list.cache.Insert(std::move(id), makeEntry(library)) == nullptr)
+            complete = false;
     }
+    list.cache.SetComplete(complete);
     return static_cast<int32_t>(list.cache.Size());
+}
+
+// Whole-list writes. A document that carries a list's items (a switch with
+// its servers, a filter with its addresses) replaces the camera's list, so it
+// is sent only from a complete cache: the list is read again (refill) unless
+// it is complete, and false means it still is not - the caller then reports
+// status 5 and sends nothing, so a failed or partial read never shrinks the
+// camera's list.
+template <typename Record, typename Refill>
+bool EnsureWholeList(IdKeyedCache<Record>& cache, Refill&& refill)
+{
+    if (!cache.Complete())
+        refill();
+    return cache.Complete();
 }
 
 // Shape 3. refill() runs the area's list count when the cache is empty.

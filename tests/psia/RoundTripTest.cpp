@@ -533,8 +533,8 @@ TEST_F(StorageRoundTrip, FilesDataAndDelete)
     // A smaller buffer: never a byte past it, and what arrived is the file's start.
     std::vector<char> small(4096 + 64, '#');
     const uint64_t stored = VARKEL_GetStorageVolumeFileData(handle, 10, 1, small.data(), 4096);
-    EXPECT_LE(stored, 4096u);
-    EXPECT_TRUE(std::equal(small.begin(), small.begin() + static_cast<long>(stored), data.begin()));
+    EXPECT_EQ(stored, 4096u);
+    EXPECT_TRUE(std::equal(small.begin(), small.begin() + 4096, data.begin()));
     for (size_t i = 4096; i < small.size(); ++i)
         ASSERT_EQ(small[i], '#') << "written past the buffer at " << i;
 
@@ -548,6 +548,27 @@ TEST_F(StorageRoundTrip, FilesDataAndDelete)
     cam.ClearRequests();
     EXPECT_NE(VARKEL_GetStorageVolumeFileInfo(handle, 10, 2, &file), VARKEL_SUCCESS);
     EXPECT_EQ(RequestCount(), 0u);
+}
+
+TEST_F(StorageRoundTrip, ABufferOfAnySizeIsFilled)
+{
+    // Buffers on both sides of the transport's 16 MiB reply cap.
+    constexpr size_t kMiB = 1024 * 1024;
+    std::string big(20 * kMiB, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 131) >> 8);
+    cam.Route("GET", volume + "/files/1/data", Reply::Text(big));
+    for (const size_t capacity : {15 * kMiB, 17 * kMiB}) {
+        SCOPED_TRACE(capacity);
+        std::vector<char> buffer(capacity + 16, '#');
+        ASSERT_EQ(VARKEL_GetStorageVolumeFileData(handle, 10, 1, buffer.data(), capacity), capacity);
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<long>(capacity), big.begin()));
+        EXPECT_EQ(std::count(buffer.begin() + static_cast<long>(capacity), buffer.end(), '#'), 16);
+    }
+    // A whole file above the cap into a larger buffer.
+    std::vector<char> whole(big.size() + 16, '#');
+    ASSERT_EQ(VARKEL_GetStorageVolumeFileData(handle, 10, 1, whole.data(), whole.size()), big.size());
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), whole.begin()));
 }
 
 TEST_F(StorageRoundTrip, TheFileListIsClearedBeforeItIsRefilled)
