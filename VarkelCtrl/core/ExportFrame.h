@@ -7,6 +7,7 @@
 #include "VarkelCtrl.h"
 
 #include <new>
+#include <utility>
 
 namespace varkel::ctrl {
 
@@ -32,6 +33,18 @@ VARKEL_RESULT BoolForm(void* handle, F&& op) noexcept
     return Guarded<VARKEL_RESULT>(VARKEL_FAIL, [&] {
         return op(*Camera(handle)) ? VARKEL_SUCCESS : HttpStatusToResult(Camera(handle)->client);
     });
+}
+
+// Get form: the Bool form after the output check, so a null handle gives 1
+// and then a null output 3, both before any traffic.
+template <typename F>
+VARKEL_RESULT GetForm(void* handle, const void* out, F&& op) noexcept
+{
+    if (handle == nullptr)
+        return VARKEL_INVALID_CAMERA_HANDLE;
+    if (out == nullptr)
+        return VARKEL_NULL_ARGUMENT;
+    return BoolForm(handle, std::forward<F>(op));
 }
 
 // Set form: the area operation takes a status variable that it sets to the
