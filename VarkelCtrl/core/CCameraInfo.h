@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CHttpClient.h"
+#include "CStreamingInfo.h"
 #include "CSystemInfo.h"
 #include "CUserAccountInfo.h"
 
@@ -35,12 +36,16 @@ public:
     CTimeInfo& Time() noexcept { return system.Time(); }
     CNetworkInfo& Network() noexcept { return system.Network(); }
     CStorageInfo& Storage() noexcept { return system.Storage(); }
+    CAudioInfo& Audio() noexcept { return system.Audio(); }
+    CStreamingInfo& Streaming() noexcept { return streaming; }
     CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
 
     // Members in construction order; the settings areas follow the client,
     // each with a pointer to it.
     CHttpClient client;
     CSystemInfo system{&client};
-    // custom, streaming, cgi and thermal go here, in that order
+    // custom goes here
+    CStreamingInfo streaming{&client};
+    // cgi and thermal go here, in that order
     CUserAccountInfo userAccount{&client};
 };

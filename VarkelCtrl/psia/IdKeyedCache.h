@@ -25,6 +25,16 @@
 
 namespace varkel::psia {
 
+// Release hook: an entry type that owns more than plain bytes (lists,
+// library memory) declares, next to the type,
+//     void ReleaseEntry(Entry&) noexcept;
+// and the cache calls it before it frees an entry (see CResourceInfo.h).
+// Plain records are wiped instead.
+template <typename T>
+concept HasReleaseHook = requires(T& entry) {
+    { ReleaseEntry(entry) } noexcept;
+};
+
 // <0, 0 or >0 as a sorts before, with or after b in the order above. Bytes
 // that are not valid UTF-8 each count as one unit above every character.
 int CompareIds(std::string_view a, std::string_view b) noexcept;
@@ -108,7 +118,9 @@ private:
     // Plain records are cleared before they are freed: some hold passwords.
     static void Wipe(T& record) noexcept
     {
-        if constexpr (std::is_trivially_copyable_v<T>)
+        if constexpr (HasReleaseHook<T>)
+            ReleaseEntry(record);
+        else if constexpr (std::is_trivially_copyable_v<T>)
             SecureWipe(&record, sizeof(T));
     }
 

@@ -10,14 +10,6 @@ using namespace psiatest;
 
 namespace {
 
-template <size_t N>
-void Set(char (&field)[N], const std::string& text)
-{
-    ASSERT_LT(text.size(), N);
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size());
-}
-
 std::string Letters(size_t n)
 {
     std::string s;
@@ -150,17 +142,19 @@ TEST_F(UserRoundTrip, ReadWriteAddDelete)
     EXPECT_EQ(VARKEL_GetUserAccountInfo(handle, 2, &user), VARKEL_NOT_SUPPORTED) << "not listed";
     EXPECT_EQ(RequestCount(), 0u);
 
-    const std::string longName = Letters(30);
+    // The camera holds 23 bytes of a name and 15 of a password: the longest
+    // that fit go through whole.
+    const std::string longName = Letters(23);
     Set(user.userName, longName);
-    Set(user.password, "nineteen-characters");
+    Set(user.password, "fifteen-chars-x");
     ASSERT_EQ(VARKEL_SetUserAccountInfo(handle, user), VARKEL_SUCCESS);
     const RecordedRequest put = Only("PUT");
     EXPECT_EQ(put.target, "/PSIA/Security/AAA/users/3");
     Xml doc(put.body);
     ASSERT_EQ(doc.RootName(), "User");
     EXPECT_EQ(doc.Text("id"), "3");
-    EXPECT_EQ(doc.Text("userName"), longName.substr(0, 23));
-    EXPECT_EQ(doc.Text("password"), std::string("nineteen-characters").substr(0, 15));
+    EXPECT_EQ(doc.Text("userName"), longName);
+    EXPECT_EQ(doc.Text("password"), "fifteen-chars-x");
     EXPECT_EQ(doc.Text("ProtocolList/Protocol/protocolID"), "rtsp");
 
     // The cache keeps the record as the caller sent it, and answers alone.
@@ -169,6 +163,22 @@ TEST_F(UserRoundTrip, ReadWriteAddDelete)
     ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 3, &back), VARKEL_SUCCESS);
     EXPECT_STREQ(back.userName, longName.c_str());
     EXPECT_EQ(RequestCount(), 0u);
+
+    // One byte more would be cut into credentials nobody chose: refused,
+    // nothing sent, the cache unchanged.
+    struct Refused { const char* name; std::string userName; std::string password; };
+    for (const Refused& r : {Refused{"name", Letters(24), "pw"}, Refused{"password", "op", "sixteen-chars-xy"},
+                             Refused{"both", Letters(40), "nineteen-characters"}}) {
+        SCOPED_TRACE(r.name);
+        ST_VARKEL_USER_ACCOUNT_INFO tooLong = user;
+        Set(tooLong.userName, r.userName);
+        Set(tooLong.password, r.password);
+        EXPECT_EQ(VARKEL_SetUserAccountInfo(handle, tooLong), VARKEL_FAILED_UPDATE_CAMERA);
+        EXPECT_EQ(VARKEL_AddUserAccountInfo(handle, tooLong), VARKEL_FAILED_UPDATE_CAMERA);
+    }
+    EXPECT_EQ(RequestCount(), 0u);
+    ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 3, &back), VARKEL_SUCCESS);
+    EXPECT_STREQ(back.password, "fifteen-chars-x");
 
     ST_VARKEL_USER_ACCOUNT_INFO added{};
     Set(added.id, "7");
