@@ -52,9 +52,19 @@
 // path, library record), run on each read entry before it is cached, for
 // what an entry keeps or loads besides its record.
 //
+// Completeness. Every list cache knows whether it holds the camera's whole
+// list (IdKeyedCache::Complete): the list shapes set it, Clear resets it. A
+// write whose document carries a whole list (a parent with its items, as
+// the syslog switch with its servers) goes through EnsureWholeList first and
+// is refused with status 5, nothing sent, unless the list was read whole; a
+// count of 0 from an incomplete cache means "could not read", not "none".
+//
 // Names. A ToDVL converter may return bool: false refuses the record because
-// a text that names something would be cut (RecordConverters.h), and the
-// write reports status 6 without sending anything.
+// a text that names something (an id, address, user name, password) would
+// be cut on its way to the camera (CopyName, RecordConverters.h), and the
+// write reports status 6 without sending anything. On the way in, such a
+// text that does not fit reads "NA" (CopyNameOrAbsent); descriptive texts
+// keep the bounded cut of CopyText.
 //
 // Ids. An id from a camera's list that does not fit the public record's id
 // field is skipped, never cut (a cut id names another item); an empty id is
