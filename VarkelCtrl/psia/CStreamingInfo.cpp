@@ -152,8 +152,19 @@ bool CStreamingInfo::SetStreamInfo(const ST_VARKEL_STREAM_INFO* record, int32_t*
         }
         return true;
     };
-    return WriteItem<_DVL_STREAMING_CHANNEL>(List(kChannelsPath), *record, status, [this] { GetStreamCount(); },
-                                             toDvl, MakeUpChannel, NoNewEntry{});
+    const bool sent = WriteItem<_DVL_STREAMING_CHANNEL>(List(kChannelsPath), *record, status,
+                                                        [this] { GetStreamCount(); }, toDvl, MakeUpChannel,
+                                                        NoNewEntry{});
+    // An id the caller set replaces the camera's for good.
+    if (sent && StatusUpdatesCache(*status)) {
+        if (StreamEntry* entry = cache_.Find(FieldText(record->id))) {
+            if (FieldText(record->videoInputChannelID) != "NA")
+                entry->cameraVideoInputChannelID.clear();
+            if (FieldText(record->audioInputChannelID) != "NA")
+                entry->cameraAudioInputChannelID.clear();
+        }
+    }
+    return sent;
 }
 
 bool CStreamingInfo::GetStreamTransportInfo(int32_t channel, ST_VARKEL_STREAM_TRANSPORT_INFO* out)

@@ -175,11 +175,17 @@ TEST_F(Streaming, NamesThatWouldBeCutReadAsAbsentAndAreLeftAlone)
         EXPECT_EQ(sent.Text("Audio/audioInputChannelID"), "microphone-2");
         EXPECT_EQ(sent.Text("Transport/Multicast/destIPAddress"), "233.252.0.11");
     }
-    // A caller's own id replaces the camera's.
+    // A caller's own id replaces the camera's, also for later writes.
     Set(info.videoInputChannelID, "2");
     cam.ClearRequests();
     ASSERT_EQ(VARKEL_SetStreamInfo(handle, info), VARKEL_SUCCESS);
     EXPECT_EQ(Xml(Only("PUT").body).Text("Video/videoInputChannelID"), "2");
+    Set(info.videoInputChannelID, "NA");
+    cam.ClearRequests();
+    ASSERT_EQ(VARKEL_SetStreamInfo(handle, info), VARKEL_SUCCESS);
+    const Xml later(Only("PUT").body);
+    EXPECT_EQ(later.Text("Video/videoInputChannelID"), "NA");
+    EXPECT_EQ(later.Text("Audio/audioInputChannelID"), "microphone-2");
 }
 
 TEST_F(Streaming, NamesTooLongForTheCameraAreRefusedNotCut)
