@@ -6,10 +6,29 @@
 #include <cerrno>
 #include <vector>
 
+// ALSA 1.2.8's error.h declares this one outside its extern "C" block, so a
+// C++ caller would look for a mangled name; bind the C symbol by its name.
+extern "C" snd_local_error_handler_t VarkelAlsaSetLocalErrorHandler(snd_local_error_handler_t func) __asm__(
+    "snd_lib_error_set_local");
+
 namespace varkel::audio {
 namespace {
 
 constexpr unsigned kPeriods = 5;
+
+// ALSA prints its errors to stderr; the kit reports failures by results and
+// writes no log, so this thread's calls into ALSA stay quiet meanwhile.
+class QuietAlsa {
+public:
+    QuietAlsa() : previous_(VarkelAlsaSetLocalErrorHandler(&Drop)) {}
+    ~QuietAlsa() { VarkelAlsaSetLocalErrorHandler(previous_); }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    static void Drop(const char*, int, const char*, int, const char*, va_list) {}
+    snd_local_error_handler_t previous_;
+};
 
 struct ConfigDeleter {
     void operator()(snd_config_t* c) const noexcept { snd_config_delete(c); }
@@ -65,6 +84,7 @@ std::unique_ptr<AlsaCaptureSource> AlsaCaptureSource::Open(const AlsaDevice& dev
             *error = std::string(what) + ": " + snd_strerror(err);
         return nullptr;
     };
+    QuietAlsa quiet;
     const size_t frameBytes = size_t{format.channels} * 2;
     if (format.channels == 0 || format.rate == 0 || periodBytes == 0 || periodBytes % frameBytes != 0)
         return fail("format", -EINVAL);
@@ -90,6 +110,7 @@ std::unique_ptr<AlsaCaptureSource> AlsaCaptureSource::Open(const AlsaDevice& dev
 
 AlsaCaptureSource::~AlsaCaptureSource()
 {
+    QuietAlsa quiet;
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
 }
@@ -127,6 +148,7 @@ bool AlsaCaptureSource::WaitForFrames(int wakeFd, bool* woken)
 
 ReadStatus AlsaCaptureSource::Read(uint8_t* block, size_t size, int wakeFd)
 {
+    QuietAlsa quiet;
     const size_t frames = size / frameBytes_;
     size_t got = 0;
     while (got < frames) {
