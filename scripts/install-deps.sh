@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libcurl4-openssl-dev libtinyxml-dev libssl-dev
+  libcurl4-openssl-dev libtinyxml-dev libssl-dev libasound2-dev libortp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   curl socat netcat-openbsd iproute2 util-linux binutils

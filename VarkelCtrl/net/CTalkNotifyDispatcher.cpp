@@ -17,13 +17,14 @@ bool CTalkNotifyDispatcher::Start()
 {
     std::lock_guard<std::mutex> life(lifecycle_);
     StopWorker();
+    uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        stopRequested_ = false;
+        generation = ++generation_;
         running_ = true;
     }
     try {
-        worker_ = std::thread(&CTalkNotifyDispatcher::DispatchLoop, this);
+        worker_ = std::thread(&CTalkNotifyDispatcher::DispatchLoop, this, generation);
     } catch (const std::system_error&) {
         std::lock_guard<std::mutex> guard(lock_);
         running_ = false;
@@ -45,10 +46,16 @@ void CTalkNotifyDispatcher::StopWorker()
     if (worker_.joinable()) {
         {
             std::lock_guard<std::mutex> guard(lock_);
-            stopRequested_ = true;
+            ++generation_;
         }
         work_.notify_all();
-        worker_.join();
+        // From inside a callback the worker would wait for itself; let it
+        // end on its own when the callback returns (its generation is over,
+        // so it never takes another item, not even a new worker's).
+        if (worker_.get_id() == std::this_thread::get_id())
+            worker_.detach();
+        else
+            worker_.join();
     }
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -83,15 +90,15 @@ bool CTalkNotifyDispatcher::IsRunning() const
     return running_;
 }
 
-void CTalkNotifyDispatcher::DispatchLoop()
+void CTalkNotifyDispatcher::DispatchLoop(uint64_t generation)
 {
     varkel::SetCurrentThreadName("varkel-talknote");
     for (;;) {
         std::unique_ptr<TALK_NOTIFY_ITEM> item;
         {
             std::unique_lock<std::mutex> guard(lock_);
-            work_.wait(guard, [this] { return stopRequested_ || !queue_.empty(); });
-            if (stopRequested_)
+            work_.wait(guard, [&] { return generation_ != generation || !queue_.empty(); });
+            if (generation_ != generation)
                 return;
             item = std::move(queue_.front());
             queue_.pop_front();

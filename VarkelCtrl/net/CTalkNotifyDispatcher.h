@@ -36,7 +36,9 @@ public:
     bool Start();
     // Takes ownership; dropped when the dispatcher is not running.
     void Post(std::unique_ptr<TALK_NOTIFY_ITEM> item);
-    // Ends the worker (waits for a callback in progress) and drops queued items.
+    // Ends the worker (waits for a callback in progress) and drops queued
+    // items. Called from a callback (the last camera handle destroyed there),
+    // it does not wait: that worker ends once the callback returns.
     void Stop();
     void Flush();
     bool IsRunning() const;
@@ -45,13 +47,13 @@ public:
     static CTalkNotifyDispatcher& Instance();
 
 private:
-    void DispatchLoop();
+    void DispatchLoop(uint64_t generation);
     void StopWorker();
 
     mutable std::mutex lock_;
     std::condition_variable work_;
     std::deque<std::unique_ptr<TALK_NOTIFY_ITEM>> queue_;
-    bool stopRequested_ = false;
+    uint64_t generation_ = 0;   // a worker runs while it holds the current one
     bool running_ = false;
     std::thread worker_;
     std::mutex lifecycle_;   // serialises Start and Stop

@@ -124,22 +124,32 @@ Fd ConnectTcp4(in_addr addr, uint16_t port, int timeoutMs, int wakeFd, int* err)
 
 long SendAll(int fd, const void* data, size_t len, int wakeFd) noexcept
 {
+    return SendAllWithin(fd, data, len, wakeFd, -1);
+}
+
+long SendAllWithin(int fd, const void* data, size_t len, int wakeFd, int stallMs) noexcept
+{
     const char* p = static_cast<const char*>(data);
+    // With a limit, never block inside send(): only the poll below may wait.
+    const int flags = MSG_NOSIGNAL | (stallMs >= 0 ? MSG_DONTWAIT : 0);
     size_t sent = 0;
     while (sent < len) {
-        const ssize_t n = ::send(fd, p + sent, len - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, p + sent, len - sent, flags);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (WaitWritable(fd, wakeFd, -1) != WaitResult::Ready)
-                    return -1;
-                continue;
+                switch (WaitWritable(fd, wakeFd, stallMs)) {
+                case WaitResult::Ready: continue;
+                case WaitResult::Timeout: return static_cast<long>(sent);
+                case WaitResult::Woken:
+                case WaitResult::Error: return -1;
+                }
             }
             return -1;
         }
         if (n == 0)
-            return 0;
+            return static_cast<long>(sent);
         sent += static_cast<size_t>(n);
     }
     return static_cast<long>(sent);

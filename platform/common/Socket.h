@@ -36,6 +36,9 @@ Fd ConnectTcp4(in_addr addr, uint16_t port, int timeoutMs, int wakeFd, int* err)
 // for room when the socket would block. Returns len, 0 when a send moved
 // nothing, -1 on an error or when woken.
 long SendAll(int fd, const void* data, size_t len, int wakeFd) noexcept;
+// As SendAll, but gives up once the socket took no byte for stallMs (< 0: no
+// limit) and then returns the count sent so far, fewer than len.
+long SendAllWithin(int fd, const void* data, size_t len, int wakeFd, int stallMs) noexcept;
 
 // True when the peer has shut down its sending side (bytes may still be pending).
 bool PeerHungUp(int fd) noexcept;

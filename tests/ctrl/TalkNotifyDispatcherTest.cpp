@@ -1,10 +1,14 @@
+#include "CCameraInfo.h"
 #include "CTalkNotifyDispatcher.h"
+#include "VarkelCtrl.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -98,4 +102,47 @@ TEST(TalkNotifyDispatcher, StartWhileRunningRestarts)
     d.Post(Item(&r, 7));
     ASSERT_TRUE(r.WaitFor(1));
     EXPECT_EQ(r.codes, (std::vector<int32_t>{7}));
+}
+
+// The last camera handle destroyed inside a talk callback stops the
+// dispatcher from its own worker: that must neither wait for itself nor
+// abort, and the next first handle starts a worker that delivers each item once.
+TEST(TalkNotifyDispatcher, ACallbackMayDestroyTheLastCameraHandle)
+{
+    if (CCameraInfo::LiveHandleCount() != 0)
+        GTEST_SKIP() << "another test left a camera handle alive";
+    struct Context {
+        void* camera = nullptr;
+        std::atomic<bool> destroyed{false};
+        static int32_t Callback(uintptr_t user, void*, int32_t)
+        {
+            auto* self = reinterpret_cast<Context*>(user);
+            VARKEL_DestroyCameraHandle(self->camera);
+            self->destroyed = true;
+            return 0;
+        }
+    };
+    static Context context;   // outlives the worker that calls it
+    context.camera = VARKEL_CreateCameraHandle("127.0.0.1", 80, "", "");
+    ASSERT_NE(context.camera, nullptr);
+    auto item = std::make_unique<TALK_NOTIFY_ITEM>();
+    item->payload = std::make_unique<TALK_NOTIFY_PAYLOAD>();
+    item->payload->userValue = reinterpret_cast<uintptr_t>(&context);
+    item->payload->callback = &Context::Callback;
+    CTalkNotifyDispatcher::Instance().Post(std::move(item));
+    for (int i = 0; i < 1000 && !context.destroyed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(context.destroyed);
+    EXPECT_FALSE(CTalkNotifyDispatcher::Instance().IsRunning());
+    EXPECT_EQ(CCameraInfo::LiveHandleCount(), 0);
+
+    void* again = VARKEL_CreateCameraHandle("127.0.0.1", 80, "", "");
+    Recorder r;
+    for (int32_t code = 0; code < 20; ++code)
+        CTalkNotifyDispatcher::Instance().Post(Item(&r, code));
+    ASSERT_TRUE(r.WaitFor(20));
+    VARKEL_DestroyCameraHandle(again);
+    std::vector<int32_t> expected(20);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(r.codes, expected);
 }

@@ -14,6 +14,8 @@ class TcpListener {
   explicit TcpListener(uint16_t port = 0);
 
   uint16_t port() const { return port_; }
+  // The listening socket (non-blocking), for a peer that polls it itself.
+  int fd() const { return fd_.get(); }
 
   // Waits for the next connection; an invalid fd once `stop` fired.
   // The accepted socket is non-blocking and close-on-exec.

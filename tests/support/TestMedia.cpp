@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "ChildProcess.h"
+#include "G711.h"
 
 namespace varkel::test {
 namespace {
@@ -25,19 +26,6 @@ std::vector<std::string> SplitJpegs(const std::string& bytes) {
     start = bytes.find("\xFF\xD8\xFF", end + 2);
   }
   return frames;
-}
-
-uint8_t MuLaw(int16_t sample) {
-  constexpr int kBias = 0x84;
-  int s = sample;
-  const int sign = s < 0 ? 0x80 : 0;
-  if (s < 0) s = -s;
-  if (s > 32635) s = 32635;
-  s += kBias;
-  int exponent = 7;
-  for (int mask = 0x4000; (s & mask) == 0 && exponent > 0; mask >>= 1) --exponent;
-  const int mantissa = (s >> (exponent + 3)) & 0x0F;
-  return static_cast<uint8_t>(~(sign | (exponent << 4) | mantissa));
 }
 
 }  // namespace
@@ -104,7 +92,7 @@ std::string TestMedia::MuLawTone(int milliseconds) {
   out.reserve(static_cast<size_t>(samples));
   for (int i = 0; i < samples; ++i) {
     const double v = 8000.0 * std::sin(2.0 * 3.141592653589793 * 440.0 * i / 8000.0);
-    out.push_back(static_cast<char>(MuLaw(static_cast<int16_t>(v))));
+    out.push_back(static_cast<char>(varkel::g711::LinearToMuLaw(static_cast<int16_t>(v))));
   }
   return out;
 }
