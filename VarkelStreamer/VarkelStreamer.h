@@ -174,7 +174,8 @@ STREAM_API void STREAM_UninitStreaming(void);
 
 /**
  * Creates a stream that notifies a window and/or an event (either may be NULL).
- *   url       method 2: the camera's address (host name or IPv4 text)
+ *   url       methods 0, 1: the RTSP URL; method 2: the camera's address (host
+ *             name or IPv4 text)
  *   user, password   Basic authorisation (NULL taken as "")
  *   method    STREAM_METHOD_*; output STREAM_OUTPUT_*
  *   channel   method 2: the number in the request path
@@ -182,7 +183,9 @@ STREAM_API void STREAM_UninitStreaming(void);
  *   port      method 2: the camera's HTTP port (low 16 bits; 443 is HTTPS)
  * Nothing runs until STREAM_StartStreaming. Returns the handle, or NULL when
  * the library is not initialised, the URL is NULL or empty, a text is too
- * long, or the method is not 2.
+ * long, the method is not 0, 1 or 2, or (method 2) the address is not a plain
+ * host: one holding '/', '?', '#', '@', '\', white space or control
+ * characters would make another URL of the request.
  */
 STREAM_API void* STREAM_CreateStreamingHandle(VK_HWND window, VK_HANDLE event, const char* url,
                                               const char* user, const char* password,
