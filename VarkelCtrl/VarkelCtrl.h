@@ -1104,7 +1104,9 @@ VARKEL_API void VARKEL_UninitStreaming(void);
  * Creates a stream that notifies @p window and/or @p event (either may be
  * NULL). The HTTP codec passed on is always 1 (Motion JPEG). Returns the
  * stream handle, or NULL before VARKEL_InitStreaming (nothing is called), for
- * an empty URL, a method other than 2, or texts of 1024 bytes or more.
+ * an empty URL, a method other than 0, 1 or 2, texts of 1024 bytes or more,
+ * or (method 2) an address that is not a plain host: one holding '/', '?',
+ * '#', '@', '\', white space or control characters.
  */
 VARKEL_API void* VARKEL_CreateStreamingHandle(VK_HWND window, VK_HANDLE event, const char* url,
                                               const char* user, const char* password, int32_t method,
@@ -1134,8 +1136,8 @@ VARKEL_API VARKEL_RESULT VARKEL_SetStreamingMethod(void* stream, VK_HWND window,
 VARKEL_API VARKEL_RESULT VARKEL_GetStreamingMethod(void* stream, VK_HWND* window, VK_HANDLE* event);
 
 /**
- * Starts (or restarts) a stream. 0; 13 for NULL, an unknown handle or a stream
- * whose frame thread could not be made. Failures of the camera's stream
+ * Starts (or restarts) a stream. 0; 13 for NULL or an unknown handle; 12 when
+ * the stream's threads could not be made. Failures of the camera's stream
  * arrive later as event 201.
  */
 VARKEL_API VARKEL_RESULT VARKEL_StartStreaming(void* stream);

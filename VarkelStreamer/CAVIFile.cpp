@@ -239,7 +239,7 @@ bool CAVIFile::WriteChunk(uint32_t chunkId, ByteSpan data, uint32_t flags)
     return true;
 }
 
-bool CAVIFile::WriteVideo(ByteSpan data, bool key)
+bool CAVIFile::WriteVideo(ByteSpan data, bool key, int64_t atMs)
 {
     if (file_ == nullptr || failed_)
         return false;
@@ -247,7 +247,7 @@ bool CAVIFile::WriteVideo(ByteSpan data, bool key)
         started_ = true;
     if (!started_ || data.size() > UINT32_MAX)
         return false;
-    const int64_t tick = clock_() / kTimeScale;
+    const int64_t tick = (atMs >= 0 ? atMs : clock_()) / kTimeScale;
     int64_t sample;
     if (baseTick_ < 0) {
         baseTick_ = tick;

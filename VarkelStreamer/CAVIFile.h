@@ -32,7 +32,10 @@ public:
     // "MJPG", "H264" or "XVID".
     bool Open(const std::string& path, const char* fourcc, uint32_t width, uint32_t height);
     // A key frame starts the recording; nothing is written before it.
-    bool WriteVideo(ByteSpan data, bool key);
+    // atMs: the picture's time on the file's clock; -1 for now.
+    bool WriteVideo(ByteSpan data, bool key, int64_t atMs = -1);
+    // The file's clock, in milliseconds.
+    int64_t NowMs() const { return clock_(); }
     // G.711 audio (format tag 6 A-law, 7 mu-law, 1 PCM); only once started.
     bool WriteAudio(ByteSpan data, uint16_t formatTag);
     // Writes the index and the final headers and closes the file.

@@ -2,6 +2,15 @@
 
 namespace varkel::streamer {
 
+// One Feed call's arguments, so the unit sink captures a single pointer.
+struct CCodecMgr::Job {
+    const StreamFrame& frame;
+    uint32_t width;
+    uint32_t height;
+    CFramePool& pool;
+    Output& out;
+};
+
 void CCodecMgr::SetOutputMode(int32_t mode) noexcept
 {
     mode_ = mode;
@@ -11,6 +20,38 @@ void CCodecMgr::SetOutputMode(int32_t mode) noexcept
         decoder_.SetOutputFormat(OutputFormat::Bgr24);
     else
         decoder_.SetOutputFormat(OutputFormat::Yuv420);
+}
+
+void CCodecMgr::Feed(const StreamFrame& frame, uint32_t width, uint32_t height, CFramePool& pool, Output& out)
+{
+    Job job{frame, width, height, pool, out};
+    const uint32_t type = frame.type;
+    if (type < kFrameSps || type > kFrameP) {
+        DecodeOne(job, type, type, frame.Bytes(), frame.rtpTimestamp);
+        return;
+    }
+    units_.Add(frame.Bytes(), frame.rtpClockRate != 0, frame.rtpTimestamp,
+               [this, &job](const CAccessUnitAssembler::AccessUnit& unit) {
+                   const uint32_t delivered = unit.intra ? kFrameI : kFrameP;
+                   // The decoder starts at a unit with an SPS or an I picture.
+                   const uint32_t start = unit.sps && !unit.intra ? kFrameSps : delivered;
+                   DecodeOne(job, start, delivered, unit.bytes, unit.rtpTimestamp);
+               });
+}
+
+void CCodecMgr::DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp)
+{
+    FramePtr picture = job.pool.Take(lastPictureSize_);
+    if (!picture || !decoder_.Decode(decodeType, job.width, job.height, data, *picture)) {
+        job.pool.Give(std::move(picture));
+        job.out.Failed(type, static_cast<uint32_t>(data.size()));
+        return;
+    }
+    lastPictureSize_ = picture->size;
+    picture->type = type;
+    picture->rtpClockRate = job.frame.rtpClockRate;
+    picture->rtpTimestamp = rtpTimestamp;
+    job.out.Picture(std::move(picture));
 }
 
 } // namespace varkel::streamer

@@ -1,7 +1,10 @@
-// A stream's decoder manager: the output mode and the one video decoder.
+// A stream's decoder manager: the output mode, the one video decoder, and
+// the grouping of H.264 units into the access units the decoder takes.
 #pragma once
 
+#include "CAccessUnitAssembler.h"
 #include "CDecoderFFMpeg.h"
+#include "CFramePool.h"
 
 namespace varkel::streamer {
 
@@ -10,12 +13,31 @@ public:
     static constexpr int32_t kOutputRaw = 255;
     static constexpr int32_t kOutputBgr24 = 1;
 
+    // Where the pictures of Feed go.
+    class Output {
+    public:
+        virtual void Picture(FramePtr picture) = 0;
+        // A unit that gave no picture: its type and size.
+        virtual void Failed(uint32_t type, uint32_t size) = 0;
+
+    protected:
+        ~Output() = default;
+    };
+
     CCodecMgr() = default;
     virtual ~CCodecMgr() = default;
 
     // 255 leaves video undecoded, 1 gives BGR24 bottom-up, anything else YUV 4:2:0.
     void SetOutputMode(int32_t mode) noexcept;
     int32_t OutputMode() const noexcept { return mode_; }
+
+    // Decodes one video record of the source. H.264 units are gathered into
+    // access units first: a picture comes out once per picture sent (for
+    // units with an RTP time, when the next picture begins), typed I or P,
+    // with its picture's RTP time. Picture records come from pool.
+    void Feed(const StreamFrame& frame, uint32_t width, uint32_t height, CFramePool& pool, Output& out);
+    // Forgets a partly gathered access unit (a new connection).
+    void ResetUnits() noexcept { units_.Reset(); }
 
     std::unique_ptr<uint8_t[]> Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data,
                                       uint32_t* pictureSize)
@@ -25,8 +47,13 @@ public:
     CDecoderFFMpeg& Decoder() noexcept { return decoder_; }
 
 private:
+    struct Job;
+    void DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp);
+
     int32_t mode_ = kOutputRaw;
     CDecoderFFMpeg decoder_;
+    CAccessUnitAssembler units_;
+    size_t lastPictureSize_ = 0;
 };
 
 } // namespace varkel::streamer

@@ -93,12 +93,8 @@ void CDecoderFFMpeg::Close() noexcept
     kind_ = kH264;
 }
 
-std::unique_ptr<uint8_t[]> CDecoderFFMpeg::Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data,
-                                                  uint32_t* pictureSize)
+bool CDecoderFFMpeg::Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data, StreamFrame& picture)
 {
-    if (pictureSize == nullptr)
-        return nullptr;
-    *pictureSize = 0;
     const Kind kind = KindOf(type);
     // A new codec, or a new picture size from the source, starts a new decoder.
     // A size of 0 x 0 means the source does not know it, which is no change.
@@ -111,14 +107,27 @@ std::unique_ptr<uint8_t[]> CDecoderFFMpeg::Decode(uint32_t type, uint32_t width,
         height_ = height;
     }
     if (data.empty() || output_ == OutputFormat::None)
-        return nullptr;
+        return false;
     if (!DecodePicture(type, data))
-        return nullptr;
-    std::unique_ptr<uint8_t[]> converted = Convert(pictureSize);
+        return false;
+    const bool converted = Convert(picture);
     // Hand the decoder its picture back at once, so it keeps reusing the
     // same buffer (holding it costs a cache-cold buffer per frame).
     av_frame_unref(picture_);
     return converted;
+}
+
+std::unique_ptr<uint8_t[]> CDecoderFFMpeg::Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data,
+                                                  uint32_t* pictureSize)
+{
+    if (pictureSize == nullptr)
+        return nullptr;
+    *pictureSize = 0;
+    StreamFrame picture;
+    if (!Decode(type, width, height, data, picture))
+        return nullptr;
+    *pictureSize = picture.size;
+    return std::move(picture.data);
 }
 
 bool CDecoderFFMpeg::Open()
@@ -196,27 +205,33 @@ bool CDecoderFFMpeg::DecodePicture(uint32_t type, ByteSpan data)
     return got;
 }
 
-std::unique_ptr<uint8_t[]> CDecoderFFMpeg::Convert(uint32_t* pictureSize)
+bool CDecoderFFMpeg::Convert(StreamFrame& picture)
 {
     const int w = picture_->width;
     const int h = picture_->height;
     if (w <= 0 || h <= 0)
-        return nullptr;
+        return false;
     bool fullRange = picture_->color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat source = WithoutFullRange(static_cast<AVPixelFormat>(picture_->format), &fullRange);
     const AVPixelFormat target = output_ == OutputFormat::Bgr24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
     const int size = av_image_get_buffer_size(target, w, h, 1);
     if (size < 1)
-        return nullptr;
-    auto block = AllocateUninitialised<uint8_t>(static_cast<size_t>(size));
-    if (!block)
-        return nullptr;
+        return false;
+    if (picture.capacity < static_cast<size_t>(size)) {
+        auto block = AllocateUninitialised<uint8_t>(static_cast<size_t>(size));
+        if (!block)
+            return false;
+        picture.data = std::move(block);
+        picture.capacity = static_cast<size_t>(size);
+    }
+    uint8_t* const out = picture.data.get();
 
     if (source == target) {
-        if (av_image_copy_to_buffer(block.get(), size, picture_->data, picture_->linesize, target, w, h, 1) < 0)
-            return nullptr;
-        *pictureSize = static_cast<uint32_t>(size);
-        return block;
+        // Copied as is: a YUV target keeps the source's range.
+        if (av_image_copy_to_buffer(out, size, picture_->data, picture_->linesize, target, w, h, 1) < 0)
+            return false;
+        picture.size = static_cast<uint32_t>(size);
+        return true;
     }
 
     if (w != scalerWidth_ || h != scalerHeight_ || source != scalerSource_ || target != scalerTarget_) {
@@ -229,11 +244,15 @@ std::unique_ptr<uint8_t[]> CDecoderFFMpeg::Convert(uint32_t* pictureSize)
         scalerRange_ = -1;
     }
     if (scaler_ == nullptr)
-        return nullptr;
+        return false;
     const int range = fullRange ? 1 : 0;
-    if (range != scalerRange_) {
+    // A new scaler starts out limited to limited; only full range is told.
+    if (range != scalerRange_ && (range != 0 || scalerRange_ != -1)) {
+        // YUV out keeps the source's range, as the copy above does, so every
+        // source of one stream gives the same levels; RGB is full range.
         const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-        sws_setColorspaceDetails(scaler_, coefficients, range, coefficients, 0, 0, 1 << 16, 1 << 16);
+        const int targetRange = target == AV_PIX_FMT_YUV420P ? range : 0;
+        sws_setColorspaceDetails(scaler_, coefficients, range, coefficients, targetRange, 0, 1 << 16, 1 << 16);
         scalerRange_ = range;
     }
     uint8_t* planes[4] = {};
@@ -241,15 +260,15 @@ std::unique_ptr<uint8_t[]> CDecoderFFMpeg::Convert(uint32_t* pictureSize)
     if (target == AV_PIX_FMT_BGR24) {
         // Bottom-up: the first row written is the last row of the block.
         const int stride = w * 3;
-        planes[0] = block.get() + static_cast<size_t>(h - 1) * static_cast<size_t>(stride);
+        planes[0] = out + static_cast<size_t>(h - 1) * static_cast<size_t>(stride);
         strides[0] = -stride;
-    } else if (av_image_fill_arrays(planes, strides, block.get(), target, w, h, 1) < 0) {
-        return nullptr;
+    } else if (av_image_fill_arrays(planes, strides, out, target, w, h, 1) < 0) {
+        return false;
     }
     if (sws_scale(scaler_, picture_->data, picture_->linesize, 0, h, planes, strides) != h)
-        return nullptr;
-    *pictureSize = static_cast<uint32_t>(size);
-    return block;
+        return false;
+    picture.size = static_cast<uint32_t>(size);
+    return true;
 }
 
 } // namespace varkel::streamer

@@ -28,10 +28,14 @@ public:
     void SetOutputFormat(OutputFormat format) noexcept { output_ = format; }
     OutputFormat Output() const noexcept { return output_; }
 
-    // Decodes one frame of the given type. width and height are the stream's
-    // picture size (0 when not known); a change of it or of the codec reopens
-    // the decoder. data must be followed in memory by kInputPadding zero bytes.
-    // Returns a new picture in the output format and its length, or null.
+    // Decodes one frame of the given type (an H.264 frame is one access
+    // unit). width and height are the stream's picture size (0 when not
+    // known); a change of it or of the codec reopens the decoder. data must
+    // be followed in memory by kInputPadding zero bytes. On success the
+    // picture, in the output format, is in picture's block (replaced by a
+    // larger one when it does not fit) and its length in picture.size.
+    bool Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data, StreamFrame& picture);
+    // The same into a new block of its own, or null.
     std::unique_ptr<uint8_t[]> Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data,
                                       uint32_t* pictureSize);
     void Close() noexcept;
@@ -45,7 +49,7 @@ public:
 private:
     bool Open();
     bool DecodePicture(uint32_t type, ByteSpan data);
-    std::unique_ptr<uint8_t[]> Convert(uint32_t* pictureSize);
+    bool Convert(StreamFrame& picture);
 
     Kind kind_ = kH264;
     bool waiting_ = true;

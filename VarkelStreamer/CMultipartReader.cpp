@@ -43,18 +43,22 @@ CMultipartReader::Error CMultipartReader::ParseHeader(std::string_view header, s
 // true when a header was taken or more bytes are needed.
 bool CMultipartReader::TakeHeader()
 {
+    // Junk is counted from the end of the last part whatever the reads, so
+    // a reply that is not the stream (a page, another boundary) ends here.
     const size_t boundary = pending_.find(kBoundary);
     if (boundary == std::string::npos) {
-        if (pending_.size() > kMaxPreamble)
+        // The last bytes may still begin a boundary; they are not junk yet.
+        if (discarded_ + pending_.size() > kMaxPreamble + kBoundary.size() - 1)
             return Fail(Error::NoBoundary);
         return true;
     }
+    if (discarded_ + boundary > kMaxPreamble)
+        return Fail(Error::NoBoundary);
     const size_t blank = pending_.find("\r\n\r\n", boundary + kBoundary.size());
     if (blank == std::string::npos) {
-        if (pending_.size() - boundary > kMaxHeaderLength)
+        // Up to three bytes of a blank line may be here already.
+        if (pending_.size() - boundary > kMaxHeaderLength + 3)
             return Fail(Error::HeaderTooLong);
-        if (boundary > kMaxPreamble)
-            return Fail(Error::NoBoundary);
         return true;
     }
     if (blank - boundary > kMaxHeaderLength)
@@ -72,6 +76,7 @@ bool CMultipartReader::TakeHeader()
     }
     wanted_ = length;
     pending_.erase(0, blank + 4);
+    discarded_ = 0;
     state_ = State::Body;
     return true;
 }
@@ -101,8 +106,11 @@ bool CMultipartReader::Feed(const char* data, size_t len)
                 return false;
             if (state_ == State::Header) {
                 // No whole header yet: keep only what may still begin a boundary.
-                if (pending_.find(kBoundary) == std::string::npos && pending_.size() >= kBoundary.size())
-                    pending_.erase(0, pending_.size() - (kBoundary.size() - 1));
+                if (pending_.find(kBoundary) == std::string::npos && pending_.size() >= kBoundary.size()) {
+                    const size_t dropped = pending_.size() - (kBoundary.size() - 1);
+                    pending_.erase(0, dropped);
+                    discarded_ += dropped;
+                }
                 return true;
             }
             // Bytes that came with the header belong to the body; the rest

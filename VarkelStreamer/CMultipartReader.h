@@ -19,7 +19,7 @@ public:
     static constexpr std::string_view kBoundary = "--myboundary";
     static constexpr size_t kMaxPartLength = 16u * 1024 * 1024;
     static constexpr size_t kMaxHeaderLength = 8 * 1024;    // boundary to blank line
-    static constexpr size_t kMaxPreamble = 64 * 1024;       // bytes before a boundary
+    static constexpr size_t kMaxPreamble = 64 * 1024;       // bytes between a part and the next boundary
 
     enum class Error {
         None,
@@ -37,7 +37,8 @@ public:
     explicit CMultipartReader(PartSink sink) : sink_(std::move(sink)) {}
 
     // Takes the next bytes of the body. False once the stream cannot go on
-    // (see LastError); later calls keep returning false.
+    // (see LastError); later calls keep returning false. How the bytes are
+    // split into calls changes nothing of the result.
     bool Feed(const char* data, size_t len);
     Error LastError() const noexcept { return error_; }
 
@@ -59,6 +60,7 @@ private:
     State state_ = State::Header;
     Error error_ = Error::None;
     std::string pending_;          // unparsed bytes while looking for a header
+    size_t discarded_ = 0;         // bytes dropped from pending_ since the last part
     std::vector<uint8_t> part_;    // the body being filled
     size_t wanted_ = 0;
 };

@@ -84,21 +84,17 @@ void CStreamCtrl::PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint
             return;
         total += part.size();
     }
-    FramePtr frame;
-    try {
-        frame = std::make_unique<StreamFrame>();
-        if (total != 0) {
-            frame->data = std::make_unique_for_overwrite<uint8_t[]>(total + kInputPadding);
-            size_t at = 0;
-            for (const ByteSpan& part : parts) {
-                if (!part.empty())
-                    std::memcpy(frame->data.get() + at, part.data(), part.size());
-                at += part.size();
-            }
-            std::memset(frame->data.get() + total, 0, kInputPadding);
-        }
-    } catch (const std::bad_alloc&) {
+    FramePtr frame = pool_.Take(total != 0 ? total + kInputPadding : 0);
+    if (!frame)
         return;
+    if (total != 0) {
+        size_t at = 0;
+        for (const ByteSpan& part : parts) {
+            if (!part.empty())
+                std::memcpy(frame->data.get() + at, part.data(), part.size());
+            at += part.size();
+        }
+        std::memset(frame->data.get() + total, 0, kInputPadding);
     }
     frame->type = type;
     frame->size = static_cast<uint32_t>(total);
@@ -110,33 +106,33 @@ void CStreamCtrl::PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint
             uint32_t width = 0;
             uint32_t height = 0;
             GetResolution(&width, &height);
-            recorder_->Feed(type, frame->Bytes(), width, height);
+            recorder_->Feed(type, frame->Bytes(), width, height, rtpClockRate, rtpTimestamp);
         }
     }
-    raw_.Push(std::move(frame));
-    {
-        std::lock_guard<std::mutex> lock(wakeLock_);
-        frameSignal_ = true;
-    }
-    wake_.notify_one();
+    Queue(std::move(frame));
 }
 
 void CStreamCtrl::PushEmpty(uint32_t type, uint32_t size)
 {
-    FramePtr frame;
-    try {
-        frame = std::make_unique<StreamFrame>();
-    } catch (const std::bad_alloc&) {
+    FramePtr frame = pool_.Take(0);
+    if (!frame)
         return;
-    }
     frame->type = type;
     frame->size = size;
+    Queue(std::move(frame));
+}
+
+void CStreamCtrl::Queue(FramePtr frame)
+{
     raw_.Push(std::move(frame));
-    {
-        std::lock_guard<std::mutex> lock(wakeLock_);
-        frameSignal_ = true;
+    frameSignal_.store(true);
+    // A busy frame thread sees the signal before it sleeps again; a sleeping
+    // one is woken under the lock, so the wake cannot fall between its look
+    // at the signal and its sleep.
+    if (threadWaiting_.load()) {
+        { std::lock_guard<std::mutex> lock(wakeLock_); }
+        wake_.notify_one();
     }
-    wake_.notify_one();
 }
 
 void CStreamCtrl::PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClockRate, uint32_t rtpTimestamp)
@@ -238,6 +234,7 @@ STREAM_RESULT CStreamCtrl::GetFrameData(uint32_t* type, uint32_t* size, uint8_t*
         }
         return r;
     });
+    pool_.Give(std::move(taken));
     return result;
 }
 
@@ -295,10 +292,12 @@ bool CStreamCtrl::IsAVIWriting()
 bool CStreamCtrl::StartFrameThread()
 {
     StopFrameThread(kInfinite);
+    if (codec_)
+        codec_->ResetUnits();   // a picture half gathered before belongs to no one now
     {
         std::lock_guard<std::mutex> lock(wakeLock_);
         stopSignal_ = false;
-        frameSignal_ = raw_.Count() != 0;   // frames left from before are delivered too
+        frameSignal_.store(raw_.Count() != 0);   // frames left from before are delivered too
     }
     running_.store(true, std::memory_order_release);
     if (!frameThread_.Start("vk-stream-frame", [this] { FrameThread(); })) {
@@ -330,60 +329,80 @@ void CStreamCtrl::FrameThread()
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(wakeLock_);
-            wake_.wait_for(lock, kFrameWait, [this] { return stopSignal_ || frameSignal_; });
+            if (!stopSignal_ && !frameSignal_.load()) {
+                threadWaiting_.store(true);
+                wake_.wait_for(lock, kFrameWait, [this] { return stopSignal_ || frameSignal_.load(); });
+                threadWaiting_.store(false);
+            }
             if (stopSignal_)
                 return;
-            if (!frameSignal_)
+            if (!frameSignal_.exchange(false))
                 continue;
-            frameSignal_ = false;
         }
         FramePtr frame = raw_.Pop();
-        if (raw_.Count() != 0) {
-            // More wait: no sleep before the next one.
-            std::lock_guard<std::mutex> lock(wakeLock_);
-            frameSignal_ = true;
+        if (raw_.Count() != 0)
+            frameSignal_.store(true);   // more wait: no sleep before the next one
+        if (!frame)
+            continue;
+        for (size_t delivered = Process(std::move(frame)); delivered != 0; --delivered) {
+            if (running_.load(std::memory_order_acquire))
+                Notify();
         }
-        if (frame && Process(std::move(frame)) && running_.load(std::memory_order_acquire))
-            Notify();
     }
 }
 
 // Moves one raw record to the delivered queue, decoding video when asked to.
-// True when a record was delivered.
-bool CStreamCtrl::Process(FramePtr frame)
+size_t CStreamCtrl::Process(FramePtr frame)
 {
     const uint32_t type = frame->type;
     if (IsStreamEvent(type) || IsAudio(type)) {
         delivered_.Push(std::move(frame));
         if (type == kEventUnsupported)
             RequestRestart();
-        return true;
+        return 1;
     }
-    if (!IsVideo(type))
-        return false;   // lost or empty records end here
+    if (!IsVideo(type)) {
+        pool_.Give(std::move(frame));   // lost or empty records end here
+        return 0;
+    }
     if (frame->size > kLargeFrame)
         CDiagnosticLog::LogToFile("Invalid frame size : %d, handle : 0x%08x\n", static_cast<int>(frame->size),
                                   HandleValue());
     if (params_.output == CCodecMgr::kOutputRaw) {
         delivered_.Push(std::move(frame));
-        return true;
+        return 1;
     }
-    if (codec_ && frame->data) {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        GetResolution(&width, &height);
-        uint32_t pictureSize = 0;
-        std::unique_ptr<uint8_t[]> picture = codec_->Decode(type, width, height, frame->Bytes(), &pictureSize);
-        if (picture) {
-            frame->data = std::move(picture);
-            frame->size = pictureSize;
-            delivered_.Push(std::move(frame));
-            return true;
+    if (!codec_ || !frame->data) {
+        LogDecodeFailure(type, frame->size);
+        pool_.Give(std::move(frame));
+        return 0;
+    }
+    class Delivery final : public CCodecMgr::Output {
+    public:
+        explicit Delivery(CStreamCtrl& stream) : stream_(stream) {}
+        void Picture(FramePtr picture) override
+        {
+            stream_.delivered_.Push(std::move(picture));
+            ++count;
         }
-    }
+        void Failed(uint32_t failedType, uint32_t size) override { stream_.LogDecodeFailure(failedType, size); }
+        size_t count = 0;
+
+    private:
+        CStreamCtrl& stream_;
+    } delivery(*this);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    GetResolution(&width, &height);
+    codec_->Feed(*frame, width, height, pool_, delivery);
+    pool_.Give(std::move(frame));
+    return delivery.count;
+}
+
+void CStreamCtrl::LogDecodeFailure(uint32_t type, uint32_t size) const
+{
     CDiagnosticLog::LogToFile("Error decode frame type : %d, frame size : %d, handle : 0x%08x\n",
-                              static_cast<int>(type), static_cast<int>(frame->size), HandleValue());
-    return false;
+                              static_cast<int>(type), static_cast<int>(size), HandleValue());
 }
 
 void CStreamCtrl::Notify()
@@ -412,6 +431,7 @@ void CStreamCtrl::Notify()
         } catch (...) {
             // Nothing may cross back into the library's thread.
         }
+        pool_.Give(std::move(frame));
         return;
     }
     if (VK_HANDLE event = Event(); event != nullptr)

@@ -13,6 +13,7 @@
 
 #include "CBaseStream.h"
 #include "CCodecMgr.h"
+#include "CFramePool.h"
 #include "CFrameQueue.h"
 #include "CWorkerThread.h"
 #include "CWriteAVI.h"
@@ -88,6 +89,8 @@ public:
     size_t DeliveredCount() const { return delivered_.Count(); }
     // Tests: the clock the next recording's sample positions come from.
     void SetRecorderClock(CAVIFile::Clock clock) noexcept { recorderClock_ = clock; }
+    // Tests: records kept for reuse.
+    size_t SpareRecords() const { return pool_.KeptCount(); }
 
 protected:
     bool StartFrameThread();
@@ -101,12 +104,17 @@ protected:
 
 private:
     void FrameThread();
-    bool Process(FramePtr frame);
+    // Moves one raw record on; the number of records delivered.
+    size_t Process(FramePtr frame);
+    void LogDecodeFailure(uint32_t type, uint32_t size) const;
+    // Appends to the raw queue and wakes the frame thread if it sleeps.
+    void Queue(FramePtr frame);
     void Notify();
     void RequestRestart();
     void RestartBody();
 
     std::atomic<uint64_t> resolution_{0};   // width in the high half, height in the low
+    CFramePool pool_;                        // outlives the queues' records
     CFrameQueue raw_{"Full frame info\n"};
     CFrameQueue delivered_{"Full result info\n"};
     std::unique_ptr<CCodecMgr> codec_;       // used by the frame thread only
@@ -119,7 +127,11 @@ private:
     std::mutex wakeLock_;
     std::condition_variable wake_;
     bool stopSignal_ = false;    // auto-reset: taken by the ending frame thread's stop
-    bool frameSignal_ = false;   // manual-reset: set per push, cleared when the raw queue runs dry
+    // Manual-reset: set per push, cleared when the raw queue runs dry. A push
+    // takes no lock and notifies only a frame thread that sleeps (the two
+    // flags are written and read in the opposite order on either side).
+    std::atomic<bool> frameSignal_{false};
+    std::atomic<bool> threadWaiting_{false};
     std::atomic<bool> running_{false};
 
     CWorkerThread restartThread_;

@@ -1,19 +1,19 @@
 #include "CWriteAVI.h"
 
+#include <algorithm>
 #include <new>
 
 namespace varkel::streamer {
 namespace {
 
-// NAL unit type of the first H.264 unit, with or without a start code.
-int FirstNalType(ByteSpan data) noexcept
+// An RTP time further than this from the clock is not trusted.
+constexpr int64_t kMaxTimeDriftMs = 2000;
+
+// True when data holds an MPEG-4 video object plane (00 00 01 B6).
+bool HasVop(ByteSpan data) noexcept
 {
-    size_t at = 0;
-    if (data.size() >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1)
-        at = 4;
-    else if (data.size() >= 3 && data[0] == 0 && data[1] == 0 && data[2] == 1)
-        at = 3;
-    return at < data.size() ? (data[at] & 0x1F) : -1;
+    constexpr uint8_t kVop[4] = {0, 0, 1, 0xB6};
+    return std::search(data.begin(), data.end(), std::begin(kVop), std::end(kVop)) != data.end();
 }
 
 } // namespace
@@ -27,23 +27,15 @@ CWriteAVI::~CWriteAVI()
 
 void CWriteAVI::Close()
 {
+    if (file_)
+        units_.Flush([this](const CAccessUnitAssembler::AccessUnit& unit) {
+            WriteVideo(unit.bytes, unit.Key(), unitClockRate_, unit.rtpTimestamp);
+        });
     file_.reset();
-    pendingParameters_.clear();
-}
-
-bool CWriteAVI::IsKeyFrame(uint32_t type, ByteSpan data) noexcept
-{
-    switch (type) {
-    case kFrameMjpeg:
-    case kFrameSps:
-    case kFrameVos:
-        return true;
-    case kFrameI:
-        // A merged I frame carries its SPS in front: a decoder can start here.
-        return FirstNalType(data) == 7;
-    default:
-        return false;
-    }
+    anchored_ = false;
+    units_.Reset();
+    pendingHeaders_.clear();
+    pendingSequence_ = false;
 }
 
 const char* CWriteAVI::FourCCOf(uint32_t type) noexcept
@@ -55,7 +47,8 @@ const char* CWriteAVI::FourCCOf(uint32_t type) noexcept
     return "H264";
 }
 
-void CWriteAVI::Feed(uint32_t type, ByteSpan data, uint32_t width, uint32_t height)
+void CWriteAVI::Feed(uint32_t type, ByteSpan data, uint32_t width, uint32_t height, uint32_t rtpClockRate,
+                     uint32_t rtpTimestamp)
 {
     if (data.empty())
         return;
@@ -74,34 +67,78 @@ void CWriteAVI::Feed(uint32_t type, ByteSpan data, uint32_t width, uint32_t heig
     case kFramePcma: file_->WriteAudio(data, 6); break;
     case kFramePcmu:
     case kFrameAudioOther: file_->WriteAudio(data, 7); break;
+    case kFrameMjpeg: WriteVideo(data, true, rtpClockRate, rtpTimestamp); break;
+    case kFrameVos:
+    case kFrameVop: FeedMpeg4(type, data, rtpClockRate, rtpTimestamp); break;
     case kFrameSps:
     case kFramePps:
-        try {
-            if (type == kFrameSps)
-                pendingParameters_.clear();
-            if (pendingParameters_.size() + data.size() <= kMaxPendingParameters)
-                pendingParameters_.insert(pendingParameters_.end(), data.begin(), data.end());
-        } catch (const std::bad_alloc&) {
-            pendingParameters_.clear();
-        }
+    case kFrameI:
+    case kFrameP:
+        unitClockRate_ = rtpClockRate;
+        units_.Add(data, rtpClockRate != 0, rtpTimestamp, [this](const CAccessUnitAssembler::AccessUnit& unit) {
+            WriteVideo(unit.bytes, unit.Key(), unitClockRate_, unit.rtpTimestamp);
+        });
         break;
-    default:
-        if (!IsVideo(type))
-            break;
-        if (pendingParameters_.empty() || type == kFrameVos || type == kFrameVop || type == kFrameMjpeg) {
-            file_->WriteVideo(data, IsKeyFrame(type, data));
-            break;
-        }
-        try {
-            std::vector<uint8_t> chunk;
-            chunk.swap(pendingParameters_);
-            chunk.insert(chunk.end(), data.begin(), data.end());
-            file_->WriteVideo(chunk, IsKeyFrame(kFrameI, chunk));
-        } catch (const std::bad_alloc&) {
-            pendingParameters_.clear();
-        }
-        break;
+    default: break;
     }
+}
+
+void CWriteAVI::FeedMpeg4(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp)
+{
+    const bool sequence = pendingSequence_ || type == kFrameVos;
+    if (!HasVop(data)) {
+        // Headers alone: they go in front of the next picture.
+        try {
+            if (pendingHeaders_.size() + data.size() <= kMaxPendingHeaders) {
+                pendingHeaders_.insert(pendingHeaders_.end(), data.begin(), data.end());
+                pendingSequence_ = sequence;
+            }
+        } catch (const std::bad_alloc&) {
+            pendingHeaders_.clear();
+            pendingSequence_ = false;
+        }
+        return;
+    }
+    if (pendingHeaders_.empty()) {
+        WriteVideo(data, sequence, rtpClockRate, rtpTimestamp);
+        return;
+    }
+    try {
+        pendingHeaders_.insert(pendingHeaders_.end(), data.begin(), data.end());
+        WriteVideo(pendingHeaders_, sequence, rtpClockRate, rtpTimestamp);
+    } catch (const std::bad_alloc&) {
+    }
+    pendingHeaders_.clear();
+    pendingSequence_ = false;
+}
+
+void CWriteAVI::WriteVideo(ByteSpan data, bool key, uint32_t rtpClockRate, uint32_t rtpTimestamp)
+{
+    file_->WriteVideo(data, key, PictureTime(rtpClockRate, rtpTimestamp));
+}
+
+int64_t CWriteAVI::PictureTime(uint32_t rtpClockRate, uint32_t rtpTimestamp)
+{
+    const int64_t now = file_->NowMs();
+    if (rtpClockRate == 0)
+        return now;
+    if (anchored_ && rtpClockRate == timeClockRate_) {
+        const int64_t step = static_cast<int32_t>(rtpTimestamp - lastRtp_);
+        if (step >= 0) {
+            const int64_t at = anchorMs_ + (rtpSinceAnchor_ + step) * 1000 / rtpClockRate;
+            if (at - now <= kMaxTimeDriftMs && now - at <= kMaxTimeDriftMs) {
+                rtpSinceAnchor_ += step;
+                lastRtp_ = rtpTimestamp;
+                return at;
+            }
+        }
+    }
+    anchored_ = true;
+    anchorMs_ = now;
+    rtpSinceAnchor_ = 0;
+    lastRtp_ = rtpTimestamp;
+    timeClockRate_ = rtpClockRate;
+    return now;
 }
 
 } // namespace varkel::streamer

@@ -1,9 +1,23 @@
 // A stream's recorder: the file name asked for and, from the first video
 // frame on, the AVI file. Fed on the source's thread under the stream's
 // recorder lock.
+//
+// Each video chunk is one picture a player can decode: H.264 units are
+// grouped into access units (parameter sets, SEI and delimiter with the
+// picture they precede, all slices of a picture together), and MPEG-4
+// headers travel with the next picture. A chunk is key when a player can
+// start from it: a JPEG picture, an H.264 IDR picture (or an I picture with
+// its SPS), an MPEG-4 picture with its sequence header.
+//
+// A picture's position comes from the clock when it is written; for frames
+// with an RTP time, from that time instead (counted from the first one), so
+// the jitter of the network and the wait for a picture's last slice do not
+// move pictures together. A time that jumps back or far ahead starts the
+// count anew from the clock.
 #pragma once
 
 #include "CAVIFile.h"
+#include "CAccessUnitAssembler.h"
 
 #include <memory>
 #include <string>
@@ -16,25 +30,39 @@ public:
     explicit CWriteAVI(std::string fileName, CAVIFile::Clock clock = nullptr);
     virtual ~CWriteAVI();
 
-    // Opens the file at the first video frame, then writes what the type says.
-    void Feed(uint32_t type, ByteSpan data, uint32_t width, uint32_t height);
+    // Opens the file at the first video frame, then writes what the type
+    // says. rtpClockRate is 0 for frames without an RTP time.
+    void Feed(uint32_t type, ByteSpan data, uint32_t width, uint32_t height, uint32_t rtpClockRate = 0,
+              uint32_t rtpTimestamp = 0);
     // True while the recorder holds an AVI file object.
     bool HasFile() const noexcept { return file_ != nullptr; }
+    // Writes the picture still being gathered, then completes the file.
     void Close();
 
-    // Whether a frame of this type (and these bytes) is one a player can start from.
-    static bool IsKeyFrame(uint32_t type, ByteSpan data) noexcept;
     static const char* FourCCOf(uint32_t type) noexcept;
 
 private:
-    // H.264 parameter sets wait for the frame they belong to, so each chunk
-    // of the file is one picture a player can decode.
-    static constexpr size_t kMaxPendingParameters = 64 * 1024;
+    // MPEG-4 headers kept for the next picture at most.
+    static constexpr size_t kMaxPendingHeaders = 64 * 1024;
+
+    void FeedMpeg4(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp);
+    void WriteVideo(ByteSpan data, bool key, uint32_t rtpClockRate, uint32_t rtpTimestamp);
+    // The picture's time on the file's clock, in milliseconds.
+    int64_t PictureTime(uint32_t rtpClockRate, uint32_t rtpTimestamp);
 
     std::string fileName_;
-    std::vector<uint8_t> pendingParameters_;
+    CAccessUnitAssembler units_;
+    std::vector<uint8_t> pendingHeaders_;
+    bool pendingSequence_ = false;   // the pending headers hold a sequence start
     CAVIFile::Clock clock_;
     std::unique_ptr<CAVIFile> file_;
+    // RTP time of pictures: anchored at a clock time, counted in RTP units.
+    bool anchored_ = false;
+    int64_t anchorMs_ = 0;
+    int64_t rtpSinceAnchor_ = 0;
+    uint32_t lastRtp_ = 0;
+    uint32_t timeClockRate_ = 0;
+    uint32_t unitClockRate_ = 0;   // of the H.264 units being gathered
 };
 
 } // namespace varkel::streamer

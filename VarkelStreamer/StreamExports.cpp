@@ -1,6 +1,7 @@
 // The STREAM_* exports: each checks its handle, takes the manager lock and
 // runs one operation of the stream. No exception leaves an export.
 #include "CStreamMgr.h"
+#include "CameraEndpoint.h"
 #include "VarkelStreamer.h"
 
 #include <cstring>
@@ -49,6 +50,10 @@ void* Create(const char* url, const char* user, const char* password, int32_t me
         if (manager == nullptr || url == nullptr || url[0] == '\0' || method < 0 || method > 2)
             return nullptr;
         if (!TextFits(url) || !TextFits(user) || !TextFits(password))
+            return nullptr;
+        // An HTTP stream's address becomes the host of its request URL; one
+        // that would reshape it is refused here, not left to a silent stream.
+        if (method == STREAM_METHOD_HTTP && !varkel::CameraEndpoint::IsSafeHost(url))
             return nullptr;
         std::unique_ptr<CStreamCtrl> stream = CStreamMgr::MakeStream(method);
         if (!stream)

@@ -47,6 +47,7 @@ struct StreamFrame {
     uint32_t type = kInternalEmpty;
     uint32_t size = 0;                  // data bytes (the block may be longer)
     std::unique_ptr<uint8_t[]> data;    // null for events and lost frames
+    size_t capacity = 0;                // bytes of the block at data
     uint32_t rtpClockRate = 0;
     uint32_t rtpTimestamp = 0;
 

@@ -31,6 +31,11 @@
  *   entry, each when given; the caller then takes entries with
  *   STREAM_GetFrameSize and STREAM_GetFrameData. A stream made with
  *   STREAM_CreateStreamingHandleEx calls its callback instead.
+ *   Raw video comes as the source typed it: one H.264 NAL unit per entry.
+ *   Decoded H.264 comes one picture per picture sent (typed I or P), its
+ *   units gathered first: over RTSP a picture is complete when the next one
+ *   begins, so it is delivered one picture interval late; an HTTP part is a
+ *   whole picture.
  *
  * Threads and locks
  *   Every export that takes a handle runs under one library-wide lock, so
@@ -83,7 +88,8 @@ typedef int32_t STREAM_RESULT;
 #define STREAM_METHOD_RTSP_TCP 1  /**< RTSP, RTP interleaved on the RTSP connection */
 #define STREAM_METHOD_HTTP     2  /**< HTTP multipart stream */
 
-/** Output modes: 255 raw; 1 BGR24 bottom-up; any other value YUV 4:2:0. */
+/** Output modes: 255 raw; 1 BGR24 bottom-up; any other value YUV 4:2:0, in
+ *  the source's range (full range for JPEG, as coded for H.264). */
 #define STREAM_OUTPUT_RAW    255  /**< video as received, not decoded */
 #define STREAM_OUTPUT_BGR24    1  /**< width*height*3 bytes B,G,R; first row is the bottom row */
 #define STREAM_OUTPUT_YUV420   0  /**< planar Y, U, V; chroma planes ceil(w/2) x ceil(h/2) */
@@ -174,7 +180,8 @@ STREAM_API void STREAM_UninitStreaming(void);
 
 /**
  * Creates a stream that notifies a window and/or an event (either may be NULL).
- *   url       method 2: the camera's address (host name or IPv4 text)
+ *   url       methods 0, 1: the RTSP URL; method 2: the camera's address (host
+ *             name or IPv4 text)
  *   user, password   Basic authorisation (NULL taken as "")
  *   method    STREAM_METHOD_*; output STREAM_OUTPUT_*
  *   channel   method 2: the number in the request path
@@ -182,7 +189,9 @@ STREAM_API void STREAM_UninitStreaming(void);
  *   port      method 2: the camera's HTTP port (low 16 bits; 443 is HTTPS)
  * Nothing runs until STREAM_StartStreaming. Returns the handle, or NULL when
  * the library is not initialised, the URL is NULL or empty, a text is too
- * long, or the method is not 2.
+ * long, the method is not 0, 1 or 2, or (method 2) the address is not a plain
+ * host: one holding '/', '?', '#', '@', '\', white space or control
+ * characters would make another URL of the request.
  */
 STREAM_API void* STREAM_CreateStreamingHandle(VK_HWND window, VK_HANDLE event, const char* url,
                                               const char* user, const char* password,
@@ -270,8 +279,11 @@ STREAM_API STREAM_RESULT STREAM_FlushQueuedFrames(void* handle);
 /**
  * Requests an AVI recording into @p fileName (NULL taken as ""); a recording
  * under way is closed first. The file is made at the next video frame and
- * written from the first key frame (JPEG, H.264 SPS or merged I frame, MPEG-4
- * VOS). 0 (also for an empty name, which never makes a file), or 1 when not live.
+ * written from the first key frame (JPEG, H.264 IDR picture or I picture
+ * with its SPS, MPEG-4 picture with its VOS).
+ * Each video chunk is one picture: H.264 parameter sets, SEI and delimiters
+ * travel with the picture they precede, and all its slices form one chunk.
+ * 0 (also for an empty name, which never makes a file), or 1 when not live.
  */
 STREAM_API STREAM_RESULT STREAM_StartAVIWrite(void* handle, const char* fileName);
 

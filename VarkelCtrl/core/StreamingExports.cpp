@@ -96,7 +96,13 @@ VARKEL_API VARKEL_RESULT VARKEL_GetStreamingMethod(void* stream, VK_HWND* window
 
 VARKEL_API VARKEL_RESULT VARKEL_StartStreaming(void* stream)
 {
-    return PassThrough(stream, [&] { return STREAM_StartStreaming(stream); });
+    const VARKEL_RESULT result = PassThrough(stream, [&] { return STREAM_StartStreaming(stream); });
+    if (result != VARKEL_INVALID_SERVER_HANDLE || stream == nullptr)
+        return result;
+    // The engine answers 1 for an unknown handle and for a start that
+    // failed; a handle it still knows had its start fail.
+    const STREAM_RESULT live = STREAM_GetStreamingMethod(stream, nullptr, nullptr);
+    return live == STREAM_OK ? VARKEL_FAIL : VARKEL_INVALID_SERVER_HANDLE;
 }
 
 VARKEL_API VARKEL_RESULT VARKEL_StopStreaming(void* stream)

@@ -1,4 +1,5 @@
-#include "CDecoderFFMpeg.h"
+#include "CCodecMgr.h"
+#include "CFramePool.h"
 #include "CStreamCtrl.h"
 
 extern "C" {
@@ -44,11 +45,12 @@ struct Unit {
     uint32_t type;
     std::vector<uint8_t> bytes;   // with kInputPadding zero bytes behind
     size_t size;
+    uint32_t rtpTimestamp = 0;    // H.264: the picture's RTP time, as an RTSP source gives it
 };
 
-Unit MakeUnit(uint32_t type, const std::string& data, bool startCode)
+Unit MakeUnit(uint32_t type, const std::string& data, bool startCode, uint32_t rtpTimestamp = 0)
 {
-    Unit u{type, {}, 0};
+    Unit u{type, {}, 0, rtpTimestamp};
     const size_t prefix = startCode ? 4 : 0;
     u.size = prefix + data.size();
     u.bytes.assign(u.size + kInputPadding, 0);
@@ -75,6 +77,7 @@ const std::vector<Unit>& Mjpeg1080()
     return units;
 }
 
+// The encoder's NAL units one by one, as an RTSP source hands them over.
 const std::vector<Unit>& H2641080()
 {
     static const std::vector<Unit> units = [] {
@@ -84,15 +87,16 @@ const std::vector<Unit>& H2641080()
         std::vector<Unit> v;
         size_t i = 0;
         size_t begin = std::string::npos;
+        uint32_t time = 0;
         auto flush = [&](size_t end) {
             while (end > begin && out[end - 1] == 0)
                 --end;
             const std::string nal = out.substr(begin, end - begin);
             const int t = static_cast<uint8_t>(nal[0]) & 0x1F;
-            if (t == 6)
-                return;   // SEI
-            const uint32_t type = t == 7 ? kFrameSps : t == 8 ? kFramePps : t == 5 ? kFrameI : kFrameP;
-            v.push_back(MakeUnit(type, nal, true));
+            const uint32_t type = t == 7 ? kFrameSps : t == 8 ? kFramePps : t == 5 || t == 6 ? kFrameI : kFrameP;
+            v.push_back(MakeUnit(type, nal, true, time));
+            if (t == 1 || t == 5)
+                time += 3600;   // one slice a picture
         };
         while (i + 3 <= out.size()) {
             if (out[i] == 0 && out[i + 1] == 0 && out[i + 2] == 1) {
@@ -108,6 +112,25 @@ const std::vector<Unit>& H2641080()
         return v;
     }();
     return units;
+}
+
+// The same pictures as one packet each, as a bare FFmpeg program takes them.
+const std::vector<Unit>& H2641080Pictures()
+{
+    static const std::vector<Unit> pictures = [] {
+        std::vector<Unit> v;
+        std::string packet;
+        for (const Unit& u : H2641080()) {
+            packet.append(reinterpret_cast<const char*>(u.bytes.data()), u.size);
+            const int t = u.bytes[4] & 0x1F;
+            if (t == 1 || t == 5) {
+                v.push_back(MakeUnit(kFrameP, packet, false));
+                packet.clear();
+            }
+        }
+        return v;
+    }();
+    return pictures;
 }
 
 // ---------------------------------------------------------------------------
@@ -171,15 +194,21 @@ void BM_DeliveryRawCallback(benchmark::State& state)
         benchmark::Counter(static_cast<double>(pushed), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Where in copy (size + 4096 bytes) a copy of frame goes: source and
+// destination half a page apart, since a copy between buffers at the same
+// page offset measures the processor's aliasing stall, not memcpy.
+uint8_t* CopyTarget(const std::vector<uint8_t>& frame, std::vector<uint8_t>& copy)
+{
+    const auto gap = reinterpret_cast<uintptr_t>(copy.data()) - reinterpret_cast<uintptr_t>(frame.data());
+    return copy.data() + ((2048 - gap % 4096) + 4096) % 4096;
+}
+
 void BM_BareMemcpy(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
     const std::vector<uint8_t> frame(size, 0x5A);
-    // Keep source and destination half a page apart: a copy between buffers
-    // at the same page offset measures the processor's aliasing stall, not memcpy.
     std::vector<uint8_t> copy(size + 4096);
-    const auto gap = reinterpret_cast<uintptr_t>(copy.data()) - reinterpret_cast<uintptr_t>(frame.data());
-    uint8_t* dst = copy.data() + ((2048 - gap % 4096) + 4096) % 4096;
+    uint8_t* dst = CopyTarget(frame, copy);
     uint64_t n = 0;
     for (auto _ : state) {
         for (int i = 0; i < 32; ++i) {
@@ -194,30 +223,96 @@ void BM_BareMemcpy(benchmark::State& state)
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// ---------------------------------------------------------------------------
-// (2) Decode to BGR24: the engine's decoder (a new bottom-up picture per
-// frame) against FFmpeg's decode and swscale into one reused buffer.
+// Delivery and a bare memcpy of the same frames, batch by batch in turn;
+// the ratio counter is delivery time over memcpy time.
+void BM_DeliveryOverMemcpy(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    const std::vector<uint8_t> frame(size, 0x5A);
+    std::vector<uint8_t> copy(size + 4096);
+    uint8_t* dst = CopyTarget(frame, copy);
+    Delivered delivered;
+    PushedStream stream(OnFrame, reinterpret_cast<uintptr_t>(&delivered));
+    stream.Start();
+    constexpr int kBatch = 32;
+    uint64_t pushed = 0;
+    double deliverySeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            stream.PushFrame(kFrameMjpeg, {ByteSpan(frame)});
+        pushed += kBatch;
+        {
+            std::unique_lock<std::mutex> lock(delivered.mu);
+            delivered.cv.wait(lock, [&] { return delivered.count == pushed; });
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            std::memcpy(dst, frame.data(), size);
+            benchmark::ClobberMemory();
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        deliverySeconds += std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["delivery_over_memcpy"] = deliverySeconds / copySeconds;
+    state.counters["delivery_us"] = deliverySeconds * 1e6 / static_cast<double>(pushed);
+    state.counters["memcpy_us"] = copySeconds * 1e6 / static_cast<double>(pushed);
+}
 
-// One pass of the engine's decoder over every unit; returns the pictures made.
+// ---------------------------------------------------------------------------
+// (2) Decode to bottom-up BGR24: the engine's decode path against FFmpeg's
+// decode and swscale into one reused buffer.
+
+// One pass of the engine's decode path over every unit, as the frame thread
+// runs it: units gathered into pictures, decoded into pooled blocks, each
+// picture's record handed back as a delivery does; returns the pictures made.
 class EnginePass {
 public:
-    EnginePass() { decoder_.SetOutputFormat(OutputFormat::Bgr24); }
-    uint64_t Run(const std::vector<Unit>& units)
+    explicit EnginePass(const std::vector<Unit>& units)
     {
-        uint64_t pictures = 0;
+        codec_.SetOutputMode(CCodecMgr::kOutputBgr24);
         for (const Unit& u : units) {
-            uint32_t size = 0;
-            auto picture = decoder_.Decode(u.type, 1920, 1080, ByteSpan(u.bytes.data(), u.size), &size);
-            if (picture) {
-                benchmark::DoNotOptimize(picture.get());
-                ++pictures;
-            }
+            StreamFrame frame;
+            frame.type = u.type;
+            frame.size = static_cast<uint32_t>(u.size);
+            frame.rtpClockRate = u.type == kFrameMjpeg ? 0 : 90000;
+            frame.rtpTimestamp = u.rtpTimestamp;
+            frame.capacity = u.bytes.size();
+            frame.data = std::make_unique<uint8_t[]>(frame.capacity);
+            std::memcpy(frame.data.get(), u.bytes.data(), u.bytes.size());
+            frames_.push_back(std::move(frame));
         }
-        return pictures;
+    }
+    uint64_t Run()
+    {
+        Count out(pool_);
+        for (const StreamFrame& frame : frames_)
+            codec_.Feed(frame, 1920, 1080, pool_, out);
+        return out.pictures;
     }
 
 private:
-    CDecoderFFMpeg decoder_;
+    class Count final : public CCodecMgr::Output {
+    public:
+        explicit Count(CFramePool& pool) : pool_(pool) {}
+        void Picture(FramePtr picture) override
+        {
+            benchmark::DoNotOptimize(picture->data.get());
+            ++pictures;
+            pool_.Give(std::move(picture));
+        }
+        void Failed(uint32_t, uint32_t) override {}
+        uint64_t pictures = 0;
+
+    private:
+        CFramePool& pool_;
+    };
+
+    std::vector<StreamFrame> frames_;
+    CFramePool pool_;
+    CCodecMgr codec_;
 };
 
 // One pass of a bare FFmpeg decode + swscale loop into one reused buffer.
@@ -260,8 +355,10 @@ public:
                     const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
                     sws_setColorspaceDetails(sws_, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
                 }
-                uint8_t* dst[4] = {out_.data()};
-                int stride[4] = {frame_->width * 3};
+                // Bottom-up, as the engine hands BGR24 out.
+                const int rowBytes = frame_->width * 3;
+                uint8_t* dst[4] = {out_.data() + static_cast<size_t>(frame_->height - 1) * static_cast<size_t>(rowBytes)};
+                int stride[4] = {-rowBytes};
                 sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, stride);
                 benchmark::DoNotOptimize(out_.data());
                 ++pictures;
@@ -288,10 +385,10 @@ void PerPicture(benchmark::State& state, uint64_t pictures)
 
 void EngineDecode(benchmark::State& state, const std::vector<Unit>& units)
 {
-    EnginePass pass;
+    EnginePass pass(units);
     uint64_t pictures = 0;
     for (auto _ : state)
-        pictures += pass.Run(units);
+        pictures += pass.Run();
     PerPicture(state, pictures);
 }
 
@@ -306,17 +403,18 @@ void BareDecode(benchmark::State& state, const std::vector<Unit>& units, AVCodec
 
 // Both, pass by pass in turn, so that a busy machine slows both alike; the
 // ratio counter is engine time over bare time.
-void EngineOverBare(benchmark::State& state, const std::vector<Unit>& units, AVCodecID id)
+void EngineOverBare(benchmark::State& state, const std::vector<Unit>& units, const std::vector<Unit>& packets,
+                    AVCodecID id)
 {
-    EnginePass engine;
+    EnginePass engine(units);
     BarePass bare(id);
     double engineSeconds = 0;
     double bareSeconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(engine.Run(units));
+        benchmark::DoNotOptimize(engine.Run());
         const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(bare.Run(units));
+        benchmark::DoNotOptimize(bare.Run(packets));
         const auto t2 = std::chrono::steady_clock::now();
         engineSeconds += std::chrono::duration<double>(t1 - t0).count();
         bareSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -327,14 +425,18 @@ void EngineOverBare(benchmark::State& state, const std::vector<Unit>& units, AVC
 void BM_EngineDecodeMjpeg1080(benchmark::State& state) { EngineDecode(state, Mjpeg1080()); }
 void BM_BareDecodeMjpeg1080(benchmark::State& state) { BareDecode(state, Mjpeg1080(), AV_CODEC_ID_MJPEG); }
 void BM_EngineDecodeH2641080(benchmark::State& state) { EngineDecode(state, H2641080()); }
-void BM_BareDecodeH2641080(benchmark::State& state) { BareDecode(state, H2641080(), AV_CODEC_ID_H264); }
-void BM_RatioMjpeg1080(benchmark::State& state) { EngineOverBare(state, Mjpeg1080(), AV_CODEC_ID_MJPEG); }
-void BM_RatioH2641080(benchmark::State& state) { EngineOverBare(state, H2641080(), AV_CODEC_ID_H264); }
+void BM_BareDecodeH2641080(benchmark::State& state) { BareDecode(state, H2641080Pictures(), AV_CODEC_ID_H264); }
+void BM_RatioMjpeg1080(benchmark::State& state) { EngineOverBare(state, Mjpeg1080(), Mjpeg1080(), AV_CODEC_ID_MJPEG); }
+void BM_RatioH2641080(benchmark::State& state)
+{
+    EngineOverBare(state, H2641080(), H2641080Pictures(), AV_CODEC_ID_H264);
+}
 
 } // namespace
 
 BENCHMARK(BM_DeliveryRawCallback)->Arg(1024)->Arg(64 * 1024)->Arg(512 * 1024)->UseRealTime();
 BENCHMARK(BM_BareMemcpy)->Arg(1024)->Arg(64 * 1024)->Arg(512 * 1024);
+BENCHMARK(BM_DeliveryOverMemcpy)->Arg(64 * 1024)->Arg(512 * 1024)->UseRealTime();
 BENCHMARK(BM_EngineDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineDecodeH2641080)->Unit(benchmark::kMillisecond)->UseRealTime();

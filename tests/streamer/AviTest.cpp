@@ -2,8 +2,10 @@
 #include "CAVIFile.h"
 #include "CWriteAVI.h"
 #include "ChildProcess.h"
+#include "KambriTestSupport.h"
 #include "StreamTestSupport.h"
 #include "TestMedia.h"
+#include "VarkelStreamer.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,31 @@ TEST_F(AviTest, FramesWithinOneTickGetConsecutivePositions)
     EXPECT_NEAR(times[2] - times[1], 0.01, 1e-6);
 }
 
+// Pictures with an RTP time sit where that time puts them, however they
+// arrive: a burst, a late one; a time that jumps back starts over from the
+// clock.
+TEST_F(AviTest, RtpTimesPlaceThePicturesNotTheirArrival)
+{
+    const auto& jpegs = TestMedia::JpegFrames(160, 120, 8);
+    const std::string file = Path("rtp.avi");
+    {
+        CWriteAVI recorder(file, FakeNow);
+        const int64_t arrivalMs[8] = {0, 5, 10, 15, 120, 125, 200, 240};
+        const uint32_t rtp[8] = {1000, 4600, 8200, 11800, 15400, 19000, 500, 4100};
+        const int64_t start = g_nowMs;
+        for (size_t i = 0; i < jpegs.size(); ++i) {
+            g_nowMs = start + arrivalMs[i];
+            recorder.Feed(kFrameMjpeg, Bytes(jpegs[i]), 160, 120, 90000, rtp[i]);
+        }
+    }
+    const auto times = VideoTimes(file);
+    const std::vector<double> expected = {0, 0.04, 0.08, 0.12, 0.16, 0.20, 0.21, 0.24};
+    ASSERT_EQ(times.size(), expected.size());
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(times[i], expected[i], 1e-6) << i;
+    EXPECT_TRUE(DecodesCleanly(file));
+}
+
 void FeedH264(CWriteAVI& recorder, const std::vector<std::string>& units, bool merge, bool startWithP)
 {
     std::string sps;
@@ -182,17 +209,41 @@ TEST_F(AviTest, H264RecordingsStartAtAKeyFrameAndDecode)
     }
 }
 
-TEST_F(AviTest, OnlyKeyTypesAreFlagged)
+// Key chunks are the pictures a player can start from: each IDR picture
+// (with its parameter sets), whether or not the units carry an RTP time.
+TEST_F(AviTest, KeyChunksAreTheIdrPictures)
 {
+    const auto& units = TestMedia::H264Units(320, 240, 20, 10);
     const std::string sc("\x00\x00\x00\x01", 4);
-    EXPECT_TRUE(CWriteAVI::IsKeyFrame(kFrameMjpeg, Bytes("x")));
-    EXPECT_TRUE(CWriteAVI::IsKeyFrame(kFrameSps, Bytes(sc + "\x67")));
-    EXPECT_TRUE(CWriteAVI::IsKeyFrame(kFrameVos, Bytes("x")));
-    EXPECT_TRUE(CWriteAVI::IsKeyFrame(kFrameI, Bytes(sc + "\x67\x64" + sc + "\x68" + sc + "\x65")));
-    EXPECT_FALSE(CWriteAVI::IsKeyFrame(kFrameI, Bytes(sc + "\x65\xB8")));
-    EXPECT_FALSE(CWriteAVI::IsKeyFrame(kFrameP, Bytes(sc + "\x41")));
-    EXPECT_FALSE(CWriteAVI::IsKeyFrame(kFramePps, Bytes(sc + "\x68")));
-    EXPECT_FALSE(CWriteAVI::IsKeyFrame(kFrameVop, Bytes("x")));
+    for (bool timed : {false, true}) {
+        const std::string file = Path(timed ? "timed.avi" : "parts.avi");
+        {
+            CWriteAVI recorder(file, FakeNow);
+            uint32_t time = 0;
+            for (const auto& u : units) {
+                const int nal = TestMedia::NalType(u);
+                const uint32_t type = nal == 7 ? kFrameSps : nal == 8 ? kFramePps : nal == 1 ? kFrameP : kFrameI;
+                recorder.Feed(type, Bytes(sc + u), 320, 240, timed ? 90000 : 0, time);
+                if (nal == 1 || nal == 5) {
+                    time += 3600;
+                    g_nowMs += 40;
+                }
+            }
+        }
+        std::istringstream in(Probe({"-select_streams", "v", "-show_entries", "packet=size,flags", "-of", "csv=p=0",
+                                     file}));
+        std::vector<bool> keys;
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t comma = line.find(',');
+            if (comma != std::string::npos && Number(line.substr(0, comma)) > 0)
+                keys.push_back(line.substr(comma + 1).starts_with("K"));
+        }
+        ASSERT_EQ(keys.size(), 20u) << timed;
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(keys[i], i % 10 == 0) << "picture " << i << (timed ? " timed" : " parts");
+        EXPECT_TRUE(DecodesCleanly(file)) << timed;
+    }
 }
 
 TEST_F(AviTest, EmptyNameOrUnwritablePathNeverMakesAFile)
@@ -226,6 +277,87 @@ TEST_F(AviTest, StreamRecordsWhatItsSourcePushes)
     EXPECT_EQ(VideoTimes(file).size(), 5u);
     EXPECT_TRUE(DecodesCleanly(file));
 }
+
+// ---------------------------------------------------------------------------
+// Recordings of H.264 as GStreamer's RTSP server sends it: one chunk per
+// picture whatever the encoder puts around or into its pictures.
+
+struct RecordingCase {
+    const char* name;
+    const char* x264;   // x264enc settings
+    bool merge;
+};
+
+void PrintTo(const RecordingCase& c, std::ostream* os) { *os << c.name; }
+
+class RtspRecording : public AviTest, public ::testing::WithParamInterface<RecordingCase> {
+protected:
+    static constexpr int kPictures = 50;
+
+    void SetUp() override
+    {
+        if (!kambri::test::HaveGstreamer())
+            GTEST_SKIP() << "GStreamer's RTSP server for /usr/bin/python3 or ffmpeg is missing";
+        AviTest::SetUp();
+        STREAM_InitStreaming();
+    }
+    void TearDown() override
+    {
+        STREAM_UninitStreaming();
+        AviTest::TearDown();
+    }
+
+    static int32_t Count(uintptr_t user, ST_VARKEL_FRAME_INFO*)
+    {
+        reinterpret_cast<std::atomic<int>*>(user)->fetch_add(1);
+        return 0;
+    }
+};
+
+TEST_P(RtspRecording, EveryPictureIsOneChunkThatDecodes)
+{
+    const RecordingCase& c = GetParam();
+    kambri::test::GstServer::Options options;
+    options.mounts = {{"/media", "videotestsrc num-buffers=" + std::to_string(kPictures) +
+                                     " ! video/x-raw,width=320,height=240,framerate=25/1"
+                                     " ! x264enc key-int-max=25 speed-preset=ultrafast " +
+                                     c.x264 + " ! rtph264pay name=pay0 pt=96 config-interval=-1"}};
+    kambri::test::GstServer server(options);
+    std::atomic<int> records{0};
+    void* h = STREAM_CreateStreamingHandleEx(reinterpret_cast<uintptr_t>(&records), &Count,
+                                             server.Url("/media").c_str(), "", "", STREAM_METHOD_RTSP_TCP,
+                                             STREAM_OUTPUT_RAW, 0, 0, 0);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(STREAM_SetH264SPIFrameMerge(h, c.merge ? 1 : 0), STREAM_OK);
+    const std::string file = Path(std::string(c.name) + ".avi");
+    ASSERT_EQ(STREAM_StartAVIWrite(h, file.c_str()), STREAM_OK);
+    ASSERT_EQ(STREAM_StartStreaming(h), STREAM_OK);
+    ASSERT_TRUE(WaitUntil([&] { return records.load() > 0; }, std::chrono::seconds(20)));
+    // The server sends its pictures in two seconds, then nothing.
+    for (int last = -1; records.load() != last;) {
+        last = records.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    ASSERT_EQ(STREAM_StopAVIWrite(h), STREAM_OK);
+    EXPECT_EQ(STREAM_DestroyStreamingHandle(h), STREAM_OK);
+    EXPECT_TRUE(DecodesCleanly(file));
+    const std::string frames =
+        Probe({"-count_frames", "-select_streams", "v", "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0",
+               file});
+    EXPECT_NEAR(Number(frames), kPictures, 1);
+    const auto times = VideoTimes(file);
+    EXPECT_NEAR(static_cast<double>(times.size()), kPictures, 1) << "chunks";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoders, RtspRecording,
+    ::testing::Values(RecordingCase{"plain", "aud=false", false}, RecordingCase{"plainMerged", "aud=false", true},
+                      RecordingCase{"delimiters", "aud=true", false}, RecordingCase{"delimitersMerged", "aud=true", true},
+                      RecordingCase{"sei", "aud=false option-string=nal-hrd=vbr:vbv-maxrate=1000:vbv-bufsize=1000", false},
+                      RecordingCase{"seiMerged", "aud=false option-string=nal-hrd=vbr:vbv-maxrate=1000:vbv-bufsize=1000", true},
+                      RecordingCase{"threeSlices", "aud=false option-string=slices=3", false},
+                      RecordingCase{"threeSlicesMerged", "aud=false option-string=slices=3", true}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace
 } // namespace varkel::streamer::test

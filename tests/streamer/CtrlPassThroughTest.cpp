@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -77,6 +81,29 @@ TEST(CtrlStreaming, NullAndUnknownHandlesMapTo13)
     EXPECT_EQ(VARKEL_GetQueuedFrameCount(dead, &a), 0);   // the engine answers 0 with a count of 0
     EXPECT_EQ(a, 0u);
     VARKEL_UninitStreaming();
+}
+
+// Starts a live stream in a process that may make no thread; exits with the
+// result.
+[[noreturn]] void StartWithoutThreads()
+{
+    VARKEL_InitStreaming();
+    void* s = Create(80);
+    // Root is not held to the process limit: become nobody first.
+    if (s == nullptr || (::geteuid() == 0 && ::setuid(65534) != 0))
+        std::_Exit(100);
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0)
+        std::_Exit(101);
+    std::_Exit(VARKEL_StartStreaming(s));
+}
+
+// A live stream whose threads cannot be made: the start fails (12), which
+// is not an unknown handle (13).
+TEST(CtrlStreaming, AStartWithoutThreadsIsAFailureNotAnUnknownHandle)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartWithoutThreads(), ::testing::ExitedWithCode(VARKEL_FAIL), "");
 }
 
 TEST(CtrlStreaming, FrameResultsMapToTheKitsCodes)

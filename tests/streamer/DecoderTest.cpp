@@ -116,6 +116,32 @@ TEST(Decoder, H264WaitsForAStartFrameAndReopensOnASizeChange)
     EXPECT_EQ(d.CodecKind(), CDecoderFFMpeg::kMjpeg);
 }
 
+// A full-range grey ramp as 4:2:0 and as 4:2:2 JPEG: the YUV 4:2:0 picture
+// keeps the source's (full) range either way, so both give the same Y
+// values, 0 to 255 across.
+TEST(Decoder, YuvKeepsTheJpegsRangeWhateverItsSubsampling)
+{
+    std::vector<std::vector<uint8_t>> lumas;
+    for (const char* format : {"yuvj420p", "yuvj422p", "yuvj444p"}) {
+        const std::string jpeg = TestMedia::RunFfmpeg({"-f", "lavfi", "-i", "color=black:s=256x16", "-frames:v", "1",
+                                                       "-vf", std::string("format=") + format + ",geq=lum=X:cb=128:cr=128",
+                                                       "-c:v", "mjpeg", "-q:v", "1", "-f", "image2pipe", "-"});
+        CDecoderFFMpeg d;
+        d.SetOutputFormat(OutputFormat::Yuv420);
+        uint32_t size = 0;
+        const auto picture = DecodeOne(d, kFrameMjpeg, 256, 16, jpeg, &size);
+        ASSERT_TRUE(picture) << format;
+        ASSERT_EQ(size, 256u * 16 * 3 / 2) << format;
+        lumas.emplace_back(picture.get() + 256 * 8, picture.get() + 256 * 9);   // a middle row
+    }
+    for (size_t f = 0; f < lumas.size(); ++f) {
+        EXPECT_LE(lumas[f][0], 2) << f;     // full range: black is 0, not 16
+        EXPECT_GE(lumas[f][255], 253) << f; // and white 255, not 235
+        for (size_t x = 0; x < 256; ++x)
+            ASSERT_NEAR(lumas[f][x], lumas[0][x], 1) << "format " << f << " x " << x;
+    }
+}
+
 TEST(Decoder, StreamDecodesMergedH264InBgrMode)
 {
     const auto& units = TestMedia::H264Units(320, 240, 6, 3);

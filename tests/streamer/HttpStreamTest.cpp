@@ -278,12 +278,11 @@ TEST_F(Library, SilenceEndsTheStreamWithADisconnectAndAStartReadsAgain)
     EXPECT_EQ(STREAM_DestroyStreamingHandle(s), STREAM_OK);
 }
 
-TEST_F(Library, OversizedPartLengthEndsTheStreamWithADisconnect)
+// Serves the script (one picture, then what follows it) and expects that
+// picture, then the stream's end as a disconnect.
+void ExpectOnePictureThenADisconnect(const SimMultipartStream::Script& script)
 {
     SimMultipartStream camera;
-    SimMultipartStream::Script script = JpegScript(1, 0);
-    script.chunks.push_back("--myboundary\r\nContent-Length: 2147483647\r\n\r\n");
-    script.chunks.push_back(SimMultipartStream::Part(TestMedia::JpegFrames(320, 240, 1).front()));
     camera.SetScript(script);
     void* s = STREAM_CreateStreamingHandle(nullptr, nullptr, "127.0.0.1", "", "", STREAM_METHOD_HTTP,
                                            STREAM_OUTPUT_RAW, kChannel, STREAM_HTTP_CODEC_MJPEG, camera.port());
@@ -293,6 +292,27 @@ TEST_F(Library, OversizedPartLengthEndsTheStreamWithADisconnect)
     EXPECT_EQ(seen.back(), uint32_t{kEventDisconnect});
     EXPECT_EQ(CountOf(seen, kFrameMjpeg), 1u);
     EXPECT_EQ(STREAM_DestroyStreamingHandle(s), STREAM_OK);
+}
+
+TEST_F(Library, OversizedPartLengthEndsTheStreamWithADisconnect)
+{
+    SimMultipartStream::Script script = JpegScript(1, 0);
+    script.chunks.push_back("--myboundary\r\nContent-Length: 2147483647\r\n\r\n");
+    script.chunks.push_back(SimMultipartStream::Part(TestMedia::JpegFrames(320, 240, 1).front()));
+    ExpectOnePictureThenADisconnect(script);
+}
+
+// A reply that goes on with something else than parts (a page, another
+// boundary name) after a part: the bytes since the part are counted, so the
+// stream ends with a disconnect once they pass the limit.
+TEST_F(Library, JunkAfterAPartEndsTheStreamWithADisconnect)
+{
+    SimMultipartStream::Script script = JpegScript(1, 0);
+    const std::string junk(16 * 1024, 'j');
+    for (int i = 0; i < 40; ++i)
+        script.chunks.push_back(junk);   // 640 KiB in 16 KiB reads, then silence
+    script.intervalMs = 5;
+    ExpectOnePictureThenADisconnect(script);
 }
 
 TEST_F(Library, UnknownCodecSendsNoRequestAndDeliversNothing)

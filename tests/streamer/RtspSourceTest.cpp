@@ -350,6 +350,37 @@ INSTANTIATE_TEST_SUITE_P(Raw, RtspVideo,
                                             ::testing::Bool(), ::testing::Values(STREAM_OUTPUT_RAW)),
                          VideoName);
 
+// Three slices a picture: the decoder gets whole pictures, so one picture
+// comes out per picture sent, not one per slice.
+TEST_F(RtspTest, MultiSlicePicturesDecodeOncePerPicture)
+{
+    constexpr int kPictures = 50;
+    GstServer::Options options;
+    options.mounts = {{"/media", "videotestsrc num-buffers=" + std::to_string(kPictures) +
+                                     " ! video/x-raw,width=320,height=240,framerate=25/1"
+                                     " ! x264enc key-int-max=25 speed-preset=ultrafast option-string=slices=3"
+                                     " ! rtph264pay name=pay0 pt=96 config-interval=-1"}};
+    GstServer server(options);
+    Sink& sink = sink_;
+    void* h = Called(server, true, sink, STREAM_OUTPUT_YUV420);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(STREAM_StartStreaming(h), STREAM_OK);
+    ASSERT_TRUE(sink.WaitForVideo(1));
+    for (size_t last = 0; sink.Records().size() != last;) {
+        last = sink.Records().size();
+        std::this_thread::sleep_for(1500ms);
+    }
+    const std::vector<Record> records = sink.Records();
+    // The last picture is complete only when a next one begins, and none does.
+    EXPECT_NEAR(static_cast<double>(CountVideo(records)), kPictures, 1);
+    EXPECT_EQ(CountType(records, kFrameI), 2u);   // key-int-max 25
+    for (const Record& r : records) {
+        if (IsVideo(r.type)) {
+            EXPECT_EQ(r.size, 320u * 240 * 3 / 2);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Audio
 

@@ -69,6 +69,11 @@ TEST(StreamExports, CreateRefusesWhatItCannotServe)
         EXPECT_EQ(MakeHttp("rtsp://127.0.0.1/x", method), nullptr) << method;
     for (int32_t method : {STREAM_METHOD_RTSP_UDP, STREAM_METHOD_RTSP_TCP})
         EXPECT_NE(MakeHttp("rtsp://127.0.0.1/x", method), nullptr) << method;
+    // An HTTP address that would make another URL of the request.
+    for (const char* host : {"cam/x", "user@cam", "cam?x", "cam#x", "cam\\x", "cam x", "cam\tx"})
+        EXPECT_EQ(MakeHttp(host), nullptr) << host;
+    EXPECT_NE(MakeHttp("rtsp://user@127.0.0.1/x", STREAM_METHOD_RTSP_TCP), nullptr);
+    EXPECT_NE(MakeHttp("[::1]"), nullptr);
     const std::string longText(STREAM_MAX_TEXT, 'a');
     EXPECT_EQ(MakeHttp(longText.c_str()), nullptr);
     EXPECT_EQ(STREAM_CreateStreamingHandleEx(0, nullptr, "h", longText.c_str(), "", STREAM_METHOD_HTTP, 255, 0, 1, 80),

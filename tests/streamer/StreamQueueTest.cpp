@@ -1,5 +1,6 @@
 // The stream object's queues, merge rule and frame thread, on a stream whose
 // frames the test pushes.
+#include "CFramePool.h"
 #include "StreamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -397,6 +398,79 @@ TEST(FrameThread, DestroyDuringARestartWaitsForIt)
         ASSERT_TRUE(WaitUntil([&] { return s.restarts.load() == 1; }));
     }
     EXPECT_TRUE(restarted.load());
+}
+
+// Records and their blocks are reused, within both bounds, and a reused
+// block never shows a caller the bytes of an earlier frame.
+TEST(FramePool, ReusesWithinItsBounds)
+{
+    const struct {
+        size_t given;
+        size_t bytes;
+        size_t kept;
+    } cases[] = {
+        {40, 64 * 1024, CFramePool::kKeptFrames},
+        {8, 8 * 1024 * 1024, CFramePool::kKeptBytes / (8 * 1024 * 1024)},
+        {3, 100, 3},
+    };
+    for (const auto& c : cases) {
+        CFramePool pool;
+        std::vector<FramePtr> out;
+        for (size_t i = 0; i < c.given; ++i) {
+            out.push_back(pool.Take(c.bytes));
+            ASSERT_TRUE(out.back());
+            ASSERT_GE(out.back()->capacity, c.bytes);
+        }
+        for (FramePtr& f : out)
+            pool.Give(std::move(f));
+        EXPECT_EQ(pool.KeptCount(), c.kept) << c.bytes;
+        // A smaller frame takes a kept block; a larger one gets a new block.
+        FramePtr again = pool.Take(c.bytes / 2);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->type, uint32_t{kInternalEmpty});
+        EXPECT_EQ(again->size, 0u);
+        EXPECT_EQ(pool.KeptCount(), c.kept - 1) << c.bytes;
+        FramePtr larger = pool.Take(c.bytes * 4 + 4096);
+        ASSERT_TRUE(larger);
+        EXPECT_GE(larger->capacity, c.bytes * 4 + 4096);
+        EXPECT_EQ(pool.KeptCount(), c.kept - 1) << c.bytes;
+    }
+}
+
+struct Seen {
+    std::mutex lock;
+    std::vector<std::string> frames;
+};
+
+int32_t Collect(uintptr_t user, ST_VARKEL_FRAME_INFO* info)
+{
+    auto* seen = reinterpret_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen->lock);
+    seen->frames.emplace_back(reinterpret_cast<const char*>(info->data), info->dataSize);
+    return 0;
+}
+
+TEST(FramePool, DeliveryReusesRecordsAndEachFrameKeepsItsBytes)
+{
+    Seen seen;
+    FakeStream s(STREAM_OUTPUT_RAW, &Collect, reinterpret_cast<uintptr_t>(&seen));
+    ASSERT_TRUE(s.Start());
+    std::vector<std::string> sent;
+    for (int i = 0; i < 40; ++i) {
+        // Sizes go up and down, so shorter frames land in longer blocks.
+        sent.push_back(Frame(static_cast<char>('a' + i % 26), (i % 3 == 0 ? 70000 : 300) + static_cast<size_t>(i)));
+        s.PushFrame(kFrameMjpeg, {Bytes(sent.back())});
+        if (i % 4 == 3) {
+            ASSERT_TRUE(WaitUntil([&] {
+                std::lock_guard<std::mutex> lock(seen.lock);
+                return seen.frames.size() == sent.size();
+            }));
+        }
+    }
+    std::lock_guard<std::mutex> lock(seen.lock);
+    EXPECT_EQ(seen.frames, sent);
+    EXPECT_GE(s.SpareRecords(), 1u);
+    EXPECT_LE(s.SpareRecords(), 8u);   // never more than were in flight at once
 }
 
 } // namespace

@@ -1,0 +1,170 @@
+#include "CAccessUnitAssembler.h"
+
+#include "CBitReader.h"
+
+#include <cstring>
+#include <new>
+
+namespace varkel::streamer {
+namespace {
+
+constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
+
+enum : int { kNalSlice = 1, kNalIdr = 5, kNalSps = 7, kNalDelimiter = 9 };
+
+// Offset of the next 00 00 01 at or after `from`, or the size.
+size_t FindStartCode(ByteSpan data, size_t from) noexcept
+{
+    const size_t n = data.size();
+    size_t i = from;
+    while (i + 2 < n) {
+        if (data[i + 2] > 1) {
+            i += 3;
+        } else if (data[i + 2] == 1 && data[i + 1] == 0 && data[i] == 0) {
+            return i;
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
+bool IsSlice(int type) noexcept { return type == kNalSlice || type == kNalIdr; }
+
+} // namespace
+
+void CAccessUnitAssembler::Add(ByteSpan frame, bool timed, uint32_t rtpTimestamp, const Sink& sink)
+{
+    if (timed && hasSlice_ && rtpTimestamp != time_)
+        Complete(sink);   // a new picture time
+    size_t at = FindStartCode(frame, 0);
+    if (at == frame.size()) {
+        AddNal(frame, timed, rtpTimestamp, sink);
+    } else {
+        while (at < frame.size()) {
+            const size_t begin = at + 3;
+            size_t end = FindStartCode(frame, begin);
+            const size_t next = end;
+            // A zero in front of the next start code belongs to it (00 00 00 01).
+            while (end > begin && frame[end - 1] == 0)
+                --end;
+            if (end > begin)
+                AddNal(frame.subspan(begin, end - begin), timed, rtpTimestamp, sink);
+            at = next;
+        }
+    }
+    if (!timed && hasSlice_)
+        Complete(sink);   // a part is one access unit
+}
+
+void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestamp, const Sink& sink)
+{
+    const int type = nal[0] & 0x1F;
+    if (IsSlice(type)) {
+        CBitReader bits(nal.data() + 1, nal.size() - 1);
+        const uint32_t firstMb = bits.ReadUE();
+        const uint32_t sliceType = bits.ReadUE() % 5;
+        if (hasSlice_ && firstMb == 0) {
+            Complete(sink);   // the same time, but a picture of its own
+        } else if (hasSlice_) {
+            // Between slices of one picture only copies of parameter sets
+            // (merging puts them in front of every I slice) can come.
+            held_.clear();
+            heldSps_ = false;
+        }
+        if (!Append(unit_, nal))
+            return;
+        if (!hasSlice_)
+            time_ = rtpTimestamp;
+        hasSlice_ = true;
+        idr_ = idr_ || type == kNalIdr;
+        intra_ = intra_ && (type == kNalIdr || sliceType == 2 || sliceType == 4);
+        return;
+    }
+    if (type == kNalDelimiter && hasSlice_)
+        Complete(sink);   // a delimiter always opens a unit
+    if (hasSlice_ && timed) {
+        // After a slice of the same time: the next picture's prefix, or a
+        // merged copy in front of the next slice of this one.
+        if (Append(held_, nal))
+            heldSps_ = heldSps_ || type == kNalSps;
+        return;
+    }
+    if (hasSlice_)
+        Complete(sink);
+    if (Append(unit_, nal))
+        sps_ = sps_ || type == kNalSps;
+}
+
+bool CAccessUnitAssembler::Append(std::vector<uint8_t>& to, ByteSpan bytes)
+{
+    const size_t more = sizeof kStartCode + bytes.size();
+    if (unit_.size() + held_.size() + more > kMaxUnitBytes) {
+        Reset();   // runaway: nothing of it is kept
+        return false;
+    }
+    try {
+        to.insert(to.end(), std::begin(kStartCode), std::end(kStartCode));
+        to.insert(to.end(), bytes.begin(), bytes.end());
+    } catch (const std::bad_alloc&) {
+        Reset();
+        return false;
+    }
+    return true;
+}
+
+void CAccessUnitAssembler::Complete(const Sink& sink)
+{
+    if (hasSlice_) {
+        const size_t size = unit_.size();
+        bool padded = true;
+        try {
+            unit_.resize(size + kInputPadding, 0);
+        } catch (const std::bad_alloc&) {
+            padded = false;
+        }
+        if (padded) {
+            AccessUnit unit;
+            unit.bytes = ByteSpan(unit_.data(), size);
+            unit.idr = idr_;
+            unit.intra = intra_;
+            unit.sps = sps_;
+            unit.rtpTimestamp = time_;
+            sink(unit);
+        }
+    }
+    // What came after the picture opens the next unit; each buffer keeps its
+    // own capacity.
+    unit_.clear();
+    try {
+        unit_.insert(unit_.end(), held_.begin(), held_.end());
+        sps_ = heldSps_;
+    } catch (const std::bad_alloc&) {
+        unit_.clear();
+        sps_ = false;
+    }
+    held_.clear();
+    heldSps_ = false;
+    hasSlice_ = false;
+    idr_ = false;
+    intra_ = true;
+}
+
+void CAccessUnitAssembler::Flush(const Sink& sink)
+{
+    if (hasSlice_)
+        Complete(sink);
+}
+
+void CAccessUnitAssembler::Reset() noexcept
+{
+    unit_.clear();
+    held_.clear();
+    hasSlice_ = false;
+    idr_ = false;
+    intra_ = true;
+    sps_ = false;
+    heldSps_ = false;
+}
+
+} // namespace varkel::streamer

@@ -1,0 +1,64 @@
+// Groups H.264 NAL units, as a source hands them over one by one, into
+// access units: the parameter sets, SEI and delimiter in front of a picture
+// travel with it, and all slices of one picture form one unit. A recorder
+// writes each as one chunk and a decoder takes each as one packet.
+//
+// Frames with an RTP time belong to the picture of that time; a new time, a
+// delimiter or a slice that starts a picture again begins the next unit, so a
+// unit is complete only when the next one begins. A frame without an RTP
+// time (an HTTP part) completes the unit as soon as it holds a slice.
+#pragma once
+
+#include "StreamFrame.h"
+
+#include <functional>
+#include <vector>
+
+namespace varkel::streamer {
+
+class CAccessUnitAssembler {
+public:
+    // Larger units are dropped whole.
+    static constexpr size_t kMaxUnitBytes = 16u * 1024 * 1024;
+
+    struct AccessUnit {
+        ByteSpan bytes;          // Annex B; kInputPadding zero bytes follow in memory
+        bool idr = false;        // holds an IDR slice
+        bool intra = false;      // its slices are I slices (IDR included)
+        bool sps = false;        // carries a sequence parameter set
+        uint32_t rtpTimestamp = 0;
+
+        // A point a player can start from.
+        bool Key() const noexcept { return idr || (sps && intra); }
+    };
+    // Receives each completed unit; the bytes are valid during the call only.
+    using Sink = std::function<void(const AccessUnit&)>;
+
+    // Takes one frame: one or more NAL units, each behind a start code (a
+    // frame without one is a single unit). timed: rtpTimestamp is the frame's
+    // RTP time.
+    void Add(ByteSpan frame, bool timed, uint32_t rtpTimestamp, const Sink& sink);
+    // Hands over the unit being gathered, if it holds a slice.
+    void Flush(const Sink& sink);
+    void Reset() noexcept;
+
+    bool Pending() const noexcept { return hasSlice_; }
+
+private:
+    void AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestamp, const Sink& sink);
+    void Complete(const Sink& sink);
+    // Appends a NAL unit behind a start code; false, with everything dropped,
+    // when the unit would grow past the bound or memory runs out.
+    bool Append(std::vector<uint8_t>& to, ByteSpan nal);
+
+    std::vector<uint8_t> unit_;    // the unit being gathered, start codes included
+    std::vector<uint8_t> held_;    // non-slice units after a slice, not yet placed
+    bool hasSlice_ = false;
+    bool idr_ = false;
+    bool intra_ = true;
+    bool sps_ = false;
+    bool heldSps_ = false;
+    uint32_t time_ = 0;
+};
+
+} // namespace varkel::streamer
