@@ -52,6 +52,17 @@ void Make(const std::vector<std::string>& argv)
 
 } // namespace
 
+std::string DigestParam(const std::string& value, const std::string& name)
+{
+    const size_t at = value.find(name + "=");
+    if (at == std::string::npos)
+        return {};
+    size_t start = at + name.size() + 1;
+    const bool quoted = start < value.size() && value[start] == '"';
+    start += quoted ? 1 : 0;
+    return value.substr(start, value.find(quoted ? '"' : ',', start) - start);
+}
+
 const std::string& TempDir()
 {
     static TempDirHolder holder;

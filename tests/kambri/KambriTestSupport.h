@@ -46,6 +46,9 @@ struct Fixtures {
 };
 const Fixtures& Media();
 
+// A parameter of a Digest Authorization value (quoted or not); empty when absent.
+std::string DigestParam(const std::string& value, const std::string& name);
+
 // NAL units of an Annex B stream, without start codes.
 std::vector<std::string> SplitAnnexB(const std::string& es);
 
