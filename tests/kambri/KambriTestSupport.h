@@ -34,10 +34,13 @@ struct Fixtures {
     std::string h264HighEs;    // the same as an Annex B elementary stream
     std::string h264Base;      // .mkv, Baseline
     std::string h264BaseEs;
+    std::string h264NoInband;  // .mkv, parameter sets only in the container (none in band)
     std::string mjpeg420;      // .mkv, MJPEG 4:2:0, default Huffman tables
     std::string mjpeg422;
     std::string mpeg4;         // .mkv, MPEG-4 Part 2
     std::string mpeg4Es;       // raw .m4v
+    std::string mpeg4Gov;      // raw .m4v as strict encoders write it: VO and VOL once (no
+                               // VOS), a group-of-VOP header before every I-VOP
     std::string pcmu;          // .wav of G.711 mu-law
     std::string pcmuRaw;
     std::string pcma;
