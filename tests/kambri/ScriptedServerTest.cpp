@@ -410,10 +410,14 @@ constexpr int64_t kShortSecondMs = 50;
 // A session connected with shortened timings; disconnected on scope exit.
 class FastSession {
 public:
-    FastSession(VK_HANDLE event, bool tcp, const std::string& url)
+    // The reply time-out is left long unless asked for, so that no other
+    // failure hides behind it.
+    FastSession(VK_HANDLE event, bool tcp, const std::string& url, bool replyTimeout)
     {
         auto session = std::make_unique<CKambriSession>();
         session->timings.msPerSecond = kShortSecondMs;
+        if (!replyTimeout)
+            session->timings.replyTimeoutSeconds = 3600;
         session->timings.keepAliveSeconds = 3600;   // only a Session time-out brings one on
         if (session->Connect(event, tcp, url.c_str(), "", "", 0))
             session_ = session.release();
@@ -452,6 +456,7 @@ struct Behaviour {
     std::function<bool(ScriptedRtspServer&, const ScriptedRtspServer::Request&)> answer;
     Then then;
     int failures;
+    bool replyTimeout = false;   // the 30 s reply time-out (1.5 s here) is on
 };
 
 // Answers a request of that method with a body larger than the client takes.
@@ -487,7 +492,8 @@ const Behaviour kBehaviours[] = {
      },
      Then::Wait, 1},
     {"PlayNeverAnswered", true, &kVideoAudioSdp,
-     [](ScriptedRtspServer&, const ScriptedRtspServer::Request& r) { return r.method == "PLAY"; }, Then::Wait, 1},
+     [](ScriptedRtspServer&, const ScriptedRtspServer::Request& r) { return r.method == "PLAY"; }, Then::Wait, 1,
+     true},
     {"CloseDuringSecondOfThreeSetups", true, &kThreeStreamSdp,
      [](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
          if (r.method != "SETUP" || r.uri.find("trackID=2") == std::string::npos)
@@ -509,6 +515,11 @@ const Behaviour kBehaviours[] = {
     {"ComfortNoiseInsideH264", true, &kVideoAudioSdp, nullptr, Then::Pt13InsideFrame, 0},
 };
 
+void PrintTo(const Behaviour& b, std::ostream* os)
+{
+    *os << b.name;
+}
+
 class ServerBehaviour : public ::testing::TestWithParam<Behaviour> {};
 
 TEST_P(ServerBehaviour, FailsOnceOrPlaysOnOneConnection)
@@ -520,7 +531,7 @@ TEST_P(ServerBehaviour, FailsOnceOrPlaysOnOneConnection)
     });
     EventCounter events;
     FrameCollector collector;
-    FastSession player(events.handle(), b.tcp, server.Url("/stream"));
+    FastSession player(events.handle(), b.tcp, server.Url("/stream"), b.replyTimeout);
     ASSERT_NE(player.session(), nullptr);
     ASSERT_TRUE(KAMBRI_StartStream(player.session(), &FrameCollector::Callback, collector.user()));
 
@@ -543,16 +554,19 @@ TEST_P(ServerBehaviour, FailsOnceOrPlaysOnOneConnection)
         to.sin_family = AF_INET;
         to.sin_addr = loopback;
         to.sin_port = htons(static_cast<uint16_t>(port));
-        // The server closed the RTSP connection after PLAY; the media go on.
+        // The server closed the RTSP connection after PLAY; the media go on,
+        // for longer than the keep-alive period of the Session's 60 s (1.5 s
+        // here), whose keep-alive must not open a new connection.
         std::this_thread::sleep_for(200ms);
-        for (uint16_t i = 0; i < 5; ++i) {
+        for (uint16_t i = 0; i < 50; ++i) {
             const Bytes p = RtpPacketBytes(96, i, i * 3600u, true, {0x65, 0x88, static_cast<uint8_t>(i)});
             ASSERT_EQ(::sendto(udp.get(), p.data(), p.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
                       static_cast<ssize_t>(p.size()));
+            std::this_thread::sleep_for(40ms);
         }
-        const auto frames = collector.WaitFor(5, 5s);
-        ASSERT_EQ(frames.size(), 5u) << "frames must keep flowing without the RTSP connection";
-        EXPECT_EQ(frames[4].payload, std::string("\0\0\0\1\x65\x88\x04", 7));
+        const auto frames = collector.WaitFor(50, 5s);
+        ASSERT_EQ(frames.size(), 50u) << "frames must keep flowing without the RTSP connection";
+        EXPECT_EQ(frames[49].payload, std::string("\0\0\0\1\x65\x88\x31", 7));
         break;
     }
     case Then::FramesForKeepAlive: {

@@ -175,6 +175,11 @@ const SinkCase kSinkCases[] = {
      std::nullopt},
 };
 
+void PrintTo(const SinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SinkEdgeCase : public ::testing::TestWithParam<SinkCase> {};
 
 TEST_P(SinkEdgeCase, DeliversAndStoresWhatTheFramesSay)
