@@ -496,8 +496,7 @@ void RtspClient::CloseConnection()
     connected_ = false;
     connecting_ = false;
     output_.clear();
-    input_.clear();
-    inputStart_ = 0;
+    inputStart_ = inputEnd_ = 0;
 }
 
 void RtspClient::FailAll(int error)
@@ -557,17 +556,22 @@ void RtspClient::OnConnectComplete()
 
 void RtspClient::OnReadable()
 {
+    // One buffer for the connection's life, read into without clearing it
+    // first: at tens of reads per frame that clearing was a cost of its own.
+    if (!input_)
+        input_.reset(new uint8_t[kMaxInput + kReadChunk]);
     for (int round = 0; round < 16 && socket_ >= 0; ++round) {
-        if (input_.size() - inputStart_ >= kMaxInput) {
-            // Cannot happen with the parser's bounds; drop rather than grow.
-            input_.clear();
+        if (inputEnd_ + kReadChunk > kMaxInput + kReadChunk) {
+            std::memmove(input_.get(), input_.get() + inputStart_, inputEnd_ - inputStart_);
+            inputEnd_ -= inputStart_;
             inputStart_ = 0;
+            if (inputEnd_ >= kMaxInput) {
+                // Cannot happen with the parser's bounds; drop rather than grow.
+                inputEnd_ = 0;
+            }
         }
-        const size_t old = input_.size();
-        input_.resize(old + kReadChunk);
-        const ssize_t n = ::recv(socket_, input_.data() + old, kReadChunk, MSG_DONTWAIT);
+        const ssize_t n = ::recv(socket_, input_.get() + inputEnd_, kReadChunk, MSG_DONTWAIT);
         if (n <= 0) {
-            input_.resize(old);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
                 break;
             const int error = n == 0 ? ECONNRESET : errno;
@@ -578,13 +582,13 @@ void RtspClient::OnReadable()
                 lostFunc_(lostClientData_);
             return;
         }
-        input_.resize(old + static_cast<size_t>(n));
+        inputEnd_ += static_cast<size_t>(n);
 
-        while (socket_ >= 0 && inputStart_ < input_.size()) {
+        while (socket_ >= 0 && inputStart_ < inputEnd_) {
             RtspMessage msg;
             size_t consumed = 0;
-            const auto r = RtspMessageParser::Parse(input_.data() + inputStart_, input_.size() - inputStart_, msg,
-                                                    consumed);
+            const auto r =
+                RtspMessageParser::Parse(input_.get() + inputStart_, inputEnd_ - inputStart_, msg, consumed);
             if (r == RtspMessageParser::Result::NeedMore)
                 break;
             inputStart_ += consumed;
@@ -595,13 +599,8 @@ void RtspClient::OnReadable()
         }
         if (socket_ < 0)
             return;
-        if (inputStart_ >= input_.size()) {
-            input_.clear();
-            inputStart_ = 0;
-        } else if (inputStart_ > kReadChunk) {
-            input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(inputStart_));
-            inputStart_ = 0;
-        }
+        if (inputStart_ >= inputEnd_)
+            inputStart_ = inputEnd_ = 0;
         if (static_cast<size_t>(n) < kReadChunk)
             break;
     }

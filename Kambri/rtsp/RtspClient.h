@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,8 +156,9 @@ private:
     uint8_t nextChannel_ = 0;
     std::deque<RequestRecord> awaitingConnection_;
     std::list<RequestRecord> awaitingResponse_;
-    std::vector<uint8_t> input_;
+    std::unique_ptr<uint8_t[]> input_;   // kMaxInput + one read; unread bytes at [start, end)
     size_t inputStart_ = 0;
+    size_t inputEnd_ = 0;
     std::string output_;
     Authenticator* authenticator_ = nullptr;
     std::string sessionId_;
