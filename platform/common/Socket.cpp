@@ -85,6 +85,15 @@ bool SetReceiveTimeoutMs(int fd, int64_t ms) noexcept
     return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
 }
 
+int64_t ReceiveTimeoutMs(int fd) noexcept
+{
+    timeval tv{};
+    socklen_t len = sizeof tv;
+    if (::getsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, &len) != 0)
+        return 0;
+    return int64_t{tv.tv_sec} * 1000 + tv.tv_usec / 1000;
+}
+
 Fd ConnectTcp4(in_addr addr, uint16_t port, int timeoutMs, int wakeFd, int* err) noexcept
 {
     auto fail = [err](int e) {
@@ -122,19 +131,22 @@ Fd ConnectTcp4(in_addr addr, uint16_t port, int timeoutMs, int wakeFd, int* err)
     return sock;
 }
 
-long SendAll(int fd, const void* data, size_t len, int wakeFd) noexcept
+long SendAll(int fd, const void* data, size_t len, int wakeFd, int waitMs) noexcept
 {
     const char* p = static_cast<const char*>(data);
     size_t sent = 0;
     while (sent < len) {
-        const ssize_t n = ::send(fd, p + sent, len - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, p + sent, len - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (WaitWritable(fd, wakeFd, -1) != WaitResult::Ready)
-                    return -1;
-                continue;
+                switch (WaitWritable(fd, wakeFd, waitMs)) {
+                case WaitResult::Ready: continue;
+                case WaitResult::Timeout: errno = ETIMEDOUT; return -1;
+                case WaitResult::Woken: errno = ECANCELED; return -1;
+                case WaitResult::Error: return -1;
+                }
             }
             return -1;
         }
