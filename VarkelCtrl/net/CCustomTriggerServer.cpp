@@ -77,8 +77,6 @@ void CCustomTriggerServer::ReceiveLoop()
         Notify(3);
         return;
     }
-    const int idleMs = idleTimeoutMs_;
-    const size_t maxImage = maxImageBytes_;
 
     // Every push is served side by side in this one loop: a connection that
     // trickles or stays silent delays no other.
@@ -101,6 +99,7 @@ void CCustomTriggerServer::ReceiveLoop()
     };
 
     while (ReceiveRunning()) {
+        const int idleMs = idleTimeoutMs_;   // the limits may be set after the start
         const int64_t now = varkel::MonotonicMs();
         const bool listening = now >= listenAgainMs;
         fds.clear();
@@ -158,6 +157,6 @@ void CCustomTriggerServer::ReceiveLoop()
             });
             connections.erase(quietest);
         }
-        connections.push_back(std::make_unique<CTriggerConnection>(std::move(conn), peer, maxImage));
+        connections.push_back(std::make_unique<CTriggerConnection>(std::move(conn), peer, maxImageBytes_.load()));
     }
 }
