@@ -187,10 +187,10 @@ int32_t MessageWindow::Dispatch(VK_HWND self, uint32_t timeoutMs)
         lock.lock();
         if (item.send) {
             FinishLocked(item.send, SendState::Status::Done, r);
-            // Possibly the last holder, whose release must not run under the lock.
-            lock.unlock();
+            // Let go before the sender can see it is done, so that a sender
+            // still waiting holds the last reference and its release has run
+            // when its send returns; one that gave up is released here.
             item.send.reset();
-            lock.lock();
         }
         ++handled;
     }
