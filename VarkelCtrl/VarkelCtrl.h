@@ -51,7 +51,7 @@ typedef int32_t VARKEL_RESULT;
 #define VARKEL_BAD_REQUEST             10  /**< defined for callers; never returned */
 #define VARKEL_FAILED_UPDATE_CAMERA    11  /**< the camera refused a change (busy, device error, invalid operation or content) */
 #define VARKEL_FAIL                    12  /**< any other failure */
-#define VARKEL_INVALID_SERVER_HANDLE   13  /**< a NULL/zero stream, server or serial handle */
+#define VARKEL_INVALID_SERVER_HANDLE   13  /**< a NULL/zero stream or server handle; a serial handle that is 0 or disconnected */
 #define VARKEL_FAILED_CREATE_SOCK      14  /**< defined for callers; never returned */
 #define VARKEL_NODATA                  15  /**< no frame or event waits */
 #define VARKEL_FAILED_CONNECT          16  /**< no answer from the camera, or the connection was closed */
@@ -99,24 +99,30 @@ VARKEL_API VARKEL_RESULT VARKEL_IsConnectable(void* handle, int32_t receiveTimeo
  * Connects to a dotted IPv4 @p address and @p port with a 1 s connect limit.
  * @p receiveTimeoutSeconds bounds each VARKEL_ReadSerialData (0: none).
  * Returns the serial handle (never 0), or 0 on failure, a NULL address or a
- * port <= 0.
+ * port <= 0. A serial handle is an opaque value, not a descriptor; values are
+ * not reused, so a handle used after its disconnect gets 13.
  */
 VARKEL_API uintptr_t VARKEL_ConnectSerialPort(const char* address, int32_t port, int32_t receiveTimeoutSeconds);
 
-/** Closes a serial connection: 13 for 0, else 0. */
+/**
+ * Closes a serial connection: 13 for 0 or a handle already disconnected, else
+ * 0. A read or write on the handle that blocks in another thread ends at once
+ * with 16.
+ */
 VARKEL_API VARKEL_RESULT VARKEL_DisconnectSerialPort(uintptr_t serial);
 
 /**
  * Receives once, up to @p size bytes, into @p buffer (which is zeroed first).
- * 13 for a 0 handle; 12 for a NULL buffer or a size <= 0; 18 when the receive
- * time-out expired (the connection stays usable); 16 when the camera closed
- * the connection; 12 for another socket error; else 0 with the count in
+ * 13 for a 0 or disconnected handle; 12 for a NULL buffer or a size <= 0; 18
+ * when the receive time-out expired (the connection stays usable); 16 when the
+ * camera closed the connection or the handle was disconnected meanwhile; 12
+ * for another socket error; else 0 with the count in
  * @p length (optional). The connection is never closed by this call.
  */
 VARKEL_API VARKEL_RESULT VARKEL_ReadSerialData(uintptr_t serial, int32_t size, uint8_t* buffer, int32_t* length);
 
 /**
- * Sends all @p length bytes. 13 for a 0 handle; 3 for a NULL buffer or a
+ * Sends all @p length bytes. 13 for a 0 or disconnected handle; 3 for a NULL buffer or a
  * length <= 0; 16 on a socket error or when nothing could be sent; else 0
  * with the count in @p sent (optional).
  */
@@ -955,7 +961,9 @@ VARKEL_API void VARKEL_UninitTriggerServer(void);
  * @p window. Returns the server handle, or NULL when the clean-up thread is
  * not running, @p window is NULL, the port is out of range or held by
  * another running trigger-image server, or resources run out. Socket and bind
- * failures arrive later as messages (lParam 2 and 3).
+ * failures arrive later as messages (lParam 2 and 3). Up to 16 cameras' pushes
+ * are received at once; a further connection displaces the one that has been
+ * silent longest, and one silent for 10 s is closed with its image dropped.
  */
 VARKEL_API void* VARKEL_StartTriggerServer(VK_HWND window, int32_t port);
 
@@ -976,8 +984,8 @@ VARKEL_API VARKEL_RESULT VARKEL_GetTriggerPortNumber(void* server, int32_t* port
  * sender's dotted IPv4 address, @p fileName (500 bytes) the file name (empty
  * when none was sent), each zero-terminated; @p length the image size in
  * bytes; @p data the address of the image bytes inside the library, valid
- * until the handler that announced the image returns (do not write through
- * it). Nothing is written when no image waits. 13 for an unknown server,
+ * until the handler that announced the image returns, also when the server is
+ * stopped meanwhile (do not write through it). Nothing is written when no image waits. 13 for an unknown server,
  * else 0.
  */
 VARKEL_API VARKEL_RESULT VARKEL_GetTriggerPointer(void* server, char* address, char* fileName,
@@ -1018,7 +1026,7 @@ VARKEL_API VARKEL_RESULT VARKEL_GetSyslogPortNumber(void* server, int32_t* port)
  * line's PRI / 8 and PRI % 8 (PRI 0 when the line had no digits after "<");
  * @p length the text length (0..499 bytes); @p text the address of the text
  * inside the library: UTF-8, NOT zero-terminated, valid until the handler
- * returns (do not write through it). The text runs from "syslog:" on when the
+ * returns, also when the server is stopped meanwhile (do not write through it). The text runs from "syslog:" on when the
  * line holds that word, else it is the whole line. Nothing is written when no
  * line waits. 13 for an unknown server, else 0.
  */

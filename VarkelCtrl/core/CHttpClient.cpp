@@ -133,7 +133,8 @@ bool CHttpClient::SendRequest(const std::string& url, std::string& response, int
 
     if (result.outcome == Outcome::NoReply &&
         varkel::text::ToUpperAscii(url).find("/PSIA/SYSTEM/REBOOT") != std::string::npos) {
-        // A camera that restarts at once may drop the connection unanswered.
+        // A camera that restarts at once may drop the connection unanswered,
+        // or answer from its boot loader with something that is not HTTP.
         lastStatus_ = 200;
         return true;
     }
@@ -199,5 +200,7 @@ FetchResult CHttpClient::GetToBuffer(const std::string& url, void* buffer, size_
         return FetchResult::Failed;
     if (overflow)
         return FetchResult::TooSmall;
-    return result.outcome == Outcome::Ok ? FetchResult::Ok : FetchResult::Failed;
+    // Content-Length is not used here: a peer that closes before its announced
+    // length has sent all it will, and the buffer keeps what arrived.
+    return result.outcome == Outcome::Ok || result.bodyCutShort ? FetchResult::Ok : FetchResult::Failed;
 }

@@ -22,6 +22,7 @@ bool CSockBase::Attach(int socket)
     Close();
     socket_ = socket;
     connected_ = true;
+    SetReceiveLimit(varkel::net::ReceiveTimeoutMs(socket));
     return true;
 }
 
@@ -30,6 +31,7 @@ int CSockBase::Detach()
     const int s = socket_;
     socket_ = kNoSocket;
     connected_ = false;
+    receiveTimeoutMs_ = -1;
     return s;
 }
 
@@ -40,6 +42,7 @@ void CSockBase::Close()
         socket_ = kNoSocket;
     }
     connected_ = false;
+    receiveTimeoutMs_ = -1;
 }
 
 int32_t CSockBase::Connect(const std::string& host, uint16_t port, int32_t connectTimeoutSeconds,
@@ -57,13 +60,15 @@ int32_t CSockBase::Connect(const std::string& host, uint16_t port, int32_t conne
     varkel::Fd fd = varkel::net::ConnectTcp4(addr, port, timeoutMs, wakeFd_, &lastError_);
     if (!fd)
         return -1;
-    if (receiveTimeoutSeconds > 0 &&
-        !varkel::net::SetReceiveTimeoutMs(fd.get(), int64_t{receiveTimeoutSeconds} * 1000)) {
+    // Kept in the socket too, so an object that attaches it later waits as long.
+    const int64_t receiveMs = receiveTimeoutSeconds > 0 ? int64_t{receiveTimeoutSeconds} * 1000 : 0;
+    if (receiveMs > 0 && !varkel::net::SetReceiveTimeoutMs(fd.get(), receiveMs)) {
         lastError_ = errno;
         return -1;
     }
     socket_ = fd.release();
     connected_ = true;
+    SetReceiveLimit(receiveMs);
     return 0;
 }
 
@@ -83,15 +88,27 @@ int32_t CSockBase::Recv(void* buffer, int32_t size)
 {
     if (socket_ == kNoSocket || buffer == nullptr || size <= 0)
         return -1;
+    varkel::Deadline deadline(receiveTimeoutMs_);
     for (;;) {
-        const ssize_t n = ::recv(socket_, buffer, static_cast<size_t>(size), 0);
+        switch (varkel::net::WaitReadable(socket_, wakeFd_, deadline.RemainingMs())) {
+        case WaitResult::Ready: break;
+        case WaitResult::Timeout: lastError_ = EAGAIN; return -1;
+        case WaitResult::Woken: lastError_ = ECANCELED; return -1;
+        case WaitResult::Error: lastError_ = errno; return -1;
+        }
+        const ssize_t n = ::recv(socket_, buffer, static_cast<size_t>(size), MSG_DONTWAIT);
         if (n >= 0)
             return static_cast<int32_t>(n);
-        if (errno == EINTR)
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
             continue;
         lastError_ = errno;
         return -1;
     }
+}
+
+void CSockBase::SetReceiveLimit(int64_t ms)
+{
+    receiveTimeoutMs_ = ms <= 0 ? -1 : (ms > INT32_MAX ? INT32_MAX : static_cast<int>(ms));
 }
 
 int32_t CSockBase::RecvWithTimeout(void* buffer, int32_t wanted, int32_t ms)
@@ -129,7 +146,7 @@ int32_t CSockBase::RecvWithTimeout(void* buffer, int32_t wanted, int32_t ms)
     int32_t got = 0;
     auto* out = static_cast<char*>(buffer);
     while (got < wanted) {
-        const ssize_t n = ::recv(socket_, out + got, static_cast<size_t>(wanted - got), 0);
+        const ssize_t n = ::recv(socket_, out + got, static_cast<size_t>(wanted - got), MSG_DONTWAIT);
         if (n == 0)
             return -1;
         if (n < 0) {

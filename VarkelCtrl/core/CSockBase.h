@@ -1,5 +1,7 @@
 // The library's small TCP client socket: connect with an optional time-out,
 // send everything, receive once, or receive an exact count within a time-out.
+// Every wait is a poll of the socket together with the wake fd, so a stop or
+// a shutdown of the socket ends it; no call blocks inside send or recv.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,8 @@ public:
     CSockBase(const CSockBase&) = delete;
     CSockBase& operator=(const CSockBase&) = delete;
 
+    // Takes the socket, and its receive time-out (SO_RCVTIMEO) as the limit
+    // of Recv's wait.
     bool Attach(int socket);
     int Detach();
     int Socket() const { return socket_; }
@@ -32,7 +36,8 @@ public:
                             int32_t receiveTimeoutSeconds);
     // len, 0 when nothing was accepted, -1 on an error or when not connected.
     virtual int32_t Send(const void* data, int32_t len);
-    // Byte count, 0 when the peer closed, -1 on an error.
+    // Byte count, 0 when the peer closed, -1 on an error (LastError EAGAIN
+    // when the receive time-out passed, ECANCELED when woken).
     virtual int32_t Recv(void* buffer, int32_t size);
     // wanted once exactly that many bytes were read, 0 when they did not
     // arrive within ms (0: no limit), -1 on an error, a closed peer or a
@@ -40,8 +45,11 @@ public:
     virtual int32_t RecvWithTimeout(void* buffer, int32_t wanted, int32_t ms);
 
 private:
+    void SetReceiveLimit(int64_t ms);
+
     int socket_ = kNoSocket;
     bool connected_ = false;
     int lastError_ = 0;
     int wakeFd_ = -1;
+    int receiveTimeoutMs_ = -1;   // Recv's wait; -1 none
 };

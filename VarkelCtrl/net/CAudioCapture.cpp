@@ -248,7 +248,7 @@ void CAudioCapture::SendLoop()
 void CAudioCapture::SendBlock(uint8_t* data, uint32_t length)
 {
     if (tcpOpen_) {
-        const long sent = varkel::net::SendAllWithin(tcp_.get(), data, length, stopWake_.fd(), kSendStallMs);
+        const long sent = varkel::net::SendAll(tcp_.get(), data, length, stopWake_.fd(), kSendStallMs);
         if (sent != static_cast<long>(length) && sendRun_) {
             // The talk is over: the reader sees the shut-down connection and
             // reports it; the capture ends at its next block.

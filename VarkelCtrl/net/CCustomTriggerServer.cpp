@@ -1,40 +1,20 @@
 #include "CCustomTriggerServer.h"
 
+#include "CTriggerConnection.h"
+#include "Clock.h"
 #include "Fd.h"
-#include "Socket.h"
-#include "Text.h"
 #include "Thread.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <ctime>
-#include <string_view>
+#include <memory>
+#include <vector>
 
 namespace {
-
-constexpr size_t kReadSize = 64 * 1024;
-
-VK_SYSTEMTIME LocalNow()
-{
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    ::localtime_r(&ts.tv_sec, &local);
-    VK_SYSTEMTIME st{};
-    st.wYear = static_cast<uint16_t>(local.tm_year + 1900);
-    st.wMonth = static_cast<uint16_t>(local.tm_mon + 1);
-    st.wDayOfWeek = static_cast<uint16_t>(local.tm_wday);
-    st.wDay = static_cast<uint16_t>(local.tm_mday);
-    st.wHour = static_cast<uint16_t>(local.tm_hour);
-    st.wMinute = static_cast<uint16_t>(local.tm_min);
-    st.wSecond = static_cast<uint16_t>(local.tm_sec);
-    st.wMilliseconds = static_cast<uint16_t>(ts.tv_nsec / 1000000);
-    return st;
-}
 
 // accept() failures that concern one connection, not the listener.
 bool TransientAcceptError(int e)
@@ -97,144 +77,86 @@ void CCustomTriggerServer::ReceiveLoop()
         Notify(3);
         return;
     }
-    std::vector<uint8_t> buffer;
-    buffer.reserve(kInitialCapacity);   // ordinary images need no reallocation
+
+    // Every push is served side by side in this one loop: a connection that
+    // trickles or stays silent delays no other.
+    std::vector<std::unique_ptr<CTriggerConnection>> connections;
+    std::vector<pollfd> fds;
+    int64_t listenAgainMs = 0;   // after running out of descriptors
+    auto inFlight = [&] {
+        size_t bytes = 0;
+        for (const auto& c : connections)
+            bytes += c->DataLength();
+        return bytes;
+    };
+    auto finish = [&](size_t i, CTriggerConnection::Step step) {
+        if (step == CTriggerConnection::Step::Done && ReceiveRunning()) {
+            std::vector<uint8_t> record = connections[i]->TakeRecord();
+            if (!record.empty())
+                Enqueue(record.data(), record.size());
+        }
+        connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
+    };
 
     while (ReceiveRunning()) {
-        const auto ready = varkel::net::WaitReadable(listener.get(), StopFd(), -1);
-        if (ready == varkel::net::WaitResult::Woken)
-            break;
-        if (ready != varkel::net::WaitResult::Ready) {
+        const int idleMs = idleTimeoutMs_;   // the limits may be set after the start
+        const int64_t now = varkel::MonotonicMs();
+        const bool listening = now >= listenAgainMs;
+        fds.clear();
+        fds.push_back({StopFd(), POLLIN, 0});
+        fds.push_back({listening ? listener.get() : -1, POLLIN, 0});
+        int64_t waitMs = listening ? -1 : listenAgainMs - now;
+        for (const auto& c : connections) {
+            fds.push_back({c->Fd(), POLLIN, 0});
+            const int64_t left = std::max<int64_t>(0, c->LastActivityMs() + idleMs - now);
+            waitMs = waitMs < 0 ? left : std::min(waitMs, left);
+        }
+        const int rc = ::poll(fds.data(), fds.size(), waitMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)));
+        if (rc < 0 && errno != EINTR) {
             if (ReceiveRunning())
                 Notify(1);
             break;
         }
+        if (fds[0].revents != 0 || !ReceiveRunning())
+            break;
+        const int64_t after = varkel::MonotonicMs();
+        // Connections first, from the back, so erasing keeps the indices of fds.
+        for (size_t i = connections.size(); i-- > 0;) {
+            const short revents = rc > 0 ? fds[i + 2].revents : 0;
+            if (revents != 0) {
+                const auto step = connections[i]->OnReadable();
+                if (step == CTriggerConnection::Step::More && inFlight() > kMaxInFlightBytes)
+                    finish(i, CTriggerConnection::Step::Drop);
+                else if (step != CTriggerConnection::Step::More)
+                    finish(i, step);
+            } else if (after - connections[i]->LastActivityMs() >= idleMs) {
+                finish(i, CTriggerConnection::Step::Drop);   // silent too long: its image is dropped
+            }
+        }
+        if (rc <= 0 || fds[1].revents == 0)
+            continue;
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
-        varkel::Fd conn(::accept4(listener.get(), reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC));
+        varkel::Fd conn(::accept4(listener.get(), reinterpret_cast<sockaddr*>(&peer), &len,
+                                  SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!conn) {
             const int e = errno;
             if (TransientAcceptError(e))
                 continue;
             if (ResourceAcceptError(e)) {
-                Pause(100);
+                listenAgainMs = varkel::MonotonicMs() + 100;
                 continue;
             }
             if (ReceiveRunning())
                 Notify(1);
             break;
         }
-        if (!ReceiveRunning())
-            break;
-        ReceiveImage(conn.get(), peer, buffer);
-        // Keep the usual capacity, not that of the largest image so far.
-        if (buffer.capacity() > kInitialCapacity) {
-            std::vector<uint8_t>().swap(buffer);
-            buffer.reserve(kInitialCapacity);
+        if (connections.size() >= kMaxConnections) {
+            const auto quietest = std::min_element(connections.begin(), connections.end(), [](const auto& a, const auto& b) {
+                return a->LastActivityMs() < b->LastActivityMs();
+            });
+            connections.erase(quietest);
         }
+        connections.push_back(std::make_unique<CTriggerConnection>(std::move(conn), peer, maxImageBytes_.load()));
     }
-}
-
-void CCustomTriggerServer::ReceiveImage(int conn, const sockaddr_in& peer, std::vector<uint8_t>& buffer)
-{
-    const int idleMs = idleTimeoutMs_;
-    const size_t maxImage = maxImageBytes_;
-
-    TRIGGER_IMAGE_RECORD header{};
-    varkel::text::CopyToField(header.address, sizeof header.address, varkel::net::FormatIpv4(peer.sin_addr));
-    header.time = LocalNow();
-    buffer.assign(kHeaderSize, 0);
-    size_t dataLength = 0;
-
-    enum class Read { Data, End, Drop };
-    // Waits for and reads up to cap bytes into dst; End when the peer closed
-    // or failed, Drop on silence past the idle limit or a stop.
-    auto readSome = [&](uint8_t* dst, size_t cap, size_t* got) {
-        for (;;) {
-            switch (varkel::net::WaitReadable(conn, StopFd(), idleMs)) {
-            case varkel::net::WaitResult::Ready: break;
-            case varkel::net::WaitResult::Error: return Read::End;
-            default: return Read::Drop;
-            }
-            const ssize_t n = ::recv(conn, dst, cap, MSG_DONTWAIT);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-                continue;
-            if (n <= 0)
-                return Read::End;
-            *got = static_cast<size_t>(n);
-            return Read::Data;
-        }
-    };
-    auto append = [&](const uint8_t* p, size_t n) {
-        if (n > maxImage - dataLength)
-            return false;
-        const size_t need = kHeaderSize + dataLength + n;
-        if (need > buffer.size())
-            buffer.resize(need);
-        std::memcpy(buffer.data() + kHeaderSize + dataLength, p, n);
-        dataLength += n;
-        return true;
-    };
-
-    bool named = false;
-    bool ended = false;
-    while (!ended && ReceiveRunning()) {
-        if (!named) {
-            // Until a name is found the stream is judged in whole 1,024-byte
-            // chunks, however TCP happened to split the camera's writes.
-            uint8_t chunk[kChunkSize];
-            size_t have = 0;
-            bool startsWithCap = true;
-            while (have < kChunkSize) {
-                size_t got = 0;
-                const Read r = readSome(chunk + have, kChunkSize - have, &got);
-                if (r == Read::Drop)
-                    return;
-                if (r == Read::End) {
-                    ended = true;
-                    break;
-                }
-                have += got;
-                if (std::memcmp(chunk, "Cap", std::min<size_t>(have, 3)) != 0) {
-                    startsWithCap = false;
-                    break;
-                }
-            }
-            if (have < 3 || !startsWithCap)
-                break;   // not a trigger image, or no more of it: end the connection
-            const void* nul = std::memchr(chunk, 0, have);
-            const std::string_view text(reinterpret_cast<const char*>(chunk),
-                                        nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - chunk) : have);
-            size_t p = text.find(".yuv");
-            if (p == std::string_view::npos)
-                p = text.find(".jpg");
-            size_t dataStart = 0;
-            if (p != std::string_view::npos) {
-                named = true;
-                dataStart = p + 4;
-                varkel::text::CopyToField(header.fileName, sizeof header.fileName,
-                                          varkel::text::SanitizeUtf8(text.substr(0, p + 4)));
-            }
-            if (!append(chunk + dataStart, have - dataStart))
-                return;   // over the image limit: dropped
-            continue;
-        }
-        const size_t need = kHeaderSize + dataLength + kReadSize;
-        if (buffer.size() < need)   // geometric growth, never far past the image limit
-            buffer.resize(std::min(std::max(buffer.size() * 2, need), kHeaderSize + maxImage + kReadSize));
-        size_t got = 0;
-        const Read r = readSome(buffer.data() + kHeaderSize + dataLength, kReadSize, &got);
-        if (r == Read::Drop)
-            return;
-        if (r == Read::End)
-            break;
-        if (got > maxImage - dataLength)
-            return;   // over the image limit: dropped
-        dataLength += got;
-    }
-    if (dataLength == 0 || !ReceiveRunning())
-        return;
-    header.dataLength = static_cast<uint32_t>(dataLength);
-    std::memcpy(buffer.data(), &header, kHeaderSize);
-    Enqueue(buffer.data(), kHeaderSize + dataLength);
 }

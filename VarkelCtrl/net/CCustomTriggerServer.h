@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #pragma pack(push, 1)
 struct VK_SYSTEMTIME {
@@ -43,10 +42,14 @@ static_assert(offsetof(TRIGGER_IMAGE_RECORD, dataLength) == 540);
 class CCustomTriggerServer : public CRecordServer {
 public:
     static constexpr size_t kHeaderSize = sizeof(TRIGGER_IMAGE_RECORD);
-    static constexpr size_t kChunkSize = 1024;
-    static constexpr size_t kInitialCapacity = kHeaderSize + 12000000;
     static constexpr size_t kDefaultMaxImageBytes = size_t{64} << 20;
     static constexpr int kDefaultIdleTimeoutMs = 10000;
+    // Pushes served at once. A connection beyond this displaces the one that
+    // has been silent longest, so peers that trickle or say nothing never
+    // hold up a camera that sends.
+    static constexpr size_t kMaxConnections = 16;
+    // Image bytes held by all unfinished pushes together.
+    static constexpr size_t kMaxInFlightBytes = kMaxQueuedBytes;
 
     explicit CCustomTriggerServer(VK_HWND window);
     ~CCustomTriggerServer() override;
@@ -60,8 +63,6 @@ protected:
     void ReceiveLoop() override;
 
 private:
-    void ReceiveImage(int conn, const sockaddr_in& peer, std::vector<uint8_t>& buffer);
-
     std::atomic<int> idleTimeoutMs_{kDefaultIdleTimeoutMs};
     std::atomic<size_t> maxImageBytes_{kDefaultMaxImageBytes};
 };

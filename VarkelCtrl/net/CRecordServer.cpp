@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <new>
 #include <system_error>
 
 CRecordServer::CRecordServer(VK_HWND window, uint32_t message) : window_(window), message_(message)
@@ -61,8 +62,31 @@ void CRecordServer::Shutdown() noexcept
     if (dispatchThread_.joinable())
         dispatchThread_.join();
     CKLinkList::Locked lock(queue_);
-    announced_ = nullptr;
-    queue_.RemoveAll();
+    announcedNode_ = nullptr;
+    announced_.reset();
+    RemoveAllRecords();
+}
+
+const CRecordServer::RecordBytes* CRecordServer::RecordOf(const KLIST_NODE* node) noexcept
+{
+    if (node == nullptr || node->value == 0)
+        return nullptr;
+    return reinterpret_cast<const SharedRecord*>(node->value)->get();
+}
+
+void CRecordServer::RemoveRecord(KLIST_NODE* node) noexcept
+{
+    if (node == nullptr)
+        return;
+    delete reinterpret_cast<SharedRecord*>(node->value);
+    node->value = 0;
+    queue_.Remove(node);
+}
+
+void CRecordServer::RemoveAllRecords() noexcept
+{
+    while (KLIST_NODE* node = queue_.GetHead())
+        RemoveRecord(node);
 }
 
 size_t CRecordServer::WaitingCount()
@@ -115,8 +139,8 @@ void CRecordServer::MakeRoom(size_t incoming)
     KLIST_NODE* node = queue_.GetHead();
     while (node != nullptr) {
         KLIST_NODE* next = node->next.get();
-        if (node != announced_)
-            queue_.Remove(node);
+        if (node != announcedNode_)
+            RemoveRecord(node);
         node = next;
     }
 }
@@ -125,11 +149,16 @@ void CRecordServer::Enqueue(const void* record, size_t size) noexcept
 {
     if (size == 0 || size > UINT32_MAX)
         return;
-    {
+    try {
+        const auto* bytes = static_cast<const uint8_t*>(record);
+        auto holder = std::make_unique<SharedRecord>(std::make_shared<const RecordBytes>(bytes, bytes + size));
         CKLinkList::Locked guard(queue_);
         MakeRoom(size);
-        if (queue_.AddTail(0, static_cast<uint32_t>(size), record) == nullptr)
-            return;   // out of memory: the record is dropped
+        if (queue_.AddTail(reinterpret_cast<uintptr_t>(holder.get()), static_cast<uint32_t>(size), nullptr) == nullptr)
+            return;
+        holder.release();   // owned by the queue item now
+    } catch (const std::bad_alloc&) {
+        return;   // out of memory: the record is dropped
     }
     dispatch_.Set();
 }
@@ -154,13 +183,31 @@ void CRecordServer::Announce() noexcept
         KLIST_NODE* head = queue_.GetHead();
         if (head == nullptr)
             break;
-        announced_ = head;
+        announcedNode_ = head;
+        announced_ = *reinterpret_cast<const SharedRecord*>(head->value);
+        SharedRecord record = announced_;
         queue_.Unlock();
         // Never under the queue lock: the handler's getters take it.
-        Notify(0);
+        AnnounceRecord(std::move(record));
         queue_.Lock();
-        queue_.Remove(announced_);
-        announced_ = nullptr;
+        RemoveRecord(announcedNode_);
+        announcedNode_ = nullptr;
+        announced_.reset();
     }
     queue_.Unlock();
+}
+
+void CRecordServer::AnnounceRecord(SharedRecord record) noexcept
+{
+    VK_HWND window = window_.load();
+    if (window == nullptr)
+        return;   // removed unannounced
+    // A stop may end the send while the handler still reads the record: the
+    // message holds its own reference, dropped once the handler has returned.
+    SharedRecord* held = new (std::nothrow) SharedRecord(std::move(record));
+    if (held == nullptr)
+        return;
+    VkSendMessageWithRelease(
+        window, message_, reinterpret_cast<uintptr_t>(Handle()), 0, stop_.get(), nullptr,
+        [](void* context) { delete static_cast<SharedRecord*>(context); }, held);
 }

@@ -6,7 +6,10 @@
 //
 // The record being announced is pinned: the getters read exactly it, an
 // overflow of the queue never drops it, and the dispatcher removes exactly
-// it once the handler has returned.
+// it once the handler has returned. Its bytes are shared with the message
+// itself and freed only when the handler that announced it has returned,
+// also when a stop ends the dispatcher's wait first or the server is
+// deleted meanwhile: a pointer a getter gave stays valid for the handler.
 #pragma once
 
 #include "CKLinkList.h"
@@ -17,8 +20,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CRecordServer {
 public:
@@ -52,10 +57,10 @@ public:
     bool WithCurrentRecord(F&& fn)
     {
         CKLinkList::Locked guard(queue_);
-        const KLIST_NODE* node = announced_ != nullptr ? announced_ : queue_.GetHead();
-        if (node == nullptr || node->data == nullptr)
+        const RecordBytes* record = announced_ ? announced_.get() : RecordOf(queue_.GetHead());
+        if (record == nullptr || record->empty())
             return false;
-        fn(static_cast<const uint8_t*>(node->data.get()), static_cast<size_t>(node->size));
+        fn(record->data(), record->size());
         return true;
     }
 
@@ -81,9 +86,20 @@ protected:
     void Enqueue(const void* record, size_t size) noexcept;
 
 private:
+    // One record's bytes; a queue item's value is the address of a heap
+    // SharedRecord that the item owns.
+    using RecordBytes = std::vector<uint8_t>;
+    using SharedRecord = std::shared_ptr<const RecordBytes>;
+
+    static const RecordBytes* RecordOf(const KLIST_NODE* node) noexcept;
+    void RemoveRecord(KLIST_NODE* node) noexcept;   // queue lock held
+    void RemoveAllRecords() noexcept;               // queue lock held
+
     void RunReceive() noexcept;
     void DispatchLoop() noexcept;
     void Announce() noexcept;
+    // Sends lParam 0 for record; the message keeps it alive until handled.
+    void AnnounceRecord(SharedRecord record) noexcept;
     void MakeRoom(size_t incoming);   // queue lock held
 
     std::atomic<VK_HWND> window_;
@@ -101,5 +117,6 @@ private:
     std::thread receiveThread_;
     std::thread dispatchThread_;
     CKLinkList queue_;
-    KLIST_NODE* announced_ = nullptr;   // guarded by the queue lock
+    KLIST_NODE* announcedNode_ = nullptr;   // guarded by the queue lock
+    SharedRecord announced_;                // guarded by the queue lock
 };

@@ -2,6 +2,8 @@
 
 #include "Thread.h"
 
+#include <system_error>
+
 CTalkNotifyDispatcher::~CTalkNotifyDispatcher()
 {
     Stop();
@@ -15,95 +17,106 @@ CTalkNotifyDispatcher& CTalkNotifyDispatcher::Instance()
 
 bool CTalkNotifyDispatcher::Start()
 {
+    Finish(Retire());
+    auto run = std::make_shared<Run>();
     std::lock_guard<std::mutex> life(lifecycle_);
-    StopWorker();
-    uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        generation = ++generation_;
-        running_ = true;
-    }
     try {
-        worker_ = std::thread(&CTalkNotifyDispatcher::DispatchLoop, this, generation);
+        worker_ = std::thread(&CTalkNotifyDispatcher::DispatchLoop, run);
     } catch (const std::system_error&) {
-        std::lock_guard<std::mutex> guard(lock_);
-        running_ = false;
         return false;
     }
+    run_ = std::move(run);
     return true;
 }
 
 void CTalkNotifyDispatcher::Stop()
 {
-    std::lock_guard<std::mutex> life(lifecycle_);
-    StopWorker();
+    Finish(Retire());
 }
 
-// Ends the worker (waiting for a callback in progress) and drops the queue;
-// lifecycle_ is held by the caller.
-void CTalkNotifyDispatcher::StopWorker()
+std::thread CTalkNotifyDispatcher::Retire()
 {
-    if (worker_.joinable()) {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            ++generation_;
-        }
-        work_.notify_all();
-        // From inside a callback the worker would wait for itself; let it
-        // end on its own when the callback returns (its generation is over,
-        // so it never takes another item, not even a new worker's).
-        if (worker_.get_id() == std::this_thread::get_id())
-            worker_.detach();
-        else
-            worker_.join();
-    }
+    std::shared_ptr<Run> run;
+    std::thread worker;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        running_ = false;
+        std::lock_guard<std::mutex> life(lifecycle_);
+        run = std::move(run_);
+        worker = std::move(worker_);
     }
-    Flush();
+    if (run) {
+        std::deque<std::unique_ptr<TALK_NOTIFY_ITEM>> dropped;
+        {
+            std::lock_guard<std::mutex> guard(run->lock);
+            run->stopRequested = true;
+            dropped.swap(run->queue);
+        }
+        run->work.notify_all();
+    }
+    return worker;
+}
+
+void CTalkNotifyDispatcher::Finish(std::thread worker)
+{
+    if (!worker.joinable())
+        return;
+    // Joining itself would never end: the worker leaves its loop as soon as
+    // the callback that retired it returns, and holds only its own run.
+    if (worker.get_id() == std::this_thread::get_id())
+        worker.detach();
+    else
+        worker.join();
+}
+
+std::shared_ptr<CTalkNotifyDispatcher::Run> CTalkNotifyDispatcher::CurrentRun() const
+{
+    std::lock_guard<std::mutex> life(lifecycle_);
+    return run_;
 }
 
 void CTalkNotifyDispatcher::Post(std::unique_ptr<TALK_NOTIFY_ITEM> item)
 {
-    if (!item)
-        return;
+    const std::shared_ptr<Run> run = CurrentRun();
+    if (!item || !run)
+        return;   // item freed on return
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!running_)
-            return;   // item freed on return
-        queue_.push_back(std::move(item));
+        std::lock_guard<std::mutex> guard(run->lock);
+        if (run->stopRequested)
+            return;
+        run->queue.push_back(std::move(item));
     }
-    work_.notify_one();
+    run->work.notify_one();
 }
 
 void CTalkNotifyDispatcher::Flush()
 {
+    const std::shared_ptr<Run> run = CurrentRun();
+    if (!run)
+        return;
     std::deque<std::unique_ptr<TALK_NOTIFY_ITEM>> dropped;
-    std::lock_guard<std::mutex> guard(lock_);
-    dropped.swap(queue_);
+    std::lock_guard<std::mutex> guard(run->lock);
+    dropped.swap(run->queue);
 }
 
 bool CTalkNotifyDispatcher::IsRunning() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return running_;
+    return CurrentRun() != nullptr;
 }
 
-void CTalkNotifyDispatcher::DispatchLoop(uint64_t generation)
+void CTalkNotifyDispatcher::DispatchLoop(std::shared_ptr<Run> run)
 {
     varkel::SetCurrentThreadName("varkel-talknote");
     for (;;) {
         std::unique_ptr<TALK_NOTIFY_ITEM> item;
         {
-            std::unique_lock<std::mutex> guard(lock_);
-            work_.wait(guard, [&] { return generation_ != generation || !queue_.empty(); });
-            if (generation_ != generation)
+            std::unique_lock<std::mutex> guard(run->lock);
+            run->work.wait(guard, [&] { return run->stopRequested || !run->queue.empty(); });
+            if (run->stopRequested)
                 return;
-            item = std::move(queue_.front());
-            queue_.pop_front();
+            item = std::move(run->queue.front());
+            run->queue.pop_front();
         }
-        // Called outside the lock, so a callback may itself start or stop talk.
+        // Called outside every lock, so a callback may start or stop talk and
+        // create or destroy camera handles, the last one included.
         if (item->type == TALK_NOTIFY_ITEM::kTalkNotification && item->payload && item->payload->callback) {
             const TALK_NOTIFY_PAYLOAD& p = *item->payload;
             try {

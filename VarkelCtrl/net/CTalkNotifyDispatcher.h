@@ -36,25 +36,38 @@ public:
     bool Start();
     // Takes ownership; dropped when the dispatcher is not running.
     void Post(std::unique_ptr<TALK_NOTIFY_ITEM> item);
-    // Ends the worker (waits for a callback in progress) and drops queued
-    // items. Called from a callback (the last camera handle destroyed there),
-    // it does not wait: that worker ends once the callback returns.
+    // Ends the worker and drops queued items: Finish(Retire()).
     void Stop();
     void Flush();
     bool IsRunning() const;
+
+    // The two halves of Stop, for a caller that decides under a lock of its
+    // own and must not wait while holding it. Retire ends the current run at
+    // once (the worker leaves after the callback in progress; queued items are
+    // dropped; a Start may follow straight away) and hands back its thread.
+    std::thread Retire();
+    // Waits for a retired worker; on the worker itself (a callback that
+    // destroyed the last camera handle) it lets the thread end on its own.
+    static void Finish(std::thread worker);
 
     // The library's one instance.
     static CTalkNotifyDispatcher& Instance();
 
 private:
-    void DispatchLoop(uint64_t generation);
-    void StopWorker();
+    // One worker's queue and stop flag, shared with its thread so that a
+    // retired worker still finishing a callback touches nothing else.
+    struct Run {
+        std::mutex lock;
+        std::condition_variable work;
+        std::deque<std::unique_ptr<TALK_NOTIFY_ITEM>> queue;
+        bool stopRequested = false;
+    };
 
-    mutable std::mutex lock_;
-    std::condition_variable work_;
-    std::deque<std::unique_ptr<TALK_NOTIFY_ITEM>> queue_;
-    uint64_t generation_ = 0;   // a worker runs while it holds the current one
-    bool running_ = false;
+    static void DispatchLoop(std::shared_ptr<Run> run);
+    std::shared_ptr<Run> CurrentRun() const;
+
+    // Guards run_ and worker_; never held across a join or a callback.
+    mutable std::mutex lifecycle_;
+    std::shared_ptr<Run> run_;
     std::thread worker_;
-    std::mutex lifecycle_;   // serialises Start and Stop
 };

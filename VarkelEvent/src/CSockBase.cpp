@@ -31,13 +31,13 @@ int32_t CSockBase::Connect(const std::string& host, uint16_t port, int32_t ms) n
     return 0;
 }
 
-int32_t CSockBase::Send(const void* data, int32_t len) noexcept
+int32_t CSockBase::Send(const void* data, int32_t len, int waitMs) noexcept
 {
     if (!connected_ || !socket_ || data == nullptr || len < 0)
         return -1;
     if (len == 0)
         return 0;
-    return static_cast<int32_t>(varkel::net::SendAll(socket_.get(), data, static_cast<size_t>(len), wakeFd_));
+    return static_cast<int32_t>(varkel::net::SendAll(socket_.get(), data, static_cast<size_t>(len), wakeFd_, waitMs));
 }
 
 int32_t CSockBase::Recv(void* buffer, int32_t n, int32_t ms) noexcept

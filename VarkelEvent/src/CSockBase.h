@@ -30,8 +30,9 @@ public:
     // The connected socket is non-blocking: every wait is a poll.
     int32_t Connect(const std::string& host, uint16_t port, int32_t ms) noexcept;
     // len when all went out, 0 when a send moved nothing, -1 on an error,
-    // when woken or when not connected.
-    int32_t Send(const void* data, int32_t len) noexcept;
+    // when woken, when not connected, or when the peer took nothing for
+    // waitMs (each wait for room; < 0: no limit).
+    int32_t Send(const void* data, int32_t len, int waitMs = -1) noexcept;
     // Reads exactly n bytes (1..kMaxWanted) within ms in all (0: no limit).
     // n; 0 when the time-out passed or the peer closed first; -1 on an error
     // or when woken. Bytes read before a time-out are lost.

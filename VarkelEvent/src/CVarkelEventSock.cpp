@@ -114,7 +114,9 @@ bool CVarkelEventSock::HandleMessage(std::vector<uint8_t>& message)
     switch (kind) {
     case MessageKind::KeepAlive:
         MakeKeepAliveEcho(message.data(), message.size());
-        return Send(message.data(), static_cast<int32_t>(message.size())) > 0;
+        // A camera that stops reading ends the connection by the same rule
+        // as one that stops sending.
+        return Send(message.data(), static_cast<int32_t>(message.size()), kSilenceMs) > 0;
     case MessageKind::Event: return true;
     case MessageKind::Close:
     case MessageKind::Invalid: return false;

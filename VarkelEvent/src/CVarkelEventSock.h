@@ -21,7 +21,7 @@ class CVarkelEventSock : public CSockBase {
 public:
     static constexpr int32_t kConnectTimeoutMs = 1000;
     // Silence that ends the connection: no byte for this long, also inside
-    // a message.
+    // a message; and a keep-alive echo the camera takes no byte of for as long.
     static constexpr int kSilenceMs = 10000;
     // Pause after each message, in which a stop is noticed.
     static constexpr int kMessagePauseMs = 100;

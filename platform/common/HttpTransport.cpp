@@ -131,8 +131,7 @@ Outcome Classify(CURLcode code, const Transfer& t)
         return Outcome::Aborted;
     switch (code) {
     case CURLE_OK: return Outcome::Ok;
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: return Outcome::UrlRejected;
+    case CURLE_URL_MALFORMAT: return Outcome::UrlRejected;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT: return Outcome::ConnectFailed;
     case CURLE_OPERATION_TIMEDOUT: return t.connected ? Outcome::Timeout : Outcome::ConnectFailed;
@@ -140,6 +139,10 @@ Outcome Classify(CURLcode code, const Transfer& t)
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM: return Outcome::TlsFailed;
+    // The URL's scheme was checked before the transfer, so an unsupported
+    // protocol here is a reply that is not HTTP at all (curl takes it for
+    // HTTP/0.9): like a bad status line, no proper reply.
+    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_GOT_NOTHING:
     case CURLE_WEIRD_SERVER_REPLY: return Outcome::NoReply;
     default: return Outcome::TransferFailed;

@@ -45,7 +45,7 @@ enum class Outcome {
     UrlRejected,     // malformed URL or a scheme other than http/https
     ConnectFailed,   // refused, unreachable, name not resolved, connect time-out
     TlsFailed,       // handshake failed or the certificate was refused
-    NoReply,         // the server closed without a (valid) reply
+    NoReply,         // the server closed without a reply, or its reply was not HTTP
     Timeout,         // the receive inactivity limit expired
     BodyTooLarge,    // the body passed Request::maxBody
     Aborted,         // Request::abort was set, or the sink refused data

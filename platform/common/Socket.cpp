@@ -85,6 +85,15 @@ bool SetReceiveTimeoutMs(int fd, int64_t ms) noexcept
     return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
 }
 
+int64_t ReceiveTimeoutMs(int fd) noexcept
+{
+    timeval tv{};
+    socklen_t len = sizeof tv;
+    if (::getsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, &len) != 0)
+        return 0;
+    return int64_t{tv.tv_sec} * 1000 + tv.tv_usec / 1000;
+}
+
 Fd ConnectTcp4(in_addr addr, uint16_t port, int timeoutMs, int wakeFd, int* err) noexcept
 {
     auto fail = [err](int e) {
@@ -122,34 +131,27 @@ Fd ConnectTcp4(in_addr addr, uint16_t port, int timeoutMs, int wakeFd, int* err)
     return sock;
 }
 
-long SendAll(int fd, const void* data, size_t len, int wakeFd) noexcept
-{
-    return SendAllWithin(fd, data, len, wakeFd, -1);
-}
-
-long SendAllWithin(int fd, const void* data, size_t len, int wakeFd, int stallMs) noexcept
+long SendAll(int fd, const void* data, size_t len, int wakeFd, int waitMs) noexcept
 {
     const char* p = static_cast<const char*>(data);
-    // With a limit, never block inside send(): only the poll below may wait.
-    const int flags = MSG_NOSIGNAL | (stallMs >= 0 ? MSG_DONTWAIT : 0);
     size_t sent = 0;
     while (sent < len) {
-        const ssize_t n = ::send(fd, p + sent, len - sent, flags);
+        const ssize_t n = ::send(fd, p + sent, len - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                switch (WaitWritable(fd, wakeFd, stallMs)) {
+                switch (WaitWritable(fd, wakeFd, waitMs)) {
                 case WaitResult::Ready: continue;
-                case WaitResult::Timeout: return static_cast<long>(sent);
-                case WaitResult::Woken:
+                case WaitResult::Timeout: errno = ETIMEDOUT; return -1;
+                case WaitResult::Woken: errno = ECANCELED; return -1;
                 case WaitResult::Error: return -1;
                 }
             }
             return -1;
         }
         if (n == 0)
-            return static_cast<long>(sent);
+            return 0;
         sent += static_cast<size_t>(n);
     }
     return static_cast<long>(sent);

@@ -32,13 +32,12 @@ std::string FormatIpv4(in_addr addr);
 // woken).
 Fd ConnectTcp4(in_addr addr, uint16_t port, int timeoutMs, int wakeFd, int* err) noexcept;
 
-// Sends every byte (MSG_NOSIGNAL: a closed peer never raises SIGPIPE), waiting
-// for room when the socket would block. Returns len, 0 when a send moved
-// nothing, -1 on an error or when woken.
-long SendAll(int fd, const void* data, size_t len, int wakeFd) noexcept;
-// As SendAll, but gives up once the socket took no byte for stallMs (< 0: no
-// limit) and then returns the count sent so far, fewer than len.
-long SendAllWithin(int fd, const void* data, size_t len, int wakeFd, int stallMs) noexcept;
+// Sends every byte (MSG_NOSIGNAL: a closed peer never raises SIGPIPE). A send
+// never blocks: when the socket is full it waits for room together with the
+// wake-up fd, each wait at most waitMs (< 0: no limit). Returns len, 0 when a
+// send moved nothing, -1 on an error (errno), when woken (ECANCELED) or when
+// no room came within waitMs (ETIMEDOUT).
+long SendAll(int fd, const void* data, size_t len, int wakeFd, int waitMs = -1) noexcept;
 
 // True when the peer has shut down its sending side (bytes may still be pending).
 bool PeerHungUp(int fd) noexcept;
@@ -46,6 +45,8 @@ bool PeerHungUp(int fd) noexcept;
 bool SetNonBlocking(int fd, bool on) noexcept;
 // Receive time-out as SO_RCVTIMEO; 0 clears it.
 bool SetReceiveTimeoutMs(int fd, int64_t ms) noexcept;
+// The socket's SO_RCVTIMEO in ms; 0 when none is set or it cannot be read.
+int64_t ReceiveTimeoutMs(int fd) noexcept;
 
 // A listening IPv4 TCP socket on the given address and port (port 0:
 // ephemeral), with SO_REUSEADDR. *err receives errno on failure.

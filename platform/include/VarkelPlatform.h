@@ -160,7 +160,8 @@ VARKELPLATFORM_API int32_t VkPostMessage(VK_HWND hwnd, uint32_t msg,
  * before the message was handled. A message whose send failed is never handled
  * later. Caution: when the window is destroyed (or the send cancelled) while
  * the procedure is running for this message, the sender returns before the
- * procedure does; data that lParam points to must stay valid until then.
+ * procedure does; data that lParam points to must stay valid until then
+ * (VkSendMessageWithRelease says when that is).
  */
 VARKELPLATFORM_API int32_t VkSendMessage(VK_HWND hwnd, uint32_t msg,
                                          uintptr_t wParam, intptr_t lParam,
@@ -180,6 +181,32 @@ VARKELPLATFORM_API int32_t VkSendMessageCancelable(VK_HWND hwnd, uint32_t msg,
                                                    intptr_t lParam,
                                                    VK_HANDLE cancel,
                                                    intptr_t* result);
+
+/**
+ * Called when a sent message can no longer be handled; see
+ * VkSendMessageWithRelease.
+ */
+typedef void (*VK_SEND_RELEASE)(void* context);
+
+/**
+ * As VkSendMessageCancelable, and tells the sender when data that lParam
+ * points to may be freed: release(context) is called exactly once (when
+ * release is not NULL), as soon as the message can no longer be handled:
+ * after the procedure has returned for it (for a message taken with
+ * VkGetMessage: once it is replied to or the owner moves on), or once it is
+ * known that it never will be (stale handle, cancelled or dropped while
+ * queued). When this call returns first (cancelled, or the window destroyed,
+ * while the procedure runs), release is called later, on the thread that ends
+ * the handling. release may run while this library holds a lock of its own:
+ * it must only free what context holds, never block or call this library.
+ */
+VARKELPLATFORM_API int32_t VkSendMessageWithRelease(VK_HWND hwnd, uint32_t msg,
+                                                    uintptr_t wParam,
+                                                    intptr_t lParam,
+                                                    VK_HANDLE cancel,
+                                                    intptr_t* result,
+                                                    VK_SEND_RELEASE release,
+                                                    void* context);
 
 /**
  * Returns a file descriptor that is readable while messages (posted or sent)

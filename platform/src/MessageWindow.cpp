@@ -40,10 +40,18 @@ bool MessageWindow::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 }
 
 bool MessageWindow::Send(VK_HWND self, uint32_t msg, uintptr_t wParam, intptr_t lParam,
-                         EventObject* cancel, intptr_t* result)
+                         EventObject* cancel, intptr_t* result, VK_SEND_RELEASE release, void* context)
 {
     if (result)
         *result = 0;
+    std::shared_ptr<SendState> send;
+    try {
+        send = std::make_shared<SendState>(release, context);
+    } catch (...) {
+        if (release)
+            release(context);
+        throw;
+    }
     if (cancel && cancel->SignalledOrClosed())
         return false;
 
@@ -60,7 +68,6 @@ bool MessageWindow::Send(VK_HWND self, uint32_t msg, uintptr_t wParam, intptr_t 
         return true;
     }
 
-    auto send = std::make_shared<SendState>();
     std::optional<EventObject::Subscription> subscription;
     if (cancel)
         subscription.emplace(*cancel, send->waiter);
@@ -178,8 +185,13 @@ int32_t MessageWindow::Dispatch(VK_HWND self, uint32_t timeoutMs)
         lock.unlock();
         const intptr_t r = proc_(self, item.msg, item.wParam, item.lParam, user_);
         lock.lock();
-        if (item.send)
+        if (item.send) {
             FinishLocked(item.send, SendState::Status::Done, r);
+            // Let go before the sender can see it is done, so that a sender
+            // still waiting holds the last reference and its release has run
+            // when its send returns; one that gave up is released here.
+            item.send.reset();
+        }
         ++handled;
     }
     return handled;

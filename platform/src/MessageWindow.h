@@ -30,9 +30,11 @@ public:
     int Fd() const noexcept { return fd_.fd(); }
 
     bool Post(uint32_t msg, uintptr_t wParam, intptr_t lParam);
-    // self is the handle the caller used, handed to the procedure.
+    // self is the handle the caller used, handed to the procedure. release
+    // (may be null) is called once the message can no longer be handled.
     bool Send(VK_HWND self, uint32_t msg, uintptr_t wParam, intptr_t lParam,
-              EventObject* cancel, intptr_t* result);
+              EventObject* cancel, intptr_t* result, VK_SEND_RELEASE release = nullptr,
+              void* context = nullptr);
     int32_t Dispatch(VK_HWND self, uint32_t timeoutMs);
     int32_t GetMessage(VK_MSG* out, uint32_t timeoutMs);
     bool Reply(intptr_t result);
@@ -40,12 +42,25 @@ public:
 
 private:
     // One sent message as its sender sees it; shared by the sender and the
-    // window, so whichever side finishes first leaves nothing dangling.
+    // window, so whichever side finishes first leaves nothing dangling. The
+    // last holder is the last one that can touch the message, so its end is
+    // when the sender's release runs.
     struct SendState {
         enum class Status { Queued, Taken, Done, Failed };
+        SendState(VK_SEND_RELEASE fn, void* ctx) noexcept : release(fn), context(ctx) {}
+        ~SendState()
+        {
+            if (release)
+                release(context);
+        }
+        SendState(const SendState&) = delete;
+        SendState& operator=(const SendState&) = delete;
+
         Status status = Status::Queued;
         intptr_t result = 0;
         Waiter waiter;
+        const VK_SEND_RELEASE release;
+        void* const context;
     };
     struct Item {
         uint32_t msg;

@@ -96,9 +96,17 @@ int32_t VkSendMessage(VK_HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lPa
 int32_t VkSendMessageCancelable(VK_HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                                 VK_HANDLE cancel, intptr_t* result)
 {
+    return VkSendMessageWithRelease(hwnd, msg, wParam, lParam, cancel, result, nullptr, nullptr);
+}
+
+int32_t VkSendMessageWithRelease(VK_HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                 VK_HANDLE cancel, intptr_t* result, VK_SEND_RELEASE release, void* context)
+{
     if (result)
         *result = 0;
-    return Guarded<int32_t>(0, [&] {
+    // Until Send has taken it over, release is ours to call.
+    bool handedOver = false;
+    const int32_t sent = Guarded<int32_t>(0, [&] {
         auto window = FindWindow(hwnd);
         if (!window)
             return 0;
@@ -108,8 +116,12 @@ int32_t VkSendMessageCancelable(VK_HWND hwnd, uint32_t msg, uintptr_t wParam, in
             if (!cancelEvent)
                 return 0;
         }
-        return window->Send(hwnd, msg, wParam, lParam, cancelEvent.get(), result) ? 1 : 0;
+        handedOver = true;
+        return window->Send(hwnd, msg, wParam, lParam, cancelEvent.get(), result, release, context) ? 1 : 0;
     });
+    if (!handedOver && release)
+        release(context);
+    return sent;
 }
 
 int VkGetWindowFd(VK_HWND hwnd)

@@ -200,18 +200,29 @@ TEST(HttpClientSim, RefusedConnectionAndStaleStatusReset)
 
 TEST(HttpClientSim, RebootRuleAppliesOnlyToTheRebootUrl)
 {
-    SimCamera cam;
+    // No proper reply: a hang-up, or a boot loader answering something that is
+    // not HTTP (no status line, a bad one, binary bytes).
     Reply hangUp;
     hangUp.closeWithoutReply = true;
-    cam.Route("PUT", "/PSIA/System/reboot", hangUp);
-    cam.Route("PUT", "/PSIA/System/other", hangUp);
-    Client client(cam.port());
-    std::string response = "x";
-    EXPECT_TRUE(client.http.SendRequest(client.http.MakeUrl("/PSIA/System/reboot"), response, HTTP_VERB_PUT));
-    EXPECT_EQ(client.http.LastStatusRaw(), 200);
-    EXPECT_TRUE(response.empty());
-    EXPECT_FALSE(client.http.SendRequest(client.http.MakeUrl("/PSIA/System/other"), response, HTTP_VERB_PUT));
-    EXPECT_EQ(client.http.LastStatusRaw(), 0);
+    Reply garbage;
+    garbage.rawResponse = std::string("garbage\r\n\r\n");
+    Reply badStatusLine;
+    badStatusLine.rawResponse = std::string("HTTP/1.0 OK\r\n\r\n");
+    Reply binary;
+    binary.rawResponse = std::string("\x00\x01\x02\xff boot\n", 10);
+    for (const Reply& reply : {hangUp, garbage, badStatusLine, binary}) {
+        SimCamera cam;
+        cam.Route("PUT", "/PSIA/System/reboot", reply);
+        cam.Route("PUT", "/PSIA/System/other", reply);
+        Client client(cam.port());
+        std::string response = "x";
+        EXPECT_TRUE(client.http.SendRequest(client.http.MakeUrl("/PSIA/System/reboot"), response, HTTP_VERB_PUT))
+            << reply.rawResponse.value_or("hang-up");
+        EXPECT_EQ(client.http.LastStatusRaw(), 200);
+        EXPECT_TRUE(response.empty());
+        EXPECT_FALSE(client.http.SendRequest(client.http.MakeUrl("/PSIA/System/other"), response, HTTP_VERB_PUT));
+        EXPECT_EQ(client.http.LastStatusRaw(), 0);
+    }
 }
 
 TEST(HttpClientSim, OversizedBodyFails)
@@ -259,17 +270,23 @@ TEST(HttpClientSim, GetToBufferNeverWritesPastCapacity)
     EXPECT_EQ(client.http.LastStatusRaw(), 404);
 }
 
-TEST(HttpClientSim, GetToBufferBrokenTransferIsAFailure)
+// Content-Length is not used: a peer that closes before its announced length
+// has sent what it will, and the buffer keeps it, as SendRequest does.
+TEST(HttpClientSim, GetToBufferKeepsWhatArrivedBeforeThePeerClosed)
 {
     SimCamera cam;
     Reply cut = Reply::Text(std::string(1000, 'c'));
     cut.contentLengthOverride = 5000;
     cam.Route("GET", "/cut", cut);
     Client client(cam.port());
-    std::vector<char> buffer(8000);
+    std::vector<char> buffer(8000, '#');
     uint64_t bytes = 0;
     EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/cut"), buffer.data(), buffer.size(), &bytes),
-              FetchResult::Failed);
+              FetchResult::Ok);
+    EXPECT_EQ(bytes, 1000u);
+    EXPECT_EQ(std::string(buffer.data(), 1000), std::string(1000, 'c'));
+    EXPECT_EQ(buffer[1000], '#');
+    EXPECT_EQ(client.http.LastStatusRaw(), 200);
 }
 
 TEST(HttpClientSim, HttpsRefusesAnUntrustedCertificate)

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -135,6 +138,63 @@ TEST(SerialTunnel, ReadTimeoutThenDataThenPeerClosed)
         r = VARKEL_WriteSerialData(h, out, sizeof out, nullptr);
     EXPECT_EQ(r, VARKEL_FAILED_CONNECT);
     EXPECT_EQ(VARKEL_DisconnectSerialPort(h), VARKEL_SUCCESS);
+}
+
+TEST(SerialTunnel, StaleHandleNeverReachesADescriptorThatReusedItsNumber)
+{
+    LoopbackPeer peer;
+    const uintptr_t h = VARKEL_ConnectSerialPort("127.0.0.1", peer.port(), 1);
+    ASSERT_NE(h, 0u);
+    peer.Accept();
+    ASSERT_EQ(VARKEL_DisconnectSerialPort(h), VARKEL_SUCCESS);
+    // The freed number goes to the next descriptor made: here an event's.
+    varkel::Fd other(::eventfd(5, EFD_CLOEXEC | EFD_NONBLOCK));
+    ASSERT_TRUE(other);
+
+    uint8_t buf[8] = {};
+    int32_t n = -1;
+    EXPECT_EQ(VARKEL_ReadSerialData(h, sizeof buf, buf, &n), VARKEL_INVALID_SERVER_HANDLE);
+    EXPECT_EQ(VARKEL_WriteSerialData(h, buf, sizeof buf, &n), VARKEL_INVALID_SERVER_HANDLE);
+    EXPECT_EQ(VARKEL_DisconnectSerialPort(h), VARKEL_INVALID_SERVER_HANDLE);
+    EXPECT_EQ(n, -1);
+    // The other descriptor is open and its counter untouched.
+    ASSERT_NE(::fcntl(other.get(), F_GETFD), -1);
+    uint64_t value = 0;
+    ASSERT_EQ(::read(other.get(), &value, sizeof value), static_cast<ssize_t>(sizeof value));
+    EXPECT_EQ(value, 5u);
+}
+
+// A read or write blocked on a quiet camera ends when another thread
+// disconnects the handle, and the camera sees the connection end.
+TEST(SerialTunnel, DisconnectEndsABlockedReadOrWrite)
+{
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        LoopbackPeer peer;
+        const uintptr_t h = VARKEL_ConnectSerialPort("127.0.0.1", peer.port(), 0);   // no receive limit
+        ASSERT_NE(h, 0u);
+        peer.Accept();
+        std::vector<uint8_t> data(write ? 64 * 1024 * 1024 : 64);   // more than the socket buffers hold
+        auto blocked = std::async(std::launch::async, [&] {
+            return write ? VARKEL_WriteSerialData(h, data.data(), static_cast<int32_t>(data.size()), nullptr)
+                         : VARKEL_ReadSerialData(h, static_cast<int32_t>(data.size()), data.data(), nullptr);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));   // likely blocked by now; either way it must end
+        EXPECT_EQ(VARKEL_DisconnectSerialPort(h), VARKEL_SUCCESS);
+        if (blocked.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            peer.Close();   // let the stuck call go so the test can end
+            blocked.wait();
+            FAIL() << "the call was still blocked after the disconnect";
+        }
+        const VARKEL_RESULT r = blocked.get();
+        EXPECT_TRUE(r == VARKEL_FAILED_CONNECT || r == VARKEL_INVALID_SERVER_HANDLE) << r;
+        // The camera's side reads the end of the connection (after any bytes sent).
+        std::vector<char> sink(1 << 20);
+        ssize_t got = 0;
+        while ((got = ::recv(peer.fd(), sink.data(), sink.size(), 0)) > 0) {
+        }
+        EXPECT_EQ(got, 0);
+    }
 }
 
 TEST(SockBase, RecvWithTimeout)

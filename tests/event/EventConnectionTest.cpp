@@ -452,6 +452,18 @@ TEST_F(EventConnection, TheSilenceLimitAlsoHoldsInsideAMessage)
     EXPECT_EQ(items[0].status, STATUS_DISCONNECTED);
 }
 
+// A camera that sends a keep-alive and then reads nothing: the echo cannot
+// go out, and after 10 s without room the connection ends like a silent one.
+TEST_F(EventConnection, AnEchoTheCameraNeverReadsEndsTheConnection)
+{
+    // Larger than what the two socket buffers hold together.
+    ASSERT_TRUE(port.Send(SimEventPort::KeepAlive(size_t{24} << 20)));
+    ASSERT_TRUE(WaitForQueue(handle, 1, 30s));
+    const auto items = TakeAll(1);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].status, STATUS_DISCONNECTED);
+}
+
 TEST(EventConnectionStart, AFailedConnectQueuesNothing)
 {
     SimCamera cam;

@@ -130,6 +130,9 @@ TEST(DiscoveryNamespaceChild, BroadcastDiscovery)
     if (!Sh("ip link set lo up && ip link add vk0 type veth peer name vk1 && "
             "ip addr add 10.213.7.1/24 broadcast + dev vk0 && ip link set vk0 up"))
         ::_exit(kCannotIsolate);
+    // Further addresses of the same adapter, in its subnet and in another one
+    // under a label: an adapter is probed once, from its first address.
+    ASSERT_TRUE(Sh("ip addr add 10.213.7.9/24 dev vk0 && ip addr add 10.213.9.1/24 dev vk0 label vk0:b"));
 
     int up[2], down[2];
     ASSERT_EQ(::pipe2(up, O_CLOEXEC), 0);

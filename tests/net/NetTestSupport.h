@@ -57,6 +57,18 @@ bool WaitUntil(Cond cond, std::chrono::milliseconds limit = std::chrono::seconds
     return true;
 }
 
+// Stops a server, from this thread or another one, and waits (bounded) until
+// the clean-up thread has deleted every server of its kind; true once it has.
+inline bool StopAndWaitDeleted(void* server, VARKEL_RESULT (*stop)(void*), size_t (*remaining)(),
+                               bool fromOtherThread, VARKEL_RESULT* result)
+{
+    if (fromOtherThread)
+        std::thread([&] { *result = stop(server); }).join();
+    else
+        *result = stop(server);
+    return WaitUntil([&] { return remaining() == 0; });
+}
+
 // What one message carried, and what the getters gave inside its handler.
 struct Announcement {
     uint32_t message = 0;

@@ -1,5 +1,6 @@
 // The syslog server through its exports, fed by util-linux logger and by
 // datagrams of our own, all sent to 127.0.0.1.
+#include "CServerRegistry.h"
 #include "CSyslogServer.h"
 #include "ChildProcess.h"
 #include "NetTestSupport.h"
@@ -11,13 +12,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace varkel::nettest;
 
 namespace {
+
+size_t ServersLeft()
+{
+    return CServerRegistry::Syslogs().LiveCount() + CServerRegistry::Syslogs().ReapingCount();
+}
 
 constexpr char kLogger[] = "/usr/bin/logger";
 
@@ -26,11 +33,15 @@ protected:
     void SetUp() override
     {
         VARKEL_InitSyslogServer();
+        sender = varkel::net::BindUdp4(Loopback(), 0, nullptr);
+        ASSERT_TRUE(sender);
+        StartServer();
+    }
+    void StartServer()
+    {
         port = FreePort(SOCK_DGRAM);
         server = VARKEL_StartSyslogServer(window.hwnd(), port);
         ASSERT_NE(server, nullptr);
-        sender = varkel::net::BindUdp4(Loopback(), 0, nullptr);
-        ASSERT_TRUE(sender);
         // The server binds on its own thread; wait until the port is taken.
         ASSERT_TRUE(WaitUntil([&] {
             int err = 0;
@@ -183,6 +194,40 @@ TEST_F(SyslogServerTest, TheAnnouncedLineSurvivesAnOverflowUntilItsHandlerReturn
     EXPECT_EQ(Next(1).text, "<1>line 12");
     EXPECT_TRUE(WaitUntil([&] { return Object().WaitingCount() == 0; }));
     EXPECT_EQ(window.Seen().size(), 2u);
+}
+
+// The handler keeps reading the text through the pointer it was given while
+// the server is stopped (from inside the handler or from another thread) and
+// deleted: the bytes stay valid until the handler returns.
+TEST_F(SyslogServerTest, TheAnnouncedTextOutlivesAStopUntilItsHandlerReturns)
+{
+    const std::string line = "syslog: " + std::string(400, 'q');
+    for (const bool fromOtherThread : {false, true}) {
+        SCOPED_TRACE(fromOtherThread ? "stopped from another thread" : "stopped inside the handler");
+        if (server == nullptr) {
+            ASSERT_NO_FATAL_FAILURE(StartServer());
+        }
+        VARKEL_RESULT stopped = -1;
+        bool deleted = false;
+        bool intact = false;
+        window.OnRecord([&](const Announcement& a) {
+            void* s = reinterpret_cast<void*>(a.server);
+            char* text = nullptr;
+            int32_t length = 0;
+            VARKEL_GetSyslogData(s, nullptr, nullptr, nullptr, &length, &text);
+            deleted = StopAndWaitDeleted(s, VARKEL_StopSyslogServer, ServersLeft, fromOtherThread, &stopped);
+            intact = text != nullptr && length == static_cast<int32_t>(line.size()) &&
+                     std::memcmp(text, line.data(), line.size()) == 0;
+        });
+        const size_t before = window.Seen().size();
+        Send("<13>" + line);
+        ASSERT_TRUE(window.WaitCount(before + 1));
+        window.OnRecord(nullptr);
+        server = nullptr;
+        EXPECT_EQ(stopped, VARKEL_SUCCESS);
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(intact);
+    }
 }
 
 TEST(SyslogServerBind, APortHeldByAnotherSocketIsReportedAsBindFailure)

@@ -36,15 +36,17 @@ bool TriggerPusher::WaitClosedByServer(std::chrono::milliseconds limit)
         return false;
     const auto end = std::chrono::steady_clock::now() + limit;
     char sink[4096];
+    // Looks at least once, so a limit of 0 asks "closed by now?".
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        if (net::WaitReadable(sock_.get(), -1, static_cast<int>(left.count())) != net::WaitResult::Ready)
+        const int waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        if (net::WaitReadable(sock_.get(), -1, waitMs) != net::WaitResult::Ready)
             return false;
         const ssize_t n = ::recv(sock_.get(), sink, sizeof sink, MSG_DONTWAIT);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
             return true;   // EOF or reset: the server is done with us
+        if (waitMs == 0)
+            return false;
     }
 }
 

@@ -24,7 +24,7 @@ public:
     // closed the connection, i.e. has finished with this image.
     bool FinishAndWaitClosed(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits (bounded) for the server to close the connection without our
-    // closing first; true when it did.
+    // closing first; true when it did. A limit of 0 looks once.
     bool WaitClosedByServer(std::chrono::milliseconds limit);
 
     // One image in one connection: name then data, written in pieces of at

@@ -11,12 +11,20 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace varkel::nettest;
 
 namespace {
+
+size_t ServersLeft()
+{
+    return CServerRegistry::Triggers().LiveCount() + CServerRegistry::Triggers().ReapingCount();
+}
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
@@ -206,6 +214,70 @@ TEST_F(TriggerServerTest, StoppingFromInsideTheHandlerNeitherHangsNorLeavesAVali
     EXPECT_EQ(window.Seen().at(0).fileName, "Cap_stop.jpg");
     EXPECT_EQ(VARKEL_StopTriggerServer(server), VARKEL_INVALID_SERVER_HANDLE);
     server = nullptr;
+}
+
+// The handler keeps reading the image through the pointer it was given while
+// the server is stopped (from inside the handler or from another thread) and
+// deleted: the bytes stay valid until the handler returns.
+TEST_F(TriggerServerTest, TheAnnouncedImageOutlivesAStopUntilItsHandlerReturns)
+{
+    const auto image = Pattern(size_t{8} << 20, 21);
+    for (const bool fromOtherThread : {false, true}) {
+        SCOPED_TRACE(fromOtherThread ? "stopped from another thread" : "stopped inside the handler");
+        if (server == nullptr) {
+            port = FreePort(SOCK_STREAM);
+            server = VARKEL_StartTriggerServer(window.hwnd(), port);
+            ASSERT_NE(server, nullptr);
+        }
+        VARKEL_RESULT stopped = -1;
+        bool deleted = false;
+        bool intact = false;
+        window.OnRecord([&](const Announcement& a) {
+            void* s = reinterpret_cast<void*>(a.server);
+            void* bytes = nullptr;
+            int32_t length = 0;
+            VARKEL_GetTriggerPointer(s, nullptr, nullptr, &length, &bytes);
+            deleted = StopAndWaitDeleted(s, VARKEL_StopTriggerServer, ServersLeft, fromOtherThread, &stopped);
+            intact = bytes != nullptr && length == static_cast<int32_t>(image.size()) &&
+                     std::memcmp(bytes, image.data(), image.size()) == 0;
+        });
+        const size_t before = window.Seen().size();
+        ASSERT_TRUE(TriggerPusher::Push(port, "Cap_big.yuv", image));
+        ASSERT_TRUE(window.WaitCount(before + 1, std::chrono::seconds(30)));
+        window.OnRecord(nullptr);
+        server = nullptr;
+        EXPECT_EQ(stopped, VARKEL_SUCCESS);
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(intact);
+    }
+}
+
+// A peer that connects, names an image and then only trickles holds up no
+// other camera: the real push is announced while the trickler is still
+// connected, and so is one beside more silent peers than are served at once.
+TEST_F(TriggerServerTest, PeersThatTrickleOrSayNothingDoNotDelayARealPush)
+{
+    TriggerPusher trickler(port);
+    ASSERT_TRUE(trickler.Write(Bytes("Cap_trickle.jpg")));
+    ASSERT_TRUE(trickler.Write(Bytes("x")));
+    const auto image = Pattern(200000, 31);
+    ASSERT_TRUE(TriggerPusher::Push(port, "Cap_real.jpg", image));
+    ASSERT_TRUE(window.WaitCount(1));
+    EXPECT_EQ(window.Seen().at(0).fileName, "Cap_real.jpg");
+    EXPECT_EQ(window.Seen().at(0).data, image);
+    EXPECT_TRUE(trickler.Write(Bytes("y")));
+    EXPECT_FALSE(trickler.WaitClosedByServer(std::chrono::milliseconds(0))) << "the trickler was dropped first";
+
+    std::vector<std::unique_ptr<TriggerPusher>> silent;
+    for (size_t i = 0; i < CCustomTriggerServer::kMaxConnections + 2; ++i) {
+        silent.push_back(std::make_unique<TriggerPusher>(port));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    const auto second = Pattern(5000, 32);
+    ASSERT_TRUE(TriggerPusher::Push(port, "Cap_second.jpg", second));
+    ASSERT_TRUE(window.WaitCount(2));
+    EXPECT_EQ(window.Seen().at(1).fileName, "Cap_second.jpg");
+    EXPECT_EQ(window.Seen().at(1).data, second);
 }
 
 TEST_F(TriggerServerTest, StopDuringAPushReturnsAndTheServerIsDeleted)

@@ -367,6 +367,97 @@ TEST(MessageWindowCancel, CancelReleasesSenderWhileProcedureRuns)
     VkSetEvent(context.release.get());
 }
 
+// The sender's data (what lParam points to) may be freed in release: it runs
+// once, and never before the procedure that handles the message has returned,
+// even when the send itself returned earlier.
+TEST(MessageWindowCancel, ReleaseRunsOnceTheMessageCanNoLongerBeHandled)
+{
+    struct Data {
+        std::atomic<int> releases{0};
+        std::atomic<bool> procedureDone{false};
+        std::atomic<bool> releasedAfterProcedure{false};
+        EventPtr entered = MakeEvent(true, false);
+        EventPtr finish = MakeEvent(true, true);   // the procedure returns at once unless reset
+    } data;
+    auto release = [](void* context) {
+        auto* d = static_cast<Data*>(context);
+        d->releasedAfterProcedure = d->procedureDone.load();
+        ++d->releases;
+    };
+    auto proc = [](VK_HWND, uint32_t, uintptr_t, intptr_t lParam, void*) -> intptr_t {
+        auto* d = reinterpret_cast<Data*>(lParam);
+        VkSetEvent(d->entered.get());
+        VkWaitForSingleObject(d->finish.get(), VK_INFINITE);
+        d->procedureDone = true;
+        return 7;
+    };
+    const intptr_t lParam = reinterpret_cast<intptr_t>(&data);
+    auto reset = [&] {
+        data.releases = 0;
+        data.procedureDone = false;
+        data.releasedAfterProcedure = false;
+        VkResetEvent(data.entered.get());
+    };
+
+    {   // handled: released after the procedure, by the time the send returns
+        SCOPED_TRACE("handled");
+        PumpThread pump(proc, nullptr);
+        reset();
+        intptr_t result = 0;
+        EXPECT_EQ(VkSendMessageWithRelease(pump.hwnd(), 1, 0, lParam, nullptr, &result, release, &data), 1);
+        EXPECT_EQ(result, 7);
+        EXPECT_EQ(data.releases, 1);
+        EXPECT_TRUE(data.releasedAfterProcedure);
+    }
+    for (const bool destroy : {false, true}) {   // the send ends while the procedure runs
+        SCOPED_TRACE(destroy ? "window destroyed" : "cancelled");
+        PumpThread pump(proc, nullptr);
+        reset();
+        VkResetEvent(data.finish.get());
+        EventPtr cancel = MakeEvent(true, false);
+        SendOutcome sent;
+        std::thread sender([&] {
+            sent.ok = VkSendMessageWithRelease(pump.hwnd(), 1, 0, lParam, cancel.get(), &sent.result, release, &data);
+        });
+        ASSERT_EQ(VkWaitForSingleObject(data.entered.get(), 10000), VK_WAIT_OBJECT_0);
+        if (destroy)
+            VkDestroyWindow(pump.hwnd());
+        else
+            VkSetEvent(cancel.get());
+        sender.join();
+        EXPECT_EQ(sent.ok, 0);
+        EXPECT_EQ(data.releases, 0) << "released while the procedure still runs";
+        VkSetEvent(data.finish.get());
+        for (int i = 0; i < 10000 && data.releases == 0; ++i)   // bounded: a fault fails, never hangs
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(data.releases, 1);
+        EXPECT_TRUE(data.releasedAfterProcedure);
+    }
+    {   // never handled: a stale window, or cancelled while queued
+        SCOPED_TRACE("never handled");
+        reset();
+        WindowPtr hwnd(VkCreateMessageWindow(&IgnoreProc, nullptr));
+        VK_HWND stale = hwnd.get();
+        VkDestroyWindow(stale);
+        EXPECT_EQ(VkSendMessageWithRelease(stale, 1, 0, lParam, nullptr, nullptr, release, &data), 0);
+        EXPECT_EQ(data.releases, 1);
+
+        reset();
+        WindowPtr quiet(VkCreateMessageWindow(&IgnoreProc, nullptr));
+        EventPtr cancel = MakeEvent(true, false);
+        SendOutcome sent;
+        std::thread sender([&] {
+            sent.ok = VkSendMessageWithRelease(quiet.get(), 1, 0, lParam, cancel.get(), &sent.result, release, &data);
+        });
+        ASSERT_TRUE(WaitReadable(VkGetWindowFd(quiet.get())));
+        VkSetEvent(cancel.get());
+        sender.join();
+        EXPECT_EQ(sent.ok, 0);
+        EXPECT_EQ(data.releases, 1);
+        EXPECT_EQ(VkDispatchMessages(quiet.get(), 0), 0);
+    }
+}
+
 TEST(MessageWindowCancel, ClosingTheCancelHandleEndsTheSend)
 {
     WindowPtr hwnd(VkCreateMessageWindow(&IgnoreProc, nullptr));

@@ -68,9 +68,12 @@ TEST_F(DeviceRoundTrip, Reboot)
     struct Case { const char* name; Reply reply; VARKEL_RESULT expected; };
     Reply dropped;
     dropped.closeWithoutReply = true;
+    Reply bootLoader;
+    bootLoader.rawResponse = std::string("U-Boot> \r\n");
     const Case cases[] = {
         {"answered", Reply::Xml("<ResponseStatus><statusCode>1</statusCode></ResponseStatus>"), VARKEL_SUCCESS},
         {"restarts without answering", dropped, VARKEL_SUCCESS},
+        {"boot loader answers something not HTTP", bootLoader, VARKEL_SUCCESS},
         {"401", Reply::Text("no\n", 401), VARKEL_FAILED_AUTH_USER},
     };
     for (const Case& c : cases) {
