@@ -3,10 +3,16 @@
  *
  * Dorvel reads the XML documents a camera sends into fixed-size records
  * (`_DVL_*`) and makes documents up from records for the requests that change
- * camera settings. It keeps no state between calls: no globals, no handles,
- * no threads. Every function may run on several threads at once, each on its
- * own arguments. Only the functions whose names end in WithFile or ToFile
- * touch files.
+ * camera settings. It has no handles and no threads. Every function may run
+ * on several threads at once, each on its own arguments. Only the functions
+ * whose names end in WithFile or ToFile touch files.
+ *
+ * Each thread keeps the last document text it parsed, and its parsed form,
+ * until its next call with another text or until it ends: a list is read one
+ * call per item, all handed the same text, and this keeps reading all N items
+ * of a list linear in N instead of parsing the list N times. The kept text is
+ * reused only when the new text is the same byte for byte, so a buffer
+ * changed in place is always parsed again.
  *
  * ---------------------------------------------------------------------------
  * CONVENTIONS
@@ -14,9 +20,11 @@
  *
  * Text. Documents and fields are 8-bit (UTF-8) text. A document handed to a
  * Parse, GetNum or GetID function is a zero-terminated string; documents
- * larger than DVL_MAX_DOCUMENT_BYTES or nested deeper than
- * DVL_MAX_NESTING_DEPTH are refused before any XML parsing (they read as
- * "no root", see the result codes). A null text reads as an empty text.
+ * larger than DVL_MAX_DOCUMENT_BYTES (16 MiB, the most the kit's HTTP
+ * transport accepts as a reply body, so any document a camera sends can be
+ * read) or nested deeper than DVL_MAX_NESTING_DEPTH are refused before any
+ * XML parsing (they read as "no root", see the result codes). A null text
+ * reads as an empty text.
  *
  * Text fields. A text field of width W holds the element's text, zero-padded.
  * A text of W bytes or more fills the whole field and has NO terminating
@@ -119,8 +127,9 @@
 /* A required pointer argument is null. */
 #define DVL_ERR_ARGUMENT 8
 
-/* Bounds checked before a document is handed to the XML parser. */
-#define DVL_MAX_DOCUMENT_BYTES (1024u * 1024u)
+/* Bounds checked before a document is handed to the XML parser: the size is
+ * the transport's reply cap, the depth keeps the parser's recursion short. */
+#define DVL_MAX_DOCUMENT_BYTES (16u * 1024u * 1024u)
 #define DVL_MAX_NESTING_DEPTH 64
 
 /* Absent values. */

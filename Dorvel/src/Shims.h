@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "Document.h"
+#include "DocumentCache.h"
 #include "DocumentWriter.h"
 #include "Dorvel.h"
 #include "FieldReader.h"
@@ -48,8 +49,7 @@ int32_t ReadInto(const TiXmlElement* element, Rec* out, Read read) {
 template <class Rec, class Read>
 int32_t ParseText(const char* text, const char* root, Rec* out, Read read, int32_t noRoot = DVL_ERR_ROOT) {
     if (out == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const TiXmlElement* element = document.Root(root);
     return element != nullptr ? ReadInto(element, out, read) : noRoot;
 }
@@ -68,8 +68,7 @@ int32_t ParseFile(const char* path, const char* root, Rec* out, Read read, int32
 // runs over the root and writes whatever it writes as it goes.
 template <class Read>
 int32_t ParseInPlace(const char* text, const char* root, Read read, int32_t noRoot = DVL_ERR_ROOT) {
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const TiXmlElement* element = document.Root(root);
     if (element == nullptr) return noRoot;
     ReadOutcome outcome;
@@ -78,19 +77,15 @@ int32_t ParseInPlace(const char* text, const char* root, Read read, int32_t noRo
     return outcome.code;
 }
 
-// The item element at `index` (from 0) of a list, or null.
-const TiXmlElement* ListItem(const TiXmlElement* list, const char* item, int64_t index);
-
 // ParseList: the item at `index` of the list read into the caller's record.
 template <class Rec, class Read>
 int32_t ParseListItem(const char* text, const char* root, const char* item, int64_t index, Rec* out, Read read,
                       ListCodes codes = kPsiaList) {
     if (out == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const TiXmlElement* list = document.Root(root);
     if (list == nullptr) return codes.noRoot;
-    const TiXmlElement* element = ListItem(list, item, index);
+    const TiXmlElement* element = document.Item(list, item, index);
     return element != nullptr ? ReadInto(element, out, read) : codes.noItem;
 }
 

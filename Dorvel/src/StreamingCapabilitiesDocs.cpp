@@ -176,8 +176,7 @@ using namespace dorvel;
 
 int32_t DVL_GetStreamingCapabilities(const char* text, int32_t, _DVL_STREAMING_CAPABILITIES* capabilities) {
     if (capabilities == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const TiXmlElement* root = document.Root("StreamingChannel");
     if (root == nullptr) return DVL_ERR_ROOT;
     // Filling starts from a zeroed record: texts it held before are dropped,
