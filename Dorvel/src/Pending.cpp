@@ -9,45 +9,6 @@ constexpr int32_t kNotImplemented = DVL_ERR_MISSING;
 }  // namespace
 
 
-// SNMP documents
-int32_t DVL_ParseSNMPv2c(const char*, _DVL_SNMP_V2C*) { return kNotImplemented; }
-int32_t DVL_MakeUpSNMPv2c(_DVL_SNMP_V2C, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseSNMPAdvanced(const char*, _DVL_SNMP_ADVANCED*) { return kNotImplemented; }
-int32_t DVL_MakeUpSNMPAdvanced(_DVL_SNMP_ADVANCED, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseSNMPTrapReceiver(const char*, _DVL_SNMP_TRAP_RECEIVER*) { return kNotImplemented; }
-int32_t DVL_MakeUpSNMPTrapReceiver(_DVL_SNMP_TRAP_RECEIVER, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseSNMPUser(const char*, _DVL_SNMP_USER*) { return kNotImplemented; }
-int32_t DVL_MakeUpSNMPUser(_DVL_SNMP_USER, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseSNMPNotiFilter(const char*, _DVL_SNMP_NOTIFICATION_FILTER*) { return kNotImplemented; }
-int32_t DVL_MakeUpSNMPNotiFilter(_DVL_SNMP_NOTIFICATION_FILTER, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseSNMPNotiReceiver(const char*, _DVL_SNMP_NOTIFICATION_RECEIVER*) { return kNotImplemented; }
-int32_t DVL_MakeUpSNMPNotiReceiver(_DVL_SNMP_NOTIFICATION_RECEIVER, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-
-// QoS documents
-int32_t DVL_ParseQos(const char*, _DVL_QOS*) { return kNotImplemented; }
-int32_t DVL_MakeUpQos(_DVL_QOS, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseQosCos(const char*, _DVL_QOS_COS*) { return kNotImplemented; }
-int32_t DVL_MakeUpQosCos(_DVL_QOS_COS, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseQosDscp(const char*, _DVL_QOS_DSCP*) { return kNotImplemented; }
-int32_t DVL_MakeUpQosDscp(_DVL_QOS_DSCP, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-
-// Diagnostic command and admin access protocol documents
-int32_t DVL_GetNumDiagnosticCmdList(const char*, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseDiagnosticCmdList(const char*, uint32_t, _DVL_DIAGNOSTIC_COMMAND*) { return kNotImplemented; }
-int32_t DVL_ParseDiagnosticCmd(const char*, _DVL_DIAGNOSTIC_COMMAND*) { return kNotImplemented; }
-int32_t DVL_MakeUpDiagnosticCmd(const char*, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_GetNumAdminAccessProtocolList(const char*, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseAdminAccessProtocolList(const char*, uint32_t, _DVL_ADMIN_ACCESS_PROTOCOL*) { return kNotImplemented; }
-int32_t DVL_MakeUpAdminAccessProtocolList(const _DVL_ADMIN_ACCESS_PROTOCOL*, uint32_t, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseAdminAccessProtocol(const char*, _DVL_ADMIN_ACCESS_PROTOCOL*) { return kNotImplemented; }
-int32_t DVL_MakeUpAdminAccessProtocol(_DVL_ADMIN_ACCESS_PROTOCOL, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-
-// Wireless and IEEE 802.1X documents
-int32_t DVL_ParseWireless(const char*, _DVL_WIRELESS*) { return kNotImplemented; }
-int32_t DVL_MakeUpWireless(_DVL_WIRELESS, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseIeee802(const char*, _DVL_IEEE802_1X*) { return kNotImplemented; }
-int32_t DVL_MakeUpIeee802(_DVL_IEEE802_1X, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-
 // Product information and logging documents
 int32_t DVL_ParseCustomProductInfo(const char*, _DVL_PRODUCT_INFO*) { return kNotImplemented; }
 int32_t DVL_MakeUpCustomProductInfo(_DVL_PRODUCT_INFO, char*, uint32_t, uint32_t*) { return kNotImplemented; }

@@ -254,6 +254,21 @@ const std::vector<std::function<void(const char*)>>& Readers() {
         Reader(DVL_ParseCustomProductType),
         Reader(DVL_ParseCustomAutoExposureArea),
         Reader(DVL_ParseCustomCustomizedIsp),
+        Reader(DVL_ParseSNMPv2c),
+        Reader(DVL_ParseSNMPAdvanced),
+        Reader(DVL_ParseSNMPTrapReceiver),
+        Reader(DVL_ParseSNMPUser),
+        Reader(DVL_ParseSNMPNotiFilter),
+        Reader(DVL_ParseSNMPNotiReceiver),
+        Reader(DVL_ParseQos),
+        Reader(DVL_ParseQosCos),
+        Reader(DVL_ParseQosDscp),
+        Reader(DVL_ParseDiagnosticCmd),
+        Item(DVL_GetNumDiagnosticCmdList, DVL_ParseDiagnosticCmdList),
+        Reader(DVL_ParseAdminAccessProtocol),
+        Item(DVL_GetNumAdminAccessProtocolList, DVL_ParseAdminAccessProtocolList),
+        Reader(DVL_ParseWireless),
+        Reader(DVL_ParseIeee802),
         InPlaceReaders,
     };
     return readers;
@@ -404,6 +419,16 @@ void FsCheck(const uint8_t* data, size_t size) {
     }, "fsCheck", nullptr);
 }
 
+// A diagnostic command of the input's text: it reads back as it was given.
+void DiagnosticCommand(const uint8_t* data, size_t size) {
+    const std::string command(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    CheckMakeUp([&](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpDiagnosticCmd(command.c_str(), b, c, l); },
+                "DiagnosticCommand", [](const char* text) {
+                    _DVL_DIAGNOSTIC_COMMAND back;
+                    return DVL_ParseDiagnosticCmd(text, &back);
+                });
+}
+
 void AutoClip(const uint8_t* data, size_t size) {
     const auto enabled = Filled<int32_t>(data, size);
     const auto value = Filled<int32_t>(data, size, 4);
@@ -471,6 +496,20 @@ const std::vector<std::function<void(const uint8_t*, size_t)>>& MakeUps() {
         MakeUp(DVL_MakeUpCustomMiscCmdAudioTalkMode, "audioTalkMode"),
         MakeUp(DVL_MakeUpCustomAutoExposureArea, "autoExposureArea"),
         MakeUp(DVL_MakeUpCustomCustomizedIsp, "customizedIsp"),
+        MakeUp(DVL_MakeUpSNMPv2c, "SNMPv2c", DVL_ParseSNMPv2c),
+        MakeUp(DVL_MakeUpSNMPAdvanced, "SNMPAdvanced", DVL_ParseSNMPAdvanced),
+        MakeUp(DVL_MakeUpSNMPTrapReceiver, "SNMPTrapReceiver", DVL_ParseSNMPTrapReceiver),
+        MakeUp(DVL_MakeUpSNMPUser, "SNMPUser", DVL_ParseSNMPUser),
+        MakeUp(DVL_MakeUpSNMPNotiFilter, "SNMPNotificationFilter", DVL_ParseSNMPNotiFilter),
+        MakeUp(DVL_MakeUpSNMPNotiReceiver, "SNMPNotificationReceiver", DVL_ParseSNMPNotiReceiver),
+        MakeUp(DVL_MakeUpQos, "QoS", DVL_ParseQos),
+        MakeUp(DVL_MakeUpQosCos, "CoS", DVL_ParseQosCos),
+        MakeUp(DVL_MakeUpQosDscp, "DSCP", DVL_ParseQosDscp),
+        DiagnosticCommand,
+        MakeUp(DVL_MakeUpAdminAccessProtocol, "AdminAccessProtocol", DVL_ParseAdminAccessProtocol),
+        Items(DVL_MakeUpAdminAccessProtocolList, "AdminAccessProtocolList", DVL_GetNumAdminAccessProtocolList),
+        MakeUp(DVL_MakeUpWireless, "Wireless", DVL_ParseWireless),
+        MakeUp(DVL_MakeUpIeee802, "IEEE802_1x"),
     };
     return makeUps;
 }
