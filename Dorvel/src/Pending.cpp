@@ -9,14 +9,6 @@ constexpr int32_t kNotImplemented = DVL_ERR_MISSING;
 }  // namespace
 
 
-// Product information and logging documents
-int32_t DVL_ParseCustomProductInfo(const char*, _DVL_PRODUCT_INFO*) { return kNotImplemented; }
-int32_t DVL_MakeUpCustomProductInfo(_DVL_PRODUCT_INFO, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseLogging(const char*, _DVL_LOGGING*) { return kNotImplemented; }
-int32_t DVL_MakeUpLogging(_DVL_LOGGING, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_GetNumLogMessageList(const char*, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseLogMessageList(const char*, uint32_t, _DVL_LOG_MESSAGE*) { return kNotImplemented; }
-
 // IO port documents
 int32_t DVL_GetNumIOInputPorts(const char*, uint32_t*) { return kNotImplemented; }
 int32_t DVL_GetIDIOInputPorts(const char*, int32_t, char*, uint32_t) { return kNotImplemented; }

@@ -269,6 +269,12 @@ const std::vector<std::function<void(const char*)>>& Readers() {
         Item(DVL_GetNumAdminAccessProtocolList, DVL_ParseAdminAccessProtocolList),
         Reader(DVL_ParseWireless),
         Reader(DVL_ParseIeee802),
+        Reader(DVL_ParseCustomProductInfo),
+        [](const char* text) {
+            _DVL_LOGGING logging{7, 7};
+            DVL_ParseLogging(text, &logging);
+        },
+        Item(DVL_GetNumLogMessageList, DVL_ParseLogMessageList),
         InPlaceReaders,
     };
     return readers;
@@ -510,6 +516,8 @@ const std::vector<std::function<void(const uint8_t*, size_t)>>& MakeUps() {
         Items(DVL_MakeUpAdminAccessProtocolList, "AdminAccessProtocolList", DVL_GetNumAdminAccessProtocolList),
         MakeUp(DVL_MakeUpWireless, "Wireless", DVL_ParseWireless),
         MakeUp(DVL_MakeUpIeee802, "IEEE802_1x"),
+        MakeUp(DVL_MakeUpCustomProductInfo, "productInfo", DVL_ParseCustomProductInfo),
+        MakeUp(DVL_MakeUpLogging, "Logging"),
     };
     return makeUps;
 }
