@@ -9,18 +9,6 @@ constexpr int32_t kNotImplemented = DVL_ERR_MISSING;
 }  // namespace
 
 
-// IO port documents
-int32_t DVL_GetNumIOInputPorts(const char*, uint32_t*) { return kNotImplemented; }
-int32_t DVL_GetIDIOInputPorts(const char*, int32_t, char*, uint32_t) { return kNotImplemented; }
-int32_t DVL_ParseIOInputPorts(const char*, int32_t, _DVL_IO_INPUT_PORT*) { return kNotImplemented; }
-int32_t DVL_MakeUpIOInputPorts(_DVL_IO_INPUT_PORT, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_GetNumIOOutputPorts(const char*, uint32_t*) { return kNotImplemented; }
-int32_t DVL_GetIDIOOutputPorts(const char*, int32_t, char*, uint32_t) { return kNotImplemented; }
-int32_t DVL_ParseIOOutputPorts(const char*, int32_t, _DVL_IO_OUTPUT_PORT*) { return kNotImplemented; }
-int32_t DVL_MakeUpIOOutputPorts(_DVL_IO_OUTPUT_PORT, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_MakeUpIOPortData(_DVL_IO_PORT_DATA, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseIOStatus(const char*, int32_t, _DVL_IO_PORT_STATUS*) { return kNotImplemented; }
-
 // Overlay image and image overlay documents
 int32_t DVL_GetNumVideoOverlayImageList(const char*, uint32_t*) { return kNotImplemented; }
 int32_t DVL_ParseVideoOverlayImageList(const char*, int32_t, _DVL_OVERLAY_IMAGE*) { return kNotImplemented; }

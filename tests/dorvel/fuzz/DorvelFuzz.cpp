@@ -275,6 +275,11 @@ const std::vector<std::function<void(const char*)>>& Readers() {
             DVL_ParseLogging(text, &logging);
         },
         Item(DVL_GetNumLogMessageList, DVL_ParseLogMessageList),
+        Reader(DVL_ParseIOInputPorts),
+        Reader(DVL_ParseIOOutputPorts),
+        Reader(DVL_ParseIOStatus),
+        List(DVL_GetNumIOInputPorts, DVL_GetIDIOInputPorts),
+        List(DVL_GetNumIOOutputPorts, DVL_GetIDIOOutputPorts),
         InPlaceReaders,
     };
     return readers;
@@ -518,6 +523,9 @@ const std::vector<std::function<void(const uint8_t*, size_t)>>& MakeUps() {
         MakeUp(DVL_MakeUpIeee802, "IEEE802_1x"),
         MakeUp(DVL_MakeUpCustomProductInfo, "productInfo", DVL_ParseCustomProductInfo),
         MakeUp(DVL_MakeUpLogging, "Logging"),
+        MakeUp(DVL_MakeUpIOInputPorts, "IOInputPort", DVL_ParseIOInputPorts),
+        MakeUp(DVL_MakeUpIOOutputPorts, "IOOutputPort", DVL_ParseIOOutputPorts),
+        MakeUp(DVL_MakeUpIOPortData, "IOPortData"),
     };
     return makeUps;
 }
