@@ -9,15 +9,6 @@ constexpr int32_t kNotImplemented = DVL_ERR_MISSING;
 }  // namespace
 
 
-// Overlay image and image overlay documents
-int32_t DVL_GetNumVideoOverlayImageList(const char*, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseVideoOverlayImageList(const char*, int32_t, _DVL_OVERLAY_IMAGE*) { return kNotImplemented; }
-int32_t DVL_GetNumImageOverlayList(const char*, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseImageOverlayList(const char*, int32_t, _DVL_IMAGE_OVERLAY*) { return kNotImplemented; }
-int32_t DVL_MakeUpImageOverlayList(const _DVL_IMAGE_OVERLAY*, uint32_t, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-int32_t DVL_ParseImageOverlay(const char*, _DVL_IMAGE_OVERLAY*) { return kNotImplemented; }
-int32_t DVL_MakeUpImageOverlay(_DVL_IMAGE_OVERLAY, char*, uint32_t, uint32_t*) { return kNotImplemented; }
-
 // PTZ channel, data and status documents
 int32_t DVL_GetNumPTZChannelList(const char*, uint32_t*) { return kNotImplemented; }
 int32_t DVL_ParsePTZChannelList(const char*, int32_t, _DVL_PTZ_CHANNEL*) { return kNotImplemented; }

@@ -280,6 +280,9 @@ const std::vector<std::function<void(const char*)>>& Readers() {
         Reader(DVL_ParseIOStatus),
         List(DVL_GetNumIOInputPorts, DVL_GetIDIOInputPorts),
         List(DVL_GetNumIOOutputPorts, DVL_GetIDIOOutputPorts),
+        Item(DVL_GetNumVideoOverlayImageList, DVL_ParseVideoOverlayImageList),
+        Item(DVL_GetNumImageOverlayList, DVL_ParseImageOverlayList),
+        Reader(DVL_ParseImageOverlay),
         InPlaceReaders,
     };
     return readers;
@@ -526,6 +529,8 @@ const std::vector<std::function<void(const uint8_t*, size_t)>>& MakeUps() {
         MakeUp(DVL_MakeUpIOInputPorts, "IOInputPort", DVL_ParseIOInputPorts),
         MakeUp(DVL_MakeUpIOOutputPorts, "IOOutputPort", DVL_ParseIOOutputPorts),
         MakeUp(DVL_MakeUpIOPortData, "IOPortData"),
+        MakeUp(DVL_MakeUpImageOverlay, "ImageOverlay", DVL_ParseImageOverlay),
+        Items(DVL_MakeUpImageOverlayList, "ImageOverlayList", DVL_GetNumImageOverlayList),
     };
     return makeUps;
 }
