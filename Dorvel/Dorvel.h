@@ -107,7 +107,7 @@
 /* Success: the record, count, id or document was written. */
 #define DVL_OK 0
 /* A required element is missing; a GetID, ParseList or look-up index names no
- * item; a list that must have an item has none. Also "not implemented". */
+ * item; a list that must have an item has none. */
 #define DVL_ERR_MISSING 1
 /* An item's own required part is missing (time block reader only). */
 #define DVL_ERR_ITEM 2
@@ -902,6 +902,9 @@ typedef struct _DVL_PTZ_STATUS {
     uint16_t absoluteZoom;
 } _DVL_PTZ_STATUS;
 
+/* The pan, tilt and zoom of the continuous and momentary moves are signed
+ * 16-bit speeds (a negative speed moves the other way), written as signed
+ * numbers; 0xFFFF leaves the element out. */
 typedef struct _DVL_PTZ_CONTINUOUS {
     uint16_t pan;
     uint16_t tilt;

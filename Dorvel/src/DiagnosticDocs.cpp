@@ -38,12 +38,6 @@ void WriteAccessProtocol(DocumentWriter& w, const _DVL_ADMIN_ACCESS_PROTOCOL& r)
     WriteAccessProtocolItem(w, r);
 }
 
-void WriteAccessProtocolList(DocumentWriter& w, std::span<const _DVL_ADMIN_ACCESS_PROTOCOL> items) {
-    w.Declaration().Indent("").Open("AdminAccessProtocolList");
-    for (const auto& item : items) WriteAccessProtocolItem(w, item);
-    w.Indent("").End("AdminAccessProtocolList");
-}
-
 }  // namespace
 }  // namespace dorvel
 
@@ -83,7 +77,8 @@ int32_t DVL_ParseAdminAccessProtocolList(const char* text, uint32_t index, _DVL_
 
 int32_t DVL_MakeUpAdminAccessProtocolList(const _DVL_ADMIN_ACCESS_PROTOCOL* protocols, uint32_t count, char* buffer,
                                           uint32_t capacity, uint32_t* length) {
-    return MakeUpItems(protocols, count, buffer, capacity, length, WriteAccessProtocolList);
+    return MakeUpItems(protocols, count, buffer, capacity, length,
+                       ListWriter<_DVL_ADMIN_ACCESS_PROTOCOL, WriteAccessProtocolItem>("AdminAccessProtocolList"));
 }
 
 int32_t DVL_ParseAdminAccessProtocol(const char* text, _DVL_ADMIN_ACCESS_PROTOCOL* protocol) {

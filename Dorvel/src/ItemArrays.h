@@ -36,4 +36,15 @@ void WriteAlone(DocumentWriter& w, const Rec& r) {
     WriteItem(w, r);
 }
 
+// A list of items as its own document: the declaration, the list's tags at
+// the margin and the items between them.
+template <class Rec, void (*WriteItem)(DocumentWriter&, const Rec&)>
+auto ListWriter(const char* root) {
+    return [root](DocumentWriter& w, std::span<const Rec> items) {
+        w.Declaration().Indent("").Open(root);
+        for (const Rec& item : items) WriteItem(w, item);
+        w.Indent("").End(root);
+    };
+}
+
 }  // namespace dorvel

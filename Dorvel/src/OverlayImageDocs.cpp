@@ -39,12 +39,6 @@ void WriteImageOverlayItem(DocumentWriter& w, const _DVL_IMAGE_OVERLAY& r) {
     w.End("ImageOverlay");
 }
 
-void WriteImageOverlayList(DocumentWriter& w, std::span<const _DVL_IMAGE_OVERLAY> items) {
-    w.Declaration().Indent("").Open("ImageOverlayList");
-    for (const auto& item : items) WriteImageOverlayItem(w, item);
-    w.Indent("").End("ImageOverlayList");
-}
-
 }  // namespace
 }  // namespace dorvel
 
@@ -68,7 +62,8 @@ int32_t DVL_ParseImageOverlayList(const char* text, int32_t index, _DVL_IMAGE_OV
 
 int32_t DVL_MakeUpImageOverlayList(const _DVL_IMAGE_OVERLAY* overlays, uint32_t count, char* buffer,
                                    uint32_t capacity, uint32_t* length) {
-    return MakeUpItems(overlays, count, buffer, capacity, length, WriteImageOverlayList);
+    return MakeUpItems(overlays, count, buffer, capacity, length,
+                       ListWriter<_DVL_IMAGE_OVERLAY, WriteImageOverlayItem>("ImageOverlayList"));
 }
 
 int32_t DVL_ParseImageOverlay(const char* text, _DVL_IMAGE_OVERLAY* overlay) {

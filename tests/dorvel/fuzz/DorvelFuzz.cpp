@@ -283,6 +283,19 @@ const std::vector<std::function<void(const char*)>>& Readers() {
         Item(DVL_GetNumVideoOverlayImageList, DVL_ParseVideoOverlayImageList),
         Item(DVL_GetNumImageOverlayList, DVL_ParseImageOverlayList),
         Reader(DVL_ParseImageOverlay),
+        Item(DVL_GetNumPTZChannelList, DVL_ParsePTZChannelList),
+        Reader(DVL_ParsePTZChannel),
+        [](const char* text) {
+            _DVL_PTZ_STATUS status{7, 7, 7};
+            DVL_ParsePTZStatus(text, &status);
+        },
+        Item(DVL_GetNumPTZPresetList, DVL_ParsePTZPresetList),
+        Reader(DVL_ParsePTZPreset),
+        Item(DVL_GetNumPTZPatrolList, DVL_ParsePTZPatrolList),
+        Reader(DVL_ParsePTZPatrol),
+        Item(DVL_GetNumPTZPatrolStatusList, DVL_ParsePTZPatrolStatusList),
+        Reader(DVL_ParsePTZPatrolStatus),
+        Reader(DVL_ParseEventNotificationAlertStream),
         InPlaceReaders,
     };
     return readers;
@@ -531,6 +544,18 @@ const std::vector<std::function<void(const uint8_t*, size_t)>>& MakeUps() {
         MakeUp(DVL_MakeUpIOPortData, "IOPortData"),
         MakeUp(DVL_MakeUpImageOverlay, "ImageOverlay", DVL_ParseImageOverlay),
         Items(DVL_MakeUpImageOverlayList, "ImageOverlayList", DVL_GetNumImageOverlayList),
+        MakeUp(DVL_MakeUpPTZChannel, "PTZChannel", DVL_ParsePTZChannel),
+        Items(DVL_MakeUpPTZChannelList, "PTZChannelList", DVL_GetNumPTZChannelList),
+        MakeUp(DVL_MakeUpContinuousPTZData, "PTZData"),
+        MakeUp(DVL_MakeUpMomentaryPTZData, "PTZData"),
+        MakeUp(DVL_MakeUpRelativePTZData, "PTZData"),
+        MakeUp(DVL_MakeUpAbsolutePTZData, "PTZData"),
+        MakeUp(DVL_MakeUpDigitalPTZData, "PTZData"),
+        MakeUp(DVL_MakeUpPTZPreset, "PTZPreset", DVL_ParsePTZPreset),
+        Items(DVL_MakeUpPTZPresetList, "PTZPresetList", DVL_GetNumPTZPresetList),
+        MakeUp(DVL_MakeUpPTZPatrol, "PTZPatrol", DVL_ParsePTZPatrol),
+        Items(DVL_MakeUpPTZPatrolList, "PTZPatrolList", DVL_GetNumPTZPatrolList),
+        MakeUp(DVL_MakeUpEventNotificationAlertStream, "EventNotificationAlert", DVL_ParseEventNotificationAlertStream),
     };
     return makeUps;
 }
