@@ -7,12 +7,14 @@
  * on several threads at once, each on its own arguments. Only the functions
  * whose names end in WithFile or ToFile touch files.
  *
- * Each thread keeps the last document text it parsed, and its parsed form,
- * until its next call with another text or until it ends: a list is read one
- * call per item, all handed the same text, and this keeps reading all N items
- * of a list linear in N instead of parsing the list N times. The kept text is
- * reused only when the new text is the same byte for byte, so a buffer
- * changed in place is always parsed again.
+ * Lists are read one call per item (GetNum, GetID, ParseList and the other
+ * functions that take a list document and an index), each handed the same
+ * text. So that reading all N items of a list costs one parse and not N,
+ * each thread keeps the last list document text it was given, and its
+ * parsed form, until its next list call with another text or until the
+ * thread ends. The kept text is reused only when the new text is the same
+ * byte for byte, so a buffer changed in place is always parsed again. Single
+ * documents (Parse, WithFile) are parsed for their call alone and not kept.
  *
  * ---------------------------------------------------------------------------
  * CONVENTIONS
@@ -1269,7 +1271,10 @@ DORVEL_API int32_t DVL_MakeUpIeee802(_DVL_IEEE802_1X ieee, char* buffer, uint32_
 
 /* --- Product information and logging documents --------------------------
  * DVL_ParseLogging and DVL_ParseLogMessageList write the caller's record in
- * place. */
+ * place. productInfo keeps only the last three octets of the MAC address;
+ * its make-up writes the address from the vendor prefix the library was
+ * built with (the CMake setting DORVEL_MAC_VENDOR_PREFIX, "XX:XX:XX") and
+ * leaves `macAddress` out when none was set. */
 DORVEL_API int32_t DVL_ParseCustomProductInfo(const char* text, _DVL_PRODUCT_INFO* info);
 DORVEL_API int32_t DVL_MakeUpCustomProductInfo(_DVL_PRODUCT_INFO info, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseLogging(const char* text, _DVL_LOGGING* logging);

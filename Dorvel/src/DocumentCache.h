@@ -1,6 +1,6 @@
-// The last document parsed on this thread, kept for the next call. A list is
-// read one export call per item, each handed the same text: parsing it once
-// keeps reading all its items linear instead of quadratic.
+// The last list document parsed on this thread, kept for the next call. A
+// list is read one export call per item, each handed the same text: parsing
+// it once keeps reading all its items linear instead of quadratic.
 #pragma once
 
 #include <memory>

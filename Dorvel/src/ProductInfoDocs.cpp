@@ -1,7 +1,5 @@
 // productInfo (the factory data), Logging and the camera's log
 // (LogMessageList).
-#include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -21,23 +19,6 @@ constexpr std::string_view kMacVendorPrefix = DORVEL_MAC_VENDOR_PREFIX;
 constexpr std::string_view kMacVendorPrefix;
 #endif
 
-// The last three octets of "aa:bb:cc:dd:ee:ff" (positions 9, 12 and 15) as
-// bits 23-0. A piece that is not two hexadecimal digits inside the text,
-// the pieces of a text too short to hold them among them, gives 0.
-uint32_t MacAddressLow(const char* text) {
-    const std::string_view mac(text, strnlen(text, 32));
-    uint32_t low = 0;
-    for (size_t at : {9u, 12u, 15u}) {
-        uint32_t octet = 0;
-        if (at + 1 < mac.size() && std::isxdigit(static_cast<unsigned char>(mac[at])) &&
-            std::isxdigit(static_cast<unsigned char>(mac[at + 1]))) {
-            LeadingHex(mac.substr(at, 2), octet);
-        }
-        low = (low << 8) | octet;
-    }
-    return low;
-}
-
 // Absent texts stay empty here, not "NA"; the manufacturing details are
 // looked for under the root, where the make-up does not put them.
 void ReadProductInfo(FieldReader& f, _DVL_PRODUCT_INFO& r) {
@@ -46,7 +27,9 @@ void ReadProductInfo(FieldReader& f, _DVL_PRODUCT_INFO& r) {
     f.Text("modelName", r.modelName, Need::Keep);
     f.Text("serialNumber", r.serialNumber, Need::Keep);
     if (!f.Active()) return;
-    if (const char* mac = ElementText(f.Element()->FirstChildElement("macAddress"))) r.macAddressLow = MacAddressLow(mac);
+    if (const char* mac = ElementText(f.Element()->FirstChildElement("macAddress"))) {
+        r.macAddressLow = MacAddressLow(mac);
+    }
     f.Text("productGroup", r.productGroup, Need::Keep);
     f.Text("hwVer", r.hwVer, Need::Keep);
     f.Text("manufactYear", r.manufactYear, Need::Keep);
@@ -61,12 +44,7 @@ void WriteProductInfo(DocumentWriter& w, const _DVL_PRODUCT_INFO& r) {
     w.Text("vendorName", r.vendorName);
     w.Text("modelName", r.modelName);
     w.Text("serialNumber", r.serialNumber);
-    if (!kMacVendorPrefix.empty()) {
-        char octets[16];
-        std::snprintf(octets, sizeof octets, ":%02X:%02X:%02X", (r.macAddressLow >> 16) & 0xFFu,
-                      (r.macAddressLow >> 8) & 0xFFu, r.macAddressLow & 0xFFu);
-        w.Element("macAddress", std::string(kMacVendorPrefix) + octets);
-    }
+    if (!kMacVendorPrefix.empty()) w.Element("macAddress", MacAddressText(kMacVendorPrefix, r.macAddressLow));
     w.Start("ManufactInfo").Indent("   ");
     w.Text("productGroup", r.productGroup);
     w.Text("hwVer", r.hwVer);

@@ -49,7 +49,8 @@ int32_t ReadInto(const TiXmlElement* element, Rec* out, Read read) {
 template <class Rec, class Read>
 int32_t ParseText(const char* text, const char* root, Rec* out, Read read, int32_t noRoot = DVL_ERR_ROOT) {
     if (out == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    Document document;
+    document.Parse(text);
     const TiXmlElement* element = document.Root(root);
     return element != nullptr ? ReadInto(element, out, read) : noRoot;
 }
@@ -68,7 +69,8 @@ int32_t ParseFile(const char* path, const char* root, Rec* out, Read read, int32
 // runs over the root and writes whatever it writes as it goes.
 template <class Read>
 int32_t ParseInPlace(const char* text, const char* root, Read read, int32_t noRoot = DVL_ERR_ROOT) {
-    const Document& document = ParsedDocument(text);
+    Document document;
+    document.Parse(text);
     const TiXmlElement* element = document.Root(root);
     if (element == nullptr) return noRoot;
     ReadOutcome outcome;
@@ -76,6 +78,10 @@ int32_t ParseInPlace(const char* text, const char* root, Read read, int32_t noRo
     read(reader);
     return outcome.code;
 }
+
+// A single document is parsed for the call alone; the list functions below
+// (GetNum, GetID, ParseList) share the thread's last parsed list document,
+// since a list is read one call per item.
 
 // ParseList: the item at `index` of the list read into the caller's record.
 template <class Rec, class Read>

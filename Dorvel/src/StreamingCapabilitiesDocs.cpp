@@ -176,7 +176,8 @@ using namespace dorvel;
 
 int32_t DVL_GetStreamingCapabilities(const char* text, int32_t, _DVL_STREAMING_CAPABILITIES* capabilities) {
     if (capabilities == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    Document document;
+    document.Parse(text);
     const TiXmlElement* root = document.Root("StreamingChannel");
     if (root == nullptr) return DVL_ERR_ROOT;
     // Filling starts from a zeroed record: texts it held before are dropped,

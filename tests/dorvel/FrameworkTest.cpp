@@ -123,6 +123,23 @@ TEST(FieldValues, TextsAreCutAtTheWidthWithoutSplittingACharacter) {
     EXPECT_EQ(FieldText("NA\0\0", 4), "NA");
 }
 
+TEST(FieldValues, MacAddressesKeepTheirLastThreeOctets) {
+    struct Case {
+        const char* text;
+        uint32_t low;
+    } const cases[] = {
+        {"00:11:22:33:44:55", 0x334455}, {"00:11:22:aB:cD:eF", 0xABCDEF}, {"00:11:22:3G:x4:aB", 0x0000AB},
+        {"00:11:22:33:44:5", 0x334400},  {"00:11:22", 0},                  {"", 0},
+        {"00-11-22-33-44-55-and-more", 0x334455},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MacAddressLow(c.text), c.low);
+    }
+    EXPECT_EQ(MacAddressText("02:00:5E", 0x0A0B0C), "02:00:5E:0A:0B:0C");
+    EXPECT_EQ(MacAddressText("02:00:5E", 0xFFFFFFFF), "02:00:5E:FF:FF:FF");
+}
+
 TEST(NestingGuard, CountsEveryPossibleElementOpening) {
     auto nested = [](int depth, const std::string& open, const std::string& close) {
         std::string text;
