@@ -3,10 +3,18 @@
  *
  * Dorvel reads the XML documents a camera sends into fixed-size records
  * (`_DVL_*`) and makes documents up from records for the requests that change
- * camera settings. It keeps no state between calls: no globals, no handles,
- * no threads. Every function may run on several threads at once, each on its
- * own arguments. Only the functions whose names end in WithFile or ToFile
- * touch files.
+ * camera settings. It has no handles and no threads. Every function may run
+ * on several threads at once, each on its own arguments. Only the functions
+ * whose names end in WithFile or ToFile touch files.
+ *
+ * Lists are read one call per item (GetNum, GetID, ParseList and the other
+ * functions that take a list document and an index), each handed the same
+ * text. So that reading all N items of a list costs one parse and not N,
+ * each thread keeps the last list document text it was given, and its
+ * parsed form, until its next list call with another text or until the
+ * thread ends. The kept text is reused only when the new text is the same
+ * byte for byte, so a buffer changed in place is always parsed again. Single
+ * documents (Parse, WithFile) are parsed for their call alone and not kept.
  *
  * ---------------------------------------------------------------------------
  * CONVENTIONS
@@ -14,9 +22,11 @@
  *
  * Text. Documents and fields are 8-bit (UTF-8) text. A document handed to a
  * Parse, GetNum or GetID function is a zero-terminated string; documents
- * larger than DVL_MAX_DOCUMENT_BYTES or nested deeper than
- * DVL_MAX_NESTING_DEPTH are refused before any XML parsing (they read as
- * "no root", see the result codes). A null text reads as an empty text.
+ * larger than DVL_MAX_DOCUMENT_BYTES (16 MiB, the most the kit's HTTP
+ * transport accepts as a reply body, so any document a camera sends can be
+ * read) or nested deeper than DVL_MAX_NESTING_DEPTH are refused before any
+ * XML parsing (they read as "no root", see the result codes). A null text
+ * reads as an empty text.
  *
  * Text fields. A text field of width W holds the element's text, zero-padded.
  * A text of W bytes or more fills the whole field and has NO terminating
@@ -99,7 +109,7 @@
 /* Success: the record, count, id or document was written. */
 #define DVL_OK 0
 /* A required element is missing; a GetID, ParseList or look-up index names no
- * item; a list that must have an item has none. Also "not implemented". */
+ * item; a list that must have an item has none. */
 #define DVL_ERR_MISSING 1
 /* An item's own required part is missing (time block reader only). */
 #define DVL_ERR_ITEM 2
@@ -119,8 +129,9 @@
 /* A required pointer argument is null. */
 #define DVL_ERR_ARGUMENT 8
 
-/* Bounds checked before a document is handed to the XML parser. */
-#define DVL_MAX_DOCUMENT_BYTES (1024u * 1024u)
+/* Bounds checked before a document is handed to the XML parser: the size is
+ * the transport's reply cap, the depth keeps the parser's recursion short. */
+#define DVL_MAX_DOCUMENT_BYTES (16u * 1024u * 1024u)
 #define DVL_MAX_NESTING_DEPTH 64
 
 /* Absent values. */
@@ -893,6 +904,9 @@ typedef struct _DVL_PTZ_STATUS {
     uint16_t absoluteZoom;
 } _DVL_PTZ_STATUS;
 
+/* The pan, tilt and zoom of the continuous and momentary moves are signed
+ * 16-bit speeds (a negative speed moves the other way), written as signed
+ * numbers; 0xFFFF leaves the element out. */
 typedef struct _DVL_PTZ_CONTINUOUS {
     uint16_t pan;
     uint16_t tilt;
@@ -1257,7 +1271,10 @@ DORVEL_API int32_t DVL_MakeUpIeee802(_DVL_IEEE802_1X ieee, char* buffer, uint32_
 
 /* --- Product information and logging documents --------------------------
  * DVL_ParseLogging and DVL_ParseLogMessageList write the caller's record in
- * place. */
+ * place. productInfo keeps only the last three octets of the MAC address;
+ * its make-up writes the address from the vendor prefix the library was
+ * built with (the CMake setting DORVEL_MAC_VENDOR_PREFIX, "XX:XX:XX") and
+ * leaves `macAddress` out when none was set. */
 DORVEL_API int32_t DVL_ParseCustomProductInfo(const char* text, _DVL_PRODUCT_INFO* info);
 DORVEL_API int32_t DVL_MakeUpCustomProductInfo(_DVL_PRODUCT_INFO info, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseLogging(const char* text, _DVL_LOGGING* logging);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <tinyxml.h>
@@ -37,11 +39,25 @@ public:
     // The first element child of the document node named `name`, or null.
     const TiXmlElement* Root(const char* name) const;
 
+    // The `item` child at `index` (from 0) of `list`, an element of this
+    // document, or null. The walk goes on from the previous call's item when
+    // it can, so reading a list's items in order costs one pass in all.
+    const TiXmlElement* Item(const TiXmlElement* list, const char* item, int64_t index) const;
+
 private:
     bool ParseBounded(const char* text, size_t size);
 
+    // Where the last Item call ended.
+    struct Cursor {
+        const TiXmlElement* list = nullptr;
+        std::string item;
+        int64_t index = 0;
+        const TiXmlElement* element = nullptr;
+    };
+
     TiXmlDocument doc_;
     bool parsed_ = false;
+    mutable Cursor cursor_;
 };
 
 }  // namespace dorvel

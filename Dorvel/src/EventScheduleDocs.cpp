@@ -106,12 +106,11 @@ int32_t DVL_ParseEventSchedule(const char* text, int32_t, _DVL_EVENT_SCHEDULE* s
 
 int32_t DVL_GetDayofWeekTimeBlock(const char* text, int32_t index, uint32_t* dayOfWeek) {
     if (dayOfWeek == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const BlockList blocks = ScheduleBlocks(document);
     if (blocks.list == nullptr) return blocks.code;
     // As for ids: an index of 0 or less names the first block.
-    const TiXmlElement* block = ListItem(blocks.list, "TimeBlock", std::max(index, 0));
+    const TiXmlElement* block = document.Item(blocks.list, "TimeBlock", std::max(index, 0));
     if (block == nullptr) return DVL_ERR_MISSING;
     if (block->FirstChildElement("dayOfWeek") == nullptr) return DVL_ERR_NO_ID;
     DayOfWeek(block, *dayOfWeek);  // an empty dayOfWeek leaves the caller's value
@@ -120,8 +119,7 @@ int32_t DVL_GetDayofWeekTimeBlock(const char* text, int32_t index, uint32_t* day
 
 int32_t DVL_ParseTimeBlock(const char* text, int32_t dayOfWeek, _DVL_TIME_BLOCK* block) {
     if (block == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const BlockList blocks = ScheduleBlocks(document);
     if (blocks.list == nullptr) return blocks.code;
     // The first block of that day; blocks without a day are passed over.
@@ -135,11 +133,10 @@ int32_t DVL_ParseTimeBlock(const char* text, int32_t dayOfWeek, _DVL_TIME_BLOCK*
 
 int32_t DVL_ParseTimeBlockAt(const char* text, int32_t index, _DVL_TIME_BLOCK* block) {
     if (block == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const BlockList blocks = ScheduleBlocks(document);
     if (blocks.list == nullptr) return blocks.code;
-    const TiXmlElement* item = ListItem(blocks.list, "TimeBlock", index);
+    const TiXmlElement* item = document.Item(blocks.list, "TimeBlock", index);
     if (item == nullptr) return DVL_ERR_MISSING;
     // The same block the by-day read gives: one without a day is none.
     uint32_t day = 0;
@@ -164,12 +161,11 @@ int32_t DVL_ParseTimeBlockList(const char* text, uint32_t index, _DVL_TIME_BLOCK
     if (block == nullptr) return DVL_ERR_ARGUMENT;
     // This reader clears the caller's record first, whatever follows.
     std::memset(static_cast<void*>(block), 0, sizeof *block);
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const TiXmlElement* list = document.Root("TimeBlockList");
     if (list == nullptr) return DVL_ERR_ROOT;
     // An index that names no block leaves the record all zero.
-    const TiXmlElement* item = ListItem(list, "TimeBlock", index);
+    const TiXmlElement* item = document.Item(list, "TimeBlock", index);
     if (item == nullptr) return DVL_OK;
     ReadOutcome outcome;
     FieldReader f(item, outcome);

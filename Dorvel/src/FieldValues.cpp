@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace dorvel {
@@ -135,6 +136,22 @@ void SetAbsentText(char* field, size_t width) {
 std::string_view FieldText(const char* field, size_t width) {
     const void* zero = std::memchr(field, 0, width);
     return {field, zero ? static_cast<size_t>(static_cast<const char*>(zero) - field) : width};
+}
+
+uint32_t MacAddressLow(std::string_view text) {
+    const std::string_view mac = text.substr(0, 32);
+    uint32_t low = 0;
+    for (size_t at : {size_t{9}, size_t{12}, size_t{15}}) {
+        const bool octet = at + 1 < mac.size() && HexDigit(mac[at]) >= 0 && HexDigit(mac[at + 1]) >= 0;
+        low = (low << 8) | (octet ? static_cast<uint32_t>(HexDigit(mac[at]) * 16 + HexDigit(mac[at + 1])) : 0u);
+    }
+    return low;
+}
+
+std::string MacAddressText(std::string_view vendorPrefix, uint32_t low) {
+    char octets[16];
+    std::snprintf(octets, sizeof octets, ":%02X:%02X:%02X", (low >> 16) & 0xFFu, (low >> 8) & 0xFFu, low & 0xFFu);
+    return std::string(vendorPrefix) + octets;
 }
 
 }  // namespace dorvel

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -62,6 +63,15 @@ void SetAbsentText(char* field, size_t width);
 
 // The text held in a field: its bytes up to the first zero or the full width.
 std::string_view FieldText(const char* field, size_t width);
+
+// The last three octets of a MAC address text "aa:bb:cc:dd:ee:ff" (the
+// pieces at 9, 12 and 15 of its first 32 characters) as bits 23-0. A piece
+// that is not two hexadecimal digits inside the text gives 0.
+uint32_t MacAddressLow(std::string_view text);
+
+// `vendorPrefix` ("XX:XX:XX") followed by the three octets of `low` as
+// ":%02X:%02X:%02X".
+std::string MacAddressText(std::string_view vendorPrefix, uint32_t low);
 
 inline bool IsAbsentText(const char* field, size_t width) {
     return FieldText(field, width) == kAbsentText;

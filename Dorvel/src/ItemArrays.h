@@ -3,6 +3,8 @@
 // together as a span so the writers never index past what the caller gave.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -19,6 +21,30 @@ int32_t MakeUpItems(const Item* items, uint32_t count, char* buffer, uint32_t ca
     if (items == nullptr && count != 0) return DVL_ERR_ARGUMENT;
     const std::span<const Item> span(items, items != nullptr ? count : 0);
     return MakeUpWith(buffer, capacity, length, [&](DocumentWriter& w) { write(w, span); });
+}
+
+// The first `count` entries of a record's array, never more than it holds.
+template <class Entry, size_t N>
+std::span<const Entry> Entries(const Entry (&entries)[N], uint16_t count) {
+    return std::span<const Entry>(entries).first(std::min<size_t>(count, N));
+}
+
+// A single item as its own document: the declaration, then the item's lines.
+template <class Rec, void (*WriteItem)(DocumentWriter&, const Rec&)>
+void WriteAlone(DocumentWriter& w, const Rec& r) {
+    w.Declaration();
+    WriteItem(w, r);
+}
+
+// A list of items as its own document: the declaration, the list's tags at
+// the margin and the items between them.
+template <class Rec, void (*WriteItem)(DocumentWriter&, const Rec&)>
+auto ListWriter(const char* root) {
+    return [root](DocumentWriter& w, std::span<const Rec> items) {
+        w.Declaration().Indent("").Open(root);
+        for (const Rec& item : items) WriteItem(w, item);
+        w.Indent("").End(root);
+    };
 }
 
 }  // namespace dorvel

@@ -55,23 +55,6 @@ void ReadHttpHost(FieldReader& f, _DVL_HTTP_HOST_NOTIFICATION& r) {
     f.Word("httpAuthenticationMethod", r.httpAuthenticationMethod, kHttpAuthenticationMethod, Need::Required);
 }
 
-// A single item: the declaration, then the item.
-template <class Rec, void (*WriteItem)(DocumentWriter&, const Rec&)>
-void WriteAlone(DocumentWriter& w, const Rec& r) {
-    w.Declaration();
-    WriteItem(w, r);
-}
-
-// A list: the declaration, the list's tags and the items between them.
-template <class Rec, void (*WriteItem)(DocumentWriter&, const Rec&)>
-auto ListWriter(const char* root) {
-    return [root](DocumentWriter& w, std::span<const Rec> items) {
-        w.Declaration().Indent("").Open(root);
-        for (const Rec& item : items) WriteItem(w, item);
-        w.Indent("").End(root);
-    };
-}
-
 }  // namespace
 
 void WriteMailingItem(DocumentWriter& w, const _DVL_MAILING_NOTIFICATION& r) {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "Dorvel.h"
+#include "ItemArrays.h"
 #include "NotificationItems.h"
 #include "Shims.h"
 
@@ -39,12 +40,6 @@ void ReadNotificationMethods(FieldReader& f, _DVL_EVENT_NOTIFICATION_METHODS& r)
     media.Word("videoClipFormatType", r.videoClipFormatType, kVideoClipFormatType, Need::Optional);
     media.Number("preCaptureLength", r.preCaptureLength, Need::Optional);
     media.Number("postCaptureLength", r.postCaptureLength, Need::Optional);
-}
-
-// The first `count` entries of a record's array, never more than it holds.
-template <class Entry, size_t N>
-std::span<const Entry> Entries(const Entry (&entries)[N], uint16_t count) {
-    return std::span<const Entry>(entries).first(std::min<size_t>(count, N));
 }
 
 void WriteNotificationMethods(DocumentWriter& w, const _DVL_EVENT_NOTIFICATION_METHODS& r) {

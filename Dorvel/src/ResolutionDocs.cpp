@@ -53,8 +53,7 @@ using namespace dorvel;
 
 int32_t DVL_GetNumSupportResolution(const char* text, uint32_t* count) {
     if (count == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     int32_t code = DVL_OK;
     const TiXmlElement* stream = Entries(document, "stream_resolution", code);
     if (stream == nullptr) return code;
@@ -67,12 +66,11 @@ int32_t DVL_GetNumSupportResolution(const char* text, uint32_t* count) {
 
 int32_t DVL_GetSupportResolution(const char* text, int32_t index, char* resolution, uint32_t bufferSize) {
     if (resolution == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     int32_t code = DVL_OK;
     const TiXmlElement* stream = Entries(document, "stream_resolution", code);
     if (stream == nullptr) return code;
-    const TiXmlElement* entry = ListItem(stream, "support_resolution", index < 0 ? 0 : index);
+    const TiXmlElement* entry = document.Item(stream, "support_resolution", index < 0 ? 0 : index);
     if (entry == nullptr) return DVL_ERR_MISSING;
     const char* value = ElementText(entry);
     if (value == nullptr) return DVL_OK;  // an empty entry leaves the buffer
@@ -81,8 +79,7 @@ int32_t DVL_GetSupportResolution(const char* text, int32_t index, char* resoluti
 
 int32_t DVL_GetMaxResolution(const char* text, char* resolution, uint32_t bufferSize) {
     if (resolution == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     int32_t code = DVL_OK;
     const TiXmlElement* max = Entries(document, "max_resolution", code);
     if (max == nullptr) return code;

@@ -7,17 +7,9 @@
 
 namespace dorvel {
 
-const TiXmlElement* ListItem(const TiXmlElement* list, const char* item, int64_t index) {
-    if (index < 0) return nullptr;
-    const TiXmlElement* element = list->FirstChildElement(item);
-    for (int64_t i = 0; element != nullptr && i < index; ++i) element = element->NextSiblingElement(item);
-    return element;
-}
-
 int32_t CountList(const char* text, const char* root, const char* item, uint32_t* count, ListCodes codes) {
     if (count == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const TiXmlElement* list = document.Root(root);
     if (list == nullptr) return codes.noRoot;
     *count = static_cast<uint32_t>(FieldReader::CountChildren(list, item));
@@ -27,11 +19,10 @@ int32_t CountList(const char* text, const char* root, const char* item, uint32_t
 int32_t ListItemId(const char* text, const char* root, const char* item, int64_t index, char* id, uint32_t idSize,
                    ListCodes codes) {
     if (id == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const TiXmlElement* list = document.Root(root);
     if (list == nullptr) return codes.noRoot;
-    const TiXmlElement* element = ListItem(list, item, index < 0 ? 0 : index);
+    const TiXmlElement* element = document.Item(list, item, index < 0 ? 0 : index);
     if (element == nullptr) return codes.noItem;
     const TiXmlElement* idElement = element->FirstChildElement("id");
     if (idElement == nullptr) return codes.noId;

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "Document.h"
+#include "DocumentCache.h"
 #include "DocumentWriter.h"
 #include "Dorvel.h"
 #include "FieldReader.h"
@@ -78,19 +79,19 @@ int32_t ParseInPlace(const char* text, const char* root, Read read, int32_t noRo
     return outcome.code;
 }
 
-// The item element at `index` (from 0) of a list, or null.
-const TiXmlElement* ListItem(const TiXmlElement* list, const char* item, int64_t index);
+// A single document is parsed for the call alone; the list functions below
+// (GetNum, GetID, ParseList) share the thread's last parsed list document,
+// since a list is read one call per item.
 
 // ParseList: the item at `index` of the list read into the caller's record.
 template <class Rec, class Read>
 int32_t ParseListItem(const char* text, const char* root, const char* item, int64_t index, Rec* out, Read read,
                       ListCodes codes = kPsiaList) {
     if (out == nullptr) return DVL_ERR_ARGUMENT;
-    Document document;
-    document.Parse(text);
+    const Document& document = ParsedDocument(text);
     const TiXmlElement* list = document.Root(root);
     if (list == nullptr) return codes.noRoot;
-    const TiXmlElement* element = ListItem(list, item, index);
+    const TiXmlElement* element = document.Item(list, item, index);
     return element != nullptr ? ReadInto(element, out, read) : codes.noItem;
 }
 

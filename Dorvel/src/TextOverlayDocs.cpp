@@ -5,9 +5,9 @@
 #include "Dorvel.h"
 #include "ItemArrays.h"
 #include "Shims.h"
+#include "TextOverlayItems.h"
 
 namespace dorvel {
-namespace {
 
 void ReadTextOverlay(FieldReader& f, _DVL_TEXT_OVERLAY& r) {
     f.Text("id", r.id, Need::Required);
@@ -26,10 +26,8 @@ void ReadTextOverlay(FieldReader& f, _DVL_TEXT_OVERLAY& r) {
              Unmatched::Absent);
 }
 
-// The overlay's lines; its elements one blank in, the start tag at
-// `startIndent`, the end tag at the margin.
-void WriteTextOverlayItem(DocumentWriter& w, const _DVL_TEXT_OVERLAY& r, std::string_view startIndent) {
-    w.Indent(startIndent).Open("TextOverlay").Indent(" ");
+void WriteTextOverlayItem(DocumentWriter& w, const _DVL_TEXT_OVERLAY& r, const ItemIndents& indents) {
+    w.Indent(indents.start).Open("TextOverlay").Indent(indents.fields);
     w.Text("id", r.id);
     w.Boolean("enabled", r.enabled);
     w.OptBoolean("timeStampEnabled", r.timeStampEnabled);
@@ -41,17 +39,19 @@ void WriteTextOverlayItem(DocumentWriter& w, const _DVL_TEXT_OVERLAY& r, std::st
     // The alignments are written as their numbers, not as the words read.
     w.OptNumber("horizontalAlignType", r.horizontalAlignType);
     w.OptNumber("verticalAlignType", r.verticalAlignType);
-    w.Indent("").End("TextOverlay");
+    w.Indent(indents.end).End("TextOverlay");
 }
+
+namespace {
 
 void WriteTextOverlay(DocumentWriter& w, const _DVL_TEXT_OVERLAY& r) {
     w.Declaration();
-    WriteTextOverlayItem(w, r, "");
+    WriteTextOverlayItem(w, r, {"", " ", ""});
 }
 
 void WriteTextOverlayList(DocumentWriter& w, std::span<const _DVL_TEXT_OVERLAY> overlays) {
     w.Declaration().Open("TextOverlayList");
-    for (const _DVL_TEXT_OVERLAY& overlay : overlays) WriteTextOverlayItem(w, overlay, " ");
+    for (const _DVL_TEXT_OVERLAY& overlay : overlays) WriteTextOverlayItem(w, overlay, {" ", " ", ""});
     w.End("TextOverlayList");
 }
 

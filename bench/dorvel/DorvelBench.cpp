@@ -1,11 +1,14 @@
 // Reading a document with Dorvel against parsing the same text with bare
 // TinyXML. Dorvel adds its size and nesting guard, the walk over the tree and
 // the copy into the record; that should stay under 1.3 times the bare parse.
+// Counting and reading every item of a 4,000-file list, one call per item,
+// should stay within 3 times one bare parse of the list.
 // After the runs, the ratio of each pair is printed.
 #include <benchmark/benchmark.h>
 
 #include <tinyxml.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -69,6 +72,39 @@ const std::string& UserList16() {
     return text;
 }
 
+// A storage list of 4,000 recordings, about a megabyte, as a camera sends it.
+const std::string& FileList4000() {
+    static const std::string text = [] {
+        std::string body;
+        for (int i = 0; i < 4000; ++i) {
+            char item[512];
+            std::snprintf(item, sizeof item,
+                          "  <StorageFile version=\"1.0\" xmlns=\"urn:psialliance-org\">\n    <id>%d</id>\n"
+                          "    <fileName>/mnt/sd/record/20240301/101542_%05d.mp4</fileName>\n"
+                          "    <fileTimeStamp>2024-03-01T10:15:42+08:00</fileTimeStamp>\n"
+                          "    <fileSize>10485760</fileSize>\n  </StorageFile>\n",
+                          i + 1, i);
+            body += item;
+        }
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StorageFileList version=\"1.0\" "
+               "xmlns=\"urn:psialliance-org\">\n" + body + "</StorageFileList>\n";
+    }();
+    return text;
+}
+
+// Dorvel keeps the last document it parsed on a thread and reuses it for the
+// same text. Each round here stands for a fresh reply, so the rounds take in
+// turn two texts that differ in one trailing blank: every round parses.
+class Alternating {
+public:
+    explicit Alternating(const std::string& text) : texts_{text, text + " "} {}
+    const char* Next() { return texts_[next_ ^= 1].c_str(); }
+
+private:
+    std::array<std::string, 2> texts_;
+    int next_ = 0;
+};
+
 void BareTinyXml(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         TiXmlDocument document;
@@ -79,16 +115,18 @@ void BareTinyXml(benchmark::State& state, const std::string& text) {
 
 void Dorvel_DeviceInfo(benchmark::State& state) {
     _DVL_DEVICE_INFO info;
+    Alternating texts(DeviceInfo());
     for (auto _ : state) {
-        if (DVL_ParseDeviceInfoWithBuffer(DeviceInfo().c_str(), 0, &info) != DVL_OK) state.SkipWithError("parse failed");
+        if (DVL_ParseDeviceInfoWithBuffer(texts.Next(), 0, &info) != DVL_OK) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(info);
     }
 }
 
 void Dorvel_DeviceStatus16(benchmark::State& state) {
     _DVL_DEVICE_STATUS status;
+    Alternating texts(DeviceStatus16());
     for (auto _ : state) {
-        if (DVL_ParseDeviceStatus(DeviceStatus16().c_str(), 0, &status) != DVL_OK || status.cpuCount != 16) {
+        if (DVL_ParseDeviceStatus(texts.Next(), 0, &status) != DVL_OK || status.cpuCount != 16) {
             state.SkipWithError("parse failed");
         }
         benchmark::DoNotOptimize(status);
@@ -97,12 +135,28 @@ void Dorvel_DeviceStatus16(benchmark::State& state) {
 
 void Dorvel_UserList16(benchmark::State& state) {
     uint32_t count = 0;
+    Alternating texts(UserList16());
     for (auto _ : state) {
-        if (DVL_GetNumUsers(UserList16().c_str(), &count) != DVL_OK || count != 16) state.SkipWithError("count failed");
+        if (DVL_GetNumUsers(texts.Next(), &count) != DVL_OK || count != 16) state.SkipWithError("count failed");
         benchmark::DoNotOptimize(count);
     }
 }
 
+void Dorvel_FileList4000(benchmark::State& state) {
+    Alternating texts(FileList4000());
+    for (auto _ : state) {
+        const char* text = texts.Next();
+        uint32_t count = 0;
+        if (DVL_GetNumStorageFileList(text, &count) != DVL_OK || count != 4000) state.SkipWithError("count failed");
+        _DVL_STORAGE_FILE file;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (DVL_ParseStorageFileList(text, i, &file) != DVL_OK) state.SkipWithError("item failed");
+            benchmark::DoNotOptimize(file);
+        }
+    }
+}
+
+void TinyXml_FileList4000(benchmark::State& state) { BareTinyXml(state, FileList4000()); }
 void TinyXml_DeviceInfo(benchmark::State& state) { BareTinyXml(state, DeviceInfo()); }
 void TinyXml_DeviceStatus16(benchmark::State& state) { BareTinyXml(state, DeviceStatus16()); }
 void TinyXml_UserList16(benchmark::State& state) { BareTinyXml(state, UserList16()); }
@@ -113,6 +167,8 @@ BENCHMARK(TinyXml_DeviceStatus16);
 BENCHMARK(Dorvel_DeviceStatus16);
 BENCHMARK(TinyXml_UserList16);
 BENCHMARK(Dorvel_UserList16);
+BENCHMARK(TinyXml_FileList4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Dorvel_FileList4000)->Unit(benchmark::kMillisecond);
 
 // Prints the console report, then Dorvel's CPU time over the bare parse
 // per document.
@@ -132,7 +188,7 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const char* document : {"DeviceInfo", "DeviceStatus16", "UserList16"}) {
+        for (const char* document : {"DeviceInfo", "DeviceStatus16", "UserList16", "FileList4000"}) {
             const auto dorvel = times_.find(std::string("Dorvel_") + document);
             const auto bare = times_.find(std::string("TinyXml_") + document);
             if (dorvel == times_.end() || bare == times_.end()) continue;

@@ -35,6 +35,25 @@ inline std::string Golden(const std::string& file) {
     return text;
 }
 
+// A make-up of one record, or of a caller's array of items.
+template <class R>
+MakeUpCall MakeUpOf(int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), const R& r) {
+    return [makeUp, r](char* b, uint32_t c, uint32_t* l) { return makeUp(r, b, c, l); };
+}
+
+template <class R>
+MakeUpCall MakeUpOfItems(int32_t (*makeUp)(const R*, uint32_t, char*, uint32_t, uint32_t*), const std::vector<R>& items) {
+    return [makeUp, items](char* b, uint32_t c, uint32_t* l) {
+        return makeUp(items.data(), static_cast<uint32_t>(items.size()), b, c, l);
+    };
+}
+
+// A golden document and the make-up that must give it.
+struct GoldenDoc {
+    std::string file;
+    MakeUpCall makeUp;
+};
+
 // The document must fit exactly: copied with its terminator into a buffer of
 // length + 1 bytes, refused one byte short with nothing written past the
 // buffer and the length still reported.
@@ -55,6 +74,16 @@ inline void ExpectBoundedMakeUp(const MakeUpCall& makeUp) {
     EXPECT_EQ(tight[0], '\0');
     EXPECT_EQ(tight.substr(1), std::string(needed + 7, '#'));
     EXPECT_EQ(makeUp(exact.data(), needed + 1, nullptr), DVL_ERR_ARGUMENT);
+}
+
+// Each golden document byte for byte, and each make-up bounded by its
+// caller's capacity.
+inline void ExpectGoldens(const std::vector<GoldenDoc>& goldens) {
+    for (const GoldenDoc& g : goldens) {
+        SCOPED_TRACE(g.file);
+        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
+        ExpectBoundedMakeUp(g.makeUp);
+    }
 }
 
 // Texts that hold no document with the root `root`.

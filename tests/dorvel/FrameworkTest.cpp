@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Document.h"
+#include "DocumentCache.h"
 #include "DocumentWriter.h"
 #include "FieldReader.h"
 #include "FieldValues.h"
@@ -122,6 +123,23 @@ TEST(FieldValues, TextsAreCutAtTheWidthWithoutSplittingACharacter) {
     EXPECT_EQ(FieldText("NA\0\0", 4), "NA");
 }
 
+TEST(FieldValues, MacAddressesKeepTheirLastThreeOctets) {
+    struct Case {
+        const char* text;
+        uint32_t low;
+    } const cases[] = {
+        {"00:11:22:33:44:55", 0x334455}, {"00:11:22:aB:cD:eF", 0xABCDEF}, {"00:11:22:3G:x4:aB", 0x0000AB},
+        {"00:11:22:33:44:5", 0x334400},  {"00:11:22", 0},                  {"", 0},
+        {"00-11-22-33-44-55-and-more", 0x334455},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MacAddressLow(c.text), c.low);
+    }
+    EXPECT_EQ(MacAddressText("02:00:5E", 0x0A0B0C), "02:00:5E:0A:0B:0C");
+    EXPECT_EQ(MacAddressText("02:00:5E", 0xFFFFFFFF), "02:00:5E:FF:FF:FF");
+}
+
 TEST(NestingGuard, CountsEveryPossibleElementOpening) {
     auto nested = [](int depth, const std::string& open, const std::string& close) {
         std::string text;
@@ -168,6 +186,46 @@ TEST(NestingGuard, ADocumentBeyondTheBoundsIsNotParsed) {
     Document none;
     EXPECT_FALSE(none.Parse(nullptr));
     EXPECT_EQ(none.Root("a"), nullptr);
+}
+
+TEST(Document, ItemsAreFoundByPositionInAnyOrder) {
+    Document document;
+    document.Parse("<r><L><I>0</I><x/><I>1</I><J>j0</J><I>2</I><J>j1</J></L><M><I>m0</I></M></r>");
+    const TiXmlElement* l = document.Root("r")->FirstChildElement("L");
+    const TiXmlElement* m = document.Root("r")->FirstChildElement("M");
+    const auto text = [](const TiXmlElement* e) { return e != nullptr ? std::string(ElementText(e)) : "null"; };
+    struct Step {
+        const TiXmlElement* list;
+        const char* item;
+        int64_t index;
+        const char* expect;
+    } const steps[] = {
+        {l, "I", 0, "0"},  {l, "I", 2, "2"},  {l, "I", 1, "1"},   {l, "I", 3, "null"}, {l, "I", 2, "2"},
+        {l, "J", 1, "j1"}, {l, "I", 1, "1"},  {m, "I", 0, "m0"},  {m, "I", 1, "null"}, {l, "J", 0, "j0"},
+        {l, "I", -1, "null"}, {nullptr, "I", 0, "null"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.item) + " " + std::to_string(step.index));
+        EXPECT_EQ(text(document.Item(step.list, step.item, step.index)), step.expect);
+    }
+}
+
+TEST(DocumentCache, ReusesOnlyTheSameText) {
+    DocumentCache cache;
+    std::string text = "<a><b>1</b></a>";
+    const Document* first = &cache.Parse(text.c_str());
+    EXPECT_EQ(&cache.Parse(std::string(text).c_str()), first);  // equal bytes elsewhere: reused
+    EXPECT_EQ(std::string(ElementText(cache.Parse(text.c_str()).Root("a")->FirstChildElement("b"))), "1");
+    text[6] = '2';
+    EXPECT_EQ(std::string(ElementText(cache.Parse(text.c_str()).Root("a")->FirstChildElement("b"))), "2");
+    EXPECT_EQ(cache.Parse("<a><b>1</b></a>x").Root("a")->FirstChildElement("b")->GetText(), std::string("1"));
+    EXPECT_EQ(cache.Parse("<a><b>1</b></").Root("a")->FirstChildElement("b")->GetText(), std::string("1"));
+    EXPECT_EQ(cache.Parse(nullptr).Root("a"), nullptr);
+    EXPECT_EQ(cache.Parse("").Root("a"), nullptr);
+    const std::string large = "<a>" + std::string(kMaxDocumentBytes, ' ') + "</a>";
+    EXPECT_EQ(cache.Parse(large.c_str()).Root("a"), nullptr);
+    EXPECT_EQ(cache.Parse(large.c_str()).Root("a"), nullptr);
+    EXPECT_NE(cache.Parse("<a/>").Root("a"), nullptr);
 }
 
 namespace {

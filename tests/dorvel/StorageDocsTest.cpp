@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "FamilyTestSupport.h"
 
@@ -136,6 +139,96 @@ TEST(StorageFileList, ItemsAreReadByPosition) {
     EXPECT_EQ(DVL_ParseStorageFileList(broken.c_str(), 0, &file), DVL_OK);
     EXPECT_EQ(DVL_ParseStorageFileList(broken.c_str(), 0, nullptr), DVL_ERR_ARGUMENT);
     EXPECT_EQ(DVL_GetNumStorageFileList(broken.c_str(), nullptr), DVL_ERR_ARGUMENT);
+}
+
+// A card with a few thousand recordings sends a list well over a megabyte;
+// every one of its items reads.
+TEST(StorageFileList, AListOverAMegabyteReadsEveryItem) {
+    const int files = 5000;
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StorageFileList version=\"1.0\">\n";
+    for (int i = 1; i <= files; ++i) {
+        list += "  <StorageFile version=\"1.0\" xmlns=\"urn:psialliance-org\"><id>" + std::to_string(i) + "</id><fileName>/mnt/sd/record/20240301/101542_" +
+                std::to_string(100000 + i) + ".mp4</fileName><fileTimeStamp>2024-03-01T10:15:42+08:00"
+                "</fileTimeStamp><fileSize>" + std::to_string(i) + "</fileSize></StorageFile>\n";
+    }
+    list += "</StorageFileList>\n";
+    ASSERT_GT(list.size(), 1024u * 1024);
+    uint32_t count = 0;
+    ASSERT_EQ(DVL_GetNumStorageFileList(list.c_str(), &count), DVL_OK);
+    ASSERT_EQ(count, static_cast<uint32_t>(files));
+    for (uint32_t i = 0; i < count; ++i) {
+        auto file = Patterned<_DVL_STORAGE_FILE>();
+        ASSERT_EQ(DVL_ParseStorageFileList(list.c_str(), i, &file), DVL_OK) << i;
+        ASSERT_EQ(Field(file.id), std::to_string(i + 1));
+        ASSERT_EQ(file.fileSize, static_cast<float>(i + 1));
+    }
+    // Read backwards too: the position is found again, not guessed.
+    for (uint32_t i : {count - 1, 3000u, 17u, 0u}) {
+        auto file = Patterned<_DVL_STORAGE_FILE>();
+        ASSERT_EQ(DVL_ParseStorageFileList(list.c_str(), i, &file), DVL_OK);
+        EXPECT_EQ(Field(file.id), std::to_string(i + 1));
+    }
+}
+
+// The last document is kept for the next call; a caller that reuses its
+// buffer for the next reply must never read the previous one.
+TEST(StorageFileList, ABufferChangedInPlaceIsReadAgain) {
+    std::string buffer = "<StorageFileList>" + File(1) + File(2) + File(3) + "</StorageFileList>";
+    const auto idAt = [&](uint32_t index) {
+        auto file = Patterned<_DVL_STORAGE_FILE>();
+        const int32_t code = DVL_ParseStorageFileList(buffer.c_str(), index, &file);
+        return code == DVL_OK ? Field(file.id) : "error " + std::to_string(code);
+    };
+    const auto countOf = [&] {
+        uint32_t count = 0;
+        return DVL_GetNumStorageFileList(buffer.c_str(), &count) == DVL_OK ? count : 999u;
+    };
+    EXPECT_EQ(idAt(1), "2");
+    EXPECT_EQ(countOf(), 3u);
+    // Same length, one byte changed, in the last item.
+    buffer.replace(buffer.rfind("<id>3</id>"), 10, "<id>7</id>");
+    EXPECT_EQ(idAt(2), "7");
+    // The same bytes ended earlier: the terminator moves into the buffer.
+    const std::string shorter = "<StorageFileList>" + File(4) + "</StorageFileList>";
+    std::memcpy(buffer.data(), shorter.c_str(), shorter.size() + 1);
+    EXPECT_EQ(countOf(), 1u);
+    EXPECT_EQ(idAt(0), "4");
+    EXPECT_EQ(idAt(1), "error 1");
+    // Longer again, and the old text restored: each read as it now stands.
+    buffer = "<StorageFileList>" + File(1) + File(2) + File(3) + File(5) + "</StorageFileList>";
+    EXPECT_EQ(idAt(3), "5");
+    buffer.resize(buffer.rfind("<StorageFile>"));
+    buffer += "</StorageFileList>";
+    EXPECT_EQ(countOf(), 3u);
+    EXPECT_EQ(idAt(2), "3");
+    // Another document in between, then the list again.
+    auto volume = Patterned<_DVL_STORAGE_VOLUME>();
+    EXPECT_EQ(DVL_ParseStorageVolumeList(buffer.c_str(), 0, &volume), DVL_ERR_ROOT);
+    EXPECT_EQ(idAt(0), "1");
+}
+
+// Each thread keeps its own last document.
+TEST(StorageFileList, ThreadsReadTheirOwnLists) {
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            std::string list = "<StorageFileList>";
+            for (int i = 0; i < 50; ++i) list += File(t * 100 + i);
+            list += "</StorageFileList>";
+            for (int round = 0; round < 20; ++round) {
+                for (uint32_t i = 0; i < 50; ++i) {
+                    _DVL_STORAGE_FILE file{};
+                    if (DVL_ParseStorageFileList(list.c_str(), i, &file) != DVL_OK ||
+                        Field(file.id) != std::to_string(t * 100 + static_cast<int>(i))) {
+                        ++wrong[t];
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(StorageVolumeList, ItemsAreReadByPosition) {

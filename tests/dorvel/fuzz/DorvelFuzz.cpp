@@ -254,6 +254,48 @@ const std::vector<std::function<void(const char*)>>& Readers() {
         Reader(DVL_ParseCustomProductType),
         Reader(DVL_ParseCustomAutoExposureArea),
         Reader(DVL_ParseCustomCustomizedIsp),
+        Reader(DVL_ParseSNMPv2c),
+        Reader(DVL_ParseSNMPAdvanced),
+        Reader(DVL_ParseSNMPTrapReceiver),
+        Reader(DVL_ParseSNMPUser),
+        Reader(DVL_ParseSNMPNotiFilter),
+        Reader(DVL_ParseSNMPNotiReceiver),
+        Reader(DVL_ParseQos),
+        Reader(DVL_ParseQosCos),
+        Reader(DVL_ParseQosDscp),
+        Reader(DVL_ParseDiagnosticCmd),
+        Item(DVL_GetNumDiagnosticCmdList, DVL_ParseDiagnosticCmdList),
+        Reader(DVL_ParseAdminAccessProtocol),
+        Item(DVL_GetNumAdminAccessProtocolList, DVL_ParseAdminAccessProtocolList),
+        Reader(DVL_ParseWireless),
+        Reader(DVL_ParseIeee802),
+        Reader(DVL_ParseCustomProductInfo),
+        [](const char* text) {
+            _DVL_LOGGING logging{7, 7};
+            DVL_ParseLogging(text, &logging);
+        },
+        Item(DVL_GetNumLogMessageList, DVL_ParseLogMessageList),
+        Reader(DVL_ParseIOInputPorts),
+        Reader(DVL_ParseIOOutputPorts),
+        Reader(DVL_ParseIOStatus),
+        List(DVL_GetNumIOInputPorts, DVL_GetIDIOInputPorts),
+        List(DVL_GetNumIOOutputPorts, DVL_GetIDIOOutputPorts),
+        Item(DVL_GetNumVideoOverlayImageList, DVL_ParseVideoOverlayImageList),
+        Item(DVL_GetNumImageOverlayList, DVL_ParseImageOverlayList),
+        Reader(DVL_ParseImageOverlay),
+        Item(DVL_GetNumPTZChannelList, DVL_ParsePTZChannelList),
+        Reader(DVL_ParsePTZChannel),
+        [](const char* text) {
+            _DVL_PTZ_STATUS status{7, 7, 7};
+            DVL_ParsePTZStatus(text, &status);
+        },
+        Item(DVL_GetNumPTZPresetList, DVL_ParsePTZPresetList),
+        Reader(DVL_ParsePTZPreset),
+        Item(DVL_GetNumPTZPatrolList, DVL_ParsePTZPatrolList),
+        Reader(DVL_ParsePTZPatrol),
+        Item(DVL_GetNumPTZPatrolStatusList, DVL_ParsePTZPatrolStatusList),
+        Reader(DVL_ParsePTZPatrolStatus),
+        Reader(DVL_ParseEventNotificationAlertStream),
         InPlaceReaders,
     };
     return readers;
@@ -404,6 +446,16 @@ void FsCheck(const uint8_t* data, size_t size) {
     }, "fsCheck", nullptr);
 }
 
+// A diagnostic command of the input's text: it reads back as it was given.
+void DiagnosticCommand(const uint8_t* data, size_t size) {
+    const std::string command(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    CheckMakeUp([&](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpDiagnosticCmd(command.c_str(), b, c, l); },
+                "DiagnosticCommand", [](const char* text) {
+                    _DVL_DIAGNOSTIC_COMMAND back;
+                    return DVL_ParseDiagnosticCmd(text, &back);
+                });
+}
+
 void AutoClip(const uint8_t* data, size_t size) {
     const auto enabled = Filled<int32_t>(data, size);
     const auto value = Filled<int32_t>(data, size, 4);
@@ -471,6 +523,39 @@ const std::vector<std::function<void(const uint8_t*, size_t)>>& MakeUps() {
         MakeUp(DVL_MakeUpCustomMiscCmdAudioTalkMode, "audioTalkMode"),
         MakeUp(DVL_MakeUpCustomAutoExposureArea, "autoExposureArea"),
         MakeUp(DVL_MakeUpCustomCustomizedIsp, "customizedIsp"),
+        MakeUp(DVL_MakeUpSNMPv2c, "SNMPv2c", DVL_ParseSNMPv2c),
+        MakeUp(DVL_MakeUpSNMPAdvanced, "SNMPAdvanced", DVL_ParseSNMPAdvanced),
+        MakeUp(DVL_MakeUpSNMPTrapReceiver, "SNMPTrapReceiver", DVL_ParseSNMPTrapReceiver),
+        MakeUp(DVL_MakeUpSNMPUser, "SNMPUser", DVL_ParseSNMPUser),
+        MakeUp(DVL_MakeUpSNMPNotiFilter, "SNMPNotificationFilter", DVL_ParseSNMPNotiFilter),
+        MakeUp(DVL_MakeUpSNMPNotiReceiver, "SNMPNotificationReceiver", DVL_ParseSNMPNotiReceiver),
+        MakeUp(DVL_MakeUpQos, "QoS", DVL_ParseQos),
+        MakeUp(DVL_MakeUpQosCos, "CoS", DVL_ParseQosCos),
+        MakeUp(DVL_MakeUpQosDscp, "DSCP", DVL_ParseQosDscp),
+        DiagnosticCommand,
+        MakeUp(DVL_MakeUpAdminAccessProtocol, "AdminAccessProtocol", DVL_ParseAdminAccessProtocol),
+        Items(DVL_MakeUpAdminAccessProtocolList, "AdminAccessProtocolList", DVL_GetNumAdminAccessProtocolList),
+        MakeUp(DVL_MakeUpWireless, "Wireless", DVL_ParseWireless),
+        MakeUp(DVL_MakeUpIeee802, "IEEE802_1x"),
+        MakeUp(DVL_MakeUpCustomProductInfo, "productInfo", DVL_ParseCustomProductInfo),
+        MakeUp(DVL_MakeUpLogging, "Logging"),
+        MakeUp(DVL_MakeUpIOInputPorts, "IOInputPort", DVL_ParseIOInputPorts),
+        MakeUp(DVL_MakeUpIOOutputPorts, "IOOutputPort", DVL_ParseIOOutputPorts),
+        MakeUp(DVL_MakeUpIOPortData, "IOPortData"),
+        MakeUp(DVL_MakeUpImageOverlay, "ImageOverlay", DVL_ParseImageOverlay),
+        Items(DVL_MakeUpImageOverlayList, "ImageOverlayList", DVL_GetNumImageOverlayList),
+        MakeUp(DVL_MakeUpPTZChannel, "PTZChannel", DVL_ParsePTZChannel),
+        Items(DVL_MakeUpPTZChannelList, "PTZChannelList", DVL_GetNumPTZChannelList),
+        MakeUp(DVL_MakeUpContinuousPTZData, "PTZData"),
+        MakeUp(DVL_MakeUpMomentaryPTZData, "PTZData"),
+        MakeUp(DVL_MakeUpRelativePTZData, "PTZData"),
+        MakeUp(DVL_MakeUpAbsolutePTZData, "PTZData"),
+        MakeUp(DVL_MakeUpDigitalPTZData, "PTZData"),
+        MakeUp(DVL_MakeUpPTZPreset, "PTZPreset", DVL_ParsePTZPreset),
+        Items(DVL_MakeUpPTZPresetList, "PTZPresetList", DVL_GetNumPTZPresetList),
+        MakeUp(DVL_MakeUpPTZPatrol, "PTZPatrol", DVL_ParsePTZPatrol),
+        Items(DVL_MakeUpPTZPatrolList, "PTZPatrolList", DVL_GetNumPTZPatrolList),
+        MakeUp(DVL_MakeUpEventNotificationAlertStream, "EventNotificationAlert", DVL_ParseEventNotificationAlertStream),
     };
     return makeUps;
 }
