@@ -134,8 +134,10 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *    PSIA statusCode mapped: 0, 1 and 7 give 0; 5 gives 7; 2, 3, 4 and 6 give
  *    11; others (also a reply without statusCode) give 12. A reply that is
  *    not a ResponseStatus gives 7. When the request itself failed, the HTTP
- *    outcome as for reads. An item whose record has an empty id, or that
- *    lies below an interface the camera does not list, is not sent: 11.
+ *    outcome as for reads. An item whose record has an empty id, that
+ *    lies below an interface the camera does not list, or whose text naming
+ *    something (an id, address, user name or password) the camera would have
+ *    to cut, is not sent: 11.
  *    "Add" is the same request as "Set": the item is written under the id
  *    inside the record, replacing an item of that id.
  *  - deletes and commands: 1 for a NULL handle, 0 on success, else as reads.
@@ -179,7 +181,9 @@ typedef struct ST_VARKEL_SERIAL_PORT_INFO {
 } ST_VARKEL_SERIAL_PORT_INFO;
 
 /** One user account ("/PSIA/Security/AAA/users/<id>"). 90 bytes. The camera
- *  stores at most 23 bytes of the name and 15 of the password. */
+ *  stores at most 23 bytes of the name and 15 of the password; a write
+ *  with a longer one is refused (11) and sends
+ *  nothing, since a cut name or password would be credentials nobody set. */
 typedef struct ST_VARKEL_USER_ACCOUNT_INFO {
     char id[10];
     char userName[50];
@@ -259,7 +263,8 @@ typedef struct ST_VARKEL_IP_FILTER_ADDRESS_INFO {
 } ST_VARKEL_IP_FILTER_ADDRESS_INFO;
 
 /** One storage volume ("/PSIA/System/Storage/volumes"). 594 bytes. A text the
- *  camera left out reads "NA"; a missing capacity 4294967296.0. */
+ *  camera left out reads "NA". A volume whose capacity the camera left out is
+ *  not listed: the count skips it and its id reads as unknown. */
 typedef struct ST_VARKEL_STORAGE_VOLUME_INFO {
     char id[30];
     char volumeName[80];
@@ -279,6 +284,180 @@ typedef struct ST_VARKEL_STORAGE_FILE_INFO {
     char fileTimeStamp[80];
     float fileSize;   /**< as the camera states it; 4294967296.0 when it does not */
 } ST_VARKEL_STORAGE_FILE_INFO;
+
+/** One audio channel ("/PSIA/System/Audio/channels/<id>"). 44 bytes. A value
+ *  the camera did not send reads 65535. */
+typedef struct ST_VARKEL_AUDIO_INFO {
+    char id[30];                 /**< the camera stores at most 19 bytes; a longer id is refused */
+    uint16_t enabled;            /**< 0 off, 1 on */
+    uint16_t audioMode;          /**< 0 "listenonly", 1 "talkonly", 2 "talkorlisten", 3 "talkandlisten" */
+    uint16_t microphoneEnabled;
+    uint16_t microphoneSource;   /**< 0 "internal", 1 "external" */
+    uint16_t microphoneVolume;
+    uint16_t speakerEnabled;
+    uint16_t speakerVolume;
+} ST_VARKEL_AUDIO_INFO;
+
+/** The transport part of a streaming channel: bytes 62 to 149 of
+ *  ST_VARKEL_STREAM_INFO, 88 bytes. */
+typedef struct ST_VARKEL_STREAM_TRANSPORT_INFO {
+    uint16_t rtspPortNo;
+    int32_t maxPacketSize;
+    int32_t audioPacketLength;
+    int32_t audioInboundPacketLength;
+    uint16_t audioInboundPortNo;
+    uint16_t audioSourcePortNo;
+    uint16_t videoSourcePortNo;
+    uint16_t controlProtocols;     /**< bit 0 (1) "HTTP" listed, bit 1 (2) "RTSP" listed */
+    uint16_t unicastEnabled;
+    uint16_t rtpTransportType;     /**< 0 "RTP/UDP", 1 "RTP/TCP" */
+    char interfaceID[10];          /**< "NA" when the camera's id does not fit */
+    uint16_t multicastEnabled;
+    uint16_t userTriggerThreshold;
+    char destIPAddress[20];        /**< the camera stores at most 15 bytes; a longer address is refused */
+    uint16_t videoDestPortNo;
+    uint16_t audioDestPortNo;
+    char destIPv6Address[20];      /**< "NA" when the camera's address does not fit */
+    uint16_t ttl;
+    uint16_t securityEnabled;
+} ST_VARKEL_STREAM_TRANSPORT_INFO;
+
+/** The video part of a streaming channel: bytes 150 to 201 of
+ *  ST_VARKEL_STREAM_INFO, 52 bytes. */
+typedef struct ST_VARKEL_STREAM_VIDEO_INFO {
+    char videoInputChannelID[10];  /**< "NA" when the camera's id does not fit */
+    uint16_t videoEnabled;
+    uint16_t videoCodecType;       /**< 0 "MPEG4", 1 "MJPEG", 2 "3GP", 3 "H.264", 4 "MPNG" */
+    uint16_t videoScanType;        /**< 0 "progressive", 1 "interlaced" */
+    uint16_t videoQualityControlType; /**< 0 "cbr", 1 "vbr" */
+    int32_t videoResolutionWidth;
+    int32_t videoResolutionHeight;
+    int32_t videoPositionX;
+    int32_t videoPositionY;
+    uint16_t constantBitRate;
+    uint16_t fixedQuality;
+    uint16_t vbrUpperCap;
+    uint16_t vbrLowerCap;
+    uint16_t maxFrameRate;
+    uint16_t keyFrameInterval;
+    uint16_t rotationDegree;
+    uint16_t mirrorEnabled;
+    uint16_t snapShotImageType;    /**< 0 "JPEG", 1 "GIF", 2 "PNG" */
+} ST_VARKEL_STREAM_VIDEO_INFO;
+
+/** The audio part of a streaming channel: bytes 202 to 223 of
+ *  ST_VARKEL_STREAM_INFO, 22 bytes. */
+typedef struct ST_VARKEL_STREAM_AUDIO_INFO {
+    char audioInputChannelID[10];  /**< "NA" when the camera's id does not fit */
+    uint16_t audioEnabled;
+    uint16_t audioCompressionType; /**< 0 "G.711alaw", 1 "G.711ulaw", 2 "G.726", 3 "G.729", 4 "G.729a",
+                                        5 "G.729b", 6 "PCM", 7 "MP3", 8 "AC3", 9 "AAC", 10 "ADPCM" */
+    uint16_t audioInboundCompressionType; /**< same words */
+    uint16_t audioBitRate;
+    uint16_t audioSamplingRate;
+    uint16_t audioResolution;
+} ST_VARKEL_STREAM_AUDIO_INFO;
+
+/** One streaming channel ("/PSIA/Streaming/channels/<id>"). 224 bytes. Bytes
+ *  62 to 149 (rtspPortNo to securityEnabled), 150 to 201 (videoInputChannelID
+ *  to snapShotImageType) and 202 to 223 (audioInputChannelID to
+ *  audioResolution) are the transport, video and audio records above, which
+ *  the slice exports read and write on their own. Texts that name something
+ *  (interfaceID, destIPv6Address, the input channel ids) read "NA" when the
+ *  camera's text does not fit, so that writing the record back leaves them
+ *  as they are; the camera stores at most 19 bytes of channelName (a longer
+ *  name is cut) and 15 of destIPAddress (a longer address is refused). */
+typedef struct ST_VARKEL_STREAM_INFO {
+    char id[10];
+    char channelName[50];
+    uint16_t enabled;
+    uint16_t rtspPortNo;
+    int32_t maxPacketSize;
+    int32_t audioPacketLength;
+    int32_t audioInboundPacketLength;
+    uint16_t audioInboundPortNo;
+    uint16_t audioSourcePortNo;
+    uint16_t videoSourcePortNo;
+    uint16_t controlProtocols;
+    uint16_t unicastEnabled;
+    uint16_t rtpTransportType;
+    char interfaceID[10];
+    uint16_t multicastEnabled;
+    uint16_t userTriggerThreshold;
+    char destIPAddress[20];
+    uint16_t videoDestPortNo;
+    uint16_t audioDestPortNo;
+    char destIPv6Address[20];
+    uint16_t ttl;
+    uint16_t securityEnabled;
+    char videoInputChannelID[10];
+    uint16_t videoEnabled;
+    uint16_t videoCodecType;
+    uint16_t videoScanType;
+    uint16_t videoQualityControlType;
+    int32_t videoResolutionWidth;
+    int32_t videoResolutionHeight;
+    int32_t videoPositionX;
+    int32_t videoPositionY;
+    uint16_t constantBitRate;
+    uint16_t fixedQuality;
+    uint16_t vbrUpperCap;
+    uint16_t vbrLowerCap;
+    uint16_t maxFrameRate;
+    uint16_t keyFrameInterval;
+    uint16_t rotationDegree;
+    uint16_t mirrorEnabled;
+    uint16_t snapShotImageType;
+    char audioInputChannelID[10];
+    uint16_t audioEnabled;
+    uint16_t audioCompressionType;
+    uint16_t audioInboundCompressionType;
+    uint16_t audioBitRate;
+    uint16_t audioSamplingRate;
+    uint16_t audioResolution;
+} ST_VARKEL_STREAM_INFO;
+
+/** The numeric capabilities of a streaming channel (".../channels/<id>/capabilities").
+ *  128 bytes, read only. A range word holds the minimum in its low 16 bits
+ *  and the maximum in its high 16 bits (0 where the camera gave none); an
+ *  "EnabledDefault" word is 1 when the element's default is present and not
+ *  "false"; an "OptionLength" is the length of the element's option text.
+ *  All zero when the channel's capabilities could not be read. */
+typedef struct ST_VARKEL_STREAM_CAPA_RANGE_INFO {
+    uint32_t reserved;
+    uint32_t idOptionLength;
+    uint32_t channelName;
+    uint32_t enabledDefault;
+    uint32_t rtspPortNo;
+    int32_t rtspPortNoDefault;
+    uint32_t maxPacketSize;
+    uint32_t audioPacketLength;
+    uint32_t audioInboundPacketLength;
+    uint32_t audioInboundPortNo;
+    uint32_t videoSourcePortNo;
+    uint32_t audioSourcePortNo;
+    uint32_t unicastEnabledDefault;
+    uint32_t multicastEnabledDefault;
+    uint32_t videoDestPortNo;
+    uint32_t audioDestPortNo;
+    uint32_t destIPAddress;
+    uint32_t destIPv6Address;
+    uint32_t ttl;
+    uint16_t ttlDefault;
+    uint16_t ttlReserved;          /**< always 0 */
+    uint32_t securityEnabledDefault;
+    uint32_t videoEnabledDefault;
+    uint32_t videoInputChannelIDOptionLength;
+    uint32_t videoResolutionWidth;
+    uint32_t videoResolutionHeight;
+    uint32_t videoPositionX;
+    uint32_t videoPositionY;
+    uint32_t constantBitRate;
+    uint32_t fixedQuality;
+    uint32_t keyFrameInterval;
+    uint32_t mirrorEnabledDefault;
+    uint32_t audioEnabledDefault;
+} ST_VARKEL_STREAM_CAPA_RANGE_INFO;
 
 #pragma pack(pop)
 
@@ -314,6 +493,24 @@ VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STORAGE_VOLUME_INFO, volumeName) == 30, "vo
 VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STORAGE_VOLUME_INFO, capacity) == 590, "capacity offset");
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STORAGE_FILE_INFO) == 194, "ST_VARKEL_STORAGE_FILE_INFO size");
 VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STORAGE_FILE_INFO, fileSize) == 190, "fileSize offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_AUDIO_INFO) == 44, "ST_VARKEL_AUDIO_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_AUDIO_INFO, speakerVolume) == 42, "speakerVolume offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_TRANSPORT_INFO) == 88, "ST_VARKEL_STREAM_TRANSPORT_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_VIDEO_INFO) == 52, "ST_VARKEL_STREAM_VIDEO_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_AUDIO_INFO) == 22, "ST_VARKEL_STREAM_AUDIO_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_INFO) == 224, "ST_VARKEL_STREAM_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_INFO, rtspPortNo) == 62, "transport slice offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_INFO, interfaceID) == 88, "interfaceID offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_INFO, destIPv6Address) == 126, "destIPv6Address offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_INFO, videoInputChannelID) == 150, "video slice offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_INFO, videoResolutionWidth) == 168, "videoResolutionWidth offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_INFO, audioInputChannelID) == 202, "audio slice offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_INFO, audioResolution) == 222, "audioResolution offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_CAPA_RANGE_INFO) == 128, "ST_VARKEL_STREAM_CAPA_RANGE_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_CAPA_RANGE_INFO, ttlDefault) == 76, "ttlDefault offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_CAPA_RANGE_INFO, videoInputChannelIDOptionLength) == 88,
+                  "videoInputChannelIDOptionLength offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_CAPA_RANGE_INFO, audioEnabledDefault) == 124, "audioEnabledDefault offset");
 
 /* --- Device ------------------------------------------------------------- */
 
@@ -413,7 +610,10 @@ VARKEL_API VARKEL_RESULT VARKEL_GetNetworkSyslogInfo(void* handle, int32_t inter
 /**
  * Writes the syslog switch (its low 16 bits) (change form). The document
  * carries the interface's syslog servers as the kit holds them, read from
- * the camera first when it holds none.
+ * the camera first unless the kit holds the whole list. The document
+ * replaces the camera's list, so when the list cannot be read whole (the
+ * read fails, an item fails, or an id does not fit a record) nothing is sent
+ * and the result is VARKEL_FAILED_PARSING_RESPONSE.
  */
 VARKEL_API VARKEL_RESULT VARKEL_SetNetworkSyslogInfo(void* handle, int32_t interfaceId, int32_t enabled);
 
@@ -440,7 +640,9 @@ VARKEL_API VARKEL_RESULT VARKEL_GetNetworkIPFilterInfo(void* handle, int32_t int
 
 /** Writes the IP filter setting, packed as VARKEL_GetNetworkIPFilterInfo
  *  gives it (change form). The document carries the interface's filter
- *  addresses as the kit holds them, read first when it holds none. */
+ *  addresses as the kit holds them, read first unless the kit holds the
+ *  whole list; as with VARKEL_SetNetworkSyslogInfo, a list that cannot be
+ *  read whole sends nothing and gives VARKEL_FAILED_PARSING_RESPONSE. */
 VARKEL_API VARKEL_RESULT VARKEL_SetNetworkIPFilterInfo(void* handle, int32_t interfaceId, int32_t setting);
 
 /** Reads the interface's filter address list; returns the number of addresses (count form). */
@@ -487,15 +689,146 @@ VARKEL_API VARKEL_RESULT VARKEL_GetStorageVolumeFileInfo(void* handle, int32_t v
  * Downloads a file's bytes into @p buffer, never more than @p size bytes, and
  * returns the number stored. 0 for a NULL handle or buffer, for a volume or
  * file the camera does not list (nothing is sent), and when the download
- * fails. A file larger than the buffer yields a prefix of the file that is
- * at most @p size bytes long (a count equal to @p size means the file may
- * be longer).
+ * fails. A file larger than the buffer fills it, whatever its size, with
+ * the start of the file (a count equal to @p size means the file may be
+ * longer).
  */
 VARKEL_API uint64_t VARKEL_GetStorageVolumeFileData(void* handle, int32_t volumeId, int32_t fileId, void* buffer,
                                                     uint64_t size);
 
 /** Deletes a file of a volume (delete form). */
 VARKEL_API VARKEL_RESULT VARKEL_DeleteStorageVolumeFile(void* handle, int32_t volumeId, int32_t fileId);
+
+/* --- Audio channels --------------------------------------------------------
+ * "/PSIA/System/Audio/channels": the list carries its channels in full. */
+
+/** Reads the audio channel list; returns the number of channels (count form). */
+VARKEL_API int32_t VARKEL_GetAudioCount(void* handle);
+
+/** Copies the audio channel whose id is @p audioId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetAudioInfo(void* handle, int32_t audioId, ST_VARKEL_AUDIO_INFO* info);
+
+/** Writes the audio channel named by @p info.id (change form). A channel the
+ *  kit had not listed is kept as written, so a later read needs no request. */
+VARKEL_API VARKEL_RESULT VARKEL_SetAudioInfo(void* handle, ST_VARKEL_AUDIO_INFO info);
+
+/* --- Streaming channels ------------------------------------------------------
+ * "/PSIA/Streaming/channels". A count reads every channel with its
+ * capabilities; reads, slice writes and the URL use what the kit holds (the
+ * list is read first when it holds none). A write never adds a channel. */
+
+/** Size of the buffer VARKEL_GetStreamingURL fills: the longest URL and its zero. */
+#define VARKEL_STREAMING_URL_SIZE 320
+/** Size of the buffer the two channel-id capability exports fill. */
+#define VARKEL_STREAM_CHANNEL_ID_SIZE 10
+
+/**
+ * Writes "rtsp://HOST:PORT/PSIA/Streaming/channels/CHANNEL" into @p url, a
+ * buffer of VARKEL_STREAMING_URL_SIZE bytes: the camera handle's host as
+ * given, the channel's rtspPortNo as the kit holds it (a successful write
+ * updates it; no request is made for it) and the channel number (read
+ * form; 3 for a NULL @p url). A URL that would not fit, or a host holding
+ * "/", "?", "#", "@", "\", blanks or control characters, fails and writes
+ * nothing. The
+ * URL is made for VARKEL_CreateStreamingHandle.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamingURL(void* handle, int32_t channel, char* url);
+
+/** Reads the channel list with each channel and its capabilities; returns
+ *  the number of channels (count form). */
+VARKEL_API int32_t VARKEL_GetStreamCount(void* handle);
+
+/** Copies the channel whose id is @p channel (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamInfo(void* handle, int32_t channel, ST_VARKEL_STREAM_INFO* info);
+
+/** Writes the channel named by @p info.id (change form); a channel the kit
+ *  holds takes the record as sent. */
+VARKEL_API VARKEL_RESULT VARKEL_SetStreamInfo(void* handle, ST_VARKEL_STREAM_INFO info);
+
+/** Copy one part of a channel (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamTransportInfo(void* handle, int32_t channel,
+                                                       ST_VARKEL_STREAM_TRANSPORT_INFO* transport);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamVideoInfo(void* handle, int32_t channel, ST_VARKEL_STREAM_VIDEO_INFO* video);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamAudioInfo(void* handle, int32_t channel, ST_VARKEL_STREAM_AUDIO_INFO* audio);
+
+/** Write one part of a channel (change form): the whole channel is sent, the
+ *  part as given and the rest as the kit holds it. A channel the kit does
+ *  not hold sends nothing: 11. */
+VARKEL_API VARKEL_RESULT VARKEL_SetStreamTransportInfo(void* handle, int32_t channel,
+                                                       ST_VARKEL_STREAM_TRANSPORT_INFO transport);
+VARKEL_API VARKEL_RESULT VARKEL_SetStreamVideoInfo(void* handle, int32_t channel, ST_VARKEL_STREAM_VIDEO_INFO video);
+VARKEL_API VARKEL_RESULT VARKEL_SetStreamAudioInfo(void* handle, int32_t channel, ST_VARKEL_STREAM_AUDIO_INFO audio);
+
+/* --- Streaming capabilities ------------------------------------------------
+ * Read with the channels (VARKEL_GetStreamCount). A channel whose
+ * capabilities could not be read is still listed: its ranges are zero and
+ * its lists empty. Each list keeps the camera's order and repeats; option
+ * words the kit does not know are left out. Counts: 0 for a channel the kit
+ * does not hold. Values (read form, 3 for a NULL @p value): the value at the
+ * 0-based @p position; a position outside the list or an unknown channel
+ * fails like an item that is not listed. The channel-id values are texts
+ * written with their zero into a buffer of VARKEL_STREAM_CHANNEL_ID_SIZE
+ * bytes; an id that would not fit fails and writes nothing. */
+
+/** Copies the channel's numeric capabilities (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapabilityRangeInfo(void* handle, int32_t channel,
+                                                             ST_VARKEL_STREAM_CAPA_RANGE_INFO* range);
+
+/** The control protocols: 1 "HTTP", 2 "RTSP" (the bits of controlProtocols). */
+VARKEL_API int32_t VARKEL_GetStreamCapaProtocolCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaProtocolInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The RTP transports: 0 "RTP/UDP", 1 "RTP/TCP". */
+VARKEL_API int32_t VARKEL_GetStreamCapaRTPTransportTypeCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaRTPTransportTypeInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The video input channel ids, as texts. */
+VARKEL_API int32_t VARKEL_GetStreamCapaVideoInputChIDCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaVideoInputChIDInfo(void* handle, int32_t channel, int32_t position, char* value);
+
+/** The video codecs, as videoCodecType ("H264" and "H.264" both give 3). */
+VARKEL_API int32_t VARKEL_GetStreamCapaVideoCodecTypeCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaVideoCodecTypeInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The scan types, as videoScanType. */
+VARKEL_API int32_t VARKEL_GetStreamCapaVideoScanTypeCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaVideoScanTypeInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The quality controls: 0 "CBR", 1 "VBR". */
+VARKEL_API int32_t VARKEL_GetStreamCapaVideoQualityTypeCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaVideoQualityTypeInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The frame rates. */
+VARKEL_API int32_t VARKEL_GetStreamCapaMaxFrameRateCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaMaxFrameRateInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The rotations, in degrees. */
+VARKEL_API int32_t VARKEL_GetStreamCapaRotationCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaRotationInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The snapshot types, as snapShotImageType. */
+VARKEL_API int32_t VARKEL_GetStreamCapaSnapImageTypeCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaSnapImageTypeInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The audio input channel ids, as texts. */
+VARKEL_API int32_t VARKEL_GetStreamCapaAudioInputChIDCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaAudioInputChIDInfo(void* handle, int32_t channel, int32_t position, char* value);
+
+/** The audio codecs, as audioCompressionType. */
+VARKEL_API int32_t VARKEL_GetStreamCapaAudioCompressTypeCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaAudioCompressTypeInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The audio bit rates. */
+VARKEL_API int32_t VARKEL_GetStreamCapaAudioBitRateCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaAudioBitRateInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The audio sampling rates. */
+VARKEL_API int32_t VARKEL_GetStreamCapaAudioSampleRateCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaAudioSampleRateInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
+
+/** The audio resolutions. */
+VARKEL_API int32_t VARKEL_GetStreamCapaAudioResolutionCount(void* handle, int32_t channel);
+VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaAudioResolutionInfo(void* handle, int32_t channel, int32_t position, int32_t* value);
 
 
 /* ------------------------------------------------------------------------

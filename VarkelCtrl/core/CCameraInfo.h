@@ -4,6 +4,7 @@
 
 #include "CHttpApiInfo.h"
 #include "CHttpClient.h"
+#include "CStreamingInfo.h"
 #include "CThermalInfo.h"
 #include "CSystemInfo.h"
 #include "CUserAccountInfo.h"
@@ -37,6 +38,8 @@ public:
     CTimeInfo& Time() noexcept { return system.Time(); }
     CNetworkInfo& Network() noexcept { return system.Network(); }
     CStorageInfo& Storage() noexcept { return system.Storage(); }
+    CAudioInfo& Audio() noexcept { return system.Audio(); }
+    CStreamingInfo& Streaming() noexcept { return streaming; }
     CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
     CHttpApiInfo& HttpApi() noexcept { return cgi; }
     CThermalInfo& Thermal() noexcept { return thermal; }
@@ -45,7 +48,8 @@ public:
     // each with a pointer to it.
     CHttpClient client;
     CSystemInfo system{&client};
-    // custom and streaming go here, in that order
+    // custom goes here
+    CStreamingInfo streaming{&client};
     CHttpApiInfo cgi{&client};
     CThermalInfo thermal{&client};
     CUserAccountInfo userAccount{&client};

@@ -125,6 +125,11 @@ bool CHttpClient::SendRequest(const std::string& url, std::string& response, int
 
     varkel::http::Result result = varkel::http::Perform(request);
     varkel::SecureWipe(request.headers);
+    // Replies may carry passwords (user lists): only the caller's copy stays.
+    struct WipeBody {
+        std::string& body;
+        ~WipeBody() { varkel::SecureWipe(body); }
+    } wipeBody{result.body};
 
     if (result.outcome == Outcome::NoReply &&
         varkel::text::ToUpperAscii(url).find("/PSIA/SYSTEM/REBOOT") != std::string::npos) {

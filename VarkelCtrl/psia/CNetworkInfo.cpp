@@ -75,11 +75,14 @@ int32_t CNetworkInfo::GetNetworkCount()
     uint32_t count = 0;
     if (!GetDocument(Client(), kInterfacesPath, text) || DVL_GetNumNetworkInterfaces(text.c_str(), &count) != DVL_OK)
         return 0;
+    bool complete = true;
     for (uint32_t i = 0; i < count; ++i) {
         std::string id;
-        if (ReadListId(DVL_GetIDNetworkInterfaces, text, i, kIdWidth, id))
-            cache_.Insert(std::move(id), std::make_unique<NetworkInterfaceEntry>());
+        if (!ReadListId(DVL_GetIDNetworkInterfaces, text, i, kIdWidth, id) ||
+            cache_.Insert(std::move(id), std::make_unique<NetworkInterfaceEntry>()) == nullptr)
+            complete = false;
     }
+    cache_.SetComplete(complete);
     return static_cast<int32_t>(cache_.Size());
 }
 
@@ -206,8 +209,10 @@ bool CNetworkInfo::SetNetworkSyslogInfo(int32_t interfaceId, int32_t enabled, in
     SyslogPart* part = FindSyslog(interfaceId);
     if (part == nullptr)
         return false;
-    if (part->servers.Empty())
-        GetNetworkSyslogServerCount(interfaceId);
+    if (!EnsureWholeList(part->servers, [&] { GetNetworkSyslogServerCount(interfaceId); })) {
+        *status = kStatusNotParsed;
+        return false;
+    }
     const auto servers = LibraryRecords<_DVL_SYSLOG_SERVER>(part->servers, SyslogServerInfoToDVL);
     const auto flag = static_cast<uint16_t>(enabled);
     const bool sent = PutDocument(Client(), InterfacePath(interfaceId) + "/syslog", status,
@@ -307,8 +312,10 @@ bool CNetworkInfo::SetNetworkIPFilterInfo(int32_t interfaceId, int32_t setting, 
     IPFilterPart* part = FindIPFilter(interfaceId);
     if (part == nullptr)
         return false;
-    if (part->addresses.Empty())
-        GetNetworkIPFilterAddressCount(interfaceId);
+    if (!EnsureWholeList(part->addresses, [&] { GetNetworkIPFilterAddressCount(interfaceId); })) {
+        *status = kStatusNotParsed;
+        return false;
+    }
     const auto addresses = LibraryRecords<_DVL_IP_FILTER_ADDRESS>(part->addresses, IPFilterAddressInfoToDVL);
     _DVL_IP_FILTER filter{};
     IPFilterToDVL(setting, &filter);

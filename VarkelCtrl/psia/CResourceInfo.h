@@ -9,7 +9,12 @@
 //   CountById     list count: clear the cache, GET the list, then GET list
 //                 + "/" + id for each listed id and cache the converted item
 //                 under the id read from the list. CountByItems does the
-//                 same for lists that carry their items in full.
+//                 same for lists that carry their items in full. The cache
+//                 is marked complete only when every listed item was cached
+//                 (IdKeyedCache.h): a list that could not be read, an item
+//                 whose read failed, a skipped id or two ids that are one key
+//                 leave it incomplete, which EnsureWholeList tells apart
+//                 from an empty list.
 //   LookUpItem    item read: the record cached under the decimal text of the
 //                 caller's number (the list is counted first when the cache
 //                 is empty); no request otherwise.
@@ -35,6 +40,32 @@
 //                                    DVL_GetIDFoo, ParseFoo, FooInfoFromDVL);
 //     }
 //
+// Entries. A cache entry is usually the public record itself. An area whose
+// entries hold more (a streaming channel: its settings plus capability
+// lists) declares two functions next to its entry type, found by argument-
+// dependent look-up:
+//     Record& EntryRecord(Entry&) noexcept;   // the public record inside
+//     void ReleaseEntry(Entry&) noexcept;     // frees and wipes what it owns
+// The shapes then read, look up and write the record inside the entry
+// (RecordOf), and the cache runs the release hook before it frees an entry
+// (IdKeyedCache.h). CountById takes a finishing step, finish(entry, item
+// path, library record), run on each read entry before it is cached, for
+// what an entry keeps or loads besides its record.
+//
+// Completeness. Every list cache knows whether it holds the camera's whole
+// list (IdKeyedCache::Complete): the list shapes set it, Clear resets it. A
+// write whose document carries a whole list (a parent with its items, as
+// the syslog switch with its servers) goes through EnsureWholeList first and
+// is refused with status 5, nothing sent, unless the list was read whole; a
+// count of 0 from an incomplete cache means "could not read", not "none".
+//
+// Names. A ToDVL converter may return bool: false refuses the record because
+// a text that names something (an id, address, user name, password) would
+// be cut on its way to the camera (CopyName, RecordConverters.h), and the
+// write reports status 6 without sending anything. On the way in, such a
+// text that does not fit reads "NA" (CopyNameOrAbsent); descriptive texts
+// keep the bounded cut of CopyText.
+//
 // Ids. An id from a camera's list that does not fit the public record's id
 // field is skipped, never cut (a cut id names another item); an empty id is
 // skipped too. Every id is percent-encoded as one path segment
@@ -42,9 +73,11 @@
 // reports status 6.
 //
 // Statuses written by a write besides the camera's statusCode: 0 when the
-// request itself failed, 5 when the document could not be made up or the
-// reply was not a ResponseStatus, 6 when the item has no id or its parent is
-// not listed, 65535 when the ResponseStatus had no statusCode.
+// request itself failed, 5 when the document could not be made up, the
+// reply was not a ResponseStatus or a whole-list write found its list
+// incomplete (EnsureWholeList), 6 when the item has no id or its parent is
+// not listed or a name of the record would be cut, 65535 when the
+// ResponseStatus had no statusCode.
 #pragma once
 
 #include "CHttpClient.h"
@@ -59,6 +92,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,8 +100,8 @@ namespace varkel::psia {
 
 inline constexpr uint32_t kDocumentBufferBytes = 20000;
 
-inline constexpr int32_t kStatusNotParsed = 5;    // document not made up, or reply not a ResponseStatus
-inline constexpr int32_t kStatusInvalidItem = 6;  // no id, or the parent item is not listed
+inline constexpr int32_t kStatusNotParsed = 5;    // document not made up, reply not a ResponseStatus, list incomplete
+inline constexpr int32_t kStatusInvalidItem = 6;  // no id, parent not listed, a name would be cut
 
 inline bool StatusUpdatesCache(int32_t status) { return status == 0 || status == 1; }
 
@@ -104,6 +138,39 @@ bool PutDocument(CHttpClient& client, const std::string& path, int32_t* status, 
     return SendDocument(client, path, std::string_view(buffer.data(), length), status);
 }
 
+// --- Entries and converters -------------------------------------------------
+
+// The public record inside a cache entry (see "Entries" above).
+template <typename Entry>
+auto& RecordOf(Entry& entry) noexcept
+{
+    if constexpr (requires { EntryRecord(entry); })
+        return EntryRecord(entry);
+    else
+        return entry;
+}
+
+// No finishing step for the entries of a list count.
+struct NoFinish {
+    template <typename Entry, typename Dvl>
+    void operator()(Entry&, const std::string&, const Dvl&) const noexcept
+    {
+    }
+};
+
+// Runs toDvl(&record, &library); false when a converter that returns bool
+// refused the record.
+template <typename ToDvl, typename Record, typename Dvl>
+bool ConvertForWrite(ToDvl&& toDvl, const Record& record, Dvl& library)
+{
+    if constexpr (std::is_same_v<std::invoke_result_t<ToDvl&, const Record*, Dvl*>, bool>) {
+        return toDvl(&record, &library);
+    } else {
+        toDvl(&record, &library);
+        return true;
+    }
+}
+
 // --- Shapes ---------------------------------------------------------------
 
 // A list resource and the cache that mirrors it.
@@ -115,17 +182,23 @@ struct ItemList {
 };
 
 // Shape 1. parse(text, Dvl*) and fromDvl(Record*, const Dvl*); out is
-// written only on success.
-template <typename Dvl, typename Record, typename Parse, typename FromDvl>
-bool ReadRecord(CHttpClient& client, const std::string& path, Record& out, Parse&& parse, FromDvl&& fromDvl)
+// written only on success. ReadLibraryRecord stops before the conversion.
+template <typename Dvl, typename Parse>
+bool ReadLibraryRecord(CHttpClient& client, const std::string& path, Dvl& library, Parse&& parse)
 {
     std::string text;
     ScopedWipe wipeText(text);
     if (!GetDocument(client, path, text))
         return false;
+    return parse(text.c_str(), &library) == DVL_OK;
+}
+
+template <typename Dvl, typename Record, typename Parse, typename FromDvl>
+bool ReadRecord(CHttpClient& client, const std::string& path, Record& out, Parse&& parse, FromDvl&& fromDvl)
+{
     Dvl library{};
     ScopedWipe wipeLibrary(library);
-    if (parse(text.c_str(), &library) != DVL_OK)
+    if (!ReadLibraryRecord(client, path, library, parse))
         return false;
     Record record{};
     ScopedWipe wipeRecord(record);
@@ -151,21 +224,34 @@ bool ReadListId(GetId&& getId, const std::string& text, uint32_t index, size_t i
     return true;
 }
 
-// One item of a list count: GET list + "/" + id, parse, convert, cache under id.
-template <typename Dvl, typename Record, typename Parse, typename FromDvl>
-bool LoadItem(ItemList<Record>& list, const std::string& id, Parse&& parse, FromDvl&& fromDvl)
+// One item of a list count: GET list + "/" + id, parse, convert into a new
+// entry, finish it, cache it under id.
+template <typename Dvl, typename Entry, typename Parse, typename FromDvl, typename Finish>
+bool LoadItem(ItemList<Entry>& list, const std::string& id, Parse&& parse, FromDvl&& fromDvl, Finish&& finish)
 {
-    auto record = std::make_unique<Record>();
-    if (!ReadRecord<Dvl>(list.client, ItemPath(list.path, id), *record, parse, fromDvl))
+    auto entry = std::make_unique<Entry>();
+    const std::string path = ItemPath(list.path, id);
+    Dvl library{};
+    ScopedWipe wipeLibrary(library);
+    if (!ReadLibraryRecord(list.client, path, library, parse))
         return false;
-    return list.cache.Insert(id, std::move(record)) != nullptr;
+    fromDvl(&RecordOf(*entry), &library);
+    if (list.cache.Find(id) != nullptr) {
+        // The first item keeps the id; Insert releases (and wipes) this one.
+        list.cache.Insert(id, std::move(entry));
+        return false;
+    }
+    finish(*entry, path, library);
+    return list.cache.Insert(id, std::move(entry)) != nullptr;
 }
 
 // Shape 2, items fetched one by one. getNum(text, uint32_t*), getId as in
-// ReadListId. Returns the number of records now cached.
-template <typename Dvl, typename Record, typename GetNum, typename GetId, typename Parse, typename FromDvl>
-int32_t CountById(ItemList<Record> list, size_t idWidth, GetNum&& getNum, GetId&& getId, Parse&& parse,
-                  FromDvl&& fromDvl)
+// ReadListId; finish as in "Entries" above. Returns the number of entries
+// now cached.
+template <typename Dvl, typename Entry, typename GetNum, typename GetId, typename Parse, typename FromDvl,
+          typename Finish = NoFinish>
+int32_t CountById(ItemList<Entry> list, size_t idWidth, GetNum&& getNum, GetId&& getId, Parse&& parse,
+                  FromDvl&& fromDvl, Finish&& finish = {})
 {
     list.cache.Clear();
     std::string text;
@@ -173,11 +259,13 @@ int32_t CountById(ItemList<Record> list, size_t idWidth, GetNum&& getNum, GetId&
     uint32_t count = 0;
     if (!GetDocument(list.client, list.path, text) || getNum(text.c_str(), &count) != DVL_OK)
         return 0;
+    bool complete = true;
     for (uint32_t i = 0; i < count; ++i) {
         std::string id;
-        if (ReadListId(getId, text, i, idWidth, id))
-            LoadItem<Dvl>(list, id, parse, fromDvl);
+        if (!ReadListId(getId, text, i, idWidth, id) || !LoadItem<Dvl>(list, id, parse, fromDvl, finish))
+            complete = false;
     }
+    list.cache.SetComplete(complete);
     return static_cast<int32_t>(list.cache.Size());
 }
 
@@ -191,27 +279,50 @@ int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, Par
     uint32_t count = 0;
     if (!GetDocument(list.client, list.path, text) || getNum(text.c_str(), &count) != DVL_OK)
         return 0;
+    bool complete = true;
     for (uint32_t i = 0; i < count; ++i) {
         Dvl library{};
         std::string id;
-        if (parseAt(text.c_str(), i, &library) != DVL_OK || !IdFromLibraryField(library.id, idWidth, id))
-            continue;
-        list.cache.Insert(std::move(id), makeEntry(library));
+        if (parseAt(text.c_str(), i, &library) != DVL_OK || !IdFromLibraryField(library.id, idWidth, id) ||
+            list.cache.Insert(std::move(id), makeEntry(library)) == nullptr)
+            complete = false;
     }
+    list.cache.SetComplete(complete);
     return static_cast<int32_t>(list.cache.Size());
 }
 
-// Shape 3. refill() runs the area's list count when the cache is empty.
+// Whole-list writes. A document that carries a list's items (a switch with
+// its servers, a filter with its addresses) replaces the camera's list, so it
+// is sent only from a complete cache: the list is read again (refill) unless
+// it is complete, and false means it still is not - the caller then reports
+// status 5 and sends nothing, so a failed or partial read never shrinks the
+// camera's list.
 template <typename Record, typename Refill>
-bool LookUpItem(IdKeyedCache<Record>& cache, int32_t number, Record* out, Refill&& refill)
+bool EnsureWholeList(IdKeyedCache<Record>& cache, Refill&& refill)
+{
+    if (!cache.Complete())
+        refill();
+    return cache.Complete();
+}
+
+// Shape 3. refill() runs the area's list count when the cache is empty.
+// FindItem gives the cached entry; LookUpItem copies its record to out.
+template <typename Entry, typename Refill>
+Entry* FindItem(IdKeyedCache<Entry>& cache, int32_t number, Refill&& refill)
 {
     if (cache.Empty())
         refill();
-    const Record* record = cache.Find(DecimalKey(number));
-    if (record == nullptr)
+    return cache.Find(DecimalKey(number));
+}
+
+template <typename Entry, typename Record, typename Refill>
+bool LookUpItem(IdKeyedCache<Entry>& cache, int32_t number, Record* out, Refill&& refill)
+{
+    Entry* entry = FindItem(cache, number, refill);
+    if (entry == nullptr)
         return false;
     if (out != nullptr)
-        *out = *record;
+        *out = RecordOf(*entry);
     return true;
 }
 
@@ -239,10 +350,23 @@ struct FromLibraryRecord {
 template <typename FromDvl>
 FromLibraryRecord(FromDvl) -> FromLibraryRecord<FromDvl>;
 
+// A write never adds an entry (entries that hold more than their record are
+// made only by the list count).
+struct NoNewEntry {
+    template <typename Record, typename Dvl>
+    std::nullptr_t operator()(const Record&, const Dvl&) const noexcept
+    {
+        return nullptr;
+    }
+};
+
 // Shape 4 on a list: PUT of the record under its own id (Set and Add alike).
-// toDvl(const Record*, Dvl*); makeUp(const Dvl&, buffer, capacity, length*).
-template <typename Dvl, typename Record, typename Refill, typename ToDvl, typename MakeUp, typename NewEntry>
-bool WriteItem(ItemList<Record> list, const Record& record, int32_t* status, Refill&& refill, ToDvl&& toDvl,
+// toDvl(const Record*, Dvl*) (see "Names"); makeUp(const Dvl&, buffer,
+// capacity, length*); newEntry(record, library) gives the entry cached for an
+// id the cache does not hold (null: none).
+template <typename Dvl, typename Entry, typename Record, typename Refill, typename ToDvl, typename MakeUp,
+          typename NewEntry>
+bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refill&& refill, ToDvl&& toDvl,
                MakeUp&& makeUp, NewEntry&& newEntry)
 {
     *status = 0;
@@ -255,16 +379,19 @@ bool WriteItem(ItemList<Record> list, const Record& record, int32_t* status, Ref
         refill();
     Dvl library{};
     ScopedWipe wipeLibrary(library);
-    toDvl(&record, &library);
+    if (!ConvertForWrite(toDvl, record, library)) {
+        *status = kStatusInvalidItem;
+        return false;
+    }
     const bool sent = PutDocument(list.client, ItemPath(list.path, id), status,
                                   [&](char* buffer, uint32_t capacity, uint32_t* length) {
                                       return makeUp(library, buffer, capacity, length);
                                   });
     if (sent && StatusUpdatesCache(*status)) {
-        if (Record* cached = list.cache.Find(id))
-            *cached = record;
+        if (Entry* cached = list.cache.Find(id))
+            RecordOf(*cached) = record;
         else
-            list.cache.Insert(id, newEntry(record, library));
+            list.cache.Insert(id, std::unique_ptr<Entry>(newEntry(record, library)));
     }
     return sent;
 }
@@ -274,9 +401,13 @@ template <typename Dvl, typename Record, typename ToDvl, typename MakeUp>
 bool WriteDocument(CHttpClient& client, const std::string& path, const Record& record, int32_t* status,
                    ToDvl&& toDvl, MakeUp&& makeUp)
 {
+    *status = 0;
     Dvl library{};
     ScopedWipe wipeLibrary(library);
-    toDvl(&record, &library);
+    if (!ConvertForWrite(toDvl, record, library)) {
+        *status = kStatusInvalidItem;
+        return false;
+    }
     return PutDocument(client, path, status, [&](char* buffer, uint32_t capacity, uint32_t* length) {
         return makeUp(library, buffer, capacity, length);
     });

@@ -1,8 +1,9 @@
 // "/PSIA/System": the device identity, its name, restart and the serial
-// ports, and the areas below it (time, network, storage; video input and
-// audio join them in this order when they are built).
+// ports, and the areas below it (audio, time, network, storage; video input
+// joins them before audio when it is built).
 #pragma once
 
+#include "CAudioInfo.h"
 #include "CNetworkInfo.h"
 #include "CResourceInfo.h"
 #include "CStorageInfo.h"
@@ -15,13 +16,14 @@
 class CSystemInfo {
 public:
     explicit CSystemInfo(CHttpClient* client) noexcept
-        : client_(client), time_(client), network_(client), storage_(client)
+        : client_(client), audio_(client), time_(client), network_(client), storage_(client)
     {
     }
     CSystemInfo(const CSystemInfo&) = delete;
     CSystemInfo& operator=(const CSystemInfo&) = delete;
 
     // The areas below "/PSIA/System".
+    CAudioInfo& Audio() noexcept { return audio_; }
     CTimeInfo& Time() noexcept { return time_; }
     CNetworkInfo& Network() noexcept { return network_; }
     CStorageInfo& Storage() noexcept { return storage_; }
@@ -40,7 +42,8 @@ public:
 
 private:
     CHttpClient* client_;
-    // video input and audio areas go here
+    // the video input area goes here
+    CAudioInfo audio_;
     CTimeInfo time_;
     CNetworkInfo network_;
     CStorageInfo storage_;

@@ -5,6 +5,12 @@
 // code unit, and a text sorts before the longer texts it begins. So ids that
 // differ only in letter case are one key, "10" sorts before "2", and the
 // first record is the one with the least id in that order.
+//
+// Completeness: a cache that mirrors a camera's list also knows whether it
+// holds the whole list. Clear() makes it incomplete; the list shapes of
+// CResourceInfo.h mark it complete only when every listed item was read. So
+// an empty, complete cache means "the camera lists none", while an empty,
+// incomplete one means "the list could not be read".
 #pragma once
 
 #include "SecureWipe.h"
@@ -18,6 +24,16 @@
 #include <utility>
 
 namespace varkel::psia {
+
+// Release hook: an entry type that owns more than plain bytes (lists,
+// library memory) declares, next to the type,
+//     void ReleaseEntry(Entry&) noexcept;
+// and the cache calls it before it frees an entry (see CResourceInfo.h).
+// Plain records are wiped instead.
+template <typename T>
+concept HasReleaseHook = requires(T& entry) {
+    { ReleaseEntry(entry) } noexcept;
+};
 
 // <0, 0 or >0 as a sorts before, with or after b in the order above. Bytes
 // that are not valid UTF-8 each count as one unit above every character.
@@ -40,6 +56,10 @@ public:
 
     size_t Size() const noexcept { return map_.size(); }
     bool Empty() const noexcept { return map_.empty(); }
+
+    // True once the whole list was read into the cache (see above).
+    bool Complete() const noexcept { return complete_; }
+    void SetComplete(bool complete) noexcept { complete_ = complete; }
 
     T* Find(std::string_view key) noexcept
     {
@@ -83,6 +103,7 @@ public:
             if (entry.second)
                 Wipe(*entry.second);
         map_.clear();
+        complete_ = false;
     }
 
     // Visits the records in key order: fn(key, record).
@@ -97,11 +118,14 @@ private:
     // Plain records are cleared before they are freed: some hold passwords.
     static void Wipe(T& record) noexcept
     {
-        if constexpr (std::is_trivially_copyable_v<T>)
+        if constexpr (HasReleaseHook<T>)
+            ReleaseEntry(record);
+        else if constexpr (std::is_trivially_copyable_v<T>)
             SecureWipe(&record, sizeof(T));
     }
 
     Map map_;
+    bool complete_ = false;
 };
 
 } // namespace varkel::psia

@@ -1,8 +1,11 @@
 #include "RecordConverters.h"
 
 #include "FieldText.h"
+#include "SecureWipe.h"
+#include "Text.h"
 
 #include <cstring>
+#include <string>
 
 namespace varkel::psia {
 namespace {
@@ -15,7 +18,31 @@ T* Zero(T* record)
     return record;
 }
 
+// Two 16-bit halves as one word: the minimum low, the maximum high.
+uint32_t Range(uint16_t min, uint16_t max) { return static_cast<uint32_t>(min) | (static_cast<uint32_t>(max) << 16); }
+
 } // namespace
+
+bool CopyName(char* dst, size_t dstWidth, std::string_view src)
+{
+    std::memset(dst, 0, dstWidth);
+    std::string sanitized;   // may hold a password
+    if (!text::IsValidUtf8(src)) {
+        sanitized = text::SanitizeUtf8(src);
+        src = sanitized;
+    }
+    const bool fits = src.size() < dstWidth;
+    if (fits)
+        std::memcpy(dst, src.data(), src.size());
+    SecureWipe(sanitized);
+    return fits;
+}
+
+void CopyNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth)
+{
+    if (src.size() >= srcWidth || !CopyName(dst, dstWidth, src))
+        CopyName(dst, dstWidth, "NA");
+}
 
 ST_VARKEL_DEVICE_INFO* InitDeviceInfo(ST_VARKEL_DEVICE_INFO* info) { return Zero(info); }
 
@@ -69,12 +96,10 @@ void SerialPortInfoFromDVL(ST_VARKEL_SERIAL_PORT_INFO* port, const _DVL_SERIAL_P
 
 ST_VARKEL_USER_ACCOUNT_INFO* InitUserAccountInfo(ST_VARKEL_USER_ACCOUNT_INFO* user) { return Zero(user); }
 
-void UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl)
+bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl)
 {
-    CopyText(dvl->id, user->id);
-    CopyText(dvl->userName, user->userName);
-    CopyText(dvl->password, user->password);
-    CopyText(dvl->protocolID, user->protocolID);
+    return CopyName(dvl->id, user->id) & CopyName(dvl->userName, user->userName) &
+           CopyName(dvl->password, user->password) & CopyName(dvl->protocolID, user->protocolID);
 }
 
 void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl)
@@ -274,6 +299,138 @@ void StorageFileInfoFromDVL(ST_VARKEL_STORAGE_FILE_INFO* file, const _DVL_STORAG
     CopyText(file->fileName, dvl->fileName);
     CopyText(file->fileTimeStamp, dvl->fileTimeStamp);
     file->fileSize = dvl->fileSize;
+}
+
+ST_VARKEL_AUDIO_INFO* InitAudioInfo(ST_VARKEL_AUDIO_INFO* info) { return Zero(info); }
+
+bool AudioInfoToDVL(const ST_VARKEL_AUDIO_INFO* info, _DVL_AUDIO_CHANNEL* dvl)
+{
+    dvl->enabled = info->enabled;
+    dvl->audioMode = info->audioMode;
+    dvl->microphoneEnabled = info->microphoneEnabled;
+    dvl->microphoneSource = info->microphoneSource;
+    dvl->microphoneVolume = info->microphoneVolume;
+    dvl->speakerEnabled = info->speakerEnabled;
+    dvl->speakerVolume = info->speakerVolume;
+    return CopyName(dvl->id, info->id);
+}
+
+void AudioInfoFromDVL(ST_VARKEL_AUDIO_INFO* info, const _DVL_AUDIO_CHANNEL* dvl)
+{
+    CopyText(info->id, dvl->id);
+    info->enabled = dvl->enabled;
+    info->audioMode = dvl->audioMode;
+    info->microphoneEnabled = dvl->microphoneEnabled;
+    info->microphoneSource = dvl->microphoneSource;
+    info->microphoneVolume = dvl->microphoneVolume;
+    info->speakerEnabled = dvl->speakerEnabled;
+    info->speakerVolume = dvl->speakerVolume;
+}
+
+// The numbers of a channel, the same fields in the same order on both sides.
+template <typename To, typename From>
+void CopyStreamNumbers(To* to, const From* from)
+{
+    to->enabled = from->enabled;
+    to->rtspPortNo = from->rtspPortNo;
+    to->maxPacketSize = from->maxPacketSize;
+    to->audioPacketLength = from->audioPacketLength;
+    to->audioInboundPacketLength = from->audioInboundPacketLength;
+    to->audioInboundPortNo = from->audioInboundPortNo;
+    to->audioSourcePortNo = from->audioSourcePortNo;
+    to->videoSourcePortNo = from->videoSourcePortNo;
+    to->controlProtocols = from->controlProtocols;
+    to->unicastEnabled = from->unicastEnabled;
+    to->rtpTransportType = from->rtpTransportType;
+    to->multicastEnabled = from->multicastEnabled;
+    to->userTriggerThreshold = from->userTriggerThreshold;
+    to->videoDestPortNo = from->videoDestPortNo;
+    to->audioDestPortNo = from->audioDestPortNo;
+    to->ttl = from->ttl;
+    to->securityEnabled = from->securityEnabled;
+    to->videoEnabled = from->videoEnabled;
+    to->videoCodecType = from->videoCodecType;
+    to->videoScanType = from->videoScanType;
+    to->videoQualityControlType = from->videoQualityControlType;
+    to->videoResolutionWidth = from->videoResolutionWidth;
+    to->videoResolutionHeight = from->videoResolutionHeight;
+    to->videoPositionX = from->videoPositionX;
+    to->videoPositionY = from->videoPositionY;
+    to->constantBitRate = from->constantBitRate;
+    to->fixedQuality = from->fixedQuality;
+    to->vbrUpperCap = from->vbrUpperCap;
+    to->vbrLowerCap = from->vbrLowerCap;
+    to->maxFrameRate = from->maxFrameRate;
+    to->keyFrameInterval = from->keyFrameInterval;
+    to->rotationDegree = from->rotationDegree;
+    to->mirrorEnabled = from->mirrorEnabled;
+    to->snapShotImageType = from->snapShotImageType;
+    to->audioEnabled = from->audioEnabled;
+    to->audioCompressionType = from->audioCompressionType;
+    to->audioInboundCompressionType = from->audioInboundCompressionType;
+    to->audioBitRate = from->audioBitRate;
+    to->audioSamplingRate = from->audioSamplingRate;
+    to->audioResolution = from->audioResolution;
+}
+
+bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* dvl)
+{
+    CopyStreamNumbers(dvl, info);
+    CopyText(dvl->channelName, info->channelName);
+    return CopyName(dvl->id, info->id) & CopyName(dvl->interfaceID, info->interfaceID) &
+           CopyName(dvl->destIPAddress, info->destIPAddress) &
+           CopyName(dvl->destIPv6Address, info->destIPv6Address) &
+           CopyName(dvl->videoInputChannelID, info->videoInputChannelID) &
+           CopyName(dvl->audioInputChannelID, info->audioInputChannelID);
+}
+
+void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL* dvl)
+{
+    CopyStreamNumbers(info, dvl);
+    CopyText(info->id, dvl->id);
+    CopyText(info->channelName, dvl->channelName);
+    CopyNameOrAbsent(info->interfaceID, dvl->interfaceID);
+    CopyNameOrAbsent(info->destIPAddress, dvl->destIPAddress);
+    CopyNameOrAbsent(info->destIPv6Address, dvl->destIPv6Address);
+    CopyNameOrAbsent(info->videoInputChannelID, dvl->videoInputChannelID);
+    CopyNameOrAbsent(info->audioInputChannelID, dvl->audioInputChannelID);
+}
+
+void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _DVL_STREAMING_CAPABILITIES* dvl)
+{
+    const auto& c = *dvl;
+    *range = ST_VARKEL_STREAM_CAPA_RANGE_INFO{};
+    range->idOptionLength = c.idOptionsLength;
+    range->channelName = Range(c.channelNameMin, c.channelNameMax);
+    range->enabledDefault = c.enabledDefault;
+    range->rtspPortNo = Range(c.rtspPortNoMin, c.rtspPortNoMax);
+    range->rtspPortNoDefault = c.rtspPortNoDefault;
+    range->maxPacketSize = Range(c.maxPacketSizeMin, c.maxPacketSizeMax);
+    range->audioPacketLength = Range(c.audioPacketLengthMin, c.audioPacketLengthMax);
+    range->audioInboundPacketLength = Range(c.audioInboundPacketLengthMin, c.audioInboundPacketLengthMax);
+    range->audioInboundPortNo = Range(c.audioInboundPortNoMin, c.audioInboundPortNoMax);
+    range->videoSourcePortNo = Range(c.videoSourcePortNoMin, c.videoSourcePortNoMax);
+    range->audioSourcePortNo = Range(c.audioSourcePortNoMin, c.audioSourcePortNoMax);
+    range->unicastEnabledDefault = c.unicastEnabledDefault;
+    range->multicastEnabledDefault = c.multicastEnabledDefault;
+    range->videoDestPortNo = Range(c.videoDestPortNoMin, c.videoDestPortNoMax);
+    range->audioDestPortNo = Range(c.audioDestPortNoMin, c.audioDestPortNoMax);
+    range->destIPAddress = Range(c.destIPAddressMin, c.destIPAddressMax);
+    range->destIPv6Address = Range(c.destIPv6AddressMin, c.destIPv6AddressMax);
+    range->ttl = Range(c.ttlMin, c.ttlMax);
+    range->ttlDefault = c.ttlDefault;
+    range->securityEnabledDefault = c.securityEnabledDefault;
+    range->videoEnabledDefault = c.videoEnabledDefault;
+    range->videoInputChannelIDOptionLength = c.videoInputChannelIDOptionsLength;
+    range->videoResolutionWidth = Range(c.videoResolutionWidthMin, c.videoResolutionWidthMax);
+    range->videoResolutionHeight = Range(c.videoResolutionHeightMin, c.videoResolutionHeightMax);
+    range->videoPositionX = Range(c.videoPositionXMin, c.videoPositionXMax);
+    range->videoPositionY = Range(c.videoPositionYMin, c.videoPositionYMax);
+    range->constantBitRate = Range(c.constantBitRateMin, c.constantBitRateMax);
+    range->fixedQuality = Range(c.fixedQualityMin, c.fixedQualityMax);
+    range->keyFrameInterval = Range(c.keyFrameIntervalMin, c.keyFrameIntervalMax);
+    range->mirrorEnabledDefault = c.mirrorEnabledDefault;
+    range->audioEnabledDefault = c.audioEnabledDefault;
 }
 
 } // namespace varkel::psia

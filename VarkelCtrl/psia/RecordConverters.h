@@ -1,5 +1,5 @@
-// Converters between the public records of the system, user, time, network
-// and storage areas and Dorvel's records. Init converters zero a record and
+// Converters between the public records of the system, user, time, network,
+// storage, audio and streaming areas and Dorvel's records. Init converters zero a record and
 // return it; ToDVL converters fill a Dorvel record the caller has zeroed
 // (fields the public record does not carry stay zero); FromDVL converters
 // fill the public record. Texts go through the bounded copy of FieldText.h:
@@ -7,11 +7,42 @@
 #pragma once
 
 #include "Dorvel.h"
+#include "FieldText.h"
 #include "VarkelCtrl.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace varkel::psia {
+
+// Texts that name something (ids, addresses, user and account names,
+// passwords) are never cut, since a cut name names something else or sets
+// credentials nobody chose; descriptive texts (channel names, descriptions)
+// keep the bounded cut of CopyText.
+//  - To the camera: CopyName copies a name only when all of it fits the
+//    library field (width less one) and returns false otherwise, leaving the
+//    field zero. A ToDVL converter that carries names returns true only when
+//    every name fitted; the write shapes of CResourceInfo.h refuse a record
+//    it rejects with status 6 and send nothing.
+//  - From the camera: CopyNameOrAbsent writes "NA" for a name that the
+//    library had to cut (it filled the library field) or that does not fit
+//    the public field, so that a record written back leaves the camera's
+//    value alone ("NA" is left out of documents).
+bool CopyName(char* dst, size_t dstWidth, std::string_view src);
+void CopyNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth);
+
+template <size_t D, size_t S>
+[[nodiscard]] bool CopyName(char (&dst)[D], const char (&src)[S])
+{
+    return CopyName(dst, D, FieldText(src, S));
+}
+
+template <size_t D, size_t S>
+void CopyNameOrAbsent(char (&dst)[D], const char (&src)[S])
+{
+    CopyNameOrAbsent(dst, D, FieldText(src, S), S);
+}
 
 ST_VARKEL_DEVICE_INFO* InitDeviceInfo(ST_VARKEL_DEVICE_INFO* info);
 void DeviceInfoToDVL(const ST_VARKEL_DEVICE_INFO* info, _DVL_DEVICE_INFO* dvl);
@@ -22,7 +53,8 @@ void SerialPortInfoToDVL(const ST_VARKEL_SERIAL_PORT_INFO* port, _DVL_SERIAL_POR
 void SerialPortInfoFromDVL(ST_VARKEL_SERIAL_PORT_INFO* port, const _DVL_SERIAL_PORT* dvl);
 
 ST_VARKEL_USER_ACCOUNT_INFO* InitUserAccountInfo(ST_VARKEL_USER_ACCOUNT_INFO* user);
-void UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl);
+// False when the id, name, password or protocol id would be cut.
+bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl);
 void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl);
 
 void TimeInfoToDVL(const ST_VARKEL_TIME_INFO* time, _DVL_TIME* dvl);
@@ -58,5 +90,16 @@ int32_t IPFilterFromDVL(const _DVL_IP_FILTER* dvl);
 void StorageVolumeInfoFromDVL(ST_VARKEL_STORAGE_VOLUME_INFO* volume, const _DVL_STORAGE_VOLUME* dvl);
 ST_VARKEL_STORAGE_FILE_INFO* InitStorageFileInfo(ST_VARKEL_STORAGE_FILE_INFO* file);
 void StorageFileInfoFromDVL(ST_VARKEL_STORAGE_FILE_INFO* file, const _DVL_STORAGE_FILE* dvl);
+
+ST_VARKEL_AUDIO_INFO* InitAudioInfo(ST_VARKEL_AUDIO_INFO* info);
+// False when the id would be cut.
+bool AudioInfoToDVL(const ST_VARKEL_AUDIO_INFO* info, _DVL_AUDIO_CHANNEL* dvl);
+void AudioInfoFromDVL(ST_VARKEL_AUDIO_INFO* info, const _DVL_AUDIO_CHANNEL* dvl);
+
+// False when an id or address would be cut; the channel name is cut.
+bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* dvl);
+void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL* dvl);
+// Writes all 128 bytes; the option texts are not read.
+void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _DVL_STREAMING_CAPABILITIES* dvl);
 
 } // namespace varkel::psia

@@ -1,9 +1,11 @@
 #include "HttpTransport.h"
 
 #include "Clock.h"
+#include "SecureWipe.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -51,6 +53,20 @@ struct Transfer {
     bool aborted = false;
 };
 
+// A reply body may hold secrets (a user list's passwords): when it outgrows
+// its buffer, the old buffer is wiped before it is freed.
+void AppendWiping(std::string& body, const char* data, size_t len)
+{
+    if (body.size() + len > body.capacity()) {
+        std::string grown;
+        grown.reserve(std::max(body.capacity() * 2, body.size() + len));
+        grown.append(body);
+        SecureWipe(body);
+        body.swap(grown);
+    }
+    body.append(data, len);
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
@@ -68,7 +84,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
             return 0;
         }
     } else {
-        t->result->body.append(data, len);
+        AppendWiping(t->result->body, data, len);
     }
     return len;
 }

@@ -55,7 +55,7 @@ enum class Outcome {
 struct Result {
     Outcome outcome = Outcome::TransferFailed;
     long status = 0;            // 0 when no status line was read
-    std::string body;           // unless Request::sink was set
+    std::string body;           // unless Request::sink was set; grown without leaving unwiped copies
     uint64_t bodyBytes = 0;     // bytes received (also with a sink)
     int64_t contentLength = -1; // -1 when not announced
     bool bodyCutShort = false;  // the connection ended before Content-Length bytes

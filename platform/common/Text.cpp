@@ -54,8 +54,16 @@ std::string SanitizeUtf8(std::string_view s)
     const size_t nul = s.find('\0');
     if (nul != std::string_view::npos)
         s = s.substr(0, nul);
+    // Sized exactly first, so the text is never copied by a growing buffer
+    // (reply bodies may hold secrets, and each copy would be freed unwiped).
+    size_t outSize = 0;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = SequenceLength(s, i);
+        outSize += n == 0 ? 3 : n;
+        i += n == 0 ? 1 : n;
+    }
     std::string out;
-    out.reserve(s.size());
+    out.reserve(outSize);
     for (size_t i = 0; i < s.size();) {
         const size_t n = SequenceLength(s, i);
         if (n == 0) {

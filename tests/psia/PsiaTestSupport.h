@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -21,6 +22,15 @@ namespace psiatest {
 using varkel::test::RecordedRequest;
 using varkel::test::Reply;
 using varkel::test::SimCamera;
+
+// Fills a record's text field (the text must fit with its zero).
+template <size_t N>
+void Set(char (&field)[N], const std::string& text)
+{
+    ASSERT_LT(text.size(), N);
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), text.size());
+}
 
 inline std::string Document(const std::string& name)
 {

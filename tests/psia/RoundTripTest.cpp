@@ -10,14 +10,6 @@ using namespace psiatest;
 
 namespace {
 
-template <size_t N>
-void Set(char (&field)[N], const std::string& text)
-{
-    ASSERT_LT(text.size(), N);
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size());
-}
-
 std::string Letters(size_t n)
 {
     std::string s;
@@ -150,17 +142,19 @@ TEST_F(UserRoundTrip, ReadWriteAddDelete)
     EXPECT_EQ(VARKEL_GetUserAccountInfo(handle, 2, &user), VARKEL_NOT_SUPPORTED) << "not listed";
     EXPECT_EQ(RequestCount(), 0u);
 
-    const std::string longName = Letters(30);
+    // The camera holds 23 bytes of a name and 15 of a password: the longest
+    // that fit go through whole.
+    const std::string longName = Letters(23);
     Set(user.userName, longName);
-    Set(user.password, "nineteen-characters");
+    Set(user.password, "fifteen-chars-x");
     ASSERT_EQ(VARKEL_SetUserAccountInfo(handle, user), VARKEL_SUCCESS);
     const RecordedRequest put = Only("PUT");
     EXPECT_EQ(put.target, "/PSIA/Security/AAA/users/3");
     Xml doc(put.body);
     ASSERT_EQ(doc.RootName(), "User");
     EXPECT_EQ(doc.Text("id"), "3");
-    EXPECT_EQ(doc.Text("userName"), longName.substr(0, 23));
-    EXPECT_EQ(doc.Text("password"), std::string("nineteen-characters").substr(0, 15));
+    EXPECT_EQ(doc.Text("userName"), longName);
+    EXPECT_EQ(doc.Text("password"), "fifteen-chars-x");
     EXPECT_EQ(doc.Text("ProtocolList/Protocol/protocolID"), "rtsp");
 
     // The cache keeps the record as the caller sent it, and answers alone.
@@ -169,6 +163,22 @@ TEST_F(UserRoundTrip, ReadWriteAddDelete)
     ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 3, &back), VARKEL_SUCCESS);
     EXPECT_STREQ(back.userName, longName.c_str());
     EXPECT_EQ(RequestCount(), 0u);
+
+    // One byte more would be cut into credentials nobody chose: refused,
+    // nothing sent, the cache unchanged.
+    struct Refused { const char* name; std::string userName; std::string password; };
+    for (const Refused& r : {Refused{"name", Letters(24), "pw"}, Refused{"password", "op", "sixteen-chars-xy"},
+                             Refused{"both", Letters(40), "nineteen-characters"}}) {
+        SCOPED_TRACE(r.name);
+        ST_VARKEL_USER_ACCOUNT_INFO tooLong = user;
+        Set(tooLong.userName, r.userName);
+        Set(tooLong.password, r.password);
+        EXPECT_EQ(VARKEL_SetUserAccountInfo(handle, tooLong), VARKEL_FAILED_UPDATE_CAMERA);
+        EXPECT_EQ(VARKEL_AddUserAccountInfo(handle, tooLong), VARKEL_FAILED_UPDATE_CAMERA);
+    }
+    EXPECT_EQ(RequestCount(), 0u);
+    ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 3, &back), VARKEL_SUCCESS);
+    EXPECT_STREQ(back.password, "fifteen-chars-x");
 
     ST_VARKEL_USER_ACCOUNT_INFO added{};
     Set(added.id, "7");
@@ -533,8 +543,8 @@ TEST_F(StorageRoundTrip, FilesDataAndDelete)
     // A smaller buffer: never a byte past it, and what arrived is the file's start.
     std::vector<char> small(4096 + 64, '#');
     const uint64_t stored = VARKEL_GetStorageVolumeFileData(handle, 10, 1, small.data(), 4096);
-    EXPECT_LE(stored, 4096u);
-    EXPECT_TRUE(std::equal(small.begin(), small.begin() + static_cast<long>(stored), data.begin()));
+    EXPECT_EQ(stored, 4096u);
+    EXPECT_TRUE(std::equal(small.begin(), small.begin() + 4096, data.begin()));
     for (size_t i = 4096; i < small.size(); ++i)
         ASSERT_EQ(small[i], '#') << "written past the buffer at " << i;
 
@@ -548,6 +558,27 @@ TEST_F(StorageRoundTrip, FilesDataAndDelete)
     cam.ClearRequests();
     EXPECT_NE(VARKEL_GetStorageVolumeFileInfo(handle, 10, 2, &file), VARKEL_SUCCESS);
     EXPECT_EQ(RequestCount(), 0u);
+}
+
+TEST_F(StorageRoundTrip, ABufferOfAnySizeIsFilled)
+{
+    // Buffers on both sides of the transport's 16 MiB reply cap.
+    constexpr size_t kMiB = 1024 * 1024;
+    std::string big(20 * kMiB, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 131) >> 8);
+    cam.Route("GET", volume + "/files/1/data", Reply::Text(big));
+    for (const size_t capacity : {15 * kMiB, 17 * kMiB}) {
+        SCOPED_TRACE(capacity);
+        std::vector<char> buffer(capacity + 16, '#');
+        ASSERT_EQ(VARKEL_GetStorageVolumeFileData(handle, 10, 1, buffer.data(), capacity), capacity);
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<long>(capacity), big.begin()));
+        EXPECT_EQ(std::count(buffer.begin() + static_cast<long>(capacity), buffer.end(), '#'), 16);
+    }
+    // A whole file above the cap into a larger buffer.
+    std::vector<char> whole(big.size() + 16, '#');
+    ASSERT_EQ(VARKEL_GetStorageVolumeFileData(handle, 10, 1, whole.data(), whole.size()), big.size());
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), whole.begin()));
 }
 
 TEST_F(StorageRoundTrip, TheFileListIsClearedBeforeItIsRefilled)
