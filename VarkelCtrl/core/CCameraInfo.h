@@ -42,6 +42,7 @@ public:
     CAudioInfo& Audio() noexcept { return system.Audio(); }
     CCustomInfo& Custom() noexcept { return custom; }
     CEventInfo& Event() noexcept { return custom.Event(); }
+    CNotificationInfo& Notification() noexcept { return custom.Event().Notification(); }
     CStreamingInfo& Streaming() noexcept { return streaming; }
     CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
     CHttpApiInfo& HttpApi() noexcept { return cgi; }
