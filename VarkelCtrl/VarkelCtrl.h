@@ -465,6 +465,115 @@ typedef struct ST_VARKEL_STREAM_CAPA_RANGE_INFO {
     uint32_t audioEnabledDefault;
 } ST_VARKEL_STREAM_CAPA_RANGE_INFO;
 
+/** An event trigger ("/PSIA/Custom/Event/triggers/<id>"). 82 bytes. */
+typedef struct ST_VARKEL_EVENT_TRIGGER_INFO {
+    char id[20];                     /**< a longer id is refused on a write */
+    char eventDescription[30];       /**< a longer camera text is cut */
+    char inputIOPortID[20];
+    uint16_t eventType;              /**< 0 "IO", 1 "VMD", 2 "videoloss", 3 "raidfailure", 4 "recordingfailure",
+                                          5 "badvideo", 6 "POS", 7 "analytics", 8 "fanfailure", 9 "overheat" */
+    uint16_t reserved;               /**< carried both ways, in no document */
+    uint32_t intervalBetweenEvents;
+    uint32_t notificationCount;      /**< notifications the trigger document listed */
+} ST_VARKEL_EVENT_TRIGGER_INFO;
+
+/** One notification of a trigger (".../triggers/<id>/notifications/<id>"). 48 bytes. */
+typedef struct ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO {
+    char id[20];                     /**< at most 19 bytes; a longer id is refused */
+    char outputIOPortID[20];
+    uint16_t notificationMethod;     /**< 0 "email", 1 "IM", 2 "IO", 3 "syslog", 4 "HTTP", 5 "FTP" */
+    uint16_t notificationRecurrence; /**< 0 "beginning", 1 "beginningandend", 2 "recurring" */
+    uint32_t notificationInterval;
+} ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO;
+
+/** The event schedule ("/PSIA/Custom/Event/schedule"). 134 bytes. */
+typedef struct ST_VARKEL_EVENT_SCHEDULE_INFO {
+    char beginDateTime[65];          /**< the camera stores 63 bytes; longer texts are cut */
+    char endDateTime[65];
+    uint32_t timeBlockCount;         /**< time blocks the schedule document listed */
+} ST_VARKEL_EVENT_SCHEDULE_INFO;
+
+/** One time block of the schedule. 169 bytes. */
+typedef struct ST_VARKEL_EVENT_SCHEDULE_TIME_INFO {
+    uint32_t dayOfWeek;              /**< as the camera sends it; blocks above 7 are left out */
+    char bitString[35];              /**< at most 31 bytes; a longer text is refused */
+    char beginTime[65];              /**< at most 63 bytes are sent */
+    char endTime[65];
+} ST_VARKEL_EVENT_SCHEDULE_TIME_INFO;
+
+/** The notification methods ("/PSIA/Custom/Event/notification"). 238 bytes. */
+typedef struct ST_VARKEL_NOTIFICATION_INFO {
+    uint16_t mailingCount;           /**< entries of each destination list (at most 16 are written) */
+    uint16_t ftpCount;
+    uint16_t httpHostCount;
+    uint16_t uploadSnapShotEnabled;  /**< FTP format, 0 or 1 */
+    uint16_t uploadVideoClipEnabled;
+    uint16_t attachedVideoURLEnabled; /**< e-mail body, 0 or 1 */
+    uint16_t attachedSnapShotEnabled;
+    uint16_t attachedVideoClipEnabled;
+    uint16_t snapShotImageType;      /**< 0 "JPEG", 1 "GIF", 2 "PNG" */
+    uint16_t videoClipFormatType;    /**< 0 "ASF", 1 "MP4", 2 "3GP", 3 "264" */
+    uint32_t preCaptureLength;
+    uint32_t postCaptureLength;
+    char senderEmailAddress[70];     /**< a longer camera address reads "NA"; a longer caller's one is refused */
+    char receiverEmailAddress[70];
+    char subject[70];                /**< cut to the width either way */
+} ST_VARKEL_NOTIFICATION_INFO;
+
+/** A mail server (".../notification/mailing/<id>"). 238 bytes. Names that
+ *  the camera would cut (id 19, addresses 15 / 23, account 23, password 15
+ *  bytes) are refused on a write. */
+typedef struct ST_VARKEL_NOTIFICATION_MAILING_INFO {
+    char id[30];
+    char hostName[20];
+    char ipAddress[20];
+    char ipv6Address[30];
+    char popServerHostName[20];
+    char popServerIPAddress[20];
+    char popServerIPv6Address[30];
+    char accountName[30];
+    char password[30];
+    uint16_t authenticationMode;     /**< 0 "none", 1 "SMTP", 2 "POP/SMTP" */
+    uint16_t addressingFormatType;   /**< 0 "ipaddress", 1 "hostname" */
+    uint16_t portNo;
+    uint16_t popAddressingFormatType;
+} ST_VARKEL_NOTIFICATION_MAILING_INFO;
+
+/** An FTP server (".../notification/ftp/<id>"). 296 bytes. Names are refused
+ *  as for the mail server; the upload path and file name are cut. */
+typedef struct ST_VARKEL_NOTIFICATION_FTP_INFO {
+    char id[30];
+    char hostName[20];
+    char ipAddress[20];
+    char ipv6Address[30];
+    char userName[30];
+    char password[30];
+    char uploadPath[64];
+    char baseFileName[64];
+    uint16_t addressingFormatType;   /**< 0 "ipaddress", 1 "hostname" */
+    uint16_t portNo;
+    uint16_t passiveModeEnabled;
+    uint16_t reserved;               /**< carried both ways, in no document */
+} ST_VARKEL_NOTIFICATION_FTP_INFO;
+
+/** An HTTP host (".../notification/httpHost/<id>"). 236 bytes. Names are
+ *  refused as for the mail server; the URL is cut. */
+typedef struct ST_VARKEL_NOTIFICATION_HTTP_INFO {
+    char id[30];
+    char url[64];
+    char hostName[20];
+    char ipAddress[20];
+    char ipv6Address[30];
+    char userName[30];
+    char password[30];
+    uint16_t protocolType;           /**< 0 "HTTP", 1 "HTTPS" */
+    uint16_t parameterFormatType;    /**< 0 "XML", 1 "querystring" */
+    uint16_t addressingFormatType;   /**< 0 "ipaddress", 1 "hostname" */
+    uint16_t portNo;
+    uint16_t httpAuthenticationMethod; /**< 0 "none", 1 "MD5digest" */
+    uint16_t reserved;               /**< carried both ways, in no document */
+} ST_VARKEL_NOTIFICATION_HTTP_INFO;
+
 #pragma pack(pop)
 
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_DEVICE_INFO) == 380, "ST_VARKEL_DEVICE_INFO size");
@@ -517,6 +626,21 @@ VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_CAPA_RANGE_INFO, ttlDefault) == 76, 
 VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_CAPA_RANGE_INFO, videoInputChannelIDOptionLength) == 88,
                   "videoInputChannelIDOptionLength offset");
 VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STREAM_CAPA_RANGE_INFO, audioEnabledDefault) == 124, "audioEnabledDefault offset");
+
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_EVENT_TRIGGER_INFO) == 82, "ST_VARKEL_EVENT_TRIGGER_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_EVENT_TRIGGER_INFO, eventType) == 70, "eventType offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO) == 48, "ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_EVENT_SCHEDULE_INFO) == 134, "ST_VARKEL_EVENT_SCHEDULE_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO) == 169, "ST_VARKEL_EVENT_SCHEDULE_TIME_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO, endTime) == 104, "endTime offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_NOTIFICATION_INFO) == 238, "ST_VARKEL_NOTIFICATION_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NOTIFICATION_INFO, senderEmailAddress) == 28, "senderEmailAddress offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_NOTIFICATION_MAILING_INFO) == 238, "ST_VARKEL_NOTIFICATION_MAILING_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NOTIFICATION_MAILING_INFO, password) == 200, "mailing password offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_NOTIFICATION_FTP_INFO) == 296, "ST_VARKEL_NOTIFICATION_FTP_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NOTIFICATION_FTP_INFO, uploadPath) == 160, "uploadPath offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_NOTIFICATION_HTTP_INFO) == 236, "ST_VARKEL_NOTIFICATION_HTTP_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NOTIFICATION_HTTP_INFO, protocolType) == 224, "protocolType offset");
 
 /* --- Device ------------------------------------------------------------- */
 
@@ -717,6 +841,83 @@ VARKEL_API VARKEL_RESULT VARKEL_GetAudioInfo(void* handle, int32_t audioId, ST_V
 /** Writes the audio channel named by @p info.id (change form). A channel the
  *  kit had not listed is kept as written, so a later read needs no request. */
 VARKEL_API VARKEL_RESULT VARKEL_SetAudioInfo(void* handle, ST_VARKEL_AUDIO_INFO info);
+
+/* --- Event triggers, schedule and notification methods ---------------------
+ * "/PSIA/Custom/Event". Triggers and destinations are named by the decimal
+ * text of their id, time blocks by their 0-based position in the schedule
+ * the kit holds. A NULL notification or time-block array with a positive
+ * count gives 3 and sends nothing. */
+
+/** Reads the trigger list; returns the number of triggers (count form). */
+VARKEL_API int32_t VARKEL_GetEventTriggerCount(void* handle);
+/** Copies the trigger @p triggerId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetEventTriggerInfo(void* handle, int32_t triggerId, ST_VARKEL_EVENT_TRIGGER_INFO* info);
+/** Writes a trigger with exactly the @p count notifications of the array,
+ *  which replace the trigger's list (change form). Set and Add are one
+ *  request; a trigger new to the kit is listed by the next count. */
+VARKEL_API VARKEL_RESULT VARKEL_SetEventTriggerInfo(void* handle, ST_VARKEL_EVENT_TRIGGER_INFO info, int32_t count,
+                                                    ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* notifications);
+VARKEL_API VARKEL_RESULT VARKEL_AddEventTriggerInfo(void* handle, ST_VARKEL_EVENT_TRIGGER_INFO info, int32_t count,
+                                                    ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* notifications);
+/** Deletes a trigger the kit lists (delete form). */
+VARKEL_API VARKEL_RESULT VARKEL_DeleteEventTriggerInfo(void* handle, int32_t triggerId);
+
+/** Reads a trigger's notification list; 0 for a trigger not listed (count form). */
+VARKEL_API int32_t VARKEL_GetEventTriggerNotifyCount(void* handle, int32_t triggerId);
+/** Copies one notification of a trigger (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetEventTriggerNotifyInfo(void* handle, int32_t triggerId, int32_t notifyId,
+                                                          ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info);
+/** Writes one notification of a listed trigger (change form; Add is the same). */
+VARKEL_API VARKEL_RESULT VARKEL_SetEventTriggerNotifyInfo(void* handle, int32_t triggerId,
+                                                          ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO info);
+VARKEL_API VARKEL_RESULT VARKEL_AddEventTriggerNotifyInfo(void* handle, int32_t triggerId,
+                                                          ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO info);
+/** Deletes a notification the kit lists for the trigger (delete form); one
+ *  it does not list fails without a request. */
+VARKEL_API VARKEL_RESULT VARKEL_DeleteEventTriggerNotifyInfo(void* handle, int32_t triggerId, int32_t notifyId);
+
+/** Reads the schedule afresh with its time blocks, in the document's order (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetEventScheduleInfo(void* handle, ST_VARKEL_EVENT_SCHEDULE_INFO* info);
+/** Writes the schedule with exactly @p count time blocks; the record's own
+ *  count is not used (change form). A refused write leaves the kit holding
+ *  no schedule, so the next read asks the camera. */
+VARKEL_API VARKEL_RESULT VARKEL_SetEventScheduleInfo(void* handle, ST_VARKEL_EVENT_SCHEDULE_INFO info, int32_t count,
+                                                     ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* blocks);
+/** The number of time blocks of the schedule the kit holds (read first when none; count form). */
+VARKEL_API int32_t VARKEL_GetEventScheduleTimeCount(void* handle);
+/** Copies the time block at @p position (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetEventScheduleTimeInfo(void* handle, int32_t position,
+                                                         ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info);
+/** Writes the held schedule's date range with exactly these time blocks (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetEventScheduleTimeInfo(void* handle, int32_t count,
+                                                         const ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* blocks);
+
+/** Reads the notification methods afresh; the destination lists are read
+ *  again when next used (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetNotificationInfo(void* handle, ST_VARKEL_NOTIFICATION_INFO* info);
+/** Writes the notification methods with min(count, listed, 16) entries of
+ *  each destination list as the kit holds them (change form). Nothing is
+ *  sent unless every list could be read whole: 7 (status 5). */
+VARKEL_API VARKEL_RESULT VARKEL_SetNotificationInfo(void* handle, ST_VARKEL_NOTIFICATION_INFO info);
+
+/** The destination lists, read item by item from each list document up to
+ *  the count the notification methods give (count, read, change, add and
+ *  delete forms). An id differing only in letter case names the same entry. */
+VARKEL_API int32_t VARKEL_GetNotificationMailingCount(void* handle);
+VARKEL_API VARKEL_RESULT VARKEL_GetNotificationMailingInfo(void* handle, int32_t id, ST_VARKEL_NOTIFICATION_MAILING_INFO* info);
+VARKEL_API VARKEL_RESULT VARKEL_SetNotificationMailingInfo(void* handle, ST_VARKEL_NOTIFICATION_MAILING_INFO info);
+VARKEL_API VARKEL_RESULT VARKEL_AddNotificationMailingInfo(void* handle, ST_VARKEL_NOTIFICATION_MAILING_INFO info);
+VARKEL_API VARKEL_RESULT VARKEL_DeleteNotificationMailingInfo(void* handle, int32_t id);
+VARKEL_API int32_t VARKEL_GetNotificationFTPCount(void* handle);
+VARKEL_API VARKEL_RESULT VARKEL_GetNotificationFTPInfo(void* handle, int32_t id, ST_VARKEL_NOTIFICATION_FTP_INFO* info);
+VARKEL_API VARKEL_RESULT VARKEL_SetNotificationFTPInfo(void* handle, ST_VARKEL_NOTIFICATION_FTP_INFO info);
+VARKEL_API VARKEL_RESULT VARKEL_AddNotificationFTPInfo(void* handle, ST_VARKEL_NOTIFICATION_FTP_INFO info);
+VARKEL_API VARKEL_RESULT VARKEL_DeleteNotificationFTPInfo(void* handle, int32_t id);
+VARKEL_API int32_t VARKEL_GetNotificationHTTPCount(void* handle);
+VARKEL_API VARKEL_RESULT VARKEL_GetNotificationHTTPInfo(void* handle, int32_t id, ST_VARKEL_NOTIFICATION_HTTP_INFO* info);
+VARKEL_API VARKEL_RESULT VARKEL_SetNotificationHTTPInfo(void* handle, ST_VARKEL_NOTIFICATION_HTTP_INFO info);
+VARKEL_API VARKEL_RESULT VARKEL_AddNotificationHTTPInfo(void* handle, ST_VARKEL_NOTIFICATION_HTTP_INFO info);
+VARKEL_API VARKEL_RESULT VARKEL_DeleteNotificationHTTPInfo(void* handle, int32_t id);
 
 /* --- Streaming channels ------------------------------------------------------
  * "/PSIA/Streaming/channels". A count reads every channel with its

@@ -433,4 +433,221 @@ void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _
     range->audioEnabledDefault = c.audioEnabledDefault;
 }
 
+// --- Event records --------------------------------------------------------------
+
+bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl)
+{
+    CopyText(dvl->eventDescription, info->eventDescription);
+    dvl->eventType = info->eventType;
+    dvl->reserved = info->reserved;
+    dvl->intervalBetweenEvents = info->intervalBetweenEvents;
+    dvl->notificationCount = info->notificationCount;
+    return CopyName(dvl->id, info->id) & CopyName(dvl->inputIOPortID, info->inputIOPortID);
+}
+
+void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl)
+{
+    CopyText(info->id, dvl->id);
+    CopyText(info->eventDescription, dvl->eventDescription);
+    CopyNameOrAbsent(info->inputIOPortID, dvl->inputIOPortID);
+    info->eventType = dvl->eventType;
+    info->reserved = dvl->reserved;
+    info->intervalBetweenEvents = dvl->intervalBetweenEvents;
+    info->notificationCount = dvl->notificationCount;
+}
+
+ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* InitEventTriggerNotifyInfo(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info)
+{
+    return Zero(info);
+}
+
+bool EventTriggerNotifyInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info, _DVL_EVENT_TRIGGER_NOTIFICATION* dvl)
+{
+    dvl->notificationMethod = info->notificationMethod;
+    dvl->notificationRecurrence = info->notificationRecurrence;
+    dvl->notificationInterval = info->notificationInterval;
+    return CopyName(dvl->id, info->id) & CopyName(dvl->outputIOPortID, info->outputIOPortID);
+}
+
+void EventTriggerNotifyInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info, const _DVL_EVENT_TRIGGER_NOTIFICATION* dvl)
+{
+    CopyText(info->id, dvl->id);
+    CopyNameOrAbsent(info->outputIOPortID, dvl->outputIOPortID);
+    info->notificationMethod = dvl->notificationMethod;
+    info->notificationRecurrence = dvl->notificationRecurrence;
+    info->notificationInterval = dvl->notificationInterval;
+}
+
+void EventScheduleInfoToDVL(const ST_VARKEL_EVENT_SCHEDULE_INFO* info, _DVL_EVENT_SCHEDULE* dvl)
+{
+    CopyText(dvl->beginDateTime, info->beginDateTime);
+    CopyText(dvl->endDateTime, info->endDateTime);
+    dvl->timeBlockCount = info->timeBlockCount;
+}
+
+void EventScheduleInfoFromDVL(ST_VARKEL_EVENT_SCHEDULE_INFO* info, const _DVL_EVENT_SCHEDULE* dvl)
+{
+    CopyText(info->beginDateTime, dvl->beginDateTime);
+    CopyText(info->endDateTime, dvl->endDateTime);
+    info->timeBlockCount = dvl->timeBlockCount;
+}
+
+ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* InitEventScheduleTimeInfo(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info)
+{
+    return Zero(info);
+}
+
+bool EventScheduleTimeInfoToDVL(const ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, _DVL_TIME_BLOCK* dvl)
+{
+    dvl->dayOfWeek = info->dayOfWeek;
+    CopyText(dvl->beginTime, info->beginTime);
+    CopyText(dvl->endTime, info->endTime);
+    return CopyName(dvl->bitString, info->bitString);
+}
+
+void EventScheduleTimeInfoFromDVL(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, const _DVL_TIME_BLOCK* dvl)
+{
+    info->dayOfWeek = dvl->dayOfWeek;
+    CopyText(info->bitString, dvl->bitString);
+    CopyText(info->beginTime, dvl->beginTime);
+    CopyText(info->endTime, dvl->endTime);
+}
+
+bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_NOTIFICATION_METHODS* dvl)
+{
+    dvl->mailingNotificationCount = info->mailingCount;
+    dvl->ftpNotificationCount = info->ftpCount;
+    dvl->httpHostNotificationCount = info->httpHostCount;
+    dvl->uploadSnapShotEnabled = info->uploadSnapShotEnabled;
+    dvl->uploadVideoClipEnabled = info->uploadVideoClipEnabled;
+    dvl->attachedVideoURLEnabled = info->attachedVideoURLEnabled;
+    dvl->attachedSnapShotEnabled = info->attachedSnapShotEnabled;
+    dvl->attachedVideoClipEnabled = info->attachedVideoClipEnabled;
+    dvl->snapShotImageType = info->snapShotImageType;
+    dvl->videoClipFormatType = info->videoClipFormatType;
+    dvl->preCaptureLength = static_cast<int32_t>(info->preCaptureLength);
+    dvl->postCaptureLength = static_cast<int32_t>(info->postCaptureLength);
+    CopyText(dvl->subject, info->subject);
+    return CopyName(dvl->senderEmailAddress, info->senderEmailAddress) &
+           CopyName(dvl->receiverEmailAddress, info->receiverEmailAddress);
+}
+
+void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT_NOTIFICATION_METHODS* dvl)
+{
+    info->mailingCount = dvl->mailingNotificationCount;
+    info->ftpCount = dvl->ftpNotificationCount;
+    info->httpHostCount = dvl->httpHostNotificationCount;
+    info->uploadSnapShotEnabled = dvl->uploadSnapShotEnabled;
+    info->uploadVideoClipEnabled = dvl->uploadVideoClipEnabled;
+    info->attachedVideoURLEnabled = dvl->attachedVideoURLEnabled;
+    info->attachedSnapShotEnabled = dvl->attachedSnapShotEnabled;
+    info->attachedVideoClipEnabled = dvl->attachedVideoClipEnabled;
+    info->snapShotImageType = dvl->snapShotImageType;
+    info->videoClipFormatType = dvl->videoClipFormatType;
+    info->preCaptureLength = static_cast<uint32_t>(dvl->preCaptureLength);
+    info->postCaptureLength = static_cast<uint32_t>(dvl->postCaptureLength);
+    CopyNameOrAbsent(info->senderEmailAddress, dvl->senderEmailAddress);
+    CopyNameOrAbsent(info->receiverEmailAddress, dvl->receiverEmailAddress);
+    CopyText(info->subject, dvl->subject);
+}
+
+ST_VARKEL_NOTIFICATION_MAILING_INFO* InitNotificationMailingInfo(ST_VARKEL_NOTIFICATION_MAILING_INFO* info)
+{
+    return Zero(info);
+}
+
+bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* info, _DVL_MAILING_NOTIFICATION* dvl)
+{
+    dvl->authenticationMode = info->authenticationMode;
+    dvl->addressingFormatType = info->addressingFormatType;
+    dvl->portNo = info->portNo;
+    dvl->popAddressingFormatType = info->popAddressingFormatType;
+    return CopyName(dvl->id, info->id) & CopyName(dvl->hostName, info->hostName) &
+           CopyName(dvl->ipAddress, info->ipAddress) & CopyName(dvl->ipv6Address, info->ipv6Address) &
+           CopyName(dvl->popServerHostName, info->popServerHostName) &
+           CopyName(dvl->popServerIPAddress, info->popServerIPAddress) &
+           CopyName(dvl->popServerIPv6Address, info->popServerIPv6Address) &
+           CopyName(dvl->accountName, info->accountName) & CopyName(dvl->password, info->password);
+}
+
+void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, const _DVL_MAILING_NOTIFICATION* dvl)
+{
+    CopyText(info->id, dvl->id);
+    CopyNameOrAbsent(info->hostName, dvl->hostName);
+    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress);
+    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address);
+    CopyNameOrAbsent(info->popServerHostName, dvl->popServerHostName);
+    CopyNameOrAbsent(info->popServerIPAddress, dvl->popServerIPAddress);
+    CopyNameOrAbsent(info->popServerIPv6Address, dvl->popServerIPv6Address);
+    CopyNameOrAbsent(info->accountName, dvl->accountName);
+    CopyNameOrAbsent(info->password, dvl->password);
+    info->authenticationMode = dvl->authenticationMode;
+    info->addressingFormatType = dvl->addressingFormatType;
+    info->portNo = dvl->portNo;
+    info->popAddressingFormatType = dvl->popAddressingFormatType;
+}
+
+ST_VARKEL_NOTIFICATION_FTP_INFO* InitNotificationFTPInfo(ST_VARKEL_NOTIFICATION_FTP_INFO* info) { return Zero(info); }
+
+bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl)
+{
+    CopyText(dvl->uploadPath, info->uploadPath);
+    CopyText(dvl->baseFileName, info->baseFileName);
+    dvl->addressingFormatType = info->addressingFormatType;
+    dvl->portNo = info->portNo;
+    dvl->passiveModeEnabled = info->passiveModeEnabled;
+    dvl->reserved = info->reserved;
+    return CopyName(dvl->id, info->id) & CopyName(dvl->hostName, info->hostName) &
+           CopyName(dvl->ipAddress, info->ipAddress) & CopyName(dvl->ipv6Address, info->ipv6Address) &
+           CopyName(dvl->userName, info->userName) & CopyName(dvl->password, info->password);
+}
+
+void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DVL_FTP_NOTIFICATION* dvl)
+{
+    CopyText(info->id, dvl->id);
+    CopyNameOrAbsent(info->hostName, dvl->hostName);
+    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress);
+    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address);
+    CopyNameOrAbsent(info->userName, dvl->userName);
+    CopyNameOrAbsent(info->password, dvl->password);
+    CopyText(info->uploadPath, dvl->uploadPath);
+    CopyText(info->baseFileName, dvl->baseFileName);
+    info->addressingFormatType = dvl->addressingFormatType;
+    info->portNo = dvl->portNo;
+    info->passiveModeEnabled = dvl->passiveModeEnabled;
+    info->reserved = dvl->reserved;
+}
+
+ST_VARKEL_NOTIFICATION_HTTP_INFO* InitNotificationHTTPInfo(ST_VARKEL_NOTIFICATION_HTTP_INFO* info) { return Zero(info); }
+
+bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl)
+{
+    dvl->protocolType = info->protocolType;
+    dvl->parameterFormatType = info->parameterFormatType;
+    dvl->addressingFormatType = info->addressingFormatType;
+    dvl->portNo = info->portNo;
+    dvl->httpAuthenticationMethod = info->httpAuthenticationMethod;
+    dvl->reserved = info->reserved;
+    return CopyName(dvl->id, info->id) & CopyName(dvl->url, info->url) & CopyName(dvl->hostName, info->hostName) &
+           CopyName(dvl->ipAddress, info->ipAddress) & CopyName(dvl->ipv6Address, info->ipv6Address) &
+           CopyName(dvl->userName, info->userName) & CopyName(dvl->password, info->password);
+}
+
+void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl)
+{
+    CopyText(info->id, dvl->id);
+    CopyNameOrAbsent(info->url, dvl->url);
+    CopyNameOrAbsent(info->hostName, dvl->hostName);
+    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress);
+    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address);
+    CopyNameOrAbsent(info->userName, dvl->userName);
+    CopyNameOrAbsent(info->password, dvl->password);
+    info->protocolType = dvl->protocolType;
+    info->parameterFormatType = dvl->parameterFormatType;
+    info->addressingFormatType = dvl->addressingFormatType;
+    info->portNo = dvl->portNo;
+    info->httpAuthenticationMethod = dvl->httpAuthenticationMethod;
+    info->reserved = dvl->reserved;
+}
+
 } // namespace varkel::psia

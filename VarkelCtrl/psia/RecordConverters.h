@@ -1,5 +1,5 @@
 // Converters between the public records of the system, user, time, network,
-// storage, audio and streaming areas and Dorvel's records. Init converters zero a record and
+// storage, audio, streaming and event areas and Dorvel's records. Init converters zero a record and
 // return it; ToDVL converters fill a Dorvel record the caller has zeroed
 // (fields the public record does not carry stay zero); FromDVL converters
 // fill the public record. Texts go through the bounded copy of FieldText.h:
@@ -101,5 +101,31 @@ bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* 
 void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL* dvl);
 // Writes all 128 bytes; the option texts are not read.
 void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _DVL_STREAMING_CAPABILITIES* dvl);
+
+// Event records. The ToDVL converters that carry names return false when one
+// would be cut (ids, addresses, account and user names, passwords, the time
+// block's bit string); descriptions, subjects, paths and times are cut.
+bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl);
+void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl);
+ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* InitEventTriggerNotifyInfo(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info);
+bool EventTriggerNotifyInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info, _DVL_EVENT_TRIGGER_NOTIFICATION* dvl);
+void EventTriggerNotifyInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info, const _DVL_EVENT_TRIGGER_NOTIFICATION* dvl);
+void EventScheduleInfoToDVL(const ST_VARKEL_EVENT_SCHEDULE_INFO* info, _DVL_EVENT_SCHEDULE* dvl);
+void EventScheduleInfoFromDVL(ST_VARKEL_EVENT_SCHEDULE_INFO* info, const _DVL_EVENT_SCHEDULE* dvl);
+ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* InitEventScheduleTimeInfo(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info);
+bool EventScheduleTimeInfoToDVL(const ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, _DVL_TIME_BLOCK* dvl);
+void EventScheduleTimeInfoFromDVL(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, const _DVL_TIME_BLOCK* dvl);
+// The header only: the list entries of the library record are left alone.
+bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_NOTIFICATION_METHODS* dvl);
+void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT_NOTIFICATION_METHODS* dvl);
+ST_VARKEL_NOTIFICATION_MAILING_INFO* InitNotificationMailingInfo(ST_VARKEL_NOTIFICATION_MAILING_INFO* info);
+bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* info, _DVL_MAILING_NOTIFICATION* dvl);
+void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, const _DVL_MAILING_NOTIFICATION* dvl);
+ST_VARKEL_NOTIFICATION_FTP_INFO* InitNotificationFTPInfo(ST_VARKEL_NOTIFICATION_FTP_INFO* info);
+bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl);
+void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DVL_FTP_NOTIFICATION* dvl);
+ST_VARKEL_NOTIFICATION_HTTP_INFO* InitNotificationHTTPInfo(ST_VARKEL_NOTIFICATION_HTTP_INFO* info);
+bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl);
+void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl);
 
 } // namespace varkel::psia

@@ -1,0 +1,240 @@
+#include "CNotificationInfo.h"
+
+#include "RecordConverters.h"
+#include "SecureWipe.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace varkel::psia;
+using varkel::SecureWipe;
+
+namespace {
+
+constexpr const char* kNotificationPath = "/PSIA/Custom/Event/notification";
+constexpr uint16_t kMaxListEntries = 16;
+
+// One destination list: where it lives, its count in the notification
+// record, its cache in the entry, its slots in the library record and its
+// Dorvel functions and converters.
+template <typename Record, typename Dvl, size_t N>
+struct DestinationList {
+    using RecordType = Record;
+    using DvlType = Dvl;
+    const char* path;
+    uint16_t ST_VARKEL_NOTIFICATION_INFO::*count;
+    IdKeyedCache<Record> NotificationEntry::*cache;
+    Dvl (_DVL_EVENT_NOTIFICATION_METHODS::*slots)[N];
+    int32_t (*parseAt)(const char*, int32_t, Dvl*);
+    int32_t (*makeUp)(Dvl, char*, uint32_t, uint32_t*);
+    bool (*toDvl)(const Record*, Dvl*);
+    void (*fromDvl)(Record*, const Dvl*);
+};
+template <typename Record, typename Dvl, size_t N>
+DestinationList(const char*, uint16_t ST_VARKEL_NOTIFICATION_INFO::*, IdKeyedCache<Record> NotificationEntry::*,
+                Dvl (_DVL_EVENT_NOTIFICATION_METHODS::*)[N], int32_t (*)(const char*, int32_t, Dvl*),
+                int32_t (*)(Dvl, char*, uint32_t, uint32_t*), bool (*)(const Record*, Dvl*),
+                void (*)(Record*, const Dvl*)) -> DestinationList<Record, Dvl, N>;
+
+const DestinationList kMailing{"/PSIA/Custom/Event/notification/mailing",
+                               &ST_VARKEL_NOTIFICATION_INFO::mailingCount,
+                               &NotificationEntry::mailing,
+                               &_DVL_EVENT_NOTIFICATION_METHODS::mailingNotification,
+                               DVL_ParseMailingNotificationList,
+                               DVL_MakeUpMailingNotification,
+                               NotificationMailingInfoToDVL,
+                               NotificationMailingInfoFromDVL};
+const DestinationList kFtp{"/PSIA/Custom/Event/notification/ftp",
+                           &ST_VARKEL_NOTIFICATION_INFO::ftpCount,
+                           &NotificationEntry::ftp,
+                           &_DVL_EVENT_NOTIFICATION_METHODS::ftpNotification,
+                           DVL_ParseFTPNotificationList,
+                           DVL_MakeUpFTPNotification,
+                           NotificationFTPInfoToDVL,
+                           NotificationFTPInfoFromDVL};
+const DestinationList kHttp{"/PSIA/Custom/Event/notification/httpHost",
+                            &ST_VARKEL_NOTIFICATION_INFO::httpHostCount,
+                            &NotificationEntry::http,
+                            &_DVL_EVENT_NOTIFICATION_METHODS::httpHostNotification,
+                            DVL_ParseHttpHostNotificationList,
+                            DVL_MakeUpHttpHostNotification,
+                            NotificationHTTPInfoToDVL,
+                            NotificationHTTPInfoFromDVL};
+
+} // namespace
+
+void CNotificationInfo::ClearCache() noexcept
+{
+    if (entry_)
+        SecureWipe(&entry_->record, sizeof(entry_->record));
+    entry_.reset();
+}
+
+NotificationEntry* CNotificationInfo::Entry()
+{
+    if (!entry_)
+        GetNotificationInfo(nullptr);
+    return entry_.get();
+}
+
+bool CNotificationInfo::GetNotificationInfo(ST_VARKEL_NOTIFICATION_INFO* out)
+{
+    ClearCache();
+    auto library = std::make_unique<_DVL_EVENT_NOTIFICATION_METHODS>();
+    ScopedWipe wipeLibrary(*library);
+    if (!ReadLibraryRecord(*client_, kNotificationPath, *library, [](const char* text, auto* record) {
+            return DVL_ParseEventNotificationMethod(text, 0, record);
+        }))
+        return false;
+    entry_ = std::make_unique<NotificationEntry>();
+    NotificationInfoFromDVL(&entry_->record, library.get());
+    if (out != nullptr)
+        *out = entry_->record;
+    return true;
+}
+
+template <typename List>
+int32_t CNotificationInfo::Count(const List& list)
+{
+    NotificationEntry* entry = Entry();
+    if (entry == nullptr)
+        return 0;
+    using Record = typename List::RecordType;
+    const uint32_t listed = entry->record.*(list.count);
+    return CountByItems<typename List::DvlType>(
+        ItemList<Record>{*client_, entry->*(list.cache), list.path}, sizeof(Record::id),
+        [listed](const char*, uint32_t* count) {
+            *count = listed;
+            return DVL_OK;
+        },
+        [&list](const char* text, uint32_t index, auto* library) {
+            return list.parseAt(text, static_cast<int32_t>(index), library);
+        },
+        [&list](const auto& library) {
+            auto record = std::make_unique<Record>();
+            list.fromDvl(record.get(), &library);
+            return record;
+        });
+}
+
+template <typename List, typename Record>
+bool CNotificationInfo::LookUp(const List& list, int32_t id, Record* out)
+{
+    NotificationEntry* entry = Entry();
+    return entry != nullptr && LookUpItem(entry->*(list.cache), id, out, [&] { Count(list); });
+}
+
+template <typename List, typename Record>
+bool CNotificationInfo::Write(const List& list, const Record& record, int32_t* status)
+{
+    *status = 0;
+    NotificationEntry* entry = Entry();
+    if (entry == nullptr)
+        return false;
+    auto& cache = entry->*(list.cache);
+    using Dvl = typename List::DvlType;
+    const size_t before = cache.Size();
+    const bool sent = WriteItem<Dvl>(
+        ItemList<Record>{*client_, cache, list.path}, record, status, [&] { Count(list); }, list.toDvl,
+        [&list](const Dvl& library, char* buffer, uint32_t capacity, uint32_t* length) {
+            return list.makeUp(library, buffer, capacity, length);
+        },
+        FromLibraryRecord{list.fromDvl});
+    // A new entry raises the list's count, so the next count reads it too.
+    if (cache.Size() != before)
+        entry->record.*(list.count) = static_cast<uint16_t>(cache.Size());
+    return sent;
+}
+
+template <typename List>
+bool CNotificationInfo::Delete(const List& list, int32_t id)
+{
+    NotificationEntry* entry = Entry();
+    if (entry == nullptr)
+        return false;
+    auto& cache = entry->*(list.cache);
+    if (!DeleteItem(ItemList<typename List::RecordType>{*client_, cache, list.path}, id, [&] { Count(list); }))
+        return false;
+    entry->record.*(list.count) = static_cast<uint16_t>(cache.Size());
+    return true;
+}
+
+bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* record, int32_t* status)
+{
+    *status = 0;
+    NotificationEntry* entry = Entry();
+    if (entry == nullptr)
+        return false;
+    auto library = std::make_unique<_DVL_EVENT_NOTIFICATION_METHODS>();
+    ScopedWipe wipeLibrary(*library);
+    if (!NotificationInfoToDVL(record, library.get())) {
+        *status = kStatusInvalidItem;
+        return false;
+    }
+    ST_VARKEL_NOTIFICATION_INFO written = *record;
+    bool whole = true;
+    auto carry = [&](const auto& list) {
+        const uint16_t asked = record->*(list.count);
+        auto& cache = entry->*(list.cache);
+        if (asked > 0 && !EnsureWholeList(cache, [&] { Count(list); }))
+            whole = false;
+        const auto count = static_cast<uint16_t>(std::min<size_t>({asked, cache.Size(), kMaxListEntries}));
+        uint16_t i = 0;
+        cache.ForEach([&](std::string_view, const auto& item) {
+            if (i < count)
+                list.toDvl(&item, &((*library).*(list.slots))[i++]);
+        });
+        written.*(list.count) = count;
+    };
+    carry(kMailing);
+    carry(kFtp);
+    carry(kHttp);
+    if (!whole) {
+        *status = kStatusNotParsed;
+        return false;
+    }
+    library->mailingNotificationCount = written.mailingCount;
+    library->ftpNotificationCount = written.ftpCount;
+    library->httpHostNotificationCount = written.httpHostCount;
+    const bool sent = PutDocument(*client_, kNotificationPath, status,
+                                  [&](char* buffer, uint32_t capacity, uint32_t* length) {
+                                      return DVL_MakeUpEventNotificationMethod(*library, buffer, capacity, length);
+                                  });
+    if (sent && StatusUpdatesCache(*status))
+        entry->record = written;
+    SecureWipe(&written, sizeof(written));
+    return sent;
+}
+
+int32_t CNotificationInfo::GetNotificationMailingCount() { return Count(kMailing); }
+bool CNotificationInfo::GetNotificationMailingInfo(int32_t id, ST_VARKEL_NOTIFICATION_MAILING_INFO* out)
+{
+    return LookUp(kMailing, id, out);
+}
+bool CNotificationInfo::SetNotificationMailingInfo(const ST_VARKEL_NOTIFICATION_MAILING_INFO* record, int32_t* status)
+{
+    return Write(kMailing, *record, status);
+}
+bool CNotificationInfo::DeleteNotificationMailingInfo(int32_t id) { return Delete(kMailing, id); }
+
+int32_t CNotificationInfo::GetNotificationFTPCount() { return Count(kFtp); }
+bool CNotificationInfo::GetNotificationFTPInfo(int32_t id, ST_VARKEL_NOTIFICATION_FTP_INFO* out)
+{
+    return LookUp(kFtp, id, out);
+}
+bool CNotificationInfo::SetNotificationFTPInfo(const ST_VARKEL_NOTIFICATION_FTP_INFO* record, int32_t* status)
+{
+    return Write(kFtp, *record, status);
+}
+bool CNotificationInfo::DeleteNotificationFTPInfo(int32_t id) { return Delete(kFtp, id); }
+
+int32_t CNotificationInfo::GetNotificationHTTPCount() { return Count(kHttp); }
+bool CNotificationInfo::GetNotificationHTTPInfo(int32_t id, ST_VARKEL_NOTIFICATION_HTTP_INFO* out)
+{
+    return LookUp(kHttp, id, out);
+}
+bool CNotificationInfo::SetNotificationHTTPInfo(const ST_VARKEL_NOTIFICATION_HTTP_INFO* record, int32_t* status)
+{
+    return Write(kHttp, *record, status);
+}
+bool CNotificationInfo::DeleteNotificationHTTPInfo(int32_t id) { return Delete(kHttp, id); }

@@ -1,0 +1,70 @@
+// The camera's notification methods, "/PSIA/Custom/Event/notification", and
+// its three destination lists below it (mail servers, FTP servers, HTTP
+// hosts).
+//
+// Where this area leaves the shapes of CResourceInfo.h:
+//  - The lists carry their items in full, but their length is the count the
+//    notification record gives: a list count reads items 0 to count - 1 of
+//    the list document (CountByItems with that count), so the notification
+//    record is read first.
+//  - A list write or delete that changes the number of cached entries sets
+//    that list's count in the cached notification record to it.
+//  - The notification write carries the lists: it is a whole-list write
+//    (EnsureWholeList) for every list whose count the caller gives above 0,
+//    and writes min(that count, cached entries, 16) entries of each.
+#pragma once
+
+#include "CResourceInfo.h"
+#include "VarkelCtrl.h"
+
+#include <cstdint>
+#include <memory>
+
+struct NotificationEntry {
+    ST_VARKEL_NOTIFICATION_INFO record{};
+    varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_MAILING_INFO> mailing;
+    varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_FTP_INFO> ftp;
+    varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_HTTP_INFO> http;
+};
+
+class CNotificationInfo {
+public:
+    explicit CNotificationInfo(CHttpClient* client) noexcept : client_(client) {}
+    ~CNotificationInfo() { ClearCache(); }
+    CNotificationInfo(const CNotificationInfo&) = delete;
+    CNotificationInfo& operator=(const CNotificationInfo&) = delete;
+
+    bool GetNotificationInfo(ST_VARKEL_NOTIFICATION_INFO* out);
+    bool SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* record, int32_t* status);
+
+    int32_t GetNotificationMailingCount();
+    bool GetNotificationMailingInfo(int32_t id, ST_VARKEL_NOTIFICATION_MAILING_INFO* out);
+    bool SetNotificationMailingInfo(const ST_VARKEL_NOTIFICATION_MAILING_INFO* record, int32_t* status);
+    bool DeleteNotificationMailingInfo(int32_t id);
+
+    int32_t GetNotificationFTPCount();
+    bool GetNotificationFTPInfo(int32_t id, ST_VARKEL_NOTIFICATION_FTP_INFO* out);
+    bool SetNotificationFTPInfo(const ST_VARKEL_NOTIFICATION_FTP_INFO* record, int32_t* status);
+    bool DeleteNotificationFTPInfo(int32_t id);
+
+    int32_t GetNotificationHTTPCount();
+    bool GetNotificationHTTPInfo(int32_t id, ST_VARKEL_NOTIFICATION_HTTP_INFO* out);
+    bool SetNotificationHTTPInfo(const ST_VARKEL_NOTIFICATION_HTTP_INFO* record, int32_t* status);
+    bool DeleteNotificationHTTPInfo(int32_t id);
+
+    void ClearCache() noexcept;
+
+private:
+    template <typename List>
+    int32_t Count(const List& list);
+    template <typename List, typename Record>
+    bool LookUp(const List& list, int32_t id, Record* out);
+    template <typename List, typename Record>
+    bool Write(const List& list, const Record& record, int32_t* status);
+    template <typename List>
+    bool Delete(const List& list, int32_t id);
+    NotificationEntry* Entry();
+
+    CHttpClient* client_;
+    std::unique_ptr<NotificationEntry> entry_;
+};
