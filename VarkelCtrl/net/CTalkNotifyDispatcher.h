@@ -43,6 +43,10 @@ public:
     void Flush();
     bool IsRunning() const;
 
+    // Builds one talk notification and posts it to the library's instance;
+    // nothing without a callback (or when it cannot be built).
+    static void PostCode(uintptr_t userValue, VARKEL_TALK_NOTIFY_CALLBACK callback, void* camera, int32_t code);
+
     // The library's one instance.
     static CTalkNotifyDispatcher& Instance();
 
