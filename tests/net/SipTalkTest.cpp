@@ -14,6 +14,9 @@
 #include <arpa/inet.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
 #include <chrono>
 #include <future>
 #include <string>
@@ -344,6 +347,87 @@ TEST_F(SipTalkTest, AnAnswerFromAnotherAddressIsDropped)
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(Method(*next), "CANCEL");
     EXPECT_TRUE(MediaPackets(receiver).empty());
+}
+
+} // namespace
+
+namespace {
+
+// baresip as the camera: listening on loopback with a configuration of its
+// own, answering every call automatically, playing what it hears to nothing.
+class BaresipCamera {
+public:
+    BaresipCamera()
+    {
+        char dir[] = "/tmp/varkel-baresip-XXXXXX";
+        if (::mkdtemp(dir) == nullptr)
+            throw std::runtime_error("no temporary folder for baresip");
+        dir_ = dir;
+        port_ = static_cast<uint16_t>(varkel::nettest::FreePort(SOCK_DGRAM));
+        Write("config", "poll_method poll\n"
+                        "sip_listen 127.0.0.1:" + std::to_string(port_) + "\n"
+                        "sip_transports udp\n"
+                        "net_interface 127.0.0.1\n"
+                        "module_path /usr/lib/baresip/modules\n"
+                        "module g711.so\n"
+                        
+                        "module aubridge.so\n"
+                        "module_app account.so\n"
+                        "module_app menu.so\n"
+                        "audio_player aubridge,nil\n"
+                        "audio_source aubridge,nil\n"
+                        "audio_alert aubridge,nil\n");
+        Write("accounts", "<sip:@127.0.0.1>;regint=0;answermode=auto;audio_codecs=PCMU\n");
+        child_ = std::make_unique<varkel::test::ChildProcess>(std::vector<std::string>{"/usr/bin/baresip", "-f", dir_});
+        if (!WaitFor("baresip is ready"))
+            throw std::runtime_error("baresip did not start: " + log_);
+    }
+    ~BaresipCamera()
+    {
+        child_.reset();
+        for (const char* name : {"config", "accounts", "contacts", "uuid", "current_contact"})
+            std::remove((dir_ + "/" + name).c_str());
+        ::rmdir(dir_.c_str());
+    }
+    uint16_t port() const { return port_; }
+    const std::string& log() const { return log_; }
+    // True once a line of baresip's output holds text.
+    bool WaitFor(const std::string& text)
+    {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            const auto line = child_->ReadLine(1s);
+            if (!line)
+                continue;
+            log_ += *line + "\n";
+            if (line->find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void Write(const char* name, const std::string& text)
+    {
+        std::ofstream(dir_ + "/" + name) << text;
+    }
+
+    std::string dir_;
+    uint16_t port_ = 0;
+    std::unique_ptr<varkel::test::ChildProcess> child_;
+    std::string log_;
+};
+
+TEST_F(SipTalkTest, BaresipAnswersTheCallAndHearsItsEnd)
+{
+    BaresipCamera baresip;
+    CAudioTalk talk(PacedSilence());
+    ASSERT_EQ(Call(talk, baresip.port()), 0) << baresip.log();
+    EXPECT_TRUE(baresip.WaitFor("established")) << baresip.log();
+    EXPECT_TRUE(talk.IsTalking());
+    talk.StopTalking();
+    EXPECT_TRUE(baresip.WaitFor("session closed")) << baresip.log();
+    EXPECT_TRUE(notes_.Drained().empty());
 }
 
 } // namespace
