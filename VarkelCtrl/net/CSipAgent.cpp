@@ -381,6 +381,11 @@ void CSipAgent::TerminateLocked()
 bool CSipAgent::Finished() const
 {
     std::lock_guard<std::mutex> guard(lock_);
+    return FinishedLocked();
+}
+
+bool CSipAgent::FinishedLocked() const
+{
     return state_ == CallState::Ended && !invite_.active && !nonInvite_.active;
 }
 
@@ -603,6 +608,8 @@ std::optional<CSipAgent::Event> CSipAgent::Wait(int timeoutMs, int wakeFd)
                 break;
             if (auto event = HandleDatagramLocked(buffer.data(), static_cast<size_t>(n), from))
                 return event;
+            if (FinishedLocked())
+                return std::nullopt;   // the last answer of an ending call
         }
     }
 }

@@ -57,8 +57,8 @@ public:
     // Sends the INVITE and starts its transaction. False when not open or
     // already sent.
     bool SendInvite();
-    // Handles datagrams and timers until an event comes, timeoutMs passes or
-    // wakeFd (-1: none) becomes readable.
+    // Handles datagrams and timers until an event comes, the call is
+    // finished, timeoutMs passes or wakeFd (-1: none) becomes readable.
     std::optional<Event> Wait(int timeoutMs, int wakeFd);
     // Ends the call: CANCEL while it rings, BYE once answered; nothing when
     // it has not been answered provisionally yet (retransmissions stop).
@@ -111,6 +111,7 @@ private:
     void SendBye();
     void SendCancel();
     void TerminateLocked();
+    bool FinishedLocked() const;
     std::optional<Clock::time_point> NextTimer() const;
 
     mutable std::mutex lock_;

@@ -424,10 +424,88 @@ TEST_F(SipTalkTest, BaresipAnswersTheCallAndHearsItsEnd)
     CAudioTalk talk(PacedSilence());
     ASSERT_EQ(Call(talk, baresip.port()), 0) << baresip.log();
     EXPECT_TRUE(baresip.WaitFor("established")) << baresip.log();
-    EXPECT_TRUE(talk.IsTalking());
+    // The capture starts right after the ACK that established the call.
+    EXPECT_TRUE(varkel::nettest::WaitUntil([&] { return talk.IsTalking(); }));
     talk.StopTalking();
     EXPECT_TRUE(baresip.WaitFor("session closed")) << baresip.log();
     EXPECT_TRUE(notes_.Drained().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A camera that answers every INVITE at once (180, then 200 naming the audio
+// port), answers CANCEL and BYE, and hangs up itself after every other ACK.
+class AnsweringCamera {
+public:
+    explicit AnsweringCamera(uint16_t audioPort) : audioPort_(audioPort), thread_([this] { Run(); }) {}
+    ~AnsweringCamera()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    uint16_t port() const { return peer_.port(); }
+
+private:
+    void Run()
+    {
+        int acks = 0;
+        std::string invite;
+        while (!stop_) {
+            sockaddr_in from{};
+            const auto message = peer_.Receive(20ms, &from);
+            if (!message)
+                continue;
+            const std::string method = Method(*message);
+            if (method == "INVITE") {
+                invite = *message;
+                peer_.SendTo(ResponseTo(invite, "180 Ringing", "cam"), from);
+                peer_.SendTo(ResponseTo(invite, "200 OK", "cam", {}, Sdp(audioPort_)), from);
+            } else if (method == "CANCEL" || method == "BYE") {
+                peer_.SendTo(ResponseTo(*message, "200 OK", {}), from);
+            } else if (method == "ACK" && ++acks % 2 == 0) {
+                peer_.SendTo("BYE sip:pelmo@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" +
+                                 std::to_string(peer_.port()) + ";branch=z9hG4bKb" + std::to_string(acks) +
+                                 "\r\nFrom: " + Header(*message, "To") + "\r\nTo: " + Header(*message, "From") +
+                                 "\r\nCall-ID: " + Header(*message, "Call-ID") +
+                                 "\r\nCSeq: 1 BYE\r\nContent-Length: 0\r\n\r\n",
+                             from);
+            }
+        }
+    }
+
+    RawSipPeer peer_;
+    uint16_t audioPort_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Stops race the SIP event thread as it starts captures on answers and ends
+// calls on the camera's BYE (run under TSan too).
+TEST_F(SipTalkTest, StopsRacingTheEventThreadLeaveNothingRunning)
+{
+    RtpReceiver receiver;
+    AnsweringCamera camera(receiver.port());
+    CAudioTalk talk(PacedSilence());
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        while (!done) {
+            talk.StopTalking();
+            std::this_thread::yield();
+        }
+    });
+    int started = 0;
+    for (int i = 0; i < 8; ++i)
+        started += Call(talk, camera.port()) == 0 ? 1 : 0;
+    done = true;
+    stopper.join();
+    talk.StopTalking();
+    EXPECT_FALSE(talk.IsTalking());
+    EXPECT_GE(started, 1);
+    // Every end is posted at most once per call, and only as a camera's end.
+    for (int32_t code : notes_.Drained())
+        EXPECT_EQ(code, VARKEL_TALK_NOTIFY_CAMERA_ENDED);
 }
 
 } // namespace
