@@ -20,12 +20,21 @@
 namespace {
 
 constexpr size_t kMaxDatagram = 65535;
+constexpr size_t kSdpPadding = 16;
 
-// libosip2's parser tables are process-wide and built once.
+void IgnoreTrace(const char*, int, osip_trace_level_t, const char*, va_list) {}
+
+// libosip2's parser tables and trace levels are process-wide and set once.
 void EnsureParser()
 {
     static std::once_flag once;
-    std::call_once(once, [] { parser_init(); });
+    std::call_once(once, [] {
+        parser_init();
+        // A camera's malformed datagram is dropped, not logged to stdout.
+        osip_trace_initialize_func(TRACE_LEVEL0, &IgnoreTrace);
+        for (int level = TRACE_LEVEL0; level < END_TRACE_LEVEL; ++level)
+            osip_trace_disable_level(static_cast<osip_trace_level_t>(level));
+    });
 }
 
 struct MessageFree {
@@ -209,6 +218,24 @@ uint16_t CSipAgent::LocalPort() const
     return localPort_;
 }
 
+std::string CSipAgent::CallId() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return callId_;
+}
+
+std::string CSipAgent::LocalTag() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return localTag_;
+}
+
+std::string CSipAgent::InviteBranch() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return invite_.branch;
+}
+
 std::string CSipAgent::OfferSdp(const std::string& localAddress)
 {
     return "v=0\r\n"
@@ -228,7 +255,11 @@ int32_t CSipAgent::FirstMediaPort(const std::string& sdp)
     if (sdp_message_init(&raw) != 0)
         return 0;
     std::unique_ptr<sdp_message_t, SdpFree> owned(raw);
-    if (sdp_message_parse(raw, sdp.c_str()) != 0)
+    // libosip2's SDP parser can step one byte past the terminator of a
+    // malformed line before it stops: a padded copy keeps it inside.
+    std::string padded = sdp;
+    padded.append(kSdpPadding, '\0');
+    if (sdp_message_parse(raw, padded.c_str()) != 0)
         return 0;
     const char* text = sdp_message_m_port_get(raw, 0);
     if (text == nullptr)

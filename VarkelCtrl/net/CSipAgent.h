@@ -75,6 +75,10 @@ public:
 
     std::string LocalAddress() const;
     uint16_t LocalPort() const;
+    // What the call is known by (empty before Open or SendInvite).
+    std::string CallId() const;
+    std::string LocalTag() const;
+    std::string InviteBranch() const;
     // The SDP offer of the INVITE for a local address.
     static std::string OfferSdp(const std::string& localAddress);
     // The port of the first media line of an SDP body; 0 when there is no
