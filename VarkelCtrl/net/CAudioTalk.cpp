@@ -1,6 +1,9 @@
 #include "CAudioTalk.h"
 
 #include "CTalkNotifyDispatcher.h"
+#include "Thread.h"
+
+#include <time.h>
 
 #include <chrono>
 #include <new>
@@ -106,6 +109,7 @@ void CAudioTalk::SendInvite()
 
 void CAudioTalk::EventLoop()
 {
+    varkel::SetCurrentThreadName("varkel-sip");
     while (run_) {
         const auto event = sip_->Wait(kEventWaitMs, stopWake_.fd());
         if (!run_ || !event)
@@ -140,6 +144,9 @@ void CAudioTalk::EventLoop()
             break;
         sip_->Wait(static_cast<int>(left.count()), -1);
     }
+    timespec used{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) == 0)
+        sipThreadCpuNs_ = int64_t{used.tv_sec} * 1000000000 + used.tv_nsec;
 }
 
 void CAudioTalk::OnAnswered(int32_t audioPort)

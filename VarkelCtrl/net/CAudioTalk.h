@@ -56,6 +56,9 @@ public:
     void StopTalking();
     // True while a capture of this session runs.
     bool IsTalking() const;
+    // CPU time in nanoseconds that the last finished SIP event thread used
+    // (0 before any); for measurements.
+    int64_t SipThreadCpuNs() const { return sipThreadCpuNs_; }
 
 private:
     int32_t StartSipCall();
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<CSipAgent> sip_;
     std::thread eventThread_;
     std::atomic<bool> run_{false};
+    std::atomic<int64_t> sipThreadCpuNs_{0};
     varkel::WakeFd stopWake_;
     std::mutex stateLock_;                 // guards the three below
     std::condition_variable answerEvent_;

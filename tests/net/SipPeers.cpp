@@ -33,7 +33,8 @@ bool UdpPortBound(uint16_t port)
     return false;
 }
 
-SippCamera::SippCamera(const std::string& scenario, const std::vector<std::pair<std::string, std::string>>& keys)
+SippCamera::SippCamera(const std::string& scenario, const std::vector<std::pair<std::string, std::string>>& keys,
+                       int calls)
 {
     char dir[] = "/tmp/varkel-sipp-XXXXXX";
     if (::mkdtemp(dir) == nullptr)
@@ -41,7 +42,8 @@ SippCamera::SippCamera(const std::string& scenario, const std::vector<std::pair<
     dir_ = dir;
     port_ = static_cast<uint16_t>(varkel::nettest::FreePort(SOCK_DGRAM));
     std::string command = "exec sipp -sf '" VARKEL_SIP_SCENARIOS "/" + scenario + "' -i 127.0.0.1 -p " +
-                          std::to_string(port_) + " -m 1 -timeout 20 -timeout_error -nostdin -trace_err" +
+                          std::to_string(port_) + " -m " + std::to_string(calls) +
+                          " -timeout 60 -timeout_error -nostdin -trace_err" +
                           " -error_file '" + dir_ + "/errors.log' -trace_msg -message_file '" + dir_ + "/messages.log'";
     for (const auto& [name, value] : keys)
         command += " -key " + name + " " + value;

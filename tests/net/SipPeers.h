@@ -19,11 +19,12 @@ namespace varkel::siptest {
 // True once a UDP socket is bound to the port on this host.
 bool UdpPortBound(uint16_t port);
 
-// SIPp as the camera: plays tests/net/sip/<scenario> for one call on
+// SIPp as the camera: plays tests/net/sip/<scenario> for `calls` calls on
 // 127.0.0.1, its SDP naming keys given as "-key name value".
 class SippCamera {
 public:
-    SippCamera(const std::string& scenario, const std::vector<std::pair<std::string, std::string>>& keys);
+    SippCamera(const std::string& scenario, const std::vector<std::pair<std::string, std::string>>& keys,
+               int calls = 1);
     ~SippCamera();
     uint16_t port() const { return port_; }
     // SIPp's exit code once the scenario ran to its end (0: every step as
