@@ -287,7 +287,7 @@ std::string CSipAgent::BuildRequest(const std::string& method, const std::string
         to += ";tag=" + remoteTag_;
     // In the dialog the camera's Contact is the target; the datagram still
     // goes to the camera's own address.
-    const std::string requestUri = withRemoteTag && !remoteTarget_.empty() ? remoteTarget_ : target;
+    std::string requestUri = withRemoteTag && !remoteTarget_.empty() ? remoteTarget_ : target;
     const std::string via = "SIP/2.0/UDP " + localAddress_ + ":" + std::to_string(localPort_) + ";rport;branch=" +
                             branch;
     const std::string contact = "<sip:" + std::string(kFromUser) + "@" + localAddress_ + ":" +
@@ -296,8 +296,16 @@ std::string CSipAgent::BuildRequest(const std::string& method, const std::string
     if (osip_uri_init(&uri) != 0)
         return {};
     if (osip_uri_parse(uri, requestUri.c_str()) != 0) {
+        // A Contact that does not read back must not cost the ACK or BYE.
         osip_uri_free(uri);
-        return {};
+        uri = nullptr;
+        requestUri = target;
+        if (osip_uri_init(&uri) != 0)
+            return {};
+        if (osip_uri_parse(uri, requestUri.c_str()) != 0) {
+            osip_uri_free(uri);
+            return {};
+        }
     }
     if (requestUri == target)
         SetUserOfUri(uri, "");

@@ -3,6 +3,7 @@
 // cannot (ignored INVITEs, forged answers), and the camera's audio port is an
 // RTP receiver owned by the test.
 #include "CAudioTalk.h"
+#include "CSipAgent.h"
 #include "NetTestSupport.h"
 #include "RtpReceiver.h"
 #include "SipPeers.h"
@@ -506,6 +507,38 @@ TEST_F(SipTalkTest, StopsRacingTheEventThreadLeaveNothingRunning)
     // Every end is posted at most once per call, and only as a camera's end.
     for (int32_t code : notes_.Drained())
         EXPECT_EQ(code, VARKEL_TALK_NOTIFY_CAMERA_ENDED);
+}
+
+} // namespace
+
+namespace {
+
+// The audio port is taken from the answer's first media line; anything that
+// is not a port there means "no usable answer".
+TEST(SipAgentTest, TheFirstMediaLinesPortOrNothing)
+{
+    const std::string head = "v=0\r\no=cam 1 1 IN IP4 127.0.0.1\r\ns=t\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n";
+    const struct {
+        std::string media;
+        int32_t port;
+    } cases[] = {
+        {"m=audio 40000 RTP/AVP 0\r\n", 40000},
+        {"m=audio 65535 RTP/AVP 0\r\n", 65535},
+        {"m=audio 49170/2 RTP/AVP 0\r\n", 49170},
+        {"m=video 5000 RTP/AVP 96\r\nm=audio 6000 RTP/AVP 0\r\n", 5000},
+        {"m=audio 0 RTP/AVP 0\r\n", 0},
+        {"m=audio 65536 RTP/AVP 0\r\n", 0},
+        {"m=audio 99999999999 RTP/AVP 0\r\n", 0},
+        {"m=audio -5 RTP/AVP 0\r\n", 0},
+        {"m=audio 12ab RTP/AVP 0\r\n", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.media);
+        EXPECT_EQ(CSipAgent::FirstMediaPort(head + c.media), c.port);
+    }
+    EXPECT_EQ(CSipAgent::FirstMediaPort(""), 0);
+    EXPECT_EQ(CSipAgent::FirstMediaPort("m=audio 4000 RTP/AVP 0\r\n"), 0);   // not an SDP document
 }
 
 } // namespace
