@@ -2072,7 +2072,7 @@ VARKEL_API VARKEL_RESULT VARKEL_ExeThermalNUC(void* handle);
  * ------------------------------------------------------------------------ */
 
 /** Talk notification codes passed to VARKEL_TALK_NOTIFY_CALLBACK. */
-#define VARKEL_TALK_NOTIFY_CONNECT_FAILED 0  /**< the TCP talk connection failed */
+#define VARKEL_TALK_NOTIFY_CONNECT_FAILED 0  /**< the talk connection failed (TCP, or a SIP call that cannot carry audio) */
 #define VARKEL_TALK_NOTIFY_CAMERA_ENDED   1  /**< the camera ended the talk */
 #define VARKEL_TALK_NOTIFY_FILE_END       2  /**< file talking reached the end of the file */
 

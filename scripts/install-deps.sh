@@ -4,9 +4,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libcurl4-openssl-dev libtinyxml-dev libssl-dev libasound2-dev libortp-dev
+  libcurl4-openssl-dev libtinyxml-dev libssl-dev libasound2-dev libortp-dev libosip2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  sip-tester baresip
   curl socat netcat-openbsd iproute2 util-linux binutils
   libavcodec-dev libavutil-dev libswscale-dev ffmpeg
   python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good

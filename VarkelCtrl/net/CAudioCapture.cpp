@@ -288,17 +288,5 @@ void CAudioCapture::ReplyLoop()
 
 void CAudioCapture::Notify(int32_t code) const
 {
-    if (notifyCallback_ == nullptr)
-        return;
-    try {
-        auto item = std::make_unique<TALK_NOTIFY_ITEM>();
-        item->payload = std::make_unique<TALK_NOTIFY_PAYLOAD>();
-        item->payload->userValue = notifyUser_;
-        item->payload->callback = notifyCallback_;
-        item->payload->cameraHandle = camera_;
-        item->payload->code = code;
-        CTalkNotifyDispatcher::Instance().Post(std::move(item));
-    } catch (const std::bad_alloc&) {
-        // dropped, as any notification that cannot be built
-    }
+    CTalkNotifyDispatcher::PostCode(notifyUser_, notifyCallback_, camera_, code);
 }

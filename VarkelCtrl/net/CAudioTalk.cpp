@@ -1,6 +1,13 @@
 #include "CAudioTalk.h"
 
+#include "CTalkNotifyDispatcher.h"
+#include "Thread.h"
+
+#include <time.h>
+
+#include <chrono>
 #include <new>
+#include <system_error>
 
 CAudioTalk::CAudioTalk(CAudioCapture::Microphone microphone) : microphone_(std::move(microphone)) {}
 
@@ -33,6 +40,7 @@ int32_t CAudioTalk::StartTalking(void* camera, const std::string& host, int32_t 
     // A talk mode without a port names none: never guess one.
     if (port_ <= 0 || port_ >= kNoPort)
         return 1;
+    std::lock_guard<std::mutex> captureGuard(captureLock_);
     try {
         capture_ = std::make_unique<CAudioCapture>(microphone_);
     } catch (const std::bad_alloc&) {
@@ -45,11 +53,164 @@ int32_t CAudioTalk::StartTalking(void* camera, const std::string& host, int32_t 
     return result;
 }
 
-// The SIP side (the call, then a capture in RTP mode towards the audio port
-// of the camera's answer) plugs in here; until it does, such a talk fails.
+// Calls the camera; talking starts with its answer. A ringing camera already
+// counts as success.
 int32_t CAudioTalk::StartSipCall()
 {
+    {
+        std::lock_guard<std::mutex> state(stateLock_);
+        answerSignalled_ = false;
+        connected_ = false;
+        reported_ = false;
+    }
+    if (InitSip()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kInviteDelayMs));
+        SendInvite();
+        std::unique_lock<std::mutex> state(stateLock_);
+        answerEvent_.wait_for(state, std::chrono::milliseconds(kAnswerWaitMs), [this] { return answerSignalled_; });
+        answerSignalled_ = false;
+        if (connected_ && run_) {
+            reported_ = true;
+            return 0;
+        }
+    }
+    StopLocked();
     return 1;
+}
+
+bool CAudioTalk::InitSip()
+{
+    if (!stopWake_.valid())
+        return false;
+    stopWake_.Clear();
+    try {
+        sip_ = std::make_unique<CSipAgent>();
+        if (!sip_->Open(host_, port_)) {
+            sip_.reset();
+            return false;
+        }
+        run_ = true;
+        eventThread_ = std::thread(&CAudioTalk::EventLoop, this);
+    } catch (const std::exception&) {
+        run_ = false;
+        sip_.reset();
+        return false;
+    }
+    return true;
+}
+
+void CAudioTalk::SendInvite()
+{
+    if (!sip_->SendInvite()) {
+        run_ = false;
+        stopWake_.Signal();
+    }
+}
+
+void CAudioTalk::EventLoop()
+{
+    varkel::SetCurrentThreadName("varkel-sip");
+    while (run_) {
+        const auto event = sip_->Wait(kEventWaitMs, stopWake_.fd());
+        if (!run_ || !event)
+            continue;
+        switch (event->type) {
+        case CSipAgent::EventType::Ringing: {
+            std::lock_guard<std::mutex> state(stateLock_);
+            connected_ = true;
+            answerSignalled_ = true;
+            answerEvent_.notify_all();
+            break;
+        }
+        case CSipAgent::EventType::Answered:
+            OnAnswered(event->audioPort);
+            break;
+        case CSipAgent::EventType::Closed:
+            EndCall(VARKEL_TALK_NOTIFY_CAMERA_ENDED, false);
+            break;
+        case CSipAgent::EventType::Failure:
+            // A 487 answers our own CANCEL: nobody waits for it.
+            EndCall(VARKEL_TALK_NOTIFY_CAMERA_ENDED, false);
+            break;
+        }
+    }
+    // The call's end: CANCEL or BYE, then the camera's last answers are
+    // taken (and a 487 acknowledged) for a short while.
+    sip_->Terminate();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangUpWaitMs);
+    while (!sip_->Finished()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        sip_->Wait(static_cast<int>(left.count()), -1);
+    }
+    timespec used{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) == 0)
+        sipThreadCpuNs_ = int64_t{used.tv_sec} * 1000000000 + used.tv_nsec;
+}
+
+void CAudioTalk::OnAnswered(int32_t audioPort)
+{
+    // An answer without a usable audio port would send to port 0: a failed
+    // call, as is a capture that cannot start.
+    bool started = false;
+    if (audioPort > 0) {
+        std::lock_guard<std::mutex> captureGuard(captureLock_);
+        if (capture_) {
+            capture_->Stop();
+            capture_.reset();
+        }
+        try {
+            capture_ = std::make_unique<CAudioCapture>(microphone_);
+            started = capture_->Start(camera_, host_, audioPort, CAudioCapture::kModeRtp, notifyUser_,
+                                      notifyCallback_, fileName_) == 0;
+        } catch (const std::bad_alloc&) {
+        }
+        if (!started)
+            capture_.reset();
+    }
+    if (!started) {
+        EndCall(VARKEL_TALK_NOTIFY_CONNECT_FAILED, true);
+        return;
+    }
+    std::lock_guard<std::mutex> state(stateLock_);
+    connected_ = true;
+    answerSignalled_ = true;
+    answerEvent_.notify_all();
+}
+
+// The call ended on the camera's side or could not carry audio: sending
+// stops, and a caller already told 0 learns of it by code.
+void CAudioTalk::EndCall(int32_t code, bool hangUp)
+{
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> state(stateLock_);
+        run_ = false;
+        post = reported_;
+        reported_ = false;
+        answerSignalled_ = true;
+        answerEvent_.notify_all();
+    }
+    if (hangUp)
+        sip_->Terminate();
+    StopCapture();
+    if (post)
+        Notify(code);
+}
+
+void CAudioTalk::Notify(int32_t code) const
+{
+    CTalkNotifyDispatcher::PostCode(notifyUser_, notifyCallback_, camera_, code);
+}
+
+void CAudioTalk::StopCapture()
+{
+    std::lock_guard<std::mutex> captureGuard(captureLock_);
+    if (capture_) {
+        capture_->Stop();
+        capture_.reset();
+    }
 }
 
 void CAudioTalk::StopTalking()
@@ -60,14 +221,21 @@ void CAudioTalk::StopTalking()
 
 void CAudioTalk::StopLocked()
 {
-    if (capture_) {
-        capture_->Stop();
-        capture_.reset();
+    run_ = false;
+    StopCapture();
+    if (eventThread_.joinable()) {
+        stopWake_.Signal();
+        eventThread_.join();
+        // The thread may have started a capture on an answer meanwhile.
+        StopCapture();
     }
+    sip_.reset();
+    std::lock_guard<std::mutex> state(stateLock_);
+    reported_ = false;
 }
 
 bool CAudioTalk::IsTalking() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> captureGuard(captureLock_);
     return capture_ && capture_->IsRunning();
 }

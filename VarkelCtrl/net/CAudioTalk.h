@@ -4,12 +4,17 @@
 #pragma once
 
 #include "CAudioCapture.h"
+#include "CSipAgent.h"
 #include "VarkelCtrl.h"
+#include "WakeFd.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 class CAudioTalk {
 public:
@@ -19,6 +24,13 @@ public:
     static constexpr int32_t kSipPort = 5060;
     // The talk mode's mark for "no port".
     static constexpr int32_t kNoPort = 0xFFFF;
+    // The SIP call: a pause for the event thread to settle before the
+    // INVITE, the longest wait for a ringing or answer, one event wait, and
+    // the longest the call's end may wait for the camera's last answers.
+    static constexpr int kInviteDelayMs = 100;
+    static constexpr int kAnswerWaitMs = 5000;
+    static constexpr int kEventWaitMs = 1000;
+    static constexpr int kHangUpWaitMs = 1000;
 
     // The microphone is a seam for tests; by default ALSA's "default" PCM.
     explicit CAudioTalk(CAudioCapture::Microphone microphone = {});
@@ -38,15 +50,26 @@ public:
     // without connecting.
     int32_t StartTalking(void* camera, const std::string& host, int32_t method, int32_t port, int32_t audioFormat,
                          uintptr_t notifyUser, VARKEL_TALK_NOTIFY_CALLBACK notifyCallback, const char* fileName);
-    // Stops and deletes the capture; nothing when idle. Safe from a talk
+    // Stops and deletes the capture and ends a SIP call (CANCEL or BYE),
+    // waiting for the SIP event thread; nothing when idle. Safe from a talk
     // notification callback.
     void StopTalking();
     // True while a capture of this session runs.
     bool IsTalking() const;
+    // CPU time in nanoseconds that the last finished SIP event thread used
+    // (0 before any); for measurements.
+    int64_t SipThreadCpuNs() const { return sipThreadCpuNs_; }
 
 private:
     int32_t StartSipCall();
+    bool InitSip();
+    void SendInvite();
+    void EventLoop();
+    void OnAnswered(int32_t audioPort);
+    void EndCall(int32_t code, bool hangUp);
+    void StopCapture();
     void StopLocked();
+    void Notify(int32_t code) const;
 
     CAudioCapture::Microphone microphone_;
     std::unique_ptr<CAudioCapture> capture_;
@@ -59,4 +82,18 @@ private:
     VARKEL_TALK_NOTIFY_CALLBACK notifyCallback_ = nullptr;
     std::string fileName_;
     mutable std::mutex lock_;   // a callback may stop the talk while its owner does
+
+    // The SIP call. The event thread never takes lock_: StopTalking holds it
+    // while it waits for that thread.
+    std::unique_ptr<CSipAgent> sip_;
+    std::thread eventThread_;
+    std::atomic<bool> run_{false};
+    std::atomic<int64_t> sipThreadCpuNs_{0};
+    varkel::WakeFd stopWake_;
+    std::mutex stateLock_;                 // guards the three below
+    std::condition_variable answerEvent_;
+    bool answerSignalled_ = false;         // auto-reset: cleared by each start
+    bool connected_ = false;               // a 180 or a usable answer came
+    bool reported_ = false;                // StartTalking gave 0: later ends are posted
+    mutable std::mutex captureLock_;       // capture_ is shared with the event thread
 };

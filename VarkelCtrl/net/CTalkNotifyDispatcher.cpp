@@ -3,6 +3,7 @@
 #include "Thread.h"
 
 #include <system_error>
+#include <new>
 
 CTalkNotifyDispatcher::~CTalkNotifyDispatcher()
 {
@@ -125,5 +126,23 @@ void CTalkNotifyDispatcher::DispatchLoop(std::shared_ptr<Run> run)
                 // An application callback's exception must not end the thread.
             }
         }
+    }
+}
+
+void CTalkNotifyDispatcher::PostCode(uintptr_t userValue, VARKEL_TALK_NOTIFY_CALLBACK callback, void* camera,
+                                     int32_t code)
+{
+    if (callback == nullptr)
+        return;
+    try {
+        auto item = std::make_unique<TALK_NOTIFY_ITEM>();
+        item->payload = std::make_unique<TALK_NOTIFY_PAYLOAD>();
+        item->payload->userValue = userValue;
+        item->payload->callback = callback;
+        item->payload->cameraHandle = camera;
+        item->payload->code = code;
+        Instance().Post(std::move(item));
+    } catch (const std::bad_alloc&) {
+        // dropped, as any notification that cannot be built
     }
 }

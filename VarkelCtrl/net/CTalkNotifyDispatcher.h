@@ -49,6 +49,9 @@ public:
     // Waits for a retired worker; on the worker itself (a callback that
     // destroyed the last camera handle) it lets the thread end on its own.
     static void Finish(std::thread worker);
+    // Builds one talk notification and posts it to the library's instance;
+    // nothing without a callback (or when it cannot be built).
+    static void PostCode(uintptr_t userValue, VARKEL_TALK_NOTIFY_CALLBACK callback, void* camera, int32_t code);
 
     // The library's one instance.
     static CTalkNotifyDispatcher& Instance();

@@ -11,6 +11,7 @@
 #include "PacedSource.h"
 #include "RtpReceiver.h"
 #include "TalkPeer.h"
+#include "TalkTestSupport.h"
 #include "TcpListener.h"
 #include "VarkelCtrl.h"
 
@@ -33,105 +34,7 @@ using varkel::test::ChildProcess;
 using varkel::test::RtpReceiver;
 using varkel::test::TalkPeer;
 using namespace std::chrono_literals;
-
-constexpr int32_t kMarkerBase = 1000;   // codes of the test's own drain markers
-
-// Records the codes delivered to the talk callback.
-struct Notes {
-    std::mutex mu;
-    std::condition_variable cv;
-    std::vector<int32_t> codes;
-    std::vector<void*> cameras;
-    std::function<void(int32_t)> onCode;   // runs on the dispatcher's thread
-
-    static int32_t Callback(uintptr_t user, void* camera, int32_t code)
-    {
-        auto* self = reinterpret_cast<Notes*>(user);
-        std::function<void(int32_t)> hook;
-        {
-            std::lock_guard<std::mutex> lock(self->mu);
-            hook = self->onCode;
-        }
-        if (hook && code < kMarkerBase)
-            hook(code);
-        std::lock_guard<std::mutex> lock(self->mu);
-        self->codes.push_back(code);
-        self->cameras.push_back(camera);
-        self->cv.notify_all();
-        return 0;
-    }
-    uintptr_t user() { return reinterpret_cast<uintptr_t>(this); }
-
-    bool WaitCode(int32_t code, std::chrono::milliseconds limit = 10s)
-    {
-        std::unique_lock<std::mutex> lock(mu);
-        return cv.wait_for(lock, limit, [&] { return std::find(codes.begin(), codes.end(), code) != codes.end(); });
-    }
-    // Every notification posted before this call has been delivered; the talk
-    // codes among them.
-    std::vector<int32_t> Drained()
-    {
-        static std::atomic<int32_t> next{kMarkerBase};
-        const int32_t marker = next++;
-        auto item = std::make_unique<TALK_NOTIFY_ITEM>();
-        item->payload = std::make_unique<TALK_NOTIFY_PAYLOAD>();
-        item->payload->userValue = user();
-        item->payload->callback = &Notes::Callback;
-        item->payload->code = marker;
-        CTalkNotifyDispatcher::Instance().Post(std::move(item));
-        EXPECT_TRUE(WaitCode(marker));
-        std::lock_guard<std::mutex> lock(mu);
-        std::vector<int32_t> talk;
-        for (int32_t c : codes) {
-            if (c < kMarkerBase)
-                talk.push_back(c);
-        }
-        return talk;
-    }
-};
-
-std::string Pattern(size_t n, unsigned seed = 1)
-{
-    std::string s(n, '\0');
-    for (size_t i = 0; i < n; ++i)
-        s[i] = static_cast<char>((i * 31 + seed * 7 + i / 253) & 0xFF);
-    return s;
-}
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& bytes)
-    {
-        char name[] = "/tmp/varkel-talk-XXXXXX";
-        const int fd = ::mkstemp(name);
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        ::close(fd);
-        path_ = name;
-    }
-    ~TempFile() { ::unlink(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// Silence at the device's pace: the stand-in microphone.
-CAudioCapture::Microphone PacedSilence()
-{
-    return [](varkel::audio::PcmFormat format, size_t block) -> std::unique_ptr<varkel::audio::AudioSource> {
-        return std::make_unique<varkel::audio::PacedSource>(std::make_unique<varkel::audio::NullSource>(), format,
-                                                            block);
-    };
-}
-
-// Silence as fast as it is read: a device that never waits.
-CAudioCapture::Microphone FloodingSilence()
-{
-    return [](varkel::audio::PcmFormat, size_t) -> std::unique_ptr<varkel::audio::AudioSource> {
-        return std::make_unique<varkel::audio::NullSource>();
-    };
-}
+using namespace varkel::talktest;
 
 std::string FilePcm(const std::string& name, const std::string& inputPath)
 {
@@ -149,20 +52,13 @@ bool NothingConnected(const varkel::test::TcpListener& listener)
     return fd < 0;
 }
 
-class TalkTest : public ::testing::Test {
+class TalkTest : public TalkFixture {
 protected:
-    // A live camera handle keeps the notification dispatcher running.
-    void SetUp() override { camera_ = VARKEL_CreateCameraHandle("127.0.0.1", 80, "", ""); }
-    void TearDown() override { VARKEL_DestroyCameraHandle(camera_); }
-
     int32_t StartTcp(CAudioTalk& talk, uint16_t port, const char* file = nullptr)
     {
         return talk.StartTalking(camera_, "127.0.0.1", CAudioTalk::kMethodTcpDirect, port, 1, notes_.user(),
                                  &Notes::Callback, file);
     }
-
-    void* camera_ = nullptr;
-    Notes notes_;
 };
 
 TEST_F(TalkTest, FileTalkSendsPaddedBlocksThenReportsTheEndOnce)
@@ -307,14 +203,8 @@ TEST_F(TalkTest, AMicrophoneThatCannotOpenFailsTheStartWithNothingLeft)
     EXPECT_TRUE(notes_.Drained().empty());
 }
 
-TEST_F(TalkTest, TheSipMethodIsNotAvailableYet)
+TEST(TalkPortTest, RawTcpUsesTheModesPortAndEveryOtherMethodTheSipPort)
 {
-    TalkPeer peer;
-    CAudioTalk talk(PacedSilence());
-    EXPECT_EQ(talk.StartTalking(camera_, "127.0.0.1", CAudioTalk::kMethodSipRtp, CAudioTalk::TalkPort(0, 6000), 0,
-                                notes_.user(), &Notes::Callback, nullptr),
-              1);
-    EXPECT_FALSE(talk.IsTalking());
     EXPECT_EQ(CAudioTalk::TalkPort(CAudioTalk::kMethodTcpDirect, 6000), 6000);
     EXPECT_EQ(CAudioTalk::TalkPort(CAudioTalk::kMethodSipRtp, 6000), 5060);
     EXPECT_EQ(CAudioTalk::TalkPort(7, 6000), 5060);

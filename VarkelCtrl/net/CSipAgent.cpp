@@ -1,0 +1,654 @@
+#include "CSipAgent.h"
+
+#include "Socket.h"
+
+#include <osipparser2/osip_parser.h>
+#include <osipparser2/sdp_message.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxDatagram = 65535;
+constexpr size_t kSdpPadding = 16;
+
+void IgnoreTrace(const char*, int, osip_trace_level_t, const char*, va_list) {}
+
+// libosip2's parser tables and trace levels are process-wide and set once.
+void EnsureParser()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        parser_init();
+        // A camera's malformed datagram is dropped, not logged to stdout.
+        osip_trace_initialize_func(TRACE_LEVEL0, &IgnoreTrace);
+        for (int level = TRACE_LEVEL0; level < END_TRACE_LEVEL; ++level)
+            osip_trace_disable_level(static_cast<osip_trace_level_t>(level));
+    });
+}
+
+struct MessageFree {
+    void operator()(osip_message_t* m) const { osip_message_free(m); }
+};
+using MessagePtr = std::unique_ptr<osip_message_t, MessageFree>;
+
+struct SdpFree {
+    void operator()(sdp_message_t* s) const { sdp_message_free(s); }
+};
+
+struct TextFree {
+    void operator()(char* s) const { osip_free(s); }
+};
+using OsipText = std::unique_ptr<char, TextFree>;
+
+std::string RandomToken(size_t digits)
+{
+    static thread_local std::mt19937_64 engine{std::random_device{}()};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token(digits, '0');
+    for (char& c : token)
+        c = kHex[engine() & 0xF];
+    return token;
+}
+
+std::string Text(const char* s)
+{
+    return s != nullptr ? s : "";
+}
+
+// libosip2 keeps generic parameters (tag, branch) in lists; null when absent.
+std::string Param(osip_list_t* params, const char* name)
+{
+    osip_generic_param_t* param = nullptr;
+    osip_generic_param_get_byname(params, const_cast<char*>(name), &param);
+    return param != nullptr ? Text(param->gvalue) : std::string();
+}
+
+// Serialises a message built with libosip2; empty when it cannot.
+std::string Serialise(osip_message_t* message)
+{
+    char* raw = nullptr;
+    size_t length = 0;
+    if (osip_message_to_str(message, &raw, &length) != 0 || raw == nullptr)
+        return {};
+    OsipText owned(raw);
+    return std::string(raw, length);
+}
+
+// "sip:user@host:port" with the user kept even when empty: libosip2 drops an
+// empty user part when it parses, so it is set again on the parsed URI.
+bool SetUserOfUri(osip_uri_t* uri, const std::string& user)
+{
+    if (uri == nullptr)
+        return false;
+    osip_free(uri->username);
+    uri->username = osip_strdup(user.c_str());
+    return uri->username != nullptr;
+}
+
+} // namespace
+
+// The parts of one received message the agent needs, read once.
+struct CSipAgent::Parsed {
+    MessagePtr message;
+    bool request = false;
+    std::string method;   // of a request
+    int status = 0;       // of a response
+    std::string callId;
+    std::string fromTag;
+    std::string toTag;
+    std::string cseqMethod;
+    uint32_t cseq = 0;
+    std::string branch;   // of the top Via
+    std::string body;
+    std::string contact;
+
+    bool Read(const char* data, size_t length)
+    {
+        osip_message_t* raw = nullptr;
+        if (osip_message_init(&raw) != 0)
+            return false;
+        message.reset(raw);
+        if (osip_message_parse(raw, data, length) != 0)
+            return false;
+        request = MSG_IS_REQUEST(raw);
+        if (request) {
+            if (raw->sip_method == nullptr)
+                return false;
+            method = raw->sip_method;
+        } else {
+            status = raw->status_code;
+            if (status < 100 || status > 699)
+                return false;
+        }
+        osip_call_id_t* id = osip_message_get_call_id(raw);
+        osip_from_t* from = osip_message_get_from(raw);
+        osip_to_t* to = osip_message_get_to(raw);
+        osip_cseq_t* seq = osip_message_get_cseq(raw);
+        if (id == nullptr || from == nullptr || to == nullptr || seq == nullptr || seq->method == nullptr ||
+            seq->number == nullptr)
+            return false;
+        char* idText = nullptr;
+        if (osip_call_id_to_str(id, &idText) != 0 || idText == nullptr)
+            return false;
+        callId = OsipText(idText).get();
+        fromTag = Param(&from->gen_params, "tag");
+        toTag = Param(&to->gen_params, "tag");
+        cseqMethod = seq->method;
+        const char* number = seq->number;
+        const char* end = number + std::char_traits<char>::length(number);
+        const auto [rest, error] = std::from_chars(number, end, cseq);
+        if (error != std::errc() || rest != end)
+            return false;
+        osip_via_t* via = nullptr;
+        if (osip_message_get_via(raw, 0, &via) >= 0 && via != nullptr)
+            branch = Param(&via->via_params, "branch");
+        osip_body_t* content = nullptr;
+        if (osip_message_get_body(raw, 0, &content) >= 0 && content != nullptr && content->body != nullptr)
+            body.assign(content->body, content->length);
+        osip_contact_t* target = nullptr;
+        if (osip_message_get_contact(raw, 0, &target) >= 0 && target != nullptr && target->url != nullptr) {
+            char* uri = nullptr;
+            if (osip_uri_to_str(target->url, &uri) == 0 && uri != nullptr)
+                contact = OsipText(uri).get();
+        }
+        return true;
+    }
+};
+
+CSipAgent::CSipAgent()
+{
+    EnsureParser();
+}
+
+CSipAgent::~CSipAgent() = default;
+
+bool CSipAgent::Open(const std::string& host, int32_t port)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    in_addr address{};
+    if (socket_ || port <= 0 || port > 65535 || !varkel::net::ParseIpv4(host.c_str(), &address))
+        return false;
+    camera_.sin_family = AF_INET;
+    camera_.sin_addr = address;
+    camera_.sin_port = htons(static_cast<uint16_t>(port));
+    // The local address is the one the kernel routes towards the camera.
+    varkel::Fd probe(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in local{};
+    socklen_t localLength = sizeof local;
+    if (!probe || ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&camera_), sizeof camera_) != 0 ||
+        ::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
+        return false;
+    in_addr any{};
+    any.s_addr = htonl(INADDR_ANY);
+    varkel::Fd sock = varkel::net::BindUdp4(any, 0, nullptr);
+    if (!sock)
+        return false;
+    localPort_ = varkel::net::LocalPort(sock.get());
+    if (localPort_ == 0)
+        return false;
+    socket_ = std::move(sock);
+    host_ = host;
+    port_ = port;
+    localAddress_ = varkel::net::FormatIpv4(local.sin_addr);
+    callId_ = RandomToken(24);
+    localTag_ = RandomToken(10);
+    return true;
+}
+
+std::string CSipAgent::LocalAddress() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return localAddress_;
+}
+
+uint16_t CSipAgent::LocalPort() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return localPort_;
+}
+
+std::string CSipAgent::CallId() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return callId_;
+}
+
+std::string CSipAgent::LocalTag() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return localTag_;
+}
+
+std::string CSipAgent::InviteBranch() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return invite_.branch;
+}
+
+std::string CSipAgent::OfferSdp(const std::string& localAddress)
+{
+    return "v=0\r\n"
+           "o=dunel 0 0 IN IP4 " + localAddress + "\r\n"
+           "s=conversation\r\n"
+           "c=IN IP4 " + localAddress + "\r\n"
+           "t=0 0\r\n"
+           "m=audio " + std::to_string(kOfferAudioPort) + " RTP/AVP 0\r\n"
+           "a=rtpmap:0 PCMU/8000\r\n";
+}
+
+int32_t CSipAgent::FirstMediaPort(const std::string& sdp)
+{
+    if (sdp.empty())
+        return 0;
+    sdp_message_t* raw = nullptr;
+    if (sdp_message_init(&raw) != 0)
+        return 0;
+    std::unique_ptr<sdp_message_t, SdpFree> owned(raw);
+    // libosip2's SDP parser can step one byte past the terminator of a
+    // malformed line before it stops: a padded copy keeps it inside.
+    std::string padded = sdp;
+    padded.append(kSdpPadding, '\0');
+    if (sdp_message_parse(raw, padded.c_str()) != 0)
+        return 0;
+    const char* text = sdp_message_m_port_get(raw, 0);
+    if (text == nullptr)
+        return 0;
+    const char* end = text + std::char_traits<char>::length(text);
+    int32_t port = 0;
+    const auto [rest, error] = std::from_chars(text, end, port);
+    if (error != std::errc() || rest != end || port <= 0 || port > 65535)
+        return 0;
+    return port;
+}
+
+std::string CSipAgent::BuildRequest(const std::string& method, const std::string& branch, uint32_t cseq,
+                                    bool withRemoteTag, const std::string& body) const
+{
+    osip_message_t* raw = nullptr;
+    if (osip_message_init(&raw) != 0)
+        return {};
+    MessagePtr message(raw);
+    const std::string target = "sip:@" + host_ + ":" + std::to_string(port_);
+    const std::string from = "<sip:" + std::string(kFromUser) + "@" + host_ + ":" + std::to_string(port_) +
+                             ">;tag=" + localTag_;
+    std::string to = "<" + target + ">";
+    if (withRemoteTag && !remoteTag_.empty())
+        to += ";tag=" + remoteTag_;
+    // In the dialog the camera's Contact is the target; the datagram still
+    // goes to the camera's own address.
+    std::string requestUri = withRemoteTag && !remoteTarget_.empty() ? remoteTarget_ : target;
+    const std::string via = "SIP/2.0/UDP " + localAddress_ + ":" + std::to_string(localPort_) + ";rport;branch=" +
+                            branch;
+    const std::string contact = "<sip:" + std::string(kFromUser) + "@" + localAddress_ + ":" +
+                                std::to_string(localPort_) + ">";
+    osip_uri_t* uri = nullptr;
+    if (osip_uri_init(&uri) != 0)
+        return {};
+    if (osip_uri_parse(uri, requestUri.c_str()) != 0) {
+        // A Contact that does not read back must not cost the ACK or BYE.
+        osip_uri_free(uri);
+        uri = nullptr;
+        requestUri = target;
+        if (osip_uri_init(&uri) != 0)
+            return {};
+        if (osip_uri_parse(uri, requestUri.c_str()) != 0) {
+            osip_uri_free(uri);
+            return {};
+        }
+    }
+    if (requestUri == target)
+        SetUserOfUri(uri, "");
+    osip_message_set_uri(raw, uri);
+    osip_message_set_method(raw, osip_strdup(method.c_str()));
+    osip_message_set_version(raw, osip_strdup("SIP/2.0"));
+    if (osip_message_set_via(raw, via.c_str()) != 0 || osip_message_set_from(raw, from.c_str()) != 0 ||
+        osip_message_set_to(raw, to.c_str()) != 0 || osip_message_set_call_id(raw, callId_.c_str()) != 0 ||
+        osip_message_set_cseq(raw, (std::to_string(cseq) + " " + method).c_str()) != 0 ||
+        osip_message_set_max_forwards(raw, "70") != 0 || osip_message_set_user_agent(raw, kUserAgent) != 0)
+        return {};
+    if (!SetUserOfUri(osip_message_get_to(raw)->url, ""))
+        return {};
+    if (method == "INVITE") {
+        if (osip_message_set_contact(raw, contact.c_str()) != 0 || osip_message_set_subject(raw, kSubject) != 0 ||
+            osip_message_set_content_type(raw, "application/sdp") != 0 ||
+            osip_message_set_body(raw, body.c_str(), body.size()) != 0)
+            return {};
+    }
+    return Serialise(raw);
+}
+
+bool CSipAgent::SendRaw(const std::string& wire)
+{
+    if (!socket_ || wire.empty())
+        return false;
+    const ssize_t sent = ::sendto(socket_.get(), wire.data(), wire.size(), MSG_NOSIGNAL,
+                                  reinterpret_cast<const sockaddr*>(&camera_), sizeof camera_);
+    return sent == static_cast<ssize_t>(wire.size());
+}
+
+void CSipAgent::StartTransaction(Transaction& transaction, const std::string& method, const std::string& branch,
+                                 std::string wire, bool invite)
+{
+    const auto now = Clock::now();
+    transaction.method = method;
+    transaction.branch = branch;
+    transaction.wire = std::move(wire);
+    transaction.active = true;
+    transaction.retransmit = true;
+    transaction.invite = invite;
+    transaction.intervalMs = kT1Ms;
+    transaction.nextSend = now + std::chrono::milliseconds(kT1Ms);
+    transaction.deadline = now + std::chrono::milliseconds(kTransactionLimitMs);
+    SendRaw(transaction.wire);
+}
+
+bool CSipAgent::SendInvite()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!socket_ || state_ != CallState::Idle)
+        return false;
+    const std::string branch = "z9hG4bK" + RandomToken(16);
+    std::string wire = BuildRequest("INVITE", branch, inviteCseq_, false, OfferSdp(localAddress_));
+    if (wire.empty())
+        return false;
+    state_ = CallState::Calling;
+    StartTransaction(invite_, "INVITE", branch, std::move(wire), true);
+    return true;
+}
+
+void CSipAgent::SendAck(const std::string& branch)
+{
+    SendRaw(BuildRequest("ACK", branch, inviteCseq_, true, {}));
+}
+
+void CSipAgent::SendBye()
+{
+    const std::string branch = "z9hG4bK" + RandomToken(16);
+    StartTransaction(nonInvite_, "BYE", branch, BuildRequest("BYE", branch, nextCseq_++, true, {}), false);
+}
+
+void CSipAgent::SendCancel()
+{
+    // Same branch, Request-URI and CSeq number as the INVITE; no To tag.
+    StartTransaction(nonInvite_, "CANCEL", invite_.branch,
+                     BuildRequest("CANCEL", invite_.branch, inviteCseq_, false, {}), false);
+}
+
+void CSipAgent::Terminate()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    TerminateLocked();
+}
+
+void CSipAgent::TerminateLocked()
+{
+    if (terminating_)
+        return;
+    terminating_ = true;
+    switch (state_) {
+    case CallState::Idle:
+        state_ = CallState::Ended;
+        break;
+    case CallState::Calling:
+        // A CANCEL may only follow a provisional answer: stop asking instead.
+        invite_.active = false;
+        state_ = CallState::Ended;
+        break;
+    case CallState::Proceeding:
+        SendCancel();
+        break;
+    case CallState::Confirmed:
+        state_ = CallState::Ended;
+        SendBye();
+        break;
+    case CallState::Ended:
+        break;
+    }
+}
+
+bool CSipAgent::Finished() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return FinishedLocked();
+}
+
+bool CSipAgent::FinishedLocked() const
+{
+    return state_ == CallState::Ended && !invite_.active && !nonInvite_.active;
+}
+
+std::optional<CSipAgent::Clock::time_point> CSipAgent::NextTimer() const
+{
+    std::optional<Clock::time_point> next;
+    for (const Transaction* t : {&invite_, &nonInvite_}) {
+        if (!t->active)
+            continue;
+        const auto due = t->retransmit ? std::min(t->nextSend, t->deadline) : t->deadline;
+        if (!next || due < *next)
+            next = due;
+    }
+    return next;
+}
+
+std::optional<CSipAgent::Event> CSipAgent::RunTimers(Clock::time_point now)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return RunTimersLocked(now);
+}
+
+std::optional<CSipAgent::Event> CSipAgent::RunTimersLocked(Clock::time_point now)
+{
+    std::optional<Event> event;
+    for (Transaction* t : {&invite_, &nonInvite_}) {
+        if (!t->active)
+            continue;
+        if (now >= t->deadline) {
+            // Timer B (INVITE) or F: the camera never answered finally.
+            t->active = false;
+            if (t == &invite_ && state_ == CallState::Calling) {
+                state_ = CallState::Ended;
+                event = Event{EventType::Failure, 408, 0};
+            }
+            continue;
+        }
+        if (t->retransmit && now >= t->nextSend) {
+            // Timer A (INVITE) doubles without a cap; Timer E up to T2.
+            SendRaw(t->wire);
+            t->intervalMs = t->invite ? t->intervalMs * 2 : std::min(t->intervalMs * 2, kT2Ms);
+            t->nextSend = now + std::chrono::milliseconds(t->intervalMs);
+        }
+    }
+    return event;
+}
+
+std::optional<CSipAgent::Event> CSipAgent::HandleDatagram(const char* data, size_t length, const sockaddr_in& from)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return HandleDatagramLocked(data, length, from);
+}
+
+std::optional<CSipAgent::Event> CSipAgent::HandleDatagramLocked(const char* data, size_t length,
+                                                                 const sockaddr_in& from)
+{
+    // Only the camera may speak: anyone else could redirect the microphone.
+    if (!socket_ || from.sin_family != AF_INET || from.sin_addr.s_addr != camera_.sin_addr.s_addr || length == 0)
+        return std::nullopt;
+    Parsed message;
+    if (!message.Read(data, length) || message.callId != callId_)
+        return std::nullopt;
+    return message.request ? HandleRequest(message) : HandleResponse(message);
+}
+
+std::optional<CSipAgent::Event> CSipAgent::HandleResponse(const Parsed& message)
+{
+    if (message.fromTag != localTag_)
+        return std::nullopt;
+    if (message.cseqMethod == "INVITE" && message.cseq == inviteCseq_ && message.branch == invite_.branch)
+        return HandleInviteResponse(message);
+    // The CANCEL's or BYE's answer: a provisional one only slows Timer E.
+    if (!nonInvite_.active || message.cseqMethod != nonInvite_.method || message.branch != nonInvite_.branch)
+        return std::nullopt;
+    if (message.status < 200) {
+        nonInvite_.intervalMs = kT2Ms;
+        return std::nullopt;
+    }
+    nonInvite_.active = false;
+    if (nonInvite_.method == "CANCEL" && message.status >= 300 && state_ == CallState::Proceeding) {
+        // The camera refused the CANCEL: the INVITE waits on, no longer wanted.
+        invite_.active = false;
+        state_ = CallState::Ended;
+    }
+    return std::nullopt;
+}
+
+std::optional<CSipAgent::Event> CSipAgent::HandleInviteResponse(const Parsed& message)
+{
+    if (state_ == CallState::Idle)
+        return std::nullopt;
+    if (message.status < 200) {
+        if (state_ != CallState::Calling && state_ != CallState::Proceeding)
+            return std::nullopt;
+        // Any provisional answer ends Timer A; only a 180 is news.
+        invite_.retransmit = false;
+        if (state_ == CallState::Calling)
+            state_ = CallState::Proceeding;
+        if (message.status == 180 && !terminating_) {
+            if (!message.toTag.empty())
+                remoteTag_ = message.toTag;
+            return Event{EventType::Ringing, message.status, 0};
+        }
+        return std::nullopt;
+    }
+    if (message.status < 300) {
+        if (state_ == CallState::Calling || state_ == CallState::Proceeding) {
+            remoteTag_ = message.toTag;
+            remoteTarget_ = message.contact;
+            invite_.active = false;
+            ackBranch_ = "z9hG4bK" + RandomToken(16);
+            SendAck(ackBranch_);
+            if (terminating_) {
+                // Answered while being cancelled: end the answered call.
+                state_ = CallState::Ended;
+                if (nonInvite_.active && nonInvite_.method == "CANCEL")
+                    nonInvite_.active = false;
+                SendBye();
+                return std::nullopt;
+            }
+            state_ = CallState::Confirmed;
+            return Event{EventType::Answered, message.status, FirstMediaPort(message.body)};
+        }
+        // A retransmission: our ACK was lost, so send it again, and only for
+        // the dialog that was answered.
+        if (message.toTag == remoteTag_ && !ackBranch_.empty())
+            SendAck(ackBranch_);
+        return std::nullopt;
+    }
+    // A final failure is acknowledged within the INVITE's transaction, and
+    // so is each retransmission of it.
+    if (state_ == CallState::Calling || state_ == CallState::Proceeding) {
+        remoteTag_ = message.toTag;
+        remoteTarget_.clear();
+        invite_.active = false;
+        state_ = CallState::Ended;
+        failed_ = true;
+        SendAck(invite_.branch);
+        return Event{EventType::Failure, message.status, 0};
+    }
+    if (failed_ && message.toTag == remoteTag_)
+        SendAck(invite_.branch);
+    return std::nullopt;
+}
+
+std::optional<CSipAgent::Event> CSipAgent::HandleRequest(const Parsed& message)
+{
+    // Requests of the call come from the camera's side of the dialog.
+    if (message.toTag != localTag_ || message.method == "ACK")
+        return std::nullopt;
+    if (!remoteTag_.empty() && message.fromTag != remoteTag_)
+        return std::nullopt;
+    if (message.method == "BYE") {
+        Reply(message, 200, "OK");
+        if (state_ != CallState::Confirmed)
+            return std::nullopt;
+        state_ = CallState::Ended;
+        return Event{EventType::Closed, 0, 0};
+    }
+    if (message.method == "OPTIONS")
+        Reply(message, 200, "OK");
+    else
+        Reply(message, 501, "Not Implemented");
+    return std::nullopt;
+}
+
+void CSipAgent::Reply(const Parsed& request, int status, const char* reason)
+{
+    osip_message_t* raw = nullptr;
+    if (osip_message_init(&raw) != 0)
+        return;
+    MessagePtr response(raw);
+    const osip_message_t* in = request.message.get();
+    osip_message_set_version(raw, osip_strdup("SIP/2.0"));
+    osip_message_set_status_code(raw, status);
+    osip_message_set_reason_phrase(raw, osip_strdup(reason));
+    if (osip_list_clone(&in->vias, &raw->vias, reinterpret_cast<int (*)(void*, void**)>(&osip_via_clone)) != 0 ||
+        osip_from_clone(in->from, &raw->from) != 0 || osip_to_clone(in->to, &raw->to) != 0 ||
+        osip_call_id_clone(in->call_id, &raw->call_id) != 0 || osip_cseq_clone(in->cseq, &raw->cseq) != 0 ||
+        osip_message_set_user_agent(raw, kUserAgent) != 0)
+        return;
+    if (status == 200 && request.method == "OPTIONS")
+        osip_message_set_allow(raw, "INVITE, ACK, CANCEL, BYE, OPTIONS");
+    SendRaw(Serialise(raw));
+}
+
+std::optional<CSipAgent::Event> CSipAgent::Wait(int timeoutMs, int wakeFd)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    std::vector<char> buffer(kMaxDatagram + 1);
+    for (;;) {
+        int fd = -1;
+        int waitMs = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            const auto now = Clock::now();
+            if (auto event = RunTimersLocked(now))
+                return event;
+            if (!socket_ || now >= end)
+                return std::nullopt;
+            auto until = end;
+            if (const auto next = NextTimer(); next && *next < until)
+                until = *next;
+            waitMs = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(std::max(until - now, Clock::duration::zero())).count());
+            fd = socket_.get();
+        }
+        const auto result = varkel::net::WaitReadable(fd, wakeFd, waitMs);
+        if (result == varkel::net::WaitResult::Woken || result == varkel::net::WaitResult::Error)
+            return std::nullopt;
+        if (result != varkel::net::WaitResult::Ready)
+            continue;
+        for (;;) {
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            std::lock_guard<std::mutex> guard(lock_);
+            const ssize_t n = ::recvfrom(fd, buffer.data(), kMaxDatagram, MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (n < 0)
+                break;
+            if (auto event = HandleDatagramLocked(buffer.data(), static_cast<size_t>(n), from))
+                return event;
+            if (FinishedLocked())
+                return std::nullopt;   // the last answer of an ending call
+        }
+    }
+}

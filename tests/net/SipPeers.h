@@ -1,0 +1,64 @@
+// Stand-ins for a camera's SIP side on loopback: SIPp playing a scenario file,
+// and a raw UDP socket for what a scenario cannot express.
+#pragma once
+
+#include "ChildProcess.h"
+#include "UniqueFd.h"
+
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varkel::siptest {
+
+// True once a UDP socket is bound to the port on this host.
+bool UdpPortBound(uint16_t port);
+
+// SIPp as the camera: plays tests/net/sip/<scenario> for `calls` calls on
+// 127.0.0.1, its SDP naming keys given as "-key name value".
+class SippCamera {
+public:
+    SippCamera(const std::string& scenario, const std::vector<std::pair<std::string, std::string>>& keys,
+               int calls = 1);
+    ~SippCamera();
+    uint16_t port() const { return port_; }
+    // SIPp's exit code once the scenario ran to its end (0: every step as
+    // written), -1 when it was still running after the limit.
+    int Finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // SIPp's own account of the run (for failure messages).
+    std::string Log() const;
+
+private:
+    uint16_t port_ = 0;
+    std::string dir_;
+    std::unique_ptr<varkel::test::ChildProcess> child_;
+};
+
+// A UDP socket on 127.0.0.1 (or another loopback address) that the test
+// drives by hand.
+class RawSipPeer {
+public:
+    explicit RawSipPeer(const char* address = "127.0.0.1", uint16_t port = 0);
+    uint16_t port() const { return port_; }
+    // The next datagram within the limit, and where it came from.
+    std::optional<std::string> Receive(std::chrono::milliseconds limit, sockaddr_in* from = nullptr);
+    void SendTo(const std::string& message, const sockaddr_in& to);
+
+private:
+    varkel::test::UniqueFd fd_;
+    uint16_t port_ = 0;
+};
+
+// The value of a header of a SIP message (first occurrence), empty if none.
+std::string Header(const std::string& message, const std::string& name);
+// A response to request with status line and extra header lines (CRLF-ended)
+// and body, its To given the tag.
+std::string ResponseTo(const std::string& request, const std::string& statusLine, const std::string& toTag,
+                       const std::string& extra = {}, const std::string& body = {});
+
+} // namespace varkel::siptest

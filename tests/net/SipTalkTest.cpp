@@ -1,0 +1,544 @@
+// SIP talk end to end on loopback: SIPp plays the camera's SIP side from the
+// scenario files in tests/net/sip, a raw UDP socket covers what a scenario
+// cannot (ignored INVITEs, forged answers), and the camera's audio port is an
+// RTP receiver owned by the test.
+#include "CAudioTalk.h"
+#include "CSipAgent.h"
+#include "NetTestSupport.h"
+#include "RtpReceiver.h"
+#include "SipPeers.h"
+#include "TalkTestSupport.h"
+#include "VarkelCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace varkel::talktest;
+using varkel::siptest::Header;
+using varkel::siptest::RawSipPeer;
+using varkel::siptest::ResponseTo;
+using varkel::siptest::SippCamera;
+using varkel::test::RtpReceiver;
+
+// RTP data packets only (the session's RTCP goes to the next port anyway).
+std::vector<RtpReceiver::Packet> MediaPackets(const RtpReceiver& receiver)
+{
+    std::vector<RtpReceiver::Packet> packets;
+    for (const auto& p : receiver.Packets()) {
+        if (p.bytes.size() >= 12 && (static_cast<uint8_t>(p.bytes[0]) & 0xC0) == 0x80 && p.payloadType() == 0)
+            packets.push_back(p);
+    }
+    return packets;
+}
+
+// One talk stream: payload type 0, one synchronisation source, timestamps
+// from 0 advancing by the 512 samples of each block.
+void ExpectOneStreamFromTheStart(const std::vector<RtpReceiver::Packet>& packets)
+{
+    ASSERT_FALSE(packets.empty());
+    for (size_t i = 0; i < packets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(packets[i].payloadType(), 0);
+        EXPECT_EQ(packets[i].ssrc(), packets[0].ssrc());
+        EXPECT_EQ(packets[i].timestamp(), 512u * i);
+        EXPECT_EQ(packets[i].bytes.size(), 12u + 512u);
+    }
+}
+
+std::string Sdp(uint16_t audioPort)
+{
+    return "v=0\r\no=cam 1 1 IN IP4 127.0.0.1\r\ns=talk\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio " +
+           std::to_string(audioPort) + " RTP/AVP 0\r\n";
+}
+
+std::string Method(const std::string& message)
+{
+    return message.substr(0, message.find(' '));
+}
+
+class SipTalkTest : public TalkFixture {
+protected:
+    int32_t Call(CAudioTalk& talk, uint16_t port)
+    {
+        return talk.StartTalking(camera_, "127.0.0.1", CAudioTalk::kMethodSipRtp, port, 0, notes_.user(),
+                                 &Notes::Callback, nullptr);
+    }
+
+    // One call to the raw peer: `ignored` INVITEs pass unanswered, then a
+    // 200 (with extra header lines) names audioPort. Empty fields when a step
+    // did not happen.
+    struct RawCall {
+        std::vector<std::string> invites;
+        std::string answer;
+        std::string ack;
+        sockaddr_in agent{};
+        int32_t result = -1;
+    };
+    RawCall AnswerRaw(CAudioTalk& talk, RawSipPeer& peer, uint16_t audioPort, int ignored = 0,
+                      const std::string& extra = {})
+    {
+        RawCall call;
+        auto started = std::async(std::launch::async, [&] { return Call(talk, peer.port()); });
+        while (static_cast<int>(call.invites.size()) <= ignored) {
+            const auto invite = peer.Receive(3s, &call.agent);
+            if (!invite)
+                break;
+            call.invites.push_back(*invite);
+        }
+        if (static_cast<int>(call.invites.size()) <= ignored) {
+            ADD_FAILURE() << "no INVITE";
+            return call;
+        }
+        call.answer = ResponseTo(call.invites.back(), "200 OK", "cam1", extra, Sdp(audioPort));
+        peer.SendTo(call.answer, call.agent);
+        call.result = started.get();
+        if (const auto ack = peer.Receive(3s))
+            call.ack = *ack;
+        return call;
+    }
+};
+
+TEST_F(SipTalkTest, RingingStartsTheTalkTheAnswerStartsRtpToItsPortAndStopSaysBye)
+{
+    RtpReceiver receiver;
+    SippCamera sipp("answer.xml", {{"rtpport", std::to_string(receiver.port())}});
+    CAudioTalk talk(PacedSilence());
+    ASSERT_EQ(Call(talk, sipp.port()), 0) << sipp.Log();
+    // RTP goes to the camera's host at the answer's port, not to the SDP's
+    // connection address.
+    ASSERT_TRUE(receiver.WaitPackets(4)) << sipp.Log();
+    EXPECT_TRUE(talk.IsTalking());
+    talk.StopTalking();
+    EXPECT_FALSE(talk.IsTalking());
+    ExpectOneStreamFromTheStart(MediaPackets(receiver));
+    // SIPp checked the INVITE and saw the ACK and the BYE.
+    EXPECT_EQ(sipp.Finish(), 0) << sipp.Log();
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+TEST_F(SipTalkTest, ABusyCameraFailsTheStartAtOnce)
+{
+    SippCamera sipp("busy.xml", {});
+    CAudioTalk talk(PacedSilence());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call(talk, sipp.port()), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    EXPECT_FALSE(talk.IsTalking());
+    EXPECT_EQ(sipp.Finish(), 0) << sipp.Log();   // the 486 was acknowledged
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+TEST_F(SipTalkTest, StopWhileRingingCancelsAndAcknowledgesThe487)
+{
+    SippCamera sipp("ring_cancel.xml", {});
+    CAudioTalk talk(PacedSilence());
+    // The camera never answers: the 180 alone makes the start succeed.
+    ASSERT_EQ(Call(talk, sipp.port()), 0) << sipp.Log();
+    EXPECT_FALSE(talk.IsTalking());
+    talk.StopTalking();
+    EXPECT_EQ(sipp.Finish(), 0) << sipp.Log();
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+TEST_F(SipTalkTest, TheCamerasByeStopsTheSendingAndIsPostedOnce)
+{
+    RtpReceiver receiver;
+    SippCamera sipp("answer_then_bye.xml", {{"rtpport", std::to_string(receiver.port())}});
+    CAudioTalk talk(PacedSilence());
+    ASSERT_EQ(Call(talk, sipp.port()), 0) << sipp.Log();
+    ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_CAMERA_ENDED)) << sipp.Log();
+    EXPECT_FALSE(talk.IsTalking());
+    EXPECT_EQ(sipp.Finish(), 0) << sipp.Log();   // the BYE was answered
+    talk.StopTalking();
+    EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CAMERA_ENDED}));
+}
+
+// After a ringing start, an end on the camera's side or an answer that
+// cannot carry audio is posted once; the call is acknowledged or hung up.
+struct LateEnd {
+    const char* name;
+    const char* scenario;
+    const char* rtpPort;
+    int32_t code;
+};
+
+class SipLateEndTest : public SipTalkTest, public ::testing::WithParamInterface<LateEnd> {};
+
+TEST_P(SipLateEndTest, IsPostedOnceAndLeavesNothingSending)
+{
+    const LateEnd& c = GetParam();
+    SippCamera sipp(c.scenario, {{"rtpport", c.rtpPort}});
+    CAudioTalk talk(PacedSilence());
+    ASSERT_EQ(Call(talk, sipp.port()), 0) << sipp.Log();
+    ASSERT_TRUE(notes_.WaitCode(c.code)) << sipp.Log();
+    EXPECT_FALSE(talk.IsTalking());
+    EXPECT_EQ(sipp.Finish(), 0) << sipp.Log();
+    talk.StopTalking();
+    EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{c.code}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SipLateEndTest,
+    ::testing::Values(LateEnd{"DeclinedAfterRinging", "ring_then_fail.xml", "0", VARKEL_TALK_NOTIFY_CAMERA_ENDED},
+                      LateEnd{"AnswerWithoutSdp", "answer_without_sdp.xml", "0", VARKEL_TALK_NOTIFY_CONNECT_FAILED},
+                      LateEnd{"AnswerWithPortZero", "answer.xml", "0", VARKEL_TALK_NOTIFY_CONNECT_FAILED},
+                      LateEnd{"AnswerWithPortBeyondRange", "answer.xml", "70000",
+                              VARKEL_TALK_NOTIFY_CONNECT_FAILED}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SipTalkTest, AnIgnoredInviteIsRetransmittedAndItsAnswerStartsTheTalk)
+{
+    RawSipPeer peer;
+    RtpReceiver receiver;
+    CAudioTalk talk(PacedSilence());
+    const RawCall call = AnswerRaw(talk, peer, receiver.port(), 1);
+    ASSERT_EQ(call.invites.size(), 2u);
+    EXPECT_EQ(Method(call.invites[0]), "INVITE");
+    EXPECT_EQ(call.invites[1], call.invites[0]);   // Timer A
+    ASSERT_EQ(call.result, 0);
+    EXPECT_EQ(Method(call.ack), "ACK");
+    EXPECT_NE(Header(call.ack, "To").find("tag=cam1"), std::string::npos) << call.ack;
+    ASSERT_TRUE(receiver.WaitPackets(2));
+    talk.StopTalking();
+    const auto bye = peer.Receive(3s);
+    ASSERT_TRUE(bye.has_value());
+    EXPECT_EQ(Method(*bye), "BYE");
+}
+
+// SIPp takes the ACK of a repeated 200 for a repeated ACK and answers it
+// again without end, so the raw fixture repeats the answer.
+TEST_F(SipTalkTest, ARepeatedAnswerIsAcknowledgedAgainAndStartsOneCapture)
+{
+    RawSipPeer peer;
+    RtpReceiver receiver;
+    CAudioTalk talk(PacedSilence());
+    const RawCall call = AnswerRaw(talk, peer, receiver.port(), 0, "Contact: <sip:cam@127.0.0.1>\r\n");
+    ASSERT_EQ(call.result, 0);
+    const std::string& invite = call.invites.at(0);
+    const std::string& answer = call.answer;
+    const sockaddr_in& agent = call.agent;
+    EXPECT_EQ(call.ack.substr(0, call.ack.find("\r\n")), "ACK sip:cam@127.0.0.1 SIP/2.0");   // the camera's Contact
+    ASSERT_TRUE(receiver.WaitPackets(2));
+    peer.SendTo(answer, agent);
+    const auto again = peer.Receive(3s);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, call.ack);
+    // The camera hangs up: its BYE is answered, and only then are the
+    // packets counted, so a second capture would have shown by now.
+    std::string bye = "BYE sip:pelmo@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + std::to_string(peer.port()) +
+                      ";branch=z9hG4bKbye1\r\nFrom: " + Header(answer, "To") + "\r\nTo: " + Header(invite, "From") +
+                      "\r\nCall-ID: " + Header(invite, "Call-ID") + "\r\nCSeq: 1 BYE\r\nContent-Length: 0\r\n\r\n";
+    peer.SendTo(bye, agent);
+    const auto ok = peer.Receive(3s);
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_EQ(ok->substr(0, ok->find("\r\n")), "SIP/2.0 200 OK");
+    EXPECT_EQ(Header(*ok, "CSeq"), "1 BYE");
+    ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_CAMERA_ENDED));
+    EXPECT_FALSE(talk.IsTalking());
+    ExpectOneStreamFromTheStart(MediaPackets(receiver));
+    talk.StopTalking();
+    EXPECT_FALSE(peer.Receive(0ms).has_value());   // nothing more: the call had ended
+    EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CAMERA_ENDED}));
+}
+
+// Requests of the call other than BYE get the agent's own answer; a request
+// of another call is dropped.
+TEST_F(SipTalkTest, OtherRequestsOfTheCallAreAnsweredAndStrangersDropped)
+{
+    RawSipPeer peer;
+    RtpReceiver receiver;
+    CAudioTalk talk(PacedSilence());
+    const RawCall call = AnswerRaw(talk, peer, receiver.port());
+    ASSERT_EQ(call.result, 0);
+    ASSERT_EQ(Method(call.ack), "ACK");
+    const std::string& invite = call.invites.at(0);
+    const std::string& answer = call.answer;
+    const sockaddr_in& agent = call.agent;
+    const auto request = [&](const std::string& method, const std::string& callId, int cseq) {
+        return method + " sip:pelmo@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + std::to_string(peer.port()) +
+               ";branch=z9hG4bK" + method + std::to_string(cseq) + "\r\nFrom: " + Header(answer, "To") +
+               "\r\nTo: " + Header(invite, "From") + "\r\nCall-ID: " + callId + "\r\nCSeq: " +
+               std::to_string(cseq) + " " + method + "\r\nContent-Length: 0\r\n\r\n";
+    };
+    const std::string callId = Header(invite, "Call-ID");
+    struct Case {
+        std::string method;
+        std::string callId;
+        const char* status;   // null: dropped
+    };
+    const Case cases[] = {{"BYE", "other-call", nullptr}, {"OPTIONS", callId, "SIP/2.0 200 OK"},
+                          {"INFO", callId, "SIP/2.0 501 Not Implemented"}, {"INVITE", callId, "SIP/2.0 501 Not Implemented"}};
+    int cseq = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.callId);
+        peer.SendTo(request(c.method, c.callId, cseq), agent);
+        if (c.status == nullptr) {
+            // A marker that is answered shows the dropped one got no answer.
+            peer.SendTo(request("OPTIONS", callId, 100 + cseq), agent);
+            const auto reply = peer.Receive(3s);
+            ASSERT_TRUE(reply.has_value());
+            EXPECT_EQ(Header(*reply, "CSeq"), std::to_string(100 + cseq) + " OPTIONS");
+        } else {
+            const auto reply = peer.Receive(3s);
+            ASSERT_TRUE(reply.has_value());
+            EXPECT_EQ(reply->substr(0, reply->find("\r\n")), c.status);
+            EXPECT_EQ(Header(*reply, "CSeq"), std::to_string(cseq) + " " + c.method);
+        }
+        ++cseq;
+    }
+    EXPECT_TRUE(talk.IsTalking());
+    talk.StopTalking();
+    const auto bye = peer.Receive(3s);
+    ASSERT_TRUE(bye.has_value());
+    EXPECT_EQ(Method(*bye), "BYE");
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+TEST_F(SipTalkTest, NoAnswerFailsAfterTheAnswerWait)
+{
+    RawSipPeer peer;
+    CAudioTalk talk(PacedSilence());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call(talk, peer.port()), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 5s);
+    // The INVITE went out and was repeated unchanged while nobody answered.
+    const auto first = peer.Receive(0ms);
+    ASSERT_TRUE(first.has_value());
+    int copies = 0;
+    while (const auto next = peer.Receive(0ms)) {
+        EXPECT_EQ(*next, *first);
+        ++copies;
+    }
+    EXPECT_GE(copies, 3);
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+TEST_F(SipTalkTest, AnAnswerFromAnotherAddressIsDropped)
+{
+    RawSipPeer peer;
+    RawSipPeer forger("127.0.0.2");
+    RtpReceiver receiver;
+    CAudioTalk talk(PacedSilence());
+    auto started = std::async(std::launch::async, [&] { return Call(talk, peer.port()); });
+    sockaddr_in agent{};
+    const auto invite = peer.Receive(3s, &agent);
+    ASSERT_TRUE(invite.has_value());
+    // The forged answer arrives first and would start the microphone.
+    forger.SendTo(ResponseTo(*invite, "200 OK", "forged", {}, Sdp(receiver.port())), agent);
+    peer.SendTo(ResponseTo(*invite, "180 Ringing", "cam1"), agent);
+    ASSERT_EQ(started.get(), 0);
+    EXPECT_FALSE(talk.IsTalking());
+    talk.StopTalking();
+    // Still ringing for the kit: no ACK went out, the stop cancels.
+    const auto next = peer.Receive(3s);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(Method(*next), "CANCEL");
+    EXPECT_TRUE(MediaPackets(receiver).empty());
+}
+
+} // namespace
+
+namespace {
+
+// baresip as the camera: listening on loopback with a configuration of its
+// own, answering every call automatically, playing what it hears to nothing.
+class BaresipCamera {
+public:
+    BaresipCamera()
+    {
+        char dir[] = "/tmp/varkel-baresip-XXXXXX";
+        if (::mkdtemp(dir) == nullptr)
+            throw std::runtime_error("no temporary folder for baresip");
+        dir_ = dir;
+        port_ = static_cast<uint16_t>(varkel::nettest::FreePort(SOCK_DGRAM));
+        Write("config", "poll_method poll\n"
+                        "sip_listen 127.0.0.1:" + std::to_string(port_) + "\n"
+                        "sip_transports udp\n"
+                        "net_interface 127.0.0.1\n"
+                        "module_path /usr/lib/baresip/modules\n"
+                        "module g711.so\n"
+                        
+                        "module aubridge.so\n"
+                        "module_app account.so\n"
+                        "module_app menu.so\n"
+                        "audio_player aubridge,nil\n"
+                        "audio_source aubridge,nil\n"
+                        "audio_alert aubridge,nil\n");
+        Write("accounts", "<sip:@127.0.0.1>;regint=0;answermode=auto;audio_codecs=PCMU\n");
+        child_ = std::make_unique<varkel::test::ChildProcess>(std::vector<std::string>{"/usr/bin/baresip", "-f", dir_});
+        if (!WaitFor("baresip is ready"))
+            throw std::runtime_error("baresip did not start: " + log_);
+    }
+    ~BaresipCamera()
+    {
+        child_.reset();
+        for (const char* name : {"config", "accounts", "contacts", "uuid", "current_contact"})
+            std::remove((dir_ + "/" + name).c_str());
+        ::rmdir(dir_.c_str());
+    }
+    uint16_t port() const { return port_; }
+    const std::string& log() const { return log_; }
+    // True once a line of baresip's output holds text.
+    bool WaitFor(const std::string& text)
+    {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            const auto line = child_->ReadLine(1s);
+            if (!line)
+                continue;
+            log_ += *line + "\n";
+            if (line->find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void Write(const char* name, const std::string& text)
+    {
+        std::ofstream(dir_ + "/" + name) << text;
+    }
+
+    std::string dir_;
+    uint16_t port_ = 0;
+    std::unique_ptr<varkel::test::ChildProcess> child_;
+    std::string log_;
+};
+
+TEST_F(SipTalkTest, BaresipAnswersTheCallAndHearsItsEnd)
+{
+    BaresipCamera baresip;
+    CAudioTalk talk(PacedSilence());
+    ASSERT_EQ(Call(talk, baresip.port()), 0) << baresip.log();
+    EXPECT_TRUE(baresip.WaitFor("established")) << baresip.log();
+    // The capture starts right after the ACK that established the call.
+    EXPECT_TRUE(varkel::nettest::WaitUntil([&] { return talk.IsTalking(); }));
+    talk.StopTalking();
+    EXPECT_TRUE(baresip.WaitFor("session closed")) << baresip.log();
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A camera that answers every INVITE at once (180, then 200 naming the audio
+// port), answers CANCEL and BYE, and hangs up itself after every other ACK.
+class AnsweringCamera {
+public:
+    explicit AnsweringCamera(uint16_t audioPort) : audioPort_(audioPort), thread_([this] { Run(); }) {}
+    ~AnsweringCamera()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    uint16_t port() const { return peer_.port(); }
+
+private:
+    void Run()
+    {
+        int acks = 0;
+        std::string invite;
+        while (!stop_) {
+            sockaddr_in from{};
+            const auto message = peer_.Receive(20ms, &from);
+            if (!message)
+                continue;
+            const std::string method = Method(*message);
+            if (method == "INVITE") {
+                invite = *message;
+                peer_.SendTo(ResponseTo(invite, "180 Ringing", "cam"), from);
+                peer_.SendTo(ResponseTo(invite, "200 OK", "cam", {}, Sdp(audioPort_)), from);
+            } else if (method == "CANCEL" || method == "BYE") {
+                peer_.SendTo(ResponseTo(*message, "200 OK", {}), from);
+            } else if (method == "ACK" && ++acks % 2 == 0) {
+                peer_.SendTo("BYE sip:pelmo@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" +
+                                 std::to_string(peer_.port()) + ";branch=z9hG4bKb" + std::to_string(acks) +
+                                 "\r\nFrom: " + Header(*message, "To") + "\r\nTo: " + Header(*message, "From") +
+                                 "\r\nCall-ID: " + Header(*message, "Call-ID") +
+                                 "\r\nCSeq: 1 BYE\r\nContent-Length: 0\r\n\r\n",
+                             from);
+            }
+        }
+    }
+
+    RawSipPeer peer_;
+    uint16_t audioPort_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Stops race the SIP event thread as it starts captures on answers and ends
+// calls on the camera's BYE (run under TSan too).
+TEST_F(SipTalkTest, StopsRacingTheEventThreadLeaveNothingRunning)
+{
+    RtpReceiver receiver;
+    AnsweringCamera camera(receiver.port());
+    CAudioTalk talk(PacedSilence());
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        while (!done) {
+            talk.StopTalking();
+            std::this_thread::yield();
+        }
+    });
+    int started = 0;
+    for (int i = 0; i < 8; ++i)
+        started += Call(talk, camera.port()) == 0 ? 1 : 0;
+    done = true;
+    stopper.join();
+    talk.StopTalking();
+    EXPECT_FALSE(talk.IsTalking());
+    EXPECT_GE(started, 1);
+    // Every end is posted at most once per call, and only as a camera's end.
+    for (int32_t code : notes_.Drained())
+        EXPECT_EQ(code, VARKEL_TALK_NOTIFY_CAMERA_ENDED);
+}
+
+} // namespace
+
+namespace {
+
+// The audio port is taken from the answer's first media line; anything that
+// is not a port there means "no usable answer".
+TEST(SipAgentTest, TheFirstMediaLinesPortOrNothing)
+{
+    const std::string head = "v=0\r\no=cam 1 1 IN IP4 127.0.0.1\r\ns=t\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n";
+    const struct {
+        std::string media;
+        int32_t port;
+    } cases[] = {
+        {"m=audio 40000 RTP/AVP 0\r\n", 40000},
+        {"m=audio 65535 RTP/AVP 0\r\n", 65535},
+        {"m=audio 49170/2 RTP/AVP 0\r\n", 49170},
+        {"m=video 5000 RTP/AVP 96\r\nm=audio 6000 RTP/AVP 0\r\n", 5000},
+        {"m=audio 0 RTP/AVP 0\r\n", 0},
+        {"m=audio 65536 RTP/AVP 0\r\n", 0},
+        {"m=audio 99999999999 RTP/AVP 0\r\n", 0},
+        {"m=audio -5 RTP/AVP 0\r\n", 0},
+        {"m=audio 12ab RTP/AVP 0\r\n", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.media);
+        EXPECT_EQ(CSipAgent::FirstMediaPort(head + c.media), c.port);
+    }
+    EXPECT_EQ(CSipAgent::FirstMediaPort(""), 0);
+    EXPECT_EQ(CSipAgent::FirstMediaPort("m=audio 4000 RTP/AVP 0\r\n"), 0);   // not an SDP document
+}
+
+} // namespace
