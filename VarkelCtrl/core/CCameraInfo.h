@@ -42,6 +42,8 @@ public:
     CAudioInfo& Audio() noexcept { return system.Audio(); }
     CCustomInfo& Custom() noexcept { return custom; }
     CEventInfo& Event() noexcept { return custom.Event(); }
+    CCustomTriggerInfo& CustomTrigger() noexcept { return custom.CustomTrigger(); }
+    CMiscCommandInfo& MiscCommand() noexcept { return custom.MiscCommand(); }
     CStreamingInfo& Streaming() noexcept { return streaming; }
     CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
     CHttpApiInfo& HttpApi() noexcept { return cgi; }

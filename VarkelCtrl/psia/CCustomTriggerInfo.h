@@ -25,6 +25,8 @@ public:
     bool SetCustomTriggerParamInfo(const ST_VARKEL_TRIGGER_PARAM_INFO* record, int32_t* status);
     bool DeleteCustomTriggerParamInfo(int32_t tableId);
     void ClearParamCache() noexcept { ClearCache(); }
+    // The kept settings (null when none), for tests.
+    const ST_VARKEL_CUSTOM_TRIGGER_INFO* CachedTriggerInfo() const noexcept { return settings_.Cached(); }
 
 private:
     varkel::psia::CachedDocument<ST_VARKEL_CUSTOM_TRIGGER_INFO, _DVL_CUSTOM_TRIGGER> settings_;

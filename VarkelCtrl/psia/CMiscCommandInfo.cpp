@@ -164,7 +164,7 @@ bool CMiscCommandInfo::GetCustomDenoise(ST_VARKEL_CUSTOM_DENOISE_INFO* out)
 
 bool CMiscCommandInfo::SetCustomDenoise(const ST_VARKEL_CUSTOM_DENOISE_INFO* record, int32_t* status)
 {
-    uint16_t type = 0;
+    uint16_t type = kAbsent16;
     CustomDenoiseToDVL(record, &type);
     return WriteCommand(*client_, kDenoise, type, status);
 }
