@@ -1039,6 +1039,251 @@ VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaAudioResolutionInfo(void* handle, i
 
 
 /* ------------------------------------------------------------------------
+ * Vendor settings under "/PSIA/Custom/": image processing, SD card, product
+ * type, camera trigger and its gain/shutter tables, strobe ports, the misc
+ * commands and the talk mode. Result forms as for the PSIA areas above.
+ * Enumerations are indexes of the camera's words (listed per field); 65535
+ * (16 bits) stands for a value the camera did not send and is left out of
+ * what the kit writes.
+ * ------------------------------------------------------------------------ */
+
+#pragma pack(push, 1)
+
+/** The camera trigger ("/PSIA/Custom/Trigger"). 46 bytes. */
+typedef struct ST_VARKEL_CUSTOM_TRIGGER_INFO {
+    char ipAddress[20];                    /**< trigger-image server; the camera holds 15 characters, a longer address is refused (11) */
+    int32_t triggerDelay;
+    uint16_t triggerOnOff;                 /**< 0 "off", 1 "on" */
+    uint16_t portNo;                       /**< trigger-image server port */
+    uint16_t triggerPolarity;              /**< 0 "high", 1 "low" */
+    uint16_t triggerSource;                /**< 0 "software", 1 "hardware", 2 "periodic", 3 "filterCtrl" */
+    uint16_t triggerMode;
+    uint16_t triggerParameter;
+    uint16_t triggerNoiseFilter;
+    uint16_t capturedFileSaving;           /**< 0 "network", 1 "sdStorageWithCyclic", 2 "sdStorageWithoutCyclic" */
+    uint16_t periodicInterval;
+    uint16_t triggerImageFormat;           /**< 0 "yuv", 1 "jpg" */
+    uint16_t triggerGainShutterTableOnOff; /**< 0 "off", 1 "on" */
+} ST_VARKEL_CUSTOM_TRIGGER_INFO;
+
+/** One gain/shutter table ("/PSIA/Custom/Trigger/tables/<id>"). 20 bytes. */
+typedef struct ST_VARKEL_TRIGGER_PARAM_INFO {
+    char id[10];
+    int32_t gain;
+    int32_t shutter;
+    uint16_t increment;
+} ST_VARKEL_TRIGGER_PARAM_INFO;
+
+/** One strobe output ("/PSIA/Custom/Strobe/ports/<id>"). 42 bytes. */
+typedef struct ST_VARKEL_STROBE_INFO {
+    char id[20];                 /**< at most 19 characters; a longer id is refused (11) */
+    uint16_t strobeOnOff;        /**< 0 "off", 1 "on" */
+    uint16_t strobePolarity;     /**< 0 "high", 1 "low" */
+    uint16_t strobeMode;         /**< 0 "triggerOnly", 1 "triggerAndLiveMode" */
+    int32_t strobeDelayMin;
+    int32_t strobeDelayMax;
+    int32_t strobeDelay;
+    int32_t strobeDuration;
+} ST_VARKEL_STROBE_INFO;
+
+/** Image-processing miscellany ("/PSIA/Custom/ispMisc"). 20 bytes. */
+typedef struct ST_VARKEL_CUSTOM_MISC_INFO {
+    uint16_t autoGainMin;
+    uint16_t autoGainMax;
+    uint16_t autoGainReference;
+    uint16_t redGainValue;
+    uint16_t greenGainValue;
+    uint16_t blueGainValue;
+    uint16_t autoIrisModeOnOff;    /**< 3 "off", 4 "on" */
+    uint16_t autoIrisModeSelector; /**< 0 "manual", 1 "auto" */
+    uint16_t irisTargetValue;
+    uint16_t autoIrisSpeedControl;
+} ST_VARKEL_CUSTOM_MISC_INFO;
+
+/** The SD card ("/PSIA/Custom/Storage/volume"), read only. 20 bytes. */
+typedef struct ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO {
+    uint16_t status;   /**< 0 "SD_OK", 1 "detached", 2 "storageFull", 3 "writeProtected", 4 "unMounted" */
+    uint16_t reserved; /**< carried by no document; 0 */
+    float capacity;
+    float freeSize;
+    float usedSize;
+    float usePercentage;
+} ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO;
+
+/** Recording to the SD card ("/PSIA/Custom/Storage/control"). 48 bytes. */
+typedef struct ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO {
+    char savePrefix[32];  /**< at most 31 characters; longer ones are cut */
+    int32_t cyclicEnable; /**< 0 false, 1 true */
+    int32_t record;       /**< 0 false, 1 true */
+    int32_t audioEnable;  /**< 0 false, 1 true */
+    int32_t saveTime;
+} ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO;
+
+/** The product type ("/PSIA/Custom/productType"), read only. 72 bytes. */
+typedef struct ST_VARKEL_PRODUCT_TYPE_INFO {
+    char type[64];            /**< the model type, at most 63 characters */
+    int32_t resolutionWidth;  /**< sensor resolution */
+    int32_t resolutionHeight;
+} ST_VARKEL_PRODUCT_TYPE_INFO;
+
+/** The auto-exposure window ("/PSIA/Custom/autoExposureArea"). 16 bytes. */
+typedef struct ST_VARKEL_CUSTOM_AE_AREA_INFO {
+    int32_t startX;
+    int32_t startY;
+    int32_t width;
+    int32_t height;
+} ST_VARKEL_CUSTOM_AE_AREA_INFO;
+
+/** The customised ISP preset ("/PSIA/Custom/customizedIsp"). 8 bytes. */
+typedef struct ST_VARKEL_CUSTOM_ISP_INFO {
+    int32_t enabled;   /**< 0 false, 1 true */
+    uint16_t type;     /**< 0 "general", 1 "indoor", 2 "outdoor", 3 "indoorLowLux" */
+    uint16_t reserved; /**< carried both ways, in no document */
+} ST_VARKEL_CUSTOM_ISP_INFO;
+
+/** Automatic clipping (misc command "autoClip"). 8 bytes. */
+typedef struct ST_VARKEL_CUSTOM_AUTO_CLIP_INFO {
+    int32_t enabled; /**< 1 when the camera says "true", else 0 */
+    int32_t nightClipValue;
+} ST_VARKEL_CUSTOM_AUTO_CLIP_INFO;
+
+/** De-noise filtering (misc command "denoise"). 8 bytes; the kit reads and
+ *  writes only @c type, the other bytes stay as the caller had them. */
+typedef struct ST_VARKEL_CUSTOM_DENOISE_INFO {
+    int32_t reserved1;
+    uint16_t type;      /**< 0 "off", 1 "low", 2 "middle", 3 "high"; 65535 for no or another word (then not written) */
+    uint16_t reserved2;
+} ST_VARKEL_CUSTOM_DENOISE_INFO;
+
+/** The talk mode ("/PSIA/Custom/MiscCommand/audioTalkMode"). 6 bytes. */
+typedef struct ST_VARKEL_TALK_INFO {
+    uint16_t method;      /**< 0 "sipRtp" (SIP call, RTP audio), 1 "tcpDirect" (raw TCP to portNo) */
+    uint16_t portNo;      /**< the camera's TCP talk port; 65535 when the camera names none */
+    uint16_t audioFormat; /**< 0 "g711u", 1 "pcmUncompressed"; 65535 when the camera names none */
+} ST_VARKEL_TALK_INFO;
+
+#pragma pack(pop)
+
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_TRIGGER_INFO) == 46, "ST_VARKEL_CUSTOM_TRIGGER_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_CUSTOM_TRIGGER_INFO, triggerOnOff) == 24, "triggerOnOff offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_CUSTOM_TRIGGER_INFO, triggerGainShutterTableOnOff) == 44,
+                  "triggerGainShutterTableOnOff offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_TRIGGER_PARAM_INFO) == 20, "ST_VARKEL_TRIGGER_PARAM_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_TRIGGER_PARAM_INFO, increment) == 18, "increment offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STROBE_INFO) == 42, "ST_VARKEL_STROBE_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STROBE_INFO, strobeDelayMin) == 26, "strobeDelayMin offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STROBE_INFO, strobeDuration) == 38, "strobeDuration offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_MISC_INFO) == 20, "ST_VARKEL_CUSTOM_MISC_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO) == 20, "ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO, usePercentage) == 16, "usePercentage offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO) == 48, "ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO, saveTime) == 44, "saveTime offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_PRODUCT_TYPE_INFO) == 72, "ST_VARKEL_PRODUCT_TYPE_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_PRODUCT_TYPE_INFO, resolutionHeight) == 68, "resolutionHeight offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_AE_AREA_INFO) == 16, "ST_VARKEL_CUSTOM_AE_AREA_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_ISP_INFO) == 8, "ST_VARKEL_CUSTOM_ISP_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_CUSTOM_ISP_INFO, type) == 4, "ISP type offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_AUTO_CLIP_INFO) == 8, "ST_VARKEL_CUSTOM_AUTO_CLIP_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_DENOISE_INFO) == 8, "ST_VARKEL_CUSTOM_DENOISE_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_CUSTOM_DENOISE_INFO, type) == 4, "denoise type offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_TALK_INFO) == 6, "ST_VARKEL_TALK_INFO size");
+
+/* --- Camera trigger and gain/shutter tables ------------------------------- */
+
+/** Fires one software trigger: a PUT without a body, waiting at most
+ *  @p receiveTimeoutSeconds for the reply (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomTriggerSoftwareEvent(void* handle, int32_t receiveTimeoutSeconds);
+/** Reads the trigger settings (read form); they are kept for the next write. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomTriggerInfo(void* handle, ST_VARKEL_CUSTOM_TRIGGER_INFO* info);
+/** Writes the trigger settings (change form). When none were read yet they
+ *  are read first; nothing is sent when that read fails. */
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomTriggerInfo(void* handle, ST_VARKEL_CUSTOM_TRIGGER_INFO info);
+/** Reads the gain/shutter table list; returns the number of tables (count form). */
+VARKEL_API int32_t VARKEL_GetCustomTriggerParamCount(void* handle);
+/** Copies the table whose id is @p tableId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomTriggerParamInfo(void* handle, int32_t tableId, ST_VARKEL_TRIGGER_PARAM_INFO* info);
+/** Writes the table named by @p info.id (change form); a table the kit had
+ *  not listed is kept as written. */
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomTriggerParamInfo(void* handle, ST_VARKEL_TRIGGER_PARAM_INFO info);
+/** As VARKEL_SetCustomTriggerParamInfo. */
+VARKEL_API VARKEL_RESULT VARKEL_AddCustomTriggerParamInfo(void* handle, ST_VARKEL_TRIGGER_PARAM_INFO info);
+/** Deletes a listed table (delete form); a table not listed is not asked for. */
+VARKEL_API VARKEL_RESULT VARKEL_DeleteCustomTriggerParamInfo(void* handle, int32_t tableId);
+
+/* --- Strobe ports --------------------------------------------------------- */
+
+/** Reads the strobe port list; returns the number of ports (count form). */
+VARKEL_API int32_t VARKEL_GetCustomStrobeCount(void* handle);
+/** Copies the port whose id is @p portId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomStrobeInfo(void* handle, int32_t portId, ST_VARKEL_STROBE_INFO* info);
+/** Writes the port named by @p info.id (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomStrobeInfo(void* handle, ST_VARKEL_STROBE_INFO info);
+
+/* --- Image and storage settings, product type ------------------------------ */
+
+/** Reads the ispMisc settings (read form); kept for the next write. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomMisc(void* handle, ST_VARKEL_CUSTOM_MISC_INFO* info);
+/** Writes the ispMisc settings (change form); read first when none were read,
+ *  nothing sent when that read fails. */
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomMisc(void* handle, ST_VARKEL_CUSTOM_MISC_INFO info);
+/**
+ * Measures the bright level of a window (read form): the window is PUT to
+ * "/PSIA/Custom/brightLevel" and the camera's brightLevel is written to
+ * @p level. Waits at most @p receiveTimeoutSeconds for the reply. A reply
+ * without a brightLevel element gives 9.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomBright(void* handle, int32_t horizontalStart, int32_t verticalStart,
+                                                int32_t horizontalWidth, int32_t verticalWidth, int32_t* level,
+                                                int32_t receiveTimeoutSeconds);
+/** Reads the SD card state (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomStorageVolume(void* handle, ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO* info);
+/** Reads the SD-card recording control (read form); kept for the next write. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomStorageCtrl(void* handle, ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* info);
+/** Writes the SD-card recording control (change form), as VARKEL_SetCustomMisc. */
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomStorageCtrl(void* handle, ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO info);
+/** Reads the product type (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomProductType(void* handle, ST_VARKEL_PRODUCT_TYPE_INFO* info);
+/** Reads the auto-exposure area (read form); not kept. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomAutoExposureArea(void* handle, ST_VARKEL_CUSTOM_AE_AREA_INFO* info);
+/** Writes the auto-exposure area (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomAutoExposureArea(void* handle, ST_VARKEL_CUSTOM_AE_AREA_INFO info);
+/** Reads the customised ISP preset (read form); not kept. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomISP(void* handle, ST_VARKEL_CUSTOM_ISP_INFO* info);
+/** Writes the customised ISP preset (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomISP(void* handle, ST_VARKEL_CUSTOM_ISP_INFO info);
+
+/* --- Misc commands ("/PSIA/Custom/MiscCommand/...") and talk mode ---------
+ * Not kept: every call asks the camera. Switches read 1 only for the exact
+ * word "true"; of a written switch only the low 8 bits count. */
+
+/** Aspect-ratio method: 0 "cropping", 1 "squeezing" (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomAspectRatio(void* handle, int32_t* method);
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomAspectRatio(void* handle, int32_t method);
+/** Link speed and duplex: 0 "autoNego", 1 "100Mfull", 2 "100Mhalf", 3 "10Mfull", 4 "10Mhalf". */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomLinkSpeed(void* handle, int32_t* speedDuplex);
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomLinkSpeed(void* handle, int32_t speedDuplex);
+/** Colour suppression in night mode, one byte: 0 off, 1 on. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomSuppressColorNightMode(void* handle, uint8_t* enabled);
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomSuppressColorNightMode(void* handle, uint8_t enabled);
+/** Automatic clipping. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomAutoClip(void* handle, ST_VARKEL_CUSTOM_AUTO_CLIP_INFO* info);
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomAutoClip(void* handle, ST_VARKEL_CUSTOM_AUTO_CLIP_INFO info);
+/** De-impulse filter, one byte: 0 off, 1 on. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomDeimpulse(void* handle, uint8_t* enabled);
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomDeimpulse(void* handle, uint8_t enabled);
+/** De-noise filter: only @c type is read and written. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomDenoise(void* handle, ST_VARKEL_CUSTOM_DENOISE_INFO* info);
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomDenoise(void* handle, ST_VARKEL_CUSTOM_DENOISE_INFO info);
+/** JPEG quality of captured pictures. */
+VARKEL_API VARKEL_RESULT VARKEL_GetCustomJPGQuality(void* handle, int32_t* quality);
+VARKEL_API VARKEL_RESULT VARKEL_SetCustomJPGQuality(void* handle, int32_t quality);
+/** Reads the talk mode (read form); kept, and used by the next talk start. */
+VARKEL_API VARKEL_RESULT VARKEL_GetTalkInfo(void* handle, ST_VARKEL_TALK_INFO* info);
+/** Writes the talk mode (change form); read first when none was read, nothing
+ *  sent when that read fails. A port or format of 65535 is left out. */
+VARKEL_API VARKEL_RESULT VARKEL_SetTalkInfo(void* handle, ST_VARKEL_TALK_INFO info);
+
+/* ------------------------------------------------------------------------
  * Discovery, trigger-image and syslog servers, YUV conversion
  * ------------------------------------------------------------------------ */
 

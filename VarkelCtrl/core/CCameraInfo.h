@@ -43,6 +43,8 @@ public:
     CCustomInfo& Custom() noexcept { return custom; }
     CEventInfo& Event() noexcept { return custom.Event(); }
     CNotificationInfo& Notification() noexcept { return custom.Event().Notification(); }
+    CCustomTriggerInfo& CustomTrigger() noexcept { return custom.CustomTrigger(); }
+    CMiscCommandInfo& MiscCommand() noexcept { return custom.MiscCommand(); }
     CStreamingInfo& Streaming() noexcept { return streaming; }
     CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
     CHttpApiInfo& HttpApi() noexcept { return cgi; }

@@ -3,8 +3,12 @@
 // records by value to them.
 #pragma once
 
+#include "CCustomTriggerInfo.h"
 #include "CEventInfo.h"
 #include "CHttpClient.h"
+#include "CMiscCommandInfo.h"
+#include "CachedDocument.h"
+#include "IdKeyedCache.h"
 #include "ScopedWipe.h"
 #include "VarkelCtrl.h"
 
@@ -54,9 +58,67 @@ public:
         return event_.Notification().SetNotificationHTTPInfo(&record, status);
     }
 
+    // Image and storage settings, product type. ispMisc and the SD-card
+    // volume and control are kept after each read; the rest is not kept.
+    bool GetCustomMisc(ST_VARKEL_CUSTOM_MISC_INFO* out);
+    bool SetCustomMisc(const ST_VARKEL_CUSTOM_MISC_INFO* record, int32_t* status);
+    // PUTs the window and reads the camera's brightLevel from the reply (not a
+    // ResponseStatus); false also for a reply without one.
+    bool GetCustomBright(int32_t horizontalStart, int32_t verticalStart, int32_t horizontalWidth,
+                         int32_t verticalWidth, int32_t* level, int32_t receiveTimeoutSeconds);
+    bool GetCustomStorageVolume(ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO* out);
+    bool GetCustomStorageCtrl(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* out);
+    bool SetCustomStorageCtrl(const ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* record, int32_t* status);
+    bool GetCustomProductType(ST_VARKEL_PRODUCT_TYPE_INFO* out);
+    bool GetCustomAutoExposureArea(ST_VARKEL_CUSTOM_AE_AREA_INFO* out);
+    bool SetCustomAutoExposureArea(const ST_VARKEL_CUSTOM_AE_AREA_INFO* record, int32_t* status);
+    bool GetCustomISP(ST_VARKEL_CUSTOM_ISP_INFO* out);
+    bool SetCustomISP(ST_VARKEL_CUSTOM_ISP_INFO record, int32_t* status);
+
+    // Strobe ports "/PSIA/Custom/Strobe/ports": count, look-up and write forms.
+    int32_t GetCustomStrobeCount();
+    bool GetCustomStrobeInfo(int32_t portId, ST_VARKEL_STROBE_INFO* out);
+    bool SetCustomStrobeInfo(const ST_VARKEL_STROBE_INFO* record, int32_t* status);
+    void ClearStrobeCache() noexcept { strobeCache_.Clear(); }
+
+    // The camera-trigger and misc-command areas, and the setters that hand
+    // them a record of their own.
+    CCustomTriggerInfo& CustomTrigger() noexcept { return customTrigger_; }
+    CMiscCommandInfo& MiscCommand() noexcept { return miscCommand_; }
+    bool SetCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO record, int32_t* status)
+    {
+        return customTrigger_.SetCustomTriggerInfo(&record, status);
+    }
+    bool SetCustomTriggerParamInfo(ST_VARKEL_TRIGGER_PARAM_INFO record, int32_t* status)
+    {
+        return customTrigger_.SetCustomTriggerParamInfo(&record, status);
+    }
+    bool SetCustomAutoClip(ST_VARKEL_CUSTOM_AUTO_CLIP_INFO record, int32_t* status)
+    {
+        return miscCommand_.SetCustomAutoClip(&record, status);
+    }
+    bool SetTalkInfo(ST_VARKEL_TALK_INFO record, int32_t* status) { return miscCommand_.SetTalkInfo(&record, status); }
+    bool SetCustomDenoise(ST_VARKEL_CUSTOM_DENOISE_INFO record, int32_t* status)
+    {
+        return miscCommand_.SetCustomDenoise(&record, status);
+    }
+    bool SetCustomJPGQuality(int32_t quality, int32_t* status) { return miscCommand_.SetCustomJPGQuality(quality, status); }
+
+    // The kept SD-card control (null when none), for tests.
+    const ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* CachedStorageCtrl() const noexcept { return storageControl_.Cached(); }
+
 private:
+    varkel::psia::ItemList<ST_VARKEL_STROBE_INFO> StrobePorts();
+
     CHttpClient* client_;
+    // motion cache goes here
+    varkel::psia::IdKeyedCache<ST_VARKEL_STROBE_INFO> strobeCache_;
+    varkel::psia::CachedDocument<ST_VARKEL_CUSTOM_MISC_INFO, _DVL_ISP_MISC> ispMisc_;
+    varkel::psia::CachedDocument<ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO, _DVL_CUSTOM_STORAGE_VOLUME> storageVolume_;
+    varkel::psia::CachedDocument<ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO, _DVL_STORAGE_CONTROL> storageControl_;
     // The areas below "/PSIA/Custom", in construction order; the camera
     // trigger and misc-command areas follow the event area.
     CEventInfo event_;
+    CCustomTriggerInfo customTrigger_{client_};
+    CMiscCommandInfo miscCommand_{client_};
 };

@@ -29,12 +29,16 @@ bool SendDocument(CHttpClient& client, const std::string& path, std::string_view
     ScopedWipe wipeReply(reply);
     if (!client.SendRequest(client.MakeUrl(path), reply, HTTP_VERB_PUT, document.data(), document.size()))
         return false;
+    *status = ReplyStatus(reply);
+    return true;
+}
+
+int32_t ReplyStatus(const std::string& reply)
+{
     _DVL_RESPONSE_STATUS response{};
     if (DVL_ParseResponseStatus(reply.c_str(), static_cast<int32_t>(reply.size()), &response) != DVL_OK)
-        *status = kStatusNotParsed;
-    else
-        *status = response.statusCode;   // 65535 when the camera sent none
-    return true;
+        return kStatusNotParsed;
+    return response.statusCode;   // 65535 when the camera sent none
 }
 
 } // namespace varkel::psia

@@ -117,6 +117,10 @@ bool DeleteResource(CHttpClient& client, const std::string& path);
 // as a ResponseStatus into *status (see above). True when the exchange worked.
 bool SendDocument(CHttpClient& client, const std::string& path, std::string_view document, int32_t* status);
 
+// The status a write reports for a reply: its ResponseStatus's statusCode, or
+// 5 when the reply is not a ResponseStatus.
+int32_t ReplyStatus(const std::string& reply);
+
 // Makes a document up in a zeroed 20000-byte buffer with
 // makeUp(buffer, capacity, &length) and sends it (SendDocument). A make-up
 // that fails or does not fit sets status 5 and sends nothing.

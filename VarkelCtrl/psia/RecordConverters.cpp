@@ -648,6 +648,222 @@ void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _
     info->portNo = dvl->portNo;
     info->httpAuthenticationMethod = dvl->httpAuthenticationMethod;
     info->reserved = dvl->reserved;
+ST_VARKEL_CUSTOM_TRIGGER_INFO* InitCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* info) { return Zero(info); }
+
+bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl)
+{
+    dvl->triggerDelay = info->triggerDelay;
+    dvl->triggerOnOff = info->triggerOnOff;
+    dvl->portNo = info->portNo;
+    dvl->triggerPolarity = info->triggerPolarity;
+    dvl->triggerSource = info->triggerSource;
+    dvl->triggerMode = info->triggerMode;
+    dvl->triggerParameter = info->triggerParameter;
+    dvl->triggerNoiseFilter = info->triggerNoiseFilter;
+    dvl->capturedFileSaving = info->capturedFileSaving;
+    dvl->periodicInterval = info->periodicInterval;
+    dvl->triggerImageFormat = info->triggerImageFormat;
+    dvl->triggerGainShutterTableOnOff = info->triggerGainShutterTableOnOff;
+    return CopyName(dvl->ipAddress, info->ipAddress);
+}
+
+void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl)
+{
+    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress);
+    info->triggerDelay = dvl->triggerDelay;
+    info->triggerOnOff = dvl->triggerOnOff;
+    info->portNo = dvl->portNo;
+    info->triggerPolarity = dvl->triggerPolarity;
+    info->triggerSource = dvl->triggerSource;
+    info->triggerMode = dvl->triggerMode;
+    info->triggerParameter = dvl->triggerParameter;
+    info->triggerNoiseFilter = dvl->triggerNoiseFilter;
+    info->capturedFileSaving = dvl->capturedFileSaving;
+    info->periodicInterval = dvl->periodicInterval;
+    info->triggerImageFormat = dvl->triggerImageFormat;
+    info->triggerGainShutterTableOnOff = dvl->triggerGainShutterTableOnOff;
+}
+
+ST_VARKEL_TRIGGER_PARAM_INFO* InitTriggerParamInfo(ST_VARKEL_TRIGGER_PARAM_INFO* table) { return Zero(table); }
+
+bool TriggerParamInfoToDVL(const ST_VARKEL_TRIGGER_PARAM_INFO* table, _DVL_TRIGGER_GAIN_SHUTTER_TABLE* dvl)
+{
+    dvl->gain = table->gain;
+    dvl->shutter = table->shutter;
+    dvl->increment = table->increment;
+    return CopyName(dvl->id, table->id);
+}
+
+void TriggerParamInfoFromDVL(ST_VARKEL_TRIGGER_PARAM_INFO* table, const _DVL_TRIGGER_GAIN_SHUTTER_TABLE* dvl)
+{
+    CopyNameOrAbsent(table->id, dvl->id);
+    table->gain = dvl->gain;
+    table->shutter = dvl->shutter;
+    table->increment = dvl->increment;
+}
+
+ST_VARKEL_STROBE_INFO* InitStrobeInfo(ST_VARKEL_STROBE_INFO* port) { return Zero(port); }
+
+bool StrobeInfoToDVL(const ST_VARKEL_STROBE_INFO* port, _DVL_STROBE_PORT* dvl)
+{
+    dvl->strobeOnOff = port->strobeOnOff;
+    dvl->strobePolarity = port->strobePolarity;
+    dvl->strobeMode = port->strobeMode;
+    dvl->strobeDelayMin = port->strobeDelayMin;
+    dvl->strobeDelayMax = port->strobeDelayMax;
+    dvl->strobeDelay = port->strobeDelay;
+    dvl->strobeDuration = port->strobeDuration;
+    return CopyName(dvl->id, port->id);
+}
+
+void StrobeInfoFromDVL(ST_VARKEL_STROBE_INFO* port, const _DVL_STROBE_PORT* dvl)
+{
+    CopyNameOrAbsent(port->id, dvl->id);
+    port->strobeOnOff = dvl->strobeOnOff;
+    port->strobePolarity = dvl->strobePolarity;
+    port->strobeMode = dvl->strobeMode;
+    port->strobeDelayMin = dvl->strobeDelayMin;
+    port->strobeDelayMax = dvl->strobeDelayMax;
+    port->strobeDelay = dvl->strobeDelay;
+    port->strobeDuration = dvl->strobeDuration;
+}
+
+// The public record and Dorvel's are the same ten 16-bit fields.
+static_assert(sizeof(ST_VARKEL_CUSTOM_MISC_INFO) == sizeof(_DVL_ISP_MISC));
+ST_VARKEL_CUSTOM_MISC_INFO* InitCustomMiscInfo(ST_VARKEL_CUSTOM_MISC_INFO* info) { return Zero(info); }
+
+void CustomMiscToDVL(const ST_VARKEL_CUSTOM_MISC_INFO* info, _DVL_ISP_MISC* dvl)
+{
+    dvl->autoGainMin = info->autoGainMin;
+    dvl->autoGainMax = info->autoGainMax;
+    dvl->autoGainReference = info->autoGainReference;
+    dvl->redGainValue = info->redGainValue;
+    dvl->greenGainValue = info->greenGainValue;
+    dvl->blueGainValue = info->blueGainValue;
+    dvl->autoIrisModeOnOff = info->autoIrisModeOnOff;
+    dvl->autoIrisModeSelector = info->autoIrisModeSelector;
+    dvl->irisTargetValue = info->irisTargetValue;
+    dvl->autoIrisSpeedControl = info->autoIrisSpeedControl;
+}
+
+void CustomMiscFromDVL(ST_VARKEL_CUSTOM_MISC_INFO* info, const _DVL_ISP_MISC* dvl)
+{
+    info->autoGainMin = dvl->autoGainMin;
+    info->autoGainMax = dvl->autoGainMax;
+    info->autoGainReference = dvl->autoGainReference;
+    info->redGainValue = dvl->redGainValue;
+    info->greenGainValue = dvl->greenGainValue;
+    info->blueGainValue = dvl->blueGainValue;
+    info->autoIrisModeOnOff = dvl->autoIrisModeOnOff;
+    info->autoIrisModeSelector = dvl->autoIrisModeSelector;
+    info->irisTargetValue = dvl->irisTargetValue;
+    info->autoIrisSpeedControl = dvl->autoIrisSpeedControl;
+}
+
+_DVL_BRIGHT_LEVEL* InitCustomBrightInfo(_DVL_BRIGHT_LEVEL* request, int32_t horizontalStart, int32_t horizontalWidth,
+                                        int32_t verticalStart, int32_t verticalWidth)
+{
+    Zero(request);
+    request->horizontalStart = static_cast<uint16_t>(horizontalStart);
+    request->horizontalWidth = static_cast<uint16_t>(horizontalWidth);
+    request->verticalStart = static_cast<uint16_t>(verticalStart);
+    request->verticalWidth = static_cast<uint16_t>(verticalWidth);
+    return request;
+}
+
+ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO* InitCustomStorageVolumeInfo(ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO* volume)
+{
+    return Zero(volume);
+}
+
+void CustomStorageVolumeFromDVL(ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO* volume, const _DVL_CUSTOM_STORAGE_VOLUME* dvl)
+{
+    volume->status = dvl->status;
+    volume->reserved = dvl->reserved;
+    volume->capacity = dvl->capacity;
+    volume->freeSize = dvl->freeSize;
+    volume->usedSize = dvl->usedSize;
+    volume->usePercentage = dvl->usePercentage;
+}
+
+ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* InitCustomStorageCtrlInfo(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* control)
+{
+    return Zero(control);
+}
+
+void CustomStorageCtrlInfoToDVL(const ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* control, _DVL_STORAGE_CONTROL* dvl)
+{
+    CopyText(dvl->savePrefix, control->savePrefix);
+    dvl->cyclicEnable = control->cyclicEnable;
+    dvl->record = control->record;
+    dvl->audioEnable = control->audioEnable;
+    dvl->saveTime = control->saveTime;
+}
+
+void CustomStorageCtrlInfoFromDVL(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* control, const _DVL_STORAGE_CONTROL* dvl)
+{
+    CopyText(control->savePrefix, dvl->savePrefix);
+    control->cyclicEnable = dvl->cyclicEnable;
+    control->record = dvl->record;
+    control->audioEnable = dvl->audioEnable;
+    control->saveTime = dvl->saveTime;
+}
+
+ST_VARKEL_TALK_INFO* InitTalkInfo(ST_VARKEL_TALK_INFO* talk) { return Zero(talk); }
+
+void TalkInfoToDVL(const ST_VARKEL_TALK_INFO* talk, _DVL_AUDIO_TALK_MODE* dvl)
+{
+    dvl->method = talk->method;
+    dvl->portNo = talk->portNo;
+    dvl->audioFormat = talk->audioFormat;
+}
+
+void TalkInfoFromDVL(ST_VARKEL_TALK_INFO* talk, const _DVL_AUDIO_TALK_MODE* dvl)
+{
+    talk->method = dvl->method;
+    talk->portNo = dvl->portNo;
+    talk->audioFormat = dvl->audioFormat;
+}
+
+void CustomDenoiseToDVL(const ST_VARKEL_CUSTOM_DENOISE_INFO* denoise, uint16_t* type) { *type = denoise->type; }
+
+void CustomDenoiseFromDVL(ST_VARKEL_CUSTOM_DENOISE_INFO* denoise, uint16_t type) { denoise->type = type; }
+
+void CustomAutoExposureAreaToDVL(const ST_VARKEL_CUSTOM_AE_AREA_INFO* area, _DVL_AUTO_EXPOSURE_AREA* dvl)
+{
+    dvl->startX = area->startX;
+    dvl->startY = area->startY;
+    dvl->width = area->width;
+    dvl->height = area->height;
+}
+
+void CustomAutoExposureAreaFromDVL(ST_VARKEL_CUSTOM_AE_AREA_INFO* area, const _DVL_AUTO_EXPOSURE_AREA* dvl)
+{
+    area->startX = dvl->startX;
+    area->startY = dvl->startY;
+    area->width = dvl->width;
+    area->height = dvl->height;
+}
+
+void CustomISPToDVL(const ST_VARKEL_CUSTOM_ISP_INFO* isp, _DVL_CUSTOMIZED_ISP* dvl)
+{
+    dvl->enabled = isp->enabled;
+    dvl->type = isp->type;
+    dvl->reserved = isp->reserved;
+}
+
+void CustomISPFromDVL(ST_VARKEL_CUSTOM_ISP_INFO* isp, const _DVL_CUSTOMIZED_ISP* dvl)
+{
+    isp->enabled = dvl->enabled;
+    isp->type = dvl->type;
+    isp->reserved = dvl->reserved;
+}
+
+void CustomProductTypeFromDVL(ST_VARKEL_PRODUCT_TYPE_INFO* type, const _DVL_PRODUCT_TYPE* dvl)
+{
+    CopyText(type->type, dvl->type);
+    type->resolutionWidth = dvl->resolutionWidth;
+    type->resolutionHeight = dvl->resolutionHeight;
 }
 
 } // namespace varkel::psia

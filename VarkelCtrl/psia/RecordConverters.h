@@ -127,5 +127,52 @@ void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DV
 ST_VARKEL_NOTIFICATION_HTTP_INFO* InitNotificationHTTPInfo(ST_VARKEL_NOTIFICATION_HTTP_INFO* info);
 bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl);
 void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl);
+// Vendor settings under "/PSIA/Custom/". Numbers are copied as they stand.
+ST_VARKEL_CUSTOM_TRIGGER_INFO* InitCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* info);
+// False when the trigger-image server address would be cut (the camera
+// would push to another address).
+bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl);
+void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl);
+
+ST_VARKEL_TRIGGER_PARAM_INFO* InitTriggerParamInfo(ST_VARKEL_TRIGGER_PARAM_INFO* table);
+bool TriggerParamInfoToDVL(const ST_VARKEL_TRIGGER_PARAM_INFO* table, _DVL_TRIGGER_GAIN_SHUTTER_TABLE* dvl);
+void TriggerParamInfoFromDVL(ST_VARKEL_TRIGGER_PARAM_INFO* table, const _DVL_TRIGGER_GAIN_SHUTTER_TABLE* dvl);
+
+ST_VARKEL_STROBE_INFO* InitStrobeInfo(ST_VARKEL_STROBE_INFO* port);
+// False when the id would be cut.
+bool StrobeInfoToDVL(const ST_VARKEL_STROBE_INFO* port, _DVL_STROBE_PORT* dvl);
+void StrobeInfoFromDVL(ST_VARKEL_STROBE_INFO* port, const _DVL_STROBE_PORT* dvl);
+
+ST_VARKEL_CUSTOM_MISC_INFO* InitCustomMiscInfo(ST_VARKEL_CUSTOM_MISC_INFO* info);
+void CustomMiscToDVL(const ST_VARKEL_CUSTOM_MISC_INFO* info, _DVL_ISP_MISC* dvl);
+void CustomMiscFromDVL(ST_VARKEL_CUSTOM_MISC_INFO* info, const _DVL_ISP_MISC* dvl);
+
+// The bright-level request: a window, the level fields 0.
+_DVL_BRIGHT_LEVEL* InitCustomBrightInfo(_DVL_BRIGHT_LEVEL* request, int32_t horizontalStart, int32_t horizontalWidth,
+                                        int32_t verticalStart, int32_t verticalWidth);
+
+ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO* InitCustomStorageVolumeInfo(ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO* volume);
+void CustomStorageVolumeFromDVL(ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO* volume, const _DVL_CUSTOM_STORAGE_VOLUME* dvl);
+
+// The save prefix is descriptive: cut to 31 characters either way.
+ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* InitCustomStorageCtrlInfo(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* control);
+void CustomStorageCtrlInfoToDVL(const ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* control, _DVL_STORAGE_CONTROL* dvl);
+void CustomStorageCtrlInfoFromDVL(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* control, const _DVL_STORAGE_CONTROL* dvl);
+
+ST_VARKEL_TALK_INFO* InitTalkInfo(ST_VARKEL_TALK_INFO* talk);
+void TalkInfoToDVL(const ST_VARKEL_TALK_INFO* talk, _DVL_AUDIO_TALK_MODE* dvl);
+void TalkInfoFromDVL(ST_VARKEL_TALK_INFO* talk, const _DVL_AUDIO_TALK_MODE* dvl);
+
+// Only the 16-bit type at byte 4 crosses; the record's other bytes stay.
+void CustomDenoiseToDVL(const ST_VARKEL_CUSTOM_DENOISE_INFO* denoise, uint16_t* type);
+void CustomDenoiseFromDVL(ST_VARKEL_CUSTOM_DENOISE_INFO* denoise, uint16_t type);
+
+void CustomAutoExposureAreaToDVL(const ST_VARKEL_CUSTOM_AE_AREA_INFO* area, _DVL_AUTO_EXPOSURE_AREA* dvl);
+void CustomAutoExposureAreaFromDVL(ST_VARKEL_CUSTOM_AE_AREA_INFO* area, const _DVL_AUTO_EXPOSURE_AREA* dvl);
+
+void CustomISPToDVL(const ST_VARKEL_CUSTOM_ISP_INFO* isp, _DVL_CUSTOMIZED_ISP* dvl);
+void CustomISPFromDVL(ST_VARKEL_CUSTOM_ISP_INFO* isp, const _DVL_CUSTOMIZED_ISP* dvl);
+
+void CustomProductTypeFromDVL(ST_VARKEL_PRODUCT_TYPE_INFO* type, const _DVL_PRODUCT_TYPE* dvl);
 
 } // namespace varkel::psia

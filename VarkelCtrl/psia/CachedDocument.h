@@ -1,0 +1,70 @@
+// A single settings document whose last read is kept (ispMisc, SD-card
+// control, trigger settings, talk mode): the CResourceInfo.h shapes for one
+// document with a cache of one record.
+//
+//   Read   frees the kept record, then reads the document (ReadRecord) and
+//          keeps it; a failed read leaves nothing kept.
+//   Write  reads first when nothing is kept and sends nothing when that read
+//          fails (a write from nothing would be a guess); then toDvl, make-up
+//          and PUT (WriteDocument). Status 0 or 1 keeps the record converted
+//          back from the library record that was sent, so the kept copy holds
+//          what the camera was given.
+#pragma once
+
+#include "CResourceInfo.h"
+
+#include <memory>
+#include <string>
+
+namespace varkel::psia {
+
+template <typename Record, typename Dvl>
+class CachedDocument {
+public:
+    const Record* Cached() const noexcept { return cached_.get(); }
+    void Clear() noexcept { cached_.reset(); }
+
+    template <typename Parse, typename FromDvl>
+    bool Read(CHttpClient& client, const std::string& path, Record* out, Parse&& parse, FromDvl&& fromDvl)
+    {
+        cached_.reset();
+        Record record{};
+        if (!ReadRecord<Dvl>(client, path, record, parse, fromDvl))
+            return false;
+        cached_ = std::make_unique<Record>(record);
+        if (out != nullptr)
+            *out = record;
+        return true;
+    }
+
+    // reread() is the area's own read with no output.
+    template <typename Reread, typename ToDvl, typename MakeUp, typename FromDvl>
+    bool Write(CHttpClient& client, const std::string& path, const Record& record, int32_t* status, Reread&& reread,
+               ToDvl&& toDvl, MakeUp&& makeUp, FromDvl&& fromDvl)
+    {
+        *status = 0;
+        if (!cached_)
+            reread();
+        if (!cached_)
+            return false;
+        Dvl library{};
+        if (!ConvertForWrite(toDvl, record, library)) {
+            *status = kStatusInvalidItem;
+            return false;
+        }
+        const bool sent = PutDocument(client, path, status, [&](char* buffer, uint32_t capacity, uint32_t* length) {
+            return makeUp(library, buffer, capacity, length);
+        });
+        if (sent && StatusUpdatesCache(*status)) {
+            Record kept{};
+            fromDvl(&kept, &library);
+            cached_ = std::make_unique<Record>(kept);
+        }
+        return sent;
+    }
+
+private:
+    std::unique_ptr<Record> cached_;
+};
+
+} // namespace varkel::psia
