@@ -648,6 +648,8 @@ void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _
     info->portNo = dvl->portNo;
     info->httpAuthenticationMethod = dvl->httpAuthenticationMethod;
     info->reserved = dvl->reserved;
+}
+
 ST_VARKEL_CUSTOM_TRIGGER_INFO* InitCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* info) { return Zero(info); }
 
 bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl)
