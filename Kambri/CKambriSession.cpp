@@ -49,6 +49,7 @@ bool CKambriSession::Connect(VK_HANDLE event, bool useTcp, const char* url, cons
     rtspClient_ = ourRTSPClient::createNew(*environment_, url_, this, backChannel, useTcp_);
     if (!rtspClient_)
         return false;
+    rtspClient_->setReplyTimeoutUs(int64_t{timings.replyTimeoutSeconds} * timings.msPerSecond * 1000);
 
     // Credentials from the arguments, else from the URL (never sent in it).
     std::string user2 = user_;

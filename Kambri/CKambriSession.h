@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Kambri.h"
+#include "KambriTimings.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -44,6 +45,7 @@ public:
     void SignalCaller() const;
     void EndLoop() noexcept { loopEnded_ = true; }
     void AppendMediaLine(const std::string& line);
+    KambriTimings timings;                     // set before Connect
     std::atomic<int64_t> lastVideoMs{0};       // 0 while no video frame came
     int64_t lastKeepAliveMs = 0;               // event-loop thread only
     // Guards what the caller's queries read while the loop writes it: the

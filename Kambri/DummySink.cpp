@@ -38,7 +38,7 @@ std::unique_ptr<DummySink> DummySink::createNew(UsageEnvironment& env, MediaSubs
 
 DummySink::DummySink(UsageEnvironment& env, MediaSubsession& subsession, const std::string& streamId,
                      CKambriSession* session)
-    : MediaSink(env), subsession_(subsession), session_(session)
+    : MediaSink(env, Kind::Frame), subsession_(subsession), session_(session)
 {
     session_->lastKeepAliveMs = varkel::MonotonicMs();
     header_.headerLength = sizeof(KAMBRI_FRAME_HEADER);
@@ -124,6 +124,23 @@ void DummySink::TakeSpropParameterSets()
         ParseSpsSize(sps_, spsLength_);
 }
 
+void DummySink::PublishParameterSets(unsigned char*& sps, uint32_t& spsLength, unsigned char*& pps,
+                                     uint32_t& ppsLength)
+{
+    auto publish = [this](std::vector<unsigned char>*& current, const unsigned char* store, uint32_t length) {
+        if (current == nullptr || current->size() != length || std::memcmp(current->data(), store, length) != 0) {
+            published_.emplace_back(store, store + length);
+            current = &published_.back();
+        }
+    };
+    publish(publishedSps_, sps_, spsLength_);
+    publish(publishedPps_, pps_, ppsLength_);
+    sps = publishedSps_->data();
+    spsLength = static_cast<uint32_t>(publishedSps_->size());
+    pps = publishedPps_->data();
+    ppsLength = static_cast<uint32_t>(publishedPps_->size());
+}
+
 bool DummySink::continuePlaying()
 {
     if (fSource == nullptr || receiveBuffer_ == nullptr)
@@ -201,7 +218,7 @@ void DummySink::InspectContent(const uint8_t* f, uint32_t n)
             codecKind_ = kJpeg;
         return;
     }
-    if (n >= 4 && f[0] == 0 && f[1] == 0 && f[2] == 1 && (f[3] == 0xB6 || f[3] == 0xB0)) {
+    if (n >= 4 && f[0] == 0 && f[1] == 0 && f[2] == 1 && (f[3] <= 0x2F || (f[3] >= 0xB0 && f[3] <= 0xB6))) {
         if (codecKind_ == kNone)
             codecKind_ = kMpeg4;
         return;
@@ -343,28 +360,21 @@ bool DummySink::JpegStep(const uint8_t* f, uint32_t n)
 
 bool DummySink::Mpeg4Step(const uint8_t*& f, uint32_t& n)
 {
-    while (n >= 4 && f[3] == 0xB0) {
-        if (f[0] == 0x7F) {
-            ++f;
-            --n;
-            continue;
-        }
+    while (n >= 4 && f[3] == 0xB0 && f[0] == 0x7F) {
+        ++f;
+        --n;
+    }
+    // Typed by the first configuration or VOP it carries, so a frame led by
+    // a group-of-VOP or video-object header is still a picture.
+    header_.frameType = Mpeg4VolParser::FrameType(f, n);
+    if (header_.frameType == KAMBRI_FRAME_MPEG4_VOS) {
         uint32_t w = 0;
         uint32_t h = 0;
         if (Mpeg4VolParser::PictureSize(f, n, w, h) && (w != header_.width || h != header_.height)) {
             header_.width = w;
             header_.height = h;
         }
-        break;
     }
-    if (n >= 4 && f[3] == 0xB0)
-        header_.frameType = KAMBRI_FRAME_MPEG4_VOS;
-    else if (n >= 4 && f[3] == 0xB6)
-        header_.frameType = KAMBRI_FRAME_MPEG4_VOP;
-    else if (n >= 3 && f[0] == 0 && f[1] == 0 && f[2] == 0)
-        header_.frameType = KAMBRI_FRAME_MPEG4_VOP;
-    else
-        header_.frameType = KAMBRI_FRAME_MPEG4_OTHER;
     return true;
 }
 

@@ -11,8 +11,10 @@
 #include <sys/time.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kambri::rtsp {
 class MediaSubsession;
@@ -41,6 +43,12 @@ public:
     static constexpr uint32_t kMaxBufferSize = 32u * 1024 * 1024;
     static constexpr uint32_t kMaxParameterSet = 256;
 
+    // The sink as a frame sink, or null when it is none (or null).
+    static DummySink* From(kambri::rtsp::MediaSink* sink) noexcept
+    {
+        return sink != nullptr && sink->kind() == Kind::Frame ? static_cast<DummySink*>(sink) : nullptr;
+    }
+
     static std::unique_ptr<DummySink> createNew(kambri::rtsp::UsageEnvironment& env,
                                                 kambri::rtsp::MediaSubsession& subsession,
                                                 const std::string& streamId, CKambriSession* session);
@@ -52,10 +60,11 @@ public:
     uint32_t width() const noexcept { return header_.width; }
     uint32_t height() const noexcept { return header_.height; }
     bool HasParameterSets() const noexcept { return spsLength_ > 0 && ppsLength_ > 0; }
-    unsigned char* sps() noexcept { return sps_; }
-    unsigned char* pps() noexcept { return pps_; }
-    uint32_t spsLength() const noexcept { return spsLength_; }
-    uint32_t ppsLength() const noexcept { return ppsLength_; }
+    // The stored parameter sets as copies that never change: the caller
+    // reads them after the lock is gone while the loop may store new ones.
+    // A copy is made when the store changed since the last call, and every
+    // copy lives as long as the sink.
+    void PublishParameterSets(unsigned char*& sps, uint32_t& spsLength, unsigned char*& pps, uint32_t& ppsLength);
     bool hasReceiveBuffer() const noexcept { return receiveBuffer_ != nullptr; }
 
 private:
@@ -89,5 +98,8 @@ private:
     unsigned char pps_[kMaxParameterSet] = {};
     uint32_t spsLength_ = 0;
     uint32_t ppsLength_ = 0;
+    std::deque<std::vector<unsigned char>> published_;   // element addresses stay put
+    std::vector<unsigned char>* publishedSps_ = nullptr;
+    std::vector<unsigned char>* publishedPps_ = nullptr;
     CKambriSession* session_;
 };

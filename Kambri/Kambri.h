@@ -12,12 +12,29 @@
  * Reporting
  *   What goes wrong after the connect call is reported only by setting the
  *   caller's event (a VarkelPlatform event handle; the library sets it, never
- *   resets or closes it): a refused OPTIONS, DESCRIBE, SETUP (once per
- *   failed stream) or PLAY; no video frame for the data time-out after the
- *   first one; the RTSP connection lost while playing; each video frame of
- *   a codec the library cannot type. A time-out or a lost connection also
- *   ends the session's event loop: no frames follow until the caller stops
- *   or disconnects it.
+ *   resets or closes it): a failed OPTIONS, DESCRIBE, SETUP (once per failed
+ *   stream) or PLAY, whether refused, unanswered for 30 s, answered too
+ *   large to read (a header block over 16 KiB, a body over 256 KiB) or cut
+ *   off with the connection; no video frame for the data time-out after the
+ *   first one; the RTSP connection lost while playing over TCP; each video
+ *   frame of a codec the library cannot type. A lost connection is reported
+ *   once, and the exchange goes no further. A time-out or a connection lost
+ *   while playing over TCP also ends the session's event loop: no frames
+ *   follow until the caller stops or disconnects it. Over UDP the media
+ *   outlive the RTSP connection (a server may close it after PLAY): its loss
+ *   is no failure, and the data time-out decides.
+ *
+ * Connection
+ *   A session opens one RTSP connection, at the connect call, and never
+ *   another: once it is gone, requests fail at once and the stop sends no
+ *   TEARDOWN. While frames arrive, GET_PARAMETER keeps the session alive
+ *   every 50 s, or every half of the Session time-out the server announced
+ *   when that is shorter (never more often than every 5 s).
+ *
+ * Limits
+ *   An SDP description is read up to its first KAMBRI_SDP_MAX_LINES lines
+ *   and its first KAMBRI_SDP_MAX_MEDIA media sections; further media are not
+ *   played.
  *
  * Threads
  *   Make the calls for one session from one thread at a time, and do not
@@ -88,9 +105,13 @@ static_assert(offsetof(KAMBRI_FRAME_HEADER, reserved) == 28, "KAMBRI_FRAME_HEADE
 #define KAMBRI_FRAME_H264_I 2u            /**< IDR slice (5), SEI (6), or I slice (type 1, slice_type 2 or 7) */
 #define KAMBRI_FRAME_H264_P 3u            /**< any other NAL unit */
 #define KAMBRI_FRAME_JPEG 10u             /**< a complete baseline JPEG image */
-#define KAMBRI_FRAME_MPEG4_VOS 20u        /**< MPEG-4 frame starting 00 00 01 B0 */
-#define KAMBRI_FRAME_MPEG4_VOP 21u        /**< MPEG-4 frame starting 00 00 01 B6, or 00 00 00 */
-#define KAMBRI_FRAME_MPEG4_OTHER 0xFFF0u  /**< any other MPEG-4 frame (VOL, GOV first) */
+/*
+ * MPEG-4 frames are typed by the first configuration or VOP start code they
+ * carry, whatever video object, group-of-VOP or user-data headers lead.
+ */
+#define KAMBRI_FRAME_MPEG4_VOS 20u        /**< configuration first: visual object sequence (00 00 01 B0) or VOL */
+#define KAMBRI_FRAME_MPEG4_VOP 21u        /**< VOP (00 00 01 B6) first; or only other MPEG-4 headers; or 00 00 00 */
+#define KAMBRI_FRAME_MPEG4_OTHER 0xFFF0u  /**< no MPEG-4 start code leads the frame */
 #define KAMBRI_FRAME_PCMA 100u            /**< G.711 A-law audio */
 #define KAMBRI_FRAME_PCMU 101u            /**< G.711 mu-law audio */
 #define KAMBRI_FRAME_L16 102u             /**< 16-bit linear PCM (big-endian, as sent) */
@@ -100,6 +121,11 @@ static_assert(offsetof(KAMBRI_FRAME_HEADER, reserved) == 28, "KAMBRI_FRAME_HEADE
 /** Nonzero for the frame types that carry audio. */
 #define KAMBRI_FRAME_IS_AUDIO(t) \
     (((t) >= KAMBRI_FRAME_PCMA && (t) <= KAMBRI_FRAME_L16_PT10) || (t) == KAMBRI_FRAME_AUDIO_OTHER)
+
+/** Lines of an SDP description read; the rest is ignored. */
+#define KAMBRI_SDP_MAX_LINES 4096u
+/** Media sections ("m=" lines) of an SDP description played; the rest are not. */
+#define KAMBRI_SDP_MAX_MEDIA 16u
 
 /** Longest text KAMBRI_GetMediaInfo writes, its terminating NUL included. */
 #define KAMBRI_MEDIA_INFO_MAX 4096u
@@ -209,10 +235,12 @@ KAMBRI_API bool KAMBRI_GetLastError(KAMBRI_SESSION session, char* text);
 
 /**
  * Points sps and pps at the H.264 parameter sets of the first video stream
- * that has both (as received, NAL header included, no start code) and sets
- * their lengths. The pointers stay valid until the session is stopped or
- * disconnected. Both pointers are set to null and both lengths to 0 first.
- * Returns true when both were found.
+ * that has both (as received, NAL header included, no start code; from the
+ * SDP's sprop-parameter-sets until others arrive in band) and sets their
+ * lengths. What they point at is a copy that never changes, also when new
+ * parameter sets arrive (a later call reports those), and stays valid until
+ * the session is stopped or disconnected. Both pointers are set to null and
+ * both lengths to 0 first. Returns true when both were found.
  */
 KAMBRI_API bool KAMBRI_GetSprop(KAMBRI_SESSION session, unsigned char*& sps, uint32_t& spsLength,
                                 unsigned char*& pps, uint32_t& ppsLength);

@@ -11,6 +11,9 @@
 #include <mutex>
 #include <new>
 
+static_assert(kambri::rtsp::MediaSession::kMaxLines == KAMBRI_SDP_MAX_LINES, "the SDP limits are documented");
+static_assert(kambri::rtsp::MediaSession::kMaxSubsessions == KAMBRI_SDP_MAX_MEDIA, "the SDP limits are documented");
+
 namespace {
 
 // Held only while a session is destroyed.
@@ -29,7 +32,7 @@ DummySink* FirstVideoSink(CKambriSession& session)
     if (client == nullptr || !client->scs.session)
         return nullptr;
     for (const auto& sub : client->scs.session->subsessions()) {
-        auto* sink = static_cast<DummySink*>(sub->sink);
+        DummySink* sink = DummySink::From(sub->sink);
         if (sink != nullptr && sink->IsVideoKind())
             return sink;
     }
@@ -148,12 +151,9 @@ KAMBRI_API bool KAMBRI_GetSprop(KAMBRI_SESSION handle, unsigned char*& sps, uint
     if (client == nullptr || !client->scs.session)
         return false;
     for (const auto& sub : client->scs.session->subsessions()) {
-        auto* sink = static_cast<DummySink*>(sub->sink);
+        DummySink* sink = DummySink::From(sub->sink);
         if (sink != nullptr && sink->IsVideoKind() && sink->HasParameterSets()) {
-            sps = sink->sps();
-            spsLength = sink->spsLength();
-            pps = sink->pps();
-            ppsLength = sink->ppsLength();
+            sink->PublishParameterSets(sps, spsLength, pps, ppsLength);
             return true;
         }
     }

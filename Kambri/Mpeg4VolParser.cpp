@@ -2,6 +2,33 @@
 
 #include "BitReader.h"
 
+#include "Kambri.h"
+
+uint32_t Mpeg4VolParser::FrameType(const uint8_t* f, size_t n) noexcept
+{
+    // The bit stream cannot hold 00 00 01 but as a start code, so a walk
+    // from one to the next finds them all.
+    const size_t end = n < kTypeScanBytes ? n : kTypeScanBytes;
+    bool recognised = false;
+    for (size_t i = 0; i + 3 < end; ++i) {
+        if (f[i] != 0 || f[i + 1] != 0 || f[i + 2] != 1)
+            continue;
+        const uint8_t code = f[i + 3];
+        if (code == 0xB0 || (code >= 0x20 && code <= 0x2F))
+            return KAMBRI_FRAME_MPEG4_VOS;   // a VOL brings the configuration a VOS would
+        if (code == 0xB6)
+            return KAMBRI_FRAME_MPEG4_VOP;
+        if (code <= 0x1F || (code >= 0xB1 && code <= 0xB5))
+            recognised = true;   // video object, group of VOP, user data, ...
+        else if (i == 0)
+            break;               // not MPEG-4 Part 2 at all
+        i += 3;
+    }
+    if (recognised || (n >= 3 && f[0] == 0 && f[1] == 0 && f[2] == 0))
+        return KAMBRI_FRAME_MPEG4_VOP;
+    return KAMBRI_FRAME_MPEG4_OTHER;
+}
+
 bool Mpeg4VolParser::PictureSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) noexcept
 {
     BitReader r(data, size, false);

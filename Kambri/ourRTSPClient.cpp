@@ -14,6 +14,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <mutex>
 
 using kambri::rtsp::MediaSession;
@@ -59,7 +60,7 @@ void ourRTSPClient::continueAfterOPTIONS(RtspClient* base, int resultCode, std::
 {
     auto* client = static_cast<ourRTSPClient*>(base);
     if (resultCode != 0) {
-        client->session->SignalCaller();
+        client->ReportFailure();
         return;
     }
     client->sendDescribeCommand(&ourRTSPClient::continueAfterDESCRIBE);
@@ -69,7 +70,7 @@ void ourRTSPClient::continueAfterDESCRIBE(RtspClient* base, int resultCode, std:
 {
     auto* client = static_cast<ourRTSPClient*>(base);
     if (resultCode != 0) {
-        client->session->SignalCaller();
+        client->ReportFailure();
         return;
     }
     std::unique_ptr<MediaSession> media = MediaSession::CreateNew(client->envir(), resultString);
@@ -130,8 +131,10 @@ void ourRTSPClient::continueAfterSETUP(RtspClient* base, int resultCode, std::st
     auto* client = static_cast<ourRTSPClient*>(base);
     MediaSubsession* sub = client->scs.subsession;
     if (resultCode != 0) {
-        client->session->SignalCaller();
-        client->setupNextSubsession();
+        client->ReportFailure();
+        // A refused stream is skipped; without the connection the exchange ends.
+        if (client->connected())
+            client->setupNextSubsession();
         return;
     }
     const bool isBackChannel = client->backChannel && EqualsNoCase(sub->controlPath(), "audiobackchannel");
@@ -159,7 +162,7 @@ void ourRTSPClient::continueAfterPLAY(RtspClient* base, int resultCode, std::str
 {
     auto* client = static_cast<ourRTSPClient*>(base);
     if (resultCode != 0) {
-        client->session->SignalCaller();
+        client->ReportFailure();
         return;
     }
     client->playing = true;
@@ -201,15 +204,38 @@ void ourRTSPClient::subsessionAfterPlaying(void* clientData)
         client->closeSink(*sub);
 }
 
+void ourRTSPClient::ReportFailure()
+{
+    if (!connected()) {
+        if (lossReported)
+            return;
+        lossReported = true;
+    }
+    session->SignalCaller();
+}
+
 void ourRTSPClient::connectionLost(void* clientData)
 {
     auto* client = static_cast<ourRTSPClient*>(clientData);
-    // Before PLAY, the failed request has reported it already.
-    if (client->playing) {
-        client->playing = false;
-        client->session->SignalCaller();
-        client->session->EndLoop();
+    // Before PLAY, the failed request has reported it already. A session
+    // outlives its control connection: over UDP the media go on and the data
+    // time-out decides; interleaved media ended with the connection.
+    if (!client->playing || !client->useTcp)
+        return;
+    client->playing = false;
+    client->ReportFailure();
+    client->session->EndLoop();
+}
+
+int64_t ourRTSPClient::KeepAliveIntervalMs(uint32_t announcedTimeoutSeconds, const KambriTimings& t) noexcept
+{
+    int64_t interval = int64_t{t.keepAliveSeconds} * t.msPerSecond;
+    if (announcedTimeoutSeconds > 0) {
+        const int64_t half = int64_t{announcedTimeoutSeconds} * t.msPerSecond / 2;
+        const int64_t floor = int64_t{t.minKeepAliveSeconds} * t.msPerSecond;
+        interval = std::min(interval, std::max(half, floor));
     }
+    return interval;
 }
 
 void ourRTSPClient::KeepAliveCheck(CKambriSession& session)
@@ -218,7 +244,7 @@ void ourRTSPClient::KeepAliveCheck(CKambriSession& session)
     if (client == nullptr || !client->scs.session)
         return;
     const int64_t now = varkel::MonotonicMs();
-    if (now - session.lastKeepAliveMs > kKeepAliveMs) {
+    if (now - session.lastKeepAliveMs > KeepAliveIntervalMs(client->sessionTimeoutSeconds(), session.timings)) {
         client->sendGetParameterCommand(*client->scs.session, nullptr, "");
         session.lastKeepAliveMs = now;
     }
@@ -236,7 +262,8 @@ void ourRTSPClient::Shutdown(std::unique_ptr<ourRTSPClient> client)
                 anySink = true;
             }
         }
-        if (anySink) {
+        // Without the connection there is no one to tell: no new one is made.
+        if (anySink && client->connected()) {
             client->sendTeardownCommand(*client->scs.session, nullptr);
             client->flushOutput();
         }

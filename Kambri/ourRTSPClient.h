@@ -4,6 +4,7 @@
 // back channel's Require header, and tears everything down at stop.
 #pragma once
 
+#include "KambriTimings.h"
 #include "StreamClientState.h"
 #include "rtsp/RtspClient.h"
 
@@ -16,7 +17,6 @@ class ourRTSPClient final : public kambri::rtsp::RtspClient {
 public:
     static constexpr const char* kApplicationName = "Kambri/1.0";
     static constexpr const char* kBackChannelRequire = "www.onvif.org/ver20/backchannel";
-    static constexpr int64_t kKeepAliveMs = 50000;
     static constexpr int kVideoReceiveBuffer = 2000000;
     static constexpr int kAudioReceiveBuffer = 100000;
     static constexpr int64_t kReorderThresholdUs = 2000000;
@@ -27,8 +27,12 @@ public:
 
     // Sends OPTIONS; 0 when it could not be sent (the caller was signalled).
     unsigned SendOptions(kambri::rtsp::Authenticator* authenticator);
-    // GET_PARAMETER when no keep-alive went out for kKeepAliveMs.
+    // GET_PARAMETER when no keep-alive went out for KeepAliveIntervalMs.
     static void KeepAliveCheck(CKambriSession& session);
+    // The keep-alive period: the timings' keep-alive time, or half the
+    // session time-out the server announced when that is shorter, never
+    // below the timings' minimum.
+    static int64_t KeepAliveIntervalMs(uint32_t announcedTimeoutSeconds, const KambriTimings& timings) noexcept;
     // On the caller's thread once the loop has ended: closes the sinks,
     // sends TEARDOWN when anything played, and frees the client.
     static void Shutdown(std::unique_ptr<ourRTSPClient> client);
@@ -40,6 +44,7 @@ public:
     std::string url;
     std::string serverAddress;
     bool playing = false;
+    bool lossReported = false;   // the lost connection has been reported once
 
 protected:
     bool setRequestFields(const RequestRecord& request, std::string& cmdUrl, std::string& extraHeaders) override;
@@ -56,5 +61,8 @@ private:
     static void streamTimerHandler(void* clientData);
     static void connectionLost(void* clientData);
     void setupNextSubsession();
+    // Sets the caller event for a failed request; once the connection is
+    // gone, only the first failure is reported.
+    void ReportFailure();
     void closeSink(kambri::rtsp::MediaSubsession& subsession);
 };

@@ -206,6 +206,10 @@ void CRTSPStreamCtrl::OnFrame(KAMBRI_SESSION session, uint32_t size, const unsig
         PushEmpty(kEventUnsupported);
         return;
     }
+    // Many cameras send their parameter sets only in the SDP: a picture
+    // before any in-band SPS brings them in first.
+    if (type == kFrameI && !synchronised_.load(std::memory_order_acquire))
+        DeliverSdpParameterSets(session, header);
     if (type == kFrameSps || type == kFrameMjpeg || type == kFrameVos)
         synchronised_.store(true, std::memory_order_release);
     const ByteSpan payload(buffer + header.headerLength, size - header.headerLength);
@@ -218,6 +222,31 @@ void CRTSPStreamCtrl::OnFrame(KAMBRI_SESSION session, uint32_t size, const unsig
     if (KAMBRI_GetStreamInfo(session, nullptr, &width, &height))
         UpdateResolution(width, height);
     PushSourceFrame(type, {payload}, header.clockRate, header.rtpTimestamp);
+}
+
+bool CRTSPStreamCtrl::DeliverSdpParameterSets(KAMBRI_SESSION session, const KAMBRI_FRAME_HEADER& header)
+{
+    unsigned char* sps = nullptr;
+    unsigned char* pps = nullptr;
+    uint32_t spsLength = 0;
+    uint32_t ppsLength = 0;
+    if (!KAMBRI_GetSprop(session, sps, spsLength, pps, ppsLength))
+        return false;
+    // As an in-band one arrives: start code, then the NAL unit.
+    static constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
+    const ByteSpan startCode(kStartCode, sizeof kStartCode);
+    const ByteSpan spsBytes(sps, spsLength);
+    const ByteSpan ppsBytes(pps, ppsLength);
+    StoreParameterSet(kFrameSps, {startCode, spsBytes});
+    StoreParameterSet(kFramePps, {startCode, ppsBytes});
+    synchronised_.store(true, std::memory_order_release);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (KAMBRI_GetStreamInfo(session, nullptr, &width, &height))
+        UpdateResolution(width, height);
+    PushSourceFrame(kFrameSps, {startCode, spsBytes}, header.clockRate, header.rtpTimestamp);
+    PushSourceFrame(kFramePps, {startCode, ppsBytes}, header.clockRate, header.rtpTimestamp);
+    return true;
 }
 
 } // namespace varkel::streamer

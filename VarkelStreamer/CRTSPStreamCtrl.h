@@ -1,7 +1,9 @@
 // The stream of methods 0 and 1: an RTSP URL played by the Kambri player.
 // Kambri's delivery thread hands over typed frames, which are mapped to the
-// engine's frame types and held back until a frame a decoder can start from;
-// a watch thread turns Kambri's failure signal into event 201.
+// engine's frame types and held back until a frame a decoder can start from
+// (H.264 parameter sets that came only in the SDP are delivered as in-band
+// ones would be, ahead of the first picture); a watch thread turns Kambri's
+// failure signal into event 201.
 #pragma once
 
 #include "CStreamCtrl.h"
@@ -48,6 +50,9 @@ private:
     using SharedEvent = std::shared_ptr<std::remove_pointer_t<VK_HANDLE>>;
 
     void OnFrame(KAMBRI_SESSION session, uint32_t size, const unsigned char* buffer);
+    // Delivers the session's parameter sets as SPS and PPS frames and
+    // synchronises on them; false when Kambri knows no pair.
+    bool DeliverSdpParameterSets(KAMBRI_SESSION session, const KAMBRI_FRAME_HEADER& header);
     bool StartWatch();
     void WatchThread(VK_HANDLE stop, VK_HANDLE disconnect);
     void StopWatch();

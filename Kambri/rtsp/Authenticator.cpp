@@ -136,6 +136,7 @@ Authenticator::Authenticator(std::string_view username, std::string_view passwor
 
 Authenticator::~Authenticator()
 {
+    varkel::SecureWipe(sessHa1_);
     varkel::SecureWipe(password_);
     varkel::SecureWipe(username_);
 }
@@ -192,6 +193,13 @@ bool Authenticator::TakeChallenge(const std::vector<std::string>& challenges)
         const std::string* stale = digest->Param("stale");
         stale_ = stale != nullptr && varkel::text::EqualsNoCase(*stale, "true");
         nonceCount_ = 0;
+        cnonce_ = fixedCnonce_.empty() ? RandomHex(8) : fixedCnonce_;
+        varkel::SecureWipe(sessHa1_);
+        if (sessAlgorithm_) {
+            std::string ha1Text = username_ + ":" + realm_ + ":" + password_;
+            sessHa1_ = Md5Hex(Md5Hex(ha1Text) + ":" + nonce_ + ":" + cnonce_);
+            varkel::SecureWipe(ha1Text);
+        }
         return true;
     }
     if (basic != nullptr) {
@@ -212,12 +220,15 @@ std::string Authenticator::AuthorizationValue(std::string_view method, std::stri
     if (scheme_ != Scheme::Digest)
         return {};
 
-    const std::string cnonce = fixedCnonce_.empty() ? RandomHex(8) : fixedCnonce_;
-    std::string ha1Text = username_ + ":" + realm_ + ":" + password_;
-    std::string ha1 = Md5Hex(ha1Text);
-    varkel::SecureWipe(ha1Text);
-    if (sessAlgorithm_)
-        ha1 = Md5Hex(ha1 + ":" + nonce_ + ":" + cnonce);
+    const std::string& cnonce = cnonce_;
+    std::string ha1;
+    if (sessAlgorithm_) {
+        ha1 = sessHa1_;
+    } else {
+        std::string ha1Text = username_ + ":" + realm_ + ":" + password_;
+        ha1 = Md5Hex(ha1Text);
+        varkel::SecureWipe(ha1Text);
+    }
     const std::string ha2 = Md5Hex(std::string(method) + ":" + std::string(uri));
     std::string response;
     char nc[9] = {};

@@ -29,7 +29,8 @@ public:
     // no challenge has been taken.
     std::string AuthorizationValue(std::string_view method, std::string_view uri);
 
-    // Test seam: a fixed client nonce instead of a random one.
+    // Test seam: a fixed client nonce instead of a random one (for the
+    // challenges taken after the call).
     void SetClientNonceForTest(std::string cnonce) { fixedCnonce_ = std::move(cnonce); }
 
 private:
@@ -46,6 +47,10 @@ private:
     bool qopAuth_ = false;
     bool stale_ = false;
     uint32_t nonceCount_ = 0;
+    // One client nonce per challenge, and for MD5-sess the session key made
+    // from it (RFC 2617 3.2.2.2: HA1 is computed once, with the first nonce).
+    std::string cnonce_;
+    std::string sessHa1_;
     std::string fixedCnonce_;
 };
 

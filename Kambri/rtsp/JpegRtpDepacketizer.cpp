@@ -196,14 +196,22 @@ void JpegRtpDepacketizer::Packet(const RtpPacket& pkt, bool lost, FrameWriter& o
                 return;
             CachedTables& cached = cache_[q - 128];
             if (length > 0) {
-                if (length < TablesLength(precision & 3))
-                    return;
-                tables = d + i;
                 precision &= 3;
+                if (length >= TablesLength(precision)) {
+                    tables = d + i;
+                } else if (precision == 0 && length == 64) {
+                    // A single 8-bit table: some servers send it so when
+                    // luma and chroma share it.
+                    std::memcpy(computed, d + i, 64);
+                    std::memcpy(computed + 64, d + i, 64);
+                    tables = computed;
+                } else {
+                    return;
+                }
                 if (q != 255) {   // Q 255 tables may change from frame to frame
                     cached.valid = true;
                     cached.precision = precision;
-                    cached.data.assign(d + i, d + i + TablesLength(precision));
+                    cached.data.assign(tables, tables + TablesLength(precision));
                 }
                 i += length;
             } else if (cached.valid) {

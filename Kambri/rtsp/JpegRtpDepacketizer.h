@@ -1,6 +1,7 @@
 // Motion JPEG over RTP (RFC 2435). The JPEG headers the payload leaves out are
 // rebuilt in front of the scan: quantisation tables from Q (Q < 128) or from
-// the packet (Q >= 128, cached per Q when sent with length 0 later), the
+// the packet (Q >= 128, cached per Q when sent with length 0 later; a single
+// table serves luma and chroma alike), the
 // restart interval (types 64-127), a baseline start of frame for types 0
 // (4:2:2) and 1 (4:2:0), and the default Huffman tables. A frame with a gap
 // in its fragment offsets is dropped.

@@ -8,7 +8,6 @@
 namespace kambri::rtsp {
 namespace {
 
-constexpr size_t kMaxLines = 4096;
 constexpr size_t kMaxFmtp = 32;
 constexpr size_t kMaxValue = 4096;
 

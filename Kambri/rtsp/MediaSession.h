@@ -16,6 +16,7 @@ class UsageEnvironment;
 class MediaSession {
 public:
     static constexpr size_t kMaxSubsessions = 16;
+    static constexpr size_t kMaxLines = 4096;
 
     // Null when the text has no "v=" line or no media at all is parsable.
     static std::unique_ptr<MediaSession> CreateNew(UsageEnvironment& env, std::string_view sdp);

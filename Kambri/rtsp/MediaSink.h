@@ -11,6 +11,11 @@ class UsageEnvironment;
 class MediaSink {
 public:
     using AfterPlayingFunc = void (*)(void* clientData);
+    // What a sink does with its frames; callers check it before they cast.
+    enum class Kind {
+        Frame,         // hands received frames to the caller
+        BackChannel,   // sends the caller's audio to the server
+    };
 
     virtual ~MediaSink();
     MediaSink(const MediaSink&) = delete;
@@ -19,9 +24,10 @@ public:
     bool startPlaying(RtpSource& source, AfterPlayingFunc afterFunc, void* afterClientData);
     void stopPlaying();
     UsageEnvironment& envir() const noexcept { return env_; }
+    Kind kind() const noexcept { return kind_; }
 
 protected:
-    explicit MediaSink(UsageEnvironment& env) : env_(env) {}
+    MediaSink(UsageEnvironment& env, Kind kind) : env_(env), kind_(kind) {}
     virtual bool continuePlaying() = 0;
     // The source ended: stop and tell the after-playing handler.
     static void onSourceClosure(void* clientData);
@@ -30,6 +36,7 @@ protected:
 
 private:
     UsageEnvironment& env_;
+    Kind kind_;
     AfterPlayingFunc afterFunc_ = nullptr;
     void* afterClientData_ = nullptr;
 };

@@ -104,7 +104,12 @@ void RtpSource::UpdateStats(const RtpPacket& pkt)
 void RtpSource::HandlePacket(const uint8_t* data, size_t len)
 {
     RtpPacket pkt;
-    if (!RtpPacket::Parse(data, len, pkt) || pkt.payloadType != payloadType_)
+    if (!RtpPacket::Parse(data, len, pkt))
+        return;
+    // Another payload type of the same sender (comfort noise, RFC 4733
+    // events, FEC) still takes a sequence number: it is tracked, or the gap
+    // it leaves would hold the next packets back as a loss.
+    if (pkt.payloadType != payloadType_ && (!stats_.haveSource || pkt.ssrc != stats_.ssrc))
         return;
     UpdateStats(pkt);
 
@@ -196,8 +201,13 @@ void RtpSource::Drain()
 
 void RtpSource::Process(const uint8_t* /*data*/, size_t /*len*/, const RtpPacket& pkt, bool lost)
 {
+    if (pkt.payloadType != payloadType_) {
+        lossCarried_ = lossCarried_ || lost;   // the next own packet hears of it
+        return;
+    }
     curTimestamp_ = pkt.timestamp;
-    depacketizer_->Packet(pkt, lost, writer_);
+    depacketizer_->Packet(pkt, lost || lossCarried_, writer_);
+    lossCarried_ = false;
 }
 
 void RtpSource::getNextFrame(uint8_t* to, unsigned maxSize, AfterGettingFunc afterGetting, void* afterClientData,

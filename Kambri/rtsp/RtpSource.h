@@ -96,6 +96,7 @@ private:
     bool haveNext_ = false;
     uint16_t nextSeq_ = 0;
     bool pendingLoss_ = false;
+    bool lossCarried_ = false;    // a loss seen on a packet of another payload type
     int64_t nextExt_ = 0;         // nextSeq_ counted without wrapping
     std::map<int64_t, Held> held_; // keyed by extended sequence number
     int64_t heldSinceUs_ = 0;

@@ -15,8 +15,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace kambri::rtsp {
@@ -101,6 +104,7 @@ RtspClient::RtspClient(UsageEnvironment& env, std::string_view rtspUrl, int /*ve
 
 RtspClient::~RtspClient()
 {
+    env_.taskScheduler().UnscheduleDelayedTask(replyTimer_);
     CloseConnection();
 }
 
@@ -207,23 +211,101 @@ unsigned RtspClient::SendRequest(RequestRecord request, Authenticator* authentic
     const unsigned cseq = request.cseq;
     if (!connected_) {
         if (!connecting_) {
+            // One connection per client: a session is not carried over to a
+            // new one, so after it is gone every request fails at once.
+            if (connectTried_) {
+                env_.setResultMsg("not connected");
+                Fail(request, -ENOTCONN);
+                return 0;
+            }
+            connectTried_ = true;
             int error = 0;
             if (!OpenConnection(error)) {
                 env_.setResultMsg(std::string("connection failed: ") + std::strerror(error));
-                if (request.handler != nullptr)
-                    request.handler(this, -error, std::string());
+                Fail(request, -error);
                 return 0;
             }
         }
         if (!connected_) {
+            request.deadlineUs = MonotonicUs() + replyTimeoutUs_;
             awaitingConnection_.push_back(std::move(request));
+            ArmReplyTimer();
             return cseq;
         }
     }
-    WriteRequest(request);
-    if (socket_ < 0)
+    if (!WriteRequest(request) || socket_ < 0)
         return 0;
     return cseq;
+}
+
+void RtspClient::Fail(RequestRecord& request, int error)
+{
+    if (request.handler != nullptr)
+        request.handler(this, error, std::string());
+}
+
+// A response too large to take in answers the request it names, or else the
+// oldest one waiting.
+void RtspClient::FailDropped(const RtspMessage& msg)
+{
+    if (msg.kind != RtspMessage::Kind::Response || awaitingResponse_.empty())
+        return;
+    auto it = awaitingResponse_.begin();
+    const long cseq = msg.CSeq();
+    if (cseq >= 0) {
+        auto named = it;
+        while (named != awaitingResponse_.end() && named->cseq != static_cast<unsigned long>(cseq))
+            ++named;
+        if (named != awaitingResponse_.end())
+            it = named;
+    }
+    RequestRecord request = std::move(*it);
+    awaitingResponse_.erase(it);
+    env_.setResultMsg("answer too large");
+    Fail(request, -EMSGSIZE);
+}
+
+void RtspClient::ArmReplyTimer()
+{
+    if (replyTimer_ != 0)
+        return;
+    int64_t first = INT64_MAX;
+    for (const RequestRecord& r : awaitingConnection_)
+        first = std::min(first, r.deadlineUs);
+    for (const RequestRecord& r : awaitingResponse_)
+        first = std::min(first, r.deadlineUs);
+    if (first == INT64_MAX)
+        return;
+    const int64_t delay = first - MonotonicUs();
+    replyTimer_ = env_.taskScheduler().ScheduleDelayedTask(delay < 0 ? 0 : delay, &ReplyTimeout, this);
+}
+
+void RtspClient::ReplyTimeout(void* self)
+{
+    auto* c = static_cast<RtspClient*>(self);
+    c->replyTimer_ = 0;
+    const int64_t now = MonotonicUs();
+    // Taken out first: the handlers may send requests of their own.
+    std::vector<RequestRecord> expired;
+    auto take = [&](auto& waiting) {
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            if (it->deadlineUs <= now) {
+                expired.push_back(std::move(*it));
+                it = waiting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    take(c->awaitingConnection_);
+    take(c->awaitingResponse_);
+    std::sort(expired.begin(), expired.end(),
+              [](const RequestRecord& a, const RequestRecord& b) { return a.cseq < b.cseq; });
+    if (!expired.empty())
+        c->env_.setResultMsg("no answer");
+    for (RequestRecord& r : expired)
+        c->Fail(r, -ETIMEDOUT);
+    c->ArmReplyTimer();
 }
 
 bool RtspClient::OpenConnection(int& error)
@@ -306,14 +388,13 @@ const std::string* RtspClient::SessionIdFor(const RequestRecord& r) const
     return &sessionId_;
 }
 
-void RtspClient::WriteRequest(RequestRecord& request)
+bool RtspClient::WriteRequest(RequestRecord& request)
 {
     std::string cmdUrl;
     std::string extra;
     if (!setRequestFields(request, cmdUrl, extra) || cmdUrl.empty()) {
-        if (request.handler != nullptr)
-            request.handler(this, -EINVAL, std::string());
-        return;
+        Fail(request, -EINVAL);
+        return false;
     }
     std::string text;
     text.reserve(256 + extra.size() + request.body.size());
@@ -341,17 +422,26 @@ void RtspClient::WriteRequest(RequestRecord& request)
     }
     text += "\r\n";
     text += request.body;
+    if (socket_ < 0 || output_.size() + text.size() > kMaxOutput) {
+        env_.setResultMsg("request not sent");
+        Fail(request, socket_ < 0 ? -ENOTCONN : -ENOBUFS);
+        return false;
+    }
+    request.deadlineUs = MonotonicUs() + replyTimeoutUs_;
     awaitingResponse_.push_back(std::move(request));
-    QueueOutput(text.data(), text.size());
+    ArmReplyTimer();
+    QueueOutput(text.data(), text.size());   // a failed write fails it with the rest
+    return true;
 }
 
-void RtspClient::QueueOutput(const void* data, size_t len)
+bool RtspClient::QueueOutput(const void* data, size_t len)
 {
     if (socket_ < 0 || output_.size() + len > kMaxOutput)
-        return;
+        return false;
     output_.append(static_cast<const char*>(data), len);
     if (connected_)
         TryWrite();
+    return true;
 }
 
 void RtspClient::TryWrite()
@@ -406,8 +496,7 @@ void RtspClient::CloseConnection()
     connected_ = false;
     connecting_ = false;
     output_.clear();
-    input_.clear();
-    inputStart_ = 0;
+    inputStart_ = inputEnd_ = 0;
 }
 
 void RtspClient::FailAll(int error)
@@ -417,11 +506,9 @@ void RtspClient::FailAll(int error)
     std::list<RequestRecord> pending;
     pending.swap(awaitingResponse_);
     for (RequestRecord& r : waiting)
-        if (r.handler != nullptr)
-            r.handler(this, error, std::string());
+        Fail(r, error);
     for (RequestRecord& r : pending)
-        if (r.handler != nullptr)
-            r.handler(this, error, std::string());
+        Fail(r, error);
 }
 
 void RtspClient::SocketHandler(void* self, int mask)
@@ -459,8 +546,7 @@ void RtspClient::OnConnectComplete()
     waiting.swap(awaitingConnection_);
     for (RequestRecord& r : waiting) {
         if (socket_ < 0) {
-            if (r.handler != nullptr)
-                r.handler(this, -ECONNRESET, std::string());
+            Fail(r, -ECONNRESET);
             continue;
         }
         WriteRequest(r);
@@ -470,17 +556,22 @@ void RtspClient::OnConnectComplete()
 
 void RtspClient::OnReadable()
 {
+    // One buffer for the connection's life, read into without clearing it
+    // first: at tens of reads per frame that clearing was a cost of its own.
+    if (!input_)
+        input_.reset(new uint8_t[kMaxInput + kReadChunk]);
     for (int round = 0; round < 16 && socket_ >= 0; ++round) {
-        if (input_.size() - inputStart_ >= kMaxInput) {
-            // Cannot happen with the parser's bounds; drop rather than grow.
-            input_.clear();
+        if (inputEnd_ + kReadChunk > kMaxInput + kReadChunk) {
+            std::memmove(input_.get(), input_.get() + inputStart_, inputEnd_ - inputStart_);
+            inputEnd_ -= inputStart_;
             inputStart_ = 0;
+            if (inputEnd_ >= kMaxInput) {
+                // Cannot happen with the parser's bounds; drop rather than grow.
+                inputEnd_ = 0;
+            }
         }
-        const size_t old = input_.size();
-        input_.resize(old + kReadChunk);
-        const ssize_t n = ::recv(socket_, input_.data() + old, kReadChunk, MSG_DONTWAIT);
+        const ssize_t n = ::recv(socket_, input_.get() + inputEnd_, kReadChunk, MSG_DONTWAIT);
         if (n <= 0) {
-            input_.resize(old);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
                 break;
             const int error = n == 0 ? ECONNRESET : errno;
@@ -491,28 +582,25 @@ void RtspClient::OnReadable()
                 lostFunc_(lostClientData_);
             return;
         }
-        input_.resize(old + static_cast<size_t>(n));
+        inputEnd_ += static_cast<size_t>(n);
 
-        while (socket_ >= 0 && inputStart_ < input_.size()) {
+        while (socket_ >= 0 && inputStart_ < inputEnd_) {
             RtspMessage msg;
             size_t consumed = 0;
-            const auto r = RtspMessageParser::Parse(input_.data() + inputStart_, input_.size() - inputStart_, msg,
-                                                    consumed);
+            const auto r =
+                RtspMessageParser::Parse(input_.get() + inputStart_, inputEnd_ - inputStart_, msg, consumed);
             if (r == RtspMessageParser::Result::NeedMore)
                 break;
             inputStart_ += consumed;
             if (r == RtspMessageParser::Result::Message)
                 HandleMessage(msg);
+            else if (r == RtspMessageParser::Result::Dropped)
+                FailDropped(msg);
         }
         if (socket_ < 0)
             return;
-        if (inputStart_ >= input_.size()) {
-            input_.clear();
-            inputStart_ = 0;
-        } else if (inputStart_ > kReadChunk) {
-            input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(inputStart_));
-            inputStart_ = 0;
-        }
+        if (inputStart_ >= inputEnd_)
+            inputStart_ = inputEnd_ = 0;
         if (static_cast<size_t>(n) < kReadChunk)
             break;
     }
@@ -630,6 +718,22 @@ bool RtspClient::HandleSetupResponse(RequestRecord& request, const RtspMessage& 
         sub->sessionId = id;
         if (sessionId_.empty())
             sessionId_ = id;
+        // "id;timeout=60": the server ends the session after that long without a request.
+        std::string_view params = *session;
+        size_t semi = params.find(';');
+        while (semi != std::string_view::npos) {
+            params = params.substr(semi + 1);
+            semi = params.find(';');
+            const std::string_view item = Trim(params.substr(0, semi));
+            if (item.size() > 8 && EqualsNoCase(item.substr(0, 8), "timeout=")) {
+                uint32_t seconds = 0;
+                const std::string_view v = item.substr(8);
+                const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+                if (ec == std::errc() && p != v.data() && seconds > 0)
+                    sessionTimeoutSeconds_ = sessionTimeoutSeconds_ == 0 ? seconds
+                                                                         : std::min(sessionTimeoutSeconds_, seconds);
+            }
+        }
     }
     const std::string* transport = msg.Header("Transport");
     unsigned serverPort = 0;

@@ -4,6 +4,12 @@
 // or a negative errno. Authenticates after a 401 (Basic or Digest) and keeps
 // doing so; routes interleaved RTP/RTCP to the subsessions; answers requests
 // the server sends. Request URIs never carry credentials.
+//
+// Every request hears exactly once: its answer, or a failure when the
+// connection fails or ends, when its answer is too large to take in
+// (-EMSGSIZE), when it cannot be queued, or when no answer comes within the
+// reply time-out (-ETIMEDOUT). The connection is opened once, by the first
+// request; once it is gone, requests fail at once (-ENOTCONN).
 #pragma once
 
 #include "RtspMessage.h"
@@ -16,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +41,7 @@ public:
 
     static constexpr size_t kMaxInput = 1024 * 1024;
     static constexpr size_t kMaxOutput = 1024 * 1024;
+    static constexpr int64_t kDefaultReplyTimeoutUs = 30000000;
 
     // verbosity is kept for symmetry with the caller's logging and unused;
     // the application name goes into every request's User-Agent.
@@ -66,6 +74,11 @@ public:
     int socketNum() const noexcept { return socket_; }
     in_addr serverAddress() const noexcept { return serverAddr_; }
     bool connected() const noexcept { return connected_; }
+    // How long a request waits for its answer (and for the connection).
+    void setReplyTimeoutUs(int64_t us) noexcept { replyTimeoutUs_ = us > 0 ? us : kDefaultReplyTimeoutUs; }
+    // The "timeout=" of the Session header of the SETUP answers, in seconds;
+    // 0 while none was announced.
+    uint32_t sessionTimeoutSeconds() const noexcept { return sessionTimeoutSeconds_; }
 
     // RTP/RTCP interleaved on the connection under a channel id.
     bool sendInterleaved(uint8_t channel, const uint8_t* data, size_t len);
@@ -91,6 +104,7 @@ protected:
         bool streamUsingTcp = false;
         bool streamOutgoing = false;
         int authAttempts = 0;
+        int64_t deadlineUs = 0;   // monotonic; the request fails when it passes
     };
 
     // Composes the request URL and the extra header lines (each ending in
@@ -100,8 +114,13 @@ protected:
 private:
     unsigned SendRequest(RequestRecord request, Authenticator* authenticator);
     bool OpenConnection(int& error);
-    void WriteRequest(RequestRecord& request);
-    void QueueOutput(const void* data, size_t len);
+    // False when the request failed here (its handler has been called).
+    bool WriteRequest(RequestRecord& request);
+    bool QueueOutput(const void* data, size_t len);
+    void Fail(RequestRecord& request, int error);
+    void FailDropped(const RtspMessage& msg);
+    void ArmReplyTimer();
+    static void ReplyTimeout(void* self);
     void TryWrite();
     void UpdateHandlerMask();
     void FailAll(int error);
@@ -129,12 +148,17 @@ private:
     bool connecting_ = false;
     bool connected_ = false;
     bool wasConnected_ = false;
+    bool connectTried_ = false;   // the one connection has been asked for
+    int64_t replyTimeoutUs_ = kDefaultReplyTimeoutUs;
+    TaskToken replyTimer_ = 0;
+    uint32_t sessionTimeoutSeconds_ = 0;
     unsigned nextCSeq_ = 1;
     uint8_t nextChannel_ = 0;
     std::deque<RequestRecord> awaitingConnection_;
     std::list<RequestRecord> awaitingResponse_;
-    std::vector<uint8_t> input_;
+    std::unique_ptr<uint8_t[]> input_;   // kMaxInput + one read; unread bytes at [start, end)
     size_t inputStart_ = 0;
+    size_t inputEnd_ = 0;
     std::string output_;
     Authenticator* authenticator_ = nullptr;
     std::string sessionId_;

@@ -182,8 +182,10 @@ Result RtspMessageParser::Parse(const uint8_t* data, size_t len, RtspMessage& ms
     if (headerEnd == 0) {
         if (!tooLong)
             return Result::NeedMore;
+        // The block is dropped, but whoever waits for an answer must hear of it.
+        msg.kind = start == Start::Response ? RtspMessage::Kind::Response : RtspMessage::Kind::Request;
         consumed = kMaxHeaderBytes;
-        return Result::Skipped;
+        return Result::Dropped;
     }
     const std::string_view block(reinterpret_cast<const char*>(data), headerEnd);
     const size_t firstEol = block.find('\n');
@@ -203,7 +205,7 @@ Result RtspMessageParser::Parse(const uint8_t* data, size_t len, RtspMessage& ms
         // Too large to take in: drop the header; the body is skipped as
         // garbage until the next message starts.
         consumed = headerEnd;
-        return Result::Skipped;
+        return Result::Dropped;
     }
     if (len - headerEnd < bodyLen)
         return Result::NeedMore;

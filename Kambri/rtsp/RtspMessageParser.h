@@ -21,6 +21,9 @@ public:
         NeedMore,   // the front of the input is an incomplete message
         Message,    // msg holds a message of `consumed` bytes
         Skipped,    // `consumed` bytes at the front were not a message
+        Dropped,    // a response or request too large to take in: msg.kind is
+                    // set (and its status and headers, when the header block
+                    // fitted); `consumed` bytes of it were passed over
     };
 
     // Looks at the input from its start. Interleaved data points into `data`.

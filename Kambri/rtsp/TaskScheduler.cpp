@@ -80,8 +80,8 @@ void TaskScheduler::SingleStep(int64_t maxDelayUs)
             waitUs = untilNext < 0 ? 0 : untilNext;
     }
 
-    std::vector<pollfd> fds;
-    fds.reserve(handlers_.size() + 1);
+    std::vector<pollfd>& fds = pollFds_;   // kept: no allocation per step
+    fds.clear();
     fds.push_back(pollfd{wake_.fd(), POLLIN, 0});
     for (const auto& [fd, h] : handlers_) {
         short events = 0;

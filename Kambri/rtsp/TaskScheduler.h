@@ -4,6 +4,8 @@
 
 #include "WakeFd.h"
 
+#include <poll.h>
+
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -61,6 +63,7 @@ private:
     void RunDueTasks();
 
     varkel::WakeFd wake_;
+    std::vector<pollfd> pollFds_;
     std::map<std::pair<int64_t, TaskToken>, Task> tasks_;
     std::map<TaskToken, int64_t> due_;
     std::map<int, Handler> handlers_;

@@ -2,8 +2,11 @@
 // callback against ffmpeg's demuxer ("-rtsp_transport tcp -c copy -f null"),
 // both on the same stream from GStreamer's RTSP server, in one run.
 //
-// The stream is made by ffmpeg at start-up (1920x1080, 30 fps, 10 s) and is
-// played in real time, so each side runs for about 10 seconds. Needs
+// The stream is made by ffmpeg at start-up (1920x1080, 30 fps, 60 s) and is
+// played in real time, so each side runs for about a minute. ffmpeg's CPU
+// time includes its start-up, connection and probing; an empty run (the
+// same command, ending before the first frame is copied) measures those and
+// is subtracted, so that both sides count the frames' cost alone. Needs
 // /usr/bin/python3 with GStreamer's RTSP server and ffmpeg; skipped without.
 #include "ChildProcess.h"
 #include "Kambri.h"
@@ -20,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -67,9 +71,9 @@ public:
         media_ = dir_ + "/1080p.mkv";
         const auto made = ChildProcess::Run(
             {KAMBRI_FFMPEG, "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-             "testsrc2=size=1920x1080:rate=30", "-frames:v", "300", "-c:v", "libx264", "-preset", "veryfast",
+             "testsrc2=size=1920x1080:rate=30", "-frames:v", "1800", "-c:v", "libx264", "-preset", "veryfast",
              "-pix_fmt", "yuv420p", "-g", "30", "-b:v", "6M", "-x264-params", "repeat-headers=1", media_},
-            300s);
+            600s);
         if (made.exitCode != 0) {
             why = "ffmpeg could not make the 1080p stream";
             return false;
@@ -125,7 +129,7 @@ bool PlayWithKambri(const std::string& url, double& cpu, int64_t& pictures)
     const double before = CpuSeconds(RUSAGE_SELF);
     KAMBRI_StartStream(s, &OnFrame, reinterpret_cast<uintptr_t>(&counter));
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < 60s) {
+    while (std::chrono::steady_clock::now() - start < 120s) {
         std::this_thread::sleep_for(100ms);
         const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now().time_since_epoch())
@@ -141,13 +145,17 @@ bool PlayWithKambri(const std::string& url, double& cpu, int64_t& pictures)
     return pictures > 0;
 }
 
-bool PlayWithFfmpeg(const std::string& url, double& cpu, int64_t& pictures)
+// With `empty`, ffmpeg connects and probes the stream as it does for the
+// real run, then stops before copying a frame.
+bool PlayWithFfmpeg(const std::string& url, bool empty, double& cpu, int64_t& pictures)
 {
     const double before = CpuSeconds(RUSAGE_CHILDREN);
-    const auto result = ChildProcess::Run({KAMBRI_FFMPEG, "-nostdin", "-loglevel", "error", "-nostats", "-progress",
-                                           "pipe:1", "-rtsp_transport", "tcp", "-i", url, "-c", "copy", "-f", "null",
-                                           "-"},
-                                          60s);
+    std::vector<std::string> argv = {KAMBRI_FFMPEG, "-nostdin", "-loglevel", "error", "-nostats", "-progress",
+                                     "pipe:1", "-rtsp_transport", "tcp", "-i", url, "-c", "copy"};
+    if (empty)
+        argv.insert(argv.end(), {"-frames:v", "0"});
+    argv.insert(argv.end(), {"-f", "null", "-"});
+    const auto result = ChildProcess::Run(argv, 150s);
     cpu = CpuSeconds(RUSAGE_CHILDREN) - before;
     pictures = 0;
     size_t at = 0;
@@ -155,7 +163,7 @@ bool PlayWithFfmpeg(const std::string& url, double& cpu, int64_t& pictures)
         pictures = std::atoll(result.out.c_str() + at + 6);
         at += 6;
     }
-    return result.exitCode == 0 && pictures > 0;
+    return result.exitCode == 0 && (empty || pictures > 0);
 }
 
 void BM_Rtsp1080pCpuPerFrame(benchmark::State& state)
@@ -168,22 +176,28 @@ void BM_Rtsp1080pCpuPerFrame(benchmark::State& state)
     }
     double kambriCpu = 0;
     double ffmpegCpu = 0;
+    double ffmpegEmptyCpu = 0;
     int64_t kambriPictures = 0;
     int64_t ffmpegPictures = 0;
+    int64_t emptyPictures = 0;
     for (auto _ : state) {
         if (!PlayWithKambri(fixture.url(), kambriCpu, kambriPictures) ||
-            !PlayWithFfmpeg(fixture.url(), ffmpegCpu, ffmpegPictures)) {
+            !PlayWithFfmpeg(fixture.url(), false, ffmpegCpu, ffmpegPictures) ||
+            !PlayWithFfmpeg(fixture.url(), true, ffmpegEmptyCpu, emptyPictures)) {
             state.SkipWithError("playback failed");
             return;
         }
     }
     const double kambriUs = kambriCpu * 1e6 / static_cast<double>(kambriPictures);
     const double ffmpegUs = ffmpegCpu * 1e6 / static_cast<double>(ffmpegPictures);
+    const double ffmpegFramesUs = (ffmpegCpu - ffmpegEmptyCpu) * 1e6 / static_cast<double>(ffmpegPictures);
     state.counters["kambri_frames"] = static_cast<double>(kambriPictures);
     state.counters["ffmpeg_frames"] = static_cast<double>(ffmpegPictures);
     state.counters["kambri_cpu_us_per_frame"] = kambriUs;
     state.counters["ffmpeg_cpu_us_per_frame"] = ffmpegUs;
-    state.counters["kambri_over_ffmpeg"] = kambriUs / ffmpegUs;
+    state.counters["ffmpeg_empty_run_cpu_ms"] = ffmpegEmptyCpu * 1e3;
+    state.counters["ffmpeg_frames_cpu_us_per_frame"] = ffmpegFramesUs;
+    state.counters["kambri_over_ffmpeg"] = kambriUs / ffmpegFramesUs;
 }
 
 BENCHMARK(BM_Rtsp1080pCpuPerFrame)->Iterations(1)->Unit(benchmark::kSecond);

@@ -52,6 +52,17 @@ void Make(const std::vector<std::string>& argv)
 
 } // namespace
 
+std::string DigestParam(const std::string& value, const std::string& name)
+{
+    const size_t at = value.find(name + "=");
+    if (at == std::string::npos)
+        return {};
+    size_t start = at + name.size() + 1;
+    const bool quoted = start < value.size() && value[start] == '"';
+    start += quoted ? 1 : 0;
+    return value.substr(start, value.find(quoted ? '"' : ',', start) - start);
+}
+
 const std::string& TempDir()
 {
     static TempDirHolder holder;
@@ -102,7 +113,7 @@ const Fixtures& Media()
         varkel::test::UniqueFd lock(::open((d + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
         if (!lock || ::flock(lock.get(), LOCK_EX) != 0)
             throw std::runtime_error("cannot lock the fixture directory");
-        const std::string stamp = d + "/.complete-v1";
+        const std::string stamp = d + "/.complete-v2";
         const bool made = ::access(stamp.c_str(), F_OK) == 0;
         const std::string ff = KAMBRI_FFMPEG;
         const std::vector<std::string> common = {ff, "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
@@ -131,6 +142,8 @@ const Fixtures& Media()
         f.h264BaseEs = d + "/base.h264";
         make({ff, "-nostdin", "-loglevel", "error", "-y", "-i", f.h264Base, "-c", "copy", "-bsf:v",
               "h264_mp4toannexb", "-f", "h264", f.h264BaseEs});
+        f.h264NoInband = d + "/noinband.mkv";
+        video({"-c:v", "libx264", "-profile:v", "high", "-pix_fmt", "yuv420p", "-g", "10"}, f.h264NoInband);
         f.mjpeg420 = d + "/mjpeg420.mkv";
         video({"-c:v", "mjpeg", "-pix_fmt", "yuvj420p", "-huffman", "default", "-q:v", "4"}, f.mjpeg420);
         // ffmpeg writes 4:2:2 JPEG as 2x2 luma over 1x2 chroma, which RTP/JPEG
@@ -149,6 +162,8 @@ const Fixtures& Media()
         video({"-c:v", "mpeg4", "-g", "10", "-q:v", "5"}, f.mpeg4);
         f.mpeg4Es = d + "/mpeg4.m4v";
         make({ff, "-nostdin", "-loglevel", "error", "-y", "-i", f.mpeg4, "-c", "copy", "-f", "m4v", f.mpeg4Es});
+        f.mpeg4Gov = d + "/mpeg4gov.m4v";
+        video({"-c:v", "mpeg4", "-g", "10", "-q:v", "5", "-strict", "very", "-f", "m4v"}, f.mpeg4Gov);
         auto audio = [&](const std::string& codec, const std::string& wav, const std::string& raw,
                          const std::string& rawFormat) {
             make({ff, "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",

@@ -34,10 +34,13 @@ struct Fixtures {
     std::string h264HighEs;    // the same as an Annex B elementary stream
     std::string h264Base;      // .mkv, Baseline
     std::string h264BaseEs;
+    std::string h264NoInband;  // .mkv, parameter sets only in the container (none in band)
     std::string mjpeg420;      // .mkv, MJPEG 4:2:0, default Huffman tables
     std::string mjpeg422;
     std::string mpeg4;         // .mkv, MPEG-4 Part 2
     std::string mpeg4Es;       // raw .m4v
+    std::string mpeg4Gov;      // raw .m4v as strict encoders write it: VO and VOL once (no
+                               // VOS), a group-of-VOP header before every I-VOP
     std::string pcmu;          // .wav of G.711 mu-law
     std::string pcmuRaw;
     std::string pcma;
@@ -45,6 +48,9 @@ struct Fixtures {
     std::string l16;           // .wav of 16-bit PCM, 8 kHz mono
 };
 const Fixtures& Media();
+
+// A parameter of a Digest Authorization value (quoted or not); empty when absent.
+std::string DigestParam(const std::string& value, const std::string& name);
 
 // NAL units of an Annex B stream, without start codes.
 std::vector<std::string> SplitAnnexB(const std::string& es);

@@ -2,6 +2,7 @@
 // answers, RTP parsing and reordering, and the depacketisers.
 #include "Authenticator.h"
 #include "FrameWriter.h"
+#include "KambriTestSupport.h"
 #include "H264RtpDepacketizer.h"
 #include "JpegRtpDepacketizer.h"
 #include "MediaSession.h"
@@ -108,16 +109,29 @@ TEST(RtspMessageParser, SkipsWhatCannotBeAMessage)
     EXPECT_EQ(missing[0].CSeq(), -1);
 }
 
-TEST(RtspMessageParser, BoundsAHeaderBlockWithoutEnd)
+// What is too large to take in is dropped, but reported as the response (or
+// request) it was, so that the request waiting for it can be failed.
+TEST(RtspMessageParser, ReportsWhatItDropsForSize)
 {
     Bytes input = B("RTSP/1.0 200 OK\r\n");
     input.resize(RtspMessageParser::kMaxHeaderBytes + 100, 'a');
     RtspMessage msg;
     size_t consumed = 0;
     EXPECT_EQ(RtspMessageParser::Parse(input.data(), input.size(), msg, consumed),
-              RtspMessageParser::Result::Skipped);
-    EXPECT_GT(consumed, 0u);
-    EXPECT_LE(consumed, input.size());
+              RtspMessageParser::Result::Dropped);
+    EXPECT_EQ(msg.kind, RtspMessage::Kind::Response);
+    EXPECT_EQ(consumed, RtspMessageParser::kMaxHeaderBytes);
+
+    const Bytes big = B("RTSP/1.0 200 OK\r\nCSeq: 7\r\nContent-Length: 262145\r\n\r\nv=0");
+    EXPECT_EQ(RtspMessageParser::Parse(big.data(), big.size(), msg, consumed), RtspMessageParser::Result::Dropped);
+    EXPECT_EQ(msg.kind, RtspMessage::Kind::Response);
+    EXPECT_EQ(msg.CSeq(), 7);
+    EXPECT_EQ(consumed, big.size() - 3);
+
+    const Bytes request = B("ANNOUNCE rtsp://h/x RTSP/1.0\r\nCSeq: 2\r\nContent-Length: 999999\r\n\r\n");
+    EXPECT_EQ(RtspMessageParser::Parse(request.data(), request.size(), msg, consumed),
+              RtspMessageParser::Result::Dropped);
+    EXPECT_EQ(msg.kind, RtspMessage::Kind::Request);
 }
 
 TEST(RtspUrl, StripsCredentialsFromTheRequestUrl)
@@ -181,11 +195,11 @@ TEST(Authenticator, AnswersDigestAsRfc2617Shows)
     // The example exchange of RFC 2617 section 3.5.
     Authenticator auth("Mufasa", "Circle Of Life");
     EXPECT_FALSE(auth.HasChallenge());
+    auth.SetClientNonceForTest("0a4f113b");
     ASSERT_TRUE(auth.TakeChallenge({"Basic realm=\"x\"",
                                     "Digest realm=\"testrealm@host.com\", qop=\"auth,auth-int\", "
                                     "nonce=\"dcd98b7102dd2f0e8b11d0f600bfb0c093\", "
                                     "opaque=\"5ccc069c403ebaf9f0171e9517f40e41\""}));
-    auth.SetClientNonceForTest("0a4f113b");
     const std::string value = auth.AuthorizationValue("GET", "/dir/index.html");
     EXPECT_NE(value.find("response=\"6629fae49393a05397450978507c4ef1\""), std::string::npos) << value;
     EXPECT_NE(value.find("nc=00000001"), std::string::npos);
@@ -196,6 +210,28 @@ TEST(Authenticator, AnswersDigestAsRfc2617Shows)
     ASSERT_TRUE(plain.TakeChallenge({"Digest realm=\"testrealm@host.com\", nonce=\"dcd98b7102dd2f0e8b11d0f600bfb0c093\""}));
     EXPECT_NE(plain.AuthorizationValue("GET", "/dir/index.html").find("response=\"670fd8c2df070c60b045671b8b24ff02\""),
               std::string::npos);
+}
+
+// MD5-sess: one client nonce per challenge, and the session key made from it
+// once, so every request of the challenge answers with the same key.
+TEST(Authenticator, KeepsOneClientNonceAndSessionKeyPerChallenge)
+{
+    Authenticator auth("u", "p");
+    const std::string challenge = "Digest realm=\"cam\", nonce=\"n1\", qop=\"auth\", algorithm=MD5-sess";
+    ASSERT_TRUE(auth.TakeChallenge({challenge}));
+    const auto param = &kambri::test::DigestParam;
+    const std::string first = auth.AuthorizationValue("DESCRIBE", "rtsp://h/x");
+    const std::string second = auth.AuthorizationValue("SETUP", "rtsp://h/x/t1");
+    const std::string cnonce = param(first, "cnonce");
+    ASSERT_EQ(cnonce.size(), 16u);
+    EXPECT_EQ(param(second, "cnonce"), cnonce);
+    const std::string ha1 = Md5Hex(Md5Hex("u:cam:p") + ":n1:" + cnonce);
+    EXPECT_EQ(param(second, "response"),
+              Md5Hex(ha1 + ":n1:00000002:" + cnonce + ":auth:" + Md5Hex("SETUP:rtsp://h/x/t1")));
+    EXPECT_NE(param(second, "algorithm").find("MD5-sess"), std::string::npos);
+    // A new challenge brings a new client nonce.
+    ASSERT_TRUE(auth.TakeChallenge({challenge}));
+    EXPECT_NE(param(auth.AuthorizationValue("PLAY", "rtsp://h/x"), "cnonce"), cnonce);
 }
 
 TEST(Authenticator, RefusesWhatItCannotAnswerSafely)
@@ -400,6 +436,26 @@ TEST_F(ReorderTest, PutsPacketsBackInOrderAndSkipsLostOnesAfterTheThreshold)
     EXPECT_EQ(frames[2], Bytes{3});
     EXPECT_EQ(frames[3], Bytes{6});
     EXPECT_EQ(source.stats().packetsReceived, 6u);
+}
+
+// Comfort noise, events or FEC of the same sender take sequence numbers too:
+// they are no loss and hold nothing back. Another sender's are not counted.
+TEST_F(ReorderTest, OtherPayloadTypesOfTheSenderKeepTheirPlaceInTheSequence)
+{
+    Send(10, 1);
+    Bytes s;
+    Packet({0x20}, 11, 11, false, s);
+    s[1] = 13;   // comfort noise
+    source.HandlePacket(s.data(), s.size());
+    Packet({0x20}, 500, 12, false, s);
+    s[1] = 13;
+    s[11] = 9;   // another SSRC
+    source.HandlePacket(s.data(), s.size());
+    Send(12, 2);
+    ASSERT_EQ(frames.size(), 2u) << "12 was held back as if 11 were lost";
+    EXPECT_EQ(frames[1], Bytes{2});
+    EXPECT_EQ(source.stats().packetsReceived, 3u);
+    EXPECT_EQ(source.stats().maxExtSeq & 0xFFFF, 12u);
 }
 
 } // namespace

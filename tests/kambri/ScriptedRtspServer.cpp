@@ -5,6 +5,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include "RawClient.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,6 +47,7 @@ void ScriptedRtspServer::Run()
         varkel::test::UniqueFd conn = listener_.Accept(stop_);
         if (!conn)
             return;
+        ++accepted_;
         {
             std::lock_guard<std::mutex> lock(writeLock_);
             fd_ = conn.get();
@@ -136,6 +140,22 @@ void ScriptedRtspServer::CloseConnection()
         ::shutdown(fd_, SHUT_RDWR);
 }
 
+int ScriptedRtspServer::Connections()
+{
+    // Under lock_.
+    auto probes = [this] {
+        return std::count_if(requests_.begin(), requests_.end(), [](const Request& r) { return r.method == "PROBE"; });
+    };
+    std::unique_lock<std::mutex> lock(lock_);
+    const auto before = probes();
+    lock.unlock();
+    varkel::test::RawClient probe(port());
+    probe.Send("PROBE * RTSP/1.0\r\nCSeq: 1\r\n\r\n");
+    lock.lock();
+    cv_.wait_for(lock, std::chrono::seconds(10), [&] { return probes() > before; });
+    return accepted_.load() - 1;
+}
+
 std::vector<ScriptedRtspServer::Request> ScriptedRtspServer::Requests()
 {
     std::lock_guard<std::mutex> lock(lock_);
@@ -164,6 +184,13 @@ void ScriptedRtspServer::Standard(ScriptedRtspServer& server, const Request& r, 
     } else {
         server.Reply(r, 200, "Session: 4242\r\n");
     }
+}
+
+StandardPlayback::StandardPlayback(const std::string& sdp)
+    : server([sdp](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) { ScriptedRtspServer::Standard(s, r, sdp); }),
+      player(events.handle(), true, server.Url("/stream"))
+{
+    ready = player.Start(collector) && server.WaitFor("PLAY", std::chrono::seconds(5));
 }
 
 Bytes RtpPacketBytes(uint8_t payloadType, uint16_t seq, uint32_t ts, bool marker, const Bytes& payload, uint32_t ssrc)

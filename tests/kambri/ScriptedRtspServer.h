@@ -5,10 +5,12 @@
 // thread, and the test thread sends media once PLAY was seen.
 #pragma once
 
+#include "KambriTestSupport.h"
 #include "StopSignal.h"
 #include "TcpListener.h"
 #include "UniqueFd.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -47,6 +49,10 @@ public:
 
     std::vector<Request> Requests();
     bool WaitFor(const std::string& method, std::chrono::milliseconds limit);
+    // The TCP connections clients opened so far. Call it once the client's
+    // connection is closed: a probe connection of its own, accepted after
+    // every earlier one, makes the count complete (the probe not counted).
+    int Connections();
 
     // A standard answer for every method: the SDP for DESCRIBE, the
     // client's own interleaved channels for SETUP, 200 for the rest.
@@ -63,7 +69,19 @@ private:
     std::vector<Request> requests_;
     std::mutex writeLock_;
     int fd_ = -1;   // the current connection, under writeLock_
+    std::atomic<int> accepted_{0};
     std::thread thread_;
+};
+
+// The scripted server answering every request the standard way with one SDP,
+// and a session playing it over TCP; ready once PLAY came.
+struct StandardPlayback {
+    explicit StandardPlayback(const std::string& sdp);
+    ScriptedRtspServer server;
+    EventCounter events;
+    FrameCollector collector;
+    Player player;
+    bool ready = false;
 };
 
 // An RTP packet (version 2, SSRC 0x11223344 unless given).

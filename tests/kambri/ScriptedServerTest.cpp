@@ -1,13 +1,20 @@
 // The RTSP exchange and the frame sink against the scripted server: what a
 // real server will not show on demand.
 #include "Authenticator.h"
+#include "CKambriSession.h"
 #include "KambriTestSupport.h"
 #include "ScriptedRtspServer.h"
+#include "Socket.h"
+#include "ourRTSPClient.h"
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 
 namespace kambri::test {
 namespace {
@@ -21,19 +28,20 @@ const std::string kVideoAudioSdp =
     "m=audio 0 RTP/AVP 0\r\na=control:trackID=2\r\n"
     "m=application 0 RTP/AVP 107\r\na=rtpmap:107 vnd.onvif.metadata/90000\r\na=control:trackID=3\r\n";
 
-// The interleaved RTP channel the client asked for in a SETUP.
-int ChannelOf(const ScriptedRtspServer::Request& setup)
+// The first number after `key` in a SETUP's Transport header ("interleaved="
+// for the RTP channel, "client_port=" for the RTP port); -1 when absent.
+int TransportNumber(const ScriptedRtspServer::Request& setup, const std::string& key = "interleaved=")
 {
     const std::string t = setup.Header("Transport");
-    const size_t at = t.find("interleaved=");
-    return at == std::string::npos ? -1 : std::atoi(t.c_str() + at + 12);
+    const size_t at = t.find(key);
+    return at == std::string::npos ? -1 : std::atoi(t.c_str() + at + key.size());
 }
 
 int SetupChannel(ScriptedRtspServer& server, const std::string& track)
 {
     for (const auto& r : server.Requests())
         if (r.method == "SETUP" && r.uri.find(track) != std::string::npos)
-            return ChannelOf(r);
+            return TransportNumber(r);
     return -1;
 }
 
@@ -230,14 +238,11 @@ TEST(ScriptedFrameSink, AFrameLargerThanTheBufferIsDroppedAndTheNextOneFits)
 
 TEST(ScriptedFrameSink, VideoOfAnUnknownCodecSignalsAndIsDropped)
 {
-    const std::string sdp = "v=0\r\ns=x\r\nm=video 0 RTP/AVP 98\r\na=rtpmap:98 H265/90000\r\na=control:v\r\n";
-    ScriptedRtspServer server(
-        [&](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) { ScriptedRtspServer::Standard(s, r, sdp); });
-    EventCounter events;
-    FrameCollector collector;
-    Player player(events.handle(), true, server.Url("/stream"));
-    ASSERT_TRUE(player.Start(collector));
-    ASSERT_TRUE(server.WaitFor("PLAY", 5s));
+    StandardPlayback playback("v=0\r\ns=x\r\nm=video 0 RTP/AVP 98\r\na=rtpmap:98 H265/90000\r\na=control:v\r\n");
+    ASSERT_TRUE(playback.ready);
+    ScriptedRtspServer& server = playback.server;
+    EventCounter& events = playback.events;
+    FrameCollector& collector = playback.collector;
     server.SendInterleaved(0, RtpPacketBytes(98, 1, 0, true, {0x40, 0x01, 0x0C}));
     EXPECT_TRUE(events.WaitForCount(1, 3s));
     std::this_thread::sleep_for(200ms);
@@ -271,15 +276,7 @@ TEST(ScriptedAuthentication, DigestWithQopAfter401AndNoCredentialsInRequestLines
             continue;
         EXPECT_EQ(auth.rfind("Digest ", 0), 0u);
         // Check the answer as the server would.
-        auto param = [&](const std::string& name) {
-            const size_t at = auth.find(name + "=");
-            if (at == std::string::npos)
-                return std::string();
-            size_t start = at + name.size() + 1;
-            const bool quoted = auth[start] == '"';
-            start += quoted ? 1 : 0;
-            return auth.substr(start, auth.find(quoted ? '"' : ',', start) - start);
-        };
+        auto param = [&](const std::string& name) { return DigestParam(auth, name); };
         const std::string ha1 = rtsp::Md5Hex("admin:cam:pa:ss");
         const std::string ha2 = rtsp::Md5Hex(r.method + ":" + param("uri"));
         EXPECT_EQ(param("uri"), r.uri);
@@ -399,6 +396,236 @@ TEST(Threads, StartStopAndRestartWhileFramesFlow)
         feeder.join();
         EXPECT_GE(collector.Count(), 5u);
     }
+}
+
+
+// ---------------------------------------------------------------------------
+// Server behaviours seen in the field: each failure reaches the caller
+// exactly once (or the frames flow on), and the session never opens a second
+// connection. The exchange's seconds are 50 ms long here (the test seam), so
+// a 30 s reply time-out passes in 1.5 s.
+
+constexpr int64_t kShortSecondMs = 50;
+
+// A session connected with shortened timings; disconnected on scope exit.
+class FastSession {
+public:
+    // The reply time-out is left long unless asked for, so that no other
+    // failure hides behind it.
+    FastSession(VK_HANDLE event, bool tcp, const std::string& url, bool replyTimeout)
+    {
+        auto session = std::make_unique<CKambriSession>();
+        session->timings.msPerSecond = kShortSecondMs;
+        if (!replyTimeout)
+            session->timings.replyTimeoutSeconds = 3600;
+        session->timings.keepAliveSeconds = 3600;   // only a Session time-out brings one on
+        if (session->Connect(event, tcp, url.c_str(), "", "", 0))
+            session_ = session.release();
+    }
+    ~FastSession() { KAMBRI_Disconnect(session_); }
+    KAMBRI_SESSION session() const { return session_; }
+
+private:
+    KAMBRI_SESSION session_ = nullptr;
+};
+
+const std::string kThreeStreamSdp =
+    "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=three\r\nt=0 0\r\na=control:*\r\n"
+    "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=control:trackID=1\r\n"
+    "m=audio 0 RTP/AVP 0\r\na=control:trackID=2\r\n"
+    "m=audio 0 RTP/AVP 8\r\na=control:trackID=3\r\n";
+
+std::string OversizedAnswer(const ScriptedRtspServer::Request& r)
+{
+    return "RTSP/1.0 200 OK\r\nCSeq: " + std::to_string(r.cseq) +
+           "\r\nContent-Type: application/sdp\r\nContent-Length: 300000\r\n\r\n" + std::string(300000, 'x');
+}
+
+enum class Then {
+    Wait,               // nothing more from the test
+    UdpFrames,          // frames over UDP after the server closed the connection
+    FramesForKeepAlive, // frames until a GET_PARAMETER comes
+    Pt13InsideFrame,    // an FU-A frame with a comfort-noise packet in its middle
+};
+
+struct Behaviour {
+    const char* name;
+    bool tcp;
+    const std::string* sdp;
+    // Answers a request its own way; false leaves it to the standard answer.
+    std::function<bool(ScriptedRtspServer&, const ScriptedRtspServer::Request&)> answer;
+    Then then;
+    int failures;
+    bool replyTimeout = false;   // the 30 s reply time-out (1.5 s here) is on
+};
+
+// Answers a request of that method with a body larger than the client takes.
+auto AnswerOversized(std::string method)
+{
+    return [method](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
+        if (r.method != method)
+            return false;
+        s.Send(OversizedAnswer(r));
+        return true;
+    };
+}
+
+bool CloseAfterPlay(ScriptedRtspServer& s, const ScriptedRtspServer::Request& r)
+{
+    if (r.method != "PLAY")
+        return false;
+    s.Reply(r, 200, "Session: 4242\r\n");
+    s.CloseConnection();
+    return true;
+}
+
+const Behaviour kBehaviours[] = {
+    {"OversizedOptionsAnswer", true, &kVideoAudioSdp, AnswerOversized("OPTIONS"), Then::Wait, 1},
+    {"OversizedDescribeAnswer", true, &kVideoAudioSdp, AnswerOversized("DESCRIBE"), Then::Wait, 1},
+    {"DescribeHeaderOver16KiB", false, &kVideoAudioSdp,
+     [](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
+         if (r.method != "DESCRIBE")
+             return false;
+         s.Send("RTSP/1.0 200 OK\r\nCSeq: " + std::to_string(r.cseq) + "\r\nX-Padding: " + std::string(17000, 'a') +
+                "\r\n\r\n");
+         return true;
+     },
+     Then::Wait, 1},
+    {"PlayNeverAnswered", true, &kVideoAudioSdp,
+     [](ScriptedRtspServer&, const ScriptedRtspServer::Request& r) { return r.method == "PLAY"; }, Then::Wait, 1,
+     true},
+    {"CloseDuringSecondOfThreeSetups", true, &kThreeStreamSdp,
+     [](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
+         if (r.method != "SETUP" || r.uri.find("trackID=2") == std::string::npos)
+             return false;
+         s.CloseConnection();
+         return true;
+     },
+     Then::Wait, 1},
+    {"CloseAfterPlayTcp", true, &kVideoAudioSdp, &CloseAfterPlay, Then::Wait, 1},
+    {"CloseAfterPlayUdp", false, &kVideoAudioSdp, &CloseAfterPlay, Then::UdpFrames, 0},
+    {"SessionTimeout20", true, &kVideoAudioSdp,
+     [](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
+         if (r.method != "SETUP")
+             return false;
+         s.Reply(r, 200, "Transport: " + r.Header("Transport") + "\r\nSession: 4242;timeout=20\r\n");
+         return true;
+     },
+     Then::FramesForKeepAlive, 0},
+    {"ComfortNoiseInsideH264", true, &kVideoAudioSdp, nullptr, Then::Pt13InsideFrame, 0},
+};
+
+void PrintTo(const Behaviour& b, std::ostream* os)
+{
+    *os << b.name;
+}
+
+class ServerBehaviour : public ::testing::TestWithParam<Behaviour> {};
+
+TEST_P(ServerBehaviour, FailsOnceOrPlaysOnOneConnection)
+{
+    const Behaviour& b = GetParam();
+    ScriptedRtspServer server([&](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
+        if (!b.answer || !b.answer(s, r))
+            ScriptedRtspServer::Standard(s, r, *b.sdp);
+    });
+    EventCounter events;
+    FrameCollector collector;
+    FastSession player(events.handle(), b.tcp, server.Url("/stream"), b.replyTimeout);
+    ASSERT_NE(player.session(), nullptr);
+    ASSERT_TRUE(KAMBRI_StartStream(player.session(), &FrameCollector::Callback, collector.user()));
+
+    switch (b.then) {
+    case Then::Wait:
+        break;
+    case Then::UdpFrames: {
+        ASSERT_TRUE(server.WaitFor("PLAY", 5s));
+        int port = -1;
+        for (const auto& r : server.Requests())
+            if (r.method == "SETUP" && r.uri.find("trackID=1") != std::string::npos)
+                port = TransportNumber(r, "client_port=");
+        ASSERT_GT(port, 0);
+        in_addr loopback{};
+        loopback.s_addr = htonl(INADDR_LOOPBACK);
+        int error = 0;
+        varkel::Fd udp = varkel::net::BindUdp4(loopback, 0, &error);
+        ASSERT_TRUE(udp);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr = loopback;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        // The server closed the RTSP connection after PLAY; the media go on,
+        // for longer than the keep-alive period of the Session's 60 s (1.5 s
+        // here), whose keep-alive must not open a new connection.
+        std::this_thread::sleep_for(200ms);
+        for (uint16_t i = 0; i < 50; ++i) {
+            const Bytes p = RtpPacketBytes(96, i, i * 3600u, true, {0x65, 0x88, static_cast<uint8_t>(i)});
+            ASSERT_EQ(::sendto(udp.get(), p.data(), p.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                      static_cast<ssize_t>(p.size()));
+            std::this_thread::sleep_for(40ms);
+        }
+        const auto frames = collector.WaitFor(50, 5s);
+        ASSERT_EQ(frames.size(), 50u) << "frames must keep flowing without the RTSP connection";
+        EXPECT_EQ(frames[49].payload, std::string("\0\0\0\1\x65\x88\x31", 7));
+        break;
+    }
+    case Then::FramesForKeepAlive: {
+        ASSERT_TRUE(server.WaitFor("PLAY", 5s));
+        const auto video = static_cast<uint8_t>(SetupChannel(server, "trackID=1"));
+        // The announced 20 s make a keep-alive every 10 s (0.5 s here);
+        // without them it would wait the full keep-alive time.
+        std::atomic<bool> done{false};
+        std::thread feeder([&] {
+            for (uint16_t seq = 0; !done; ++seq) {
+                server.SendInterleaved(video, RtpPacketBytes(96, seq, seq * 3600u, true, {0x41, 0xC0}));
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+        const bool seen = server.WaitFor("GET_PARAMETER", 10s);
+        done = true;
+        feeder.join();
+        EXPECT_TRUE(seen) << "no keep-alive within the announced session time-out";
+        for (const auto& r : server.Requests()) {
+            if (r.method == "GET_PARAMETER") {
+                EXPECT_EQ(r.Header("Session"), "4242");
+            }
+        }
+        break;
+    }
+    case Then::Pt13InsideFrame: {
+        ASSERT_TRUE(server.WaitFor("PLAY", 5s));
+        const auto video = static_cast<uint8_t>(SetupChannel(server, "trackID=1"));
+        server.SendInterleaved(video, RtpPacketBytes(96, 10, 900, false, {0x7C, 0x85, 1, 2}));
+        server.SendInterleaved(video, RtpPacketBytes(13, 11, 900, false, {0x20}));   // comfort noise
+        server.SendInterleaved(video, RtpPacketBytes(96, 12, 900, true, {0x7C, 0x45, 3, 4}));
+        const auto frames = collector.WaitFor(1, 5s);
+        ASSERT_EQ(frames.size(), 1u) << "the frame around the other payload type must not be held or lost";
+        EXPECT_EQ(frames[0].payload, std::string("\0\0\0\1\x65\1\2\3\4", 9));
+        break;
+    }
+    }
+
+    if (b.failures > 0) {
+        EXPECT_TRUE(events.WaitForCount(b.failures, 10s));
+    }
+    std::this_thread::sleep_for(300ms);   // room for a second report, were there one
+    EXPECT_TRUE(KAMBRI_StopStream(player.session()));
+    EXPECT_EQ(events.count(), b.failures);
+    EXPECT_EQ(server.Connections(), 1) << "one connection per session, the stop included";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ServerBehaviour, ::testing::ValuesIn(kBehaviours),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(KeepAlive, HalfTheAnnouncedSessionTimeoutWithinItsBounds)
+{
+    const KambriTimings timings;
+    const struct {
+        uint32_t announced;
+        int64_t ms;
+    } cases[] = {{0, 50000}, {20, 10000}, {60, 30000}, {100, 50000}, {200, 50000}, {9, 5000}, {4, 5000}, {1, 5000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ourRTSPClient::KeepAliveIntervalMs(c.announced, timings), c.ms) << c.announced;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace varkel::streamer::test {
 namespace {
@@ -21,7 +22,7 @@ using namespace std::chrono_literals;
 using kambri::test::GstServer;
 using kambri::test::HaveGstreamer;
 
-enum class Source { H264, Mjpeg, Mpeg4, H264Pcmu, H264L16, L16, LiveH264 };
+enum class Source { H264, Mjpeg, Mpeg4, H264Pcmu, H264L16, L16, LiveH264, H264SdpOnly, Mpeg4Gov };
 
 std::string H264From(const std::string& file)
 {
@@ -52,6 +53,12 @@ std::string Launch(Source source)
         return H264From(m.h264High) + " " + L16Pay(1);
     case Source::L16:
         return L16Pay(0);
+    case Source::H264SdpOnly:
+        // The payloader repeats nothing in band: the parameter sets are in
+        // the SDP's sprop-parameter-sets only.
+        return "filesrc location=" + m.h264NoInband + " ! matroskademux ! rtph264pay name=pay0 pt=96 config-interval=0";
+    case Source::Mpeg4Gov:
+        return "filesrc location=" + m.mpeg4Gov + " ! mpeg4videoparse ! rtpmp4vpay name=pay0 pt=96";
     case Source::LiveH264:
         // Endless, for the tests that stop, restart or lose the server.
         return "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=25/1"
@@ -405,6 +412,99 @@ TEST_P(RtspAudio, AnL16OnlyStreamDeliversNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, RtspAudio, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? std::string("Tcp") : std::string("Udp"); });
+
+// ---------------------------------------------------------------------------
+// Cameras that send their configuration differently
+
+class RtspCameraKinds : public RtspTest, public ::testing::WithParamInterface<bool /*tcp*/> {};
+
+// H.264 whose parameter sets come only in the SDP: they are delivered as SPS
+// and PPS ahead of the first picture, so the stream synchronises, decodes
+// and records as with in-band ones.
+TEST_P(RtspCameraKinds, H264WithParameterSetsOnlyInTheSdp)
+{
+    auto server = Serve(Source::H264SdpOnly);
+    char tmpl[] = "/tmp/varkel-sdp-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string file = std::string(tmpl) + "/sdp-only.avi";
+
+    void* raw = Polled(*server, GetParam());
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(STREAM_StartAVIWrite(raw, file.c_str()), STREAM_OK);
+    ASSERT_EQ(STREAM_StartStreaming(raw), STREAM_OK);
+    const std::vector<Record> records = Poll(raw, 30);
+    EXPECT_EQ(STREAM_StopAVIWrite(raw), STREAM_OK);
+    EXPECT_EQ(STREAM_DestroyStreamingHandle(raw), STREAM_OK);
+    ASSERT_GE(CountVideo(records), 30u);
+    EXPECT_EQ(CountType(records, kEventDisconnect), 0u);
+    EXPECT_EQ(CountType(records, kEventUnsupported), 0u);
+    std::vector<Record> video;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(video), [](const Record& r) { return IsVideo(r.type); });
+    ASSERT_GE(video.size(), 3u);
+    EXPECT_EQ(video[0].type, kFrameSps);
+    EXPECT_EQ(video[0].head.substr(0, 5), std::string("\0\0\0\1\x67", 5)) << Hex(video[0].head);
+    EXPECT_EQ(video[1].type, kFramePps);
+    EXPECT_EQ(video[1].head.substr(0, 5), std::string("\0\0\0\1\x68", 5)) << Hex(video[1].head);
+    EXPECT_EQ(CountType(records, kFrameSps), 1u) << "only the SDP's parameter sets, once";
+    EXPECT_GE(CountType(records, kFrameI), 1u);
+    EXPECT_GE(CountType(records, kFrameP), 10u);
+
+    const auto probe = varkel::test::ChildProcess::Run(
+        {"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
+         "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", file},
+        std::chrono::seconds(30));
+    EXPECT_EQ(probe.exitCode, 0) << probe.out;
+    EXPECT_EQ(probe.out.rfind("h264,320,240,", 0), 0u) << probe.out;
+    EXPECT_GE(std::atoi(probe.out.c_str() + 13), 10) << probe.out;
+    std::filesystem::remove_all(tmpl);
+
+    Sink& sink = sink_;
+    void* decoded = Called(*server, GetParam(), sink, STREAM_OUTPUT_BGR24);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(STREAM_StartStreaming(decoded), STREAM_OK);
+    EXPECT_TRUE(sink.WaitForVideo(20));
+    const std::vector<Record> pictures = sink.Records();
+    ASSERT_GE(CountVideo(pictures), 20u);
+    EXPECT_EQ(CountType(pictures, kEventUnsupported), 0u);
+    for (const Record& r : pictures) {
+        if (!IsVideo(r.type))
+            continue;
+        EXPECT_EQ(r.size, 320u * 240u * 3u);
+        EXPECT_EQ(r.width, 320u);
+        EXPECT_EQ(r.height, 240u);
+    }
+}
+
+// MPEG-4 from an encoder that writes a group-of-VOP header before every
+// I-VOP and its VOL without a VOS: it plays without a 203 (and so without
+// a restart at every GOP).
+TEST_P(RtspCameraKinds, Mpeg4WithGroupOfVopHeaders)
+{
+    auto server = Serve(Source::Mpeg4Gov);
+    void* h = Polled(*server, GetParam());
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(STREAM_StartStreaming(h), STREAM_OK);
+    // GStreamer packs several VOPs into one frame: fewer frames.
+    const std::vector<Record> records = Poll(h, 15);
+    ASSERT_GE(CountVideo(records), 15u);
+    EXPECT_EQ(CountType(records, kEventUnsupported), 0u);
+    EXPECT_EQ(CountType(records, kEventDisconnect), 0u);
+    const auto firstVideo =
+        std::find_if(records.begin(), records.end(), [](const Record& r) { return IsVideo(r.type); });
+    ASSERT_NE(firstVideo, records.end());
+    EXPECT_EQ(firstVideo->type, kFrameVos);
+    size_t gopLed = 0;
+    for (const Record& r : records) {
+        if (!IsVideo(r.type))
+            continue;
+        EXPECT_TRUE(r.type == kFrameVos || r.type == kFrameVop) << r.type;
+        gopLed += r.head.substr(0, 4) == std::string("\0\0\1\xB3", 4) ? 1 : 0;
+    }
+    EXPECT_GE(gopLed, 3u) << "the stream was to lead its I-VOPs with group-of-VOP headers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Transport, RtspCameraKinds, ::testing::Bool(),
                          [](const auto& p) { return p.param ? std::string("Tcp") : std::string("Udp"); });
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         if (consumed == 0 || consumed > size - pos)
             __builtin_trap();   // the parser must always move on, within the input
+        // What is dropped for its size is a response or request, never
+        // interleaved data, so the client can answer the request it was for.
+        if (r == kambri::rtsp::RtspMessageParser::Result::Dropped &&
+            msg.kind == kambri::rtsp::RtspMessage::Kind::Interleaved)
+            __builtin_trap();
         (void)msg.CSeq();
         pos += consumed;
     }
