@@ -165,11 +165,7 @@ void BackChannelSink::SendDue()
 bool BackChannelSink::CaptureOn()
 {
     std::lock_guard<std::mutex> lock(captureLock_);
-    if (captureThread_.joinable()) {
-        captureStop_.Signal();
-        captureThread_.join();
-    }
-    captureStop_.Clear();
+    JoinCapture();
     const varkel::audio::PcmFormat format{rtpTimestampFrequency(), numChannels()};
     const size_t blockBytes = size_t{format.BytesPerSecond()} * kPacketMs / 1000;
     if (blockBytes == 0)
@@ -188,6 +184,11 @@ bool BackChannelSink::CaptureOn()
 void BackChannelSink::CaptureOff()
 {
     std::lock_guard<std::mutex> lock(captureLock_);
+    JoinCapture();
+}
+
+void BackChannelSink::JoinCapture()
+{
     if (captureThread_.joinable()) {
         captureStop_.Signal();
         captureThread_.join();

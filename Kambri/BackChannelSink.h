@@ -73,6 +73,7 @@ private:
     void SendDue();
     void CaptureLoop(std::unique_ptr<varkel::audio::AudioSource> source, size_t blockBytes);
     void StopSending();
+    void JoinCapture();   // under captureLock_
 
     const bool aLaw_;
     const Clock clock_;
