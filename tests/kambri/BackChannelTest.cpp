@@ -8,7 +8,16 @@
 #include "KambriTestSupport.h"
 #include "ScriptedRtspServer.h"
 
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <chrono>
@@ -39,7 +48,7 @@ std::string BackChannelSdp(const std::string& codec, int payloadType, const std:
 // A session over TCP on the scripted server, playing; disconnected at the end.
 struct TalkSession {
     TalkSession(const std::string& sdp, const std::string& path, bool fakeClock,
-                const varkel::audio::AlsaDevice& microphone = {})
+                const varkel::audio::AlsaDevice& microphone = {}, bool tcp = true)
         : server([sdp](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
               ScriptedRtspServer::Standard(s, r, sdp);
           })
@@ -48,7 +57,7 @@ struct TalkSession {
         s->microphone = microphone;
         if (fakeClock)
             s->backChannelClock = &FakeClock;
-        if (s->Connect(events.handle(), true, server.Url(path).c_str(), "", "", 0))
+        if (s->Connect(events.handle(), tcp, server.Url(path).c_str(), "", "", 0))
             session = s.release();
         ready = session != nullptr && KAMBRI_StartStream(session, nullptr, 0) && server.WaitFor("PLAY", 5s);
     }
@@ -227,6 +236,70 @@ TEST(BackChannel, CaptureSendsTheMicrophoneInPacketsOfTwentyMilliseconds)
     EXPECT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, file.data()));
     EXPECT_TRUE(KAMBRI_StopStream(talk.session));
     EXPECT_FALSE(KAMBRI_AudioTalkOnvifOn(talk.session));   // the sink went with the stop
+}
+
+// Over UDP the packets go to port 8888 of the server, whatever port the
+// SETUP answer names. Run in a network namespace of the test's own, where
+// the port is surely free.
+constexpr char kUdpChild[] = "KAMBRI_BACKCHANNEL_UDP_CHILD";
+
+TEST(BackChannelUdp, PacketsGoToPort8888OfTheServerInsideAnOwnNamespace)
+{
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    ::setenv(kUdpChild, "1", 1);
+    varkel::test::ChildProcess::Result r;
+    try {
+        r = varkel::test::ChildProcess::Run({"/usr/bin/unshare", "-rn", self, "--gtest_filter=BackChannelUdpChild.*",
+                                             "--gtest_color=no"},
+                                            std::chrono::seconds(60));
+    } catch (const std::exception& e) {
+        ::unsetenv(kUdpChild);
+        GTEST_SKIP() << e.what();
+    }
+    ::unsetenv(kUdpChild);
+    if (r.out.find("[  SKIPPED ]") != std::string::npos || r.out.find("BackChannelUdpChild") == std::string::npos)
+        GTEST_SKIP() << "no network namespace here:\n" << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+// Runs only as the child of the test above.
+TEST(BackChannelUdpChild, FileOverUdp)
+{
+    if (std::getenv(kUdpChild) == nullptr)
+        GTEST_SKIP() << "runs inside BackChannelUdp only";
+    if (std::system("ip link set lo up >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no loopback in the namespace";
+    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(udp, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(8888);
+    ASSERT_EQ(::bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    g_fakeNowUs = 5000000;
+    TalkSession talk(BackChannelSdp("PCMA", 8), "/audioTalk", true, {}, false);
+    ASSERT_TRUE(talk.ready);
+    const std::string pcm = Samples(1000);
+    std::string path = TempDir() + "/talk-udp.pcm";
+    WriteFile(path, pcm);
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, path.data()));
+    g_fakeNowUs = 5000000 + 80000;
+
+    std::string padded = pcm + std::string(4 * 320 - pcm.size(), '\0');
+    const Bytes codes = Encode(padded, true);
+    for (size_t i = 0; i < 4; ++i) {
+        pollfd p{udp, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 5000), 1) << i;
+        uint8_t buf[2048];
+        const ssize_t n = ::recv(udp, buf, sizeof buf, 0);
+        ASSERT_EQ(n, 172) << i;
+        EXPECT_EQ(buf[1], 0x88);
+        EXPECT_EQ(Bytes(buf + 12, buf + n), Bytes(codes.begin() + long(i * 160), codes.begin() + long(i * 160 + 160)));
+    }
+    ::close(udp);
 }
 
 } // namespace
