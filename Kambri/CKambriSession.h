@@ -3,6 +3,7 @@
 // caller's callback.
 #pragma once
 
+#include "AlsaCaptureSource.h"
 #include "Kambri.h"
 #include "KambriTimings.h"
 
@@ -46,6 +47,10 @@ public:
     void EndLoop() noexcept { loopEnded_ = true; }
     void AppendMediaLine(const std::string& line);
     KambriTimings timings;                     // set before Connect
+    // The back channel's microphone and the clock its due times are read
+    // on (null: the monotonic clock); set before Connect.
+    varkel::audio::AlsaDevice microphone;
+    int64_t (*backChannelClock)() noexcept = nullptr;
     std::atomic<int64_t> lastVideoMs{0};       // 0 while no video frame came
     int64_t lastKeepAliveMs = 0;               // event-loop thread only
     // Guards what the caller's queries read while the loop writes it: the

@@ -246,9 +246,23 @@ KAMBRI_API bool KAMBRI_GetSprop(KAMBRI_SESSION session, unsigned char*& sps, uin
                                 unsigned char*& pps, uint32_t& ppsLength);
 
 /**
- * Audio back channel (sessions whose URL contains "/audioTalk"): start and
- * stop sending the microphone, or send a file of raw 16-bit PCM. Not yet
- * available in this build: each returns false.
+ * Audio back channel of a session whose URL contains "/audioTalk" and whose
+ * server offers a stream with the control "audiobackchannel" in PCMA or PCMU:
+ * 16-bit PCM becomes G.711 (A-law for PCMA, mu-law for PCMU), one RTP packet
+ * per 20 ms, sent interleaved on the RTSP connection (TCP sessions) or over
+ * UDP to port 8888 of the server. Each returns false for a null session and
+ * for a session without such a stream (yet).
+ *
+ * KAMBRI_AudioTalkOnvifOn: (re)opens the default ALSA capture device at the
+ * stream's rate and channels and starts sending it; true when it runs.
+ * KAMBRI_AudioTalkOnvifOff: stops the capture; true when the session has a
+ * back channel, also when nothing was captured.
+ * KAMBRI_AudioTalkOnvifFile: queues a whole file of raw 16-bit little-endian
+ * PCM (8,000 Hz mono: 320 bytes per packet, the last padded with zeros),
+ * the first packet due 20 ms after the call and one every 20 ms after it;
+ * the microphone's audio is dropped until the file has gone out. The file is
+ * only read. True when a back channel queued it; false for a null path or a
+ * file that cannot be read.
  */
 KAMBRI_API bool KAMBRI_AudioTalkOnvifOn(KAMBRI_SESSION session);
 KAMBRI_API bool KAMBRI_AudioTalkOnvifOff(KAMBRI_SESSION session);

@@ -2,6 +2,7 @@
 // null only; no exception leaves an export.
 #include "Kambri.h"
 
+#include "BackChannelSink.h"
 #include "CKambriSession.h"
 #include "DummySink.h"
 #include "ourRTSPClient.h"
@@ -37,6 +38,28 @@ DummySink* FirstVideoSink(CKambriSession& session)
             return sink;
     }
     return nullptr;
+}
+
+// Runs fn on every back-channel sink of the session (under the info lock,
+// so no sink goes away meanwhile); false when there is none.
+template <typename Fn>
+bool ForEachBackChannelSink(KAMBRI_SESSION handle, Fn fn)
+{
+    if (handle == nullptr)
+        return false;
+    CKambriSession& session = *Session(handle);
+    std::lock_guard<std::mutex> lock(session.infoLock);
+    ourRTSPClient* client = session.rtspClient();
+    if (client == nullptr || !client->scs.session)
+        return false;
+    bool found = false;
+    for (const auto& sub : client->scs.session->subsessions()) {
+        if (BackChannelSink* sink = BackChannelSink::From(sub->sink)) {
+            found = true;
+            fn(*sink);
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -160,19 +183,35 @@ KAMBRI_API bool KAMBRI_GetSprop(KAMBRI_SESSION handle, unsigned char*& sps, uint
     return false;
 }
 
-// The audio back channel's sender is not part of this build: with no
-// back-channel sink in any session, each of these reports false.
-KAMBRI_API bool KAMBRI_AudioTalkOnvifOn(KAMBRI_SESSION /*handle*/)
+KAMBRI_API bool KAMBRI_AudioTalkOnvifOn(KAMBRI_SESSION handle)
 {
-    return false;
+    try {
+        bool started = false;
+        const bool found = ForEachBackChannelSink(handle, [&](BackChannelSink& sink) { started = sink.CaptureOn(); });
+        return found && started;
+    } catch (...) {
+        return false;
+    }
 }
 
-KAMBRI_API bool KAMBRI_AudioTalkOnvifOff(KAMBRI_SESSION /*handle*/)
+KAMBRI_API bool KAMBRI_AudioTalkOnvifOff(KAMBRI_SESSION handle)
 {
-    return false;
+    try {
+        return ForEachBackChannelSink(handle, [](BackChannelSink& sink) { sink.CaptureOff(); });
+    } catch (...) {
+        return false;
+    }
 }
 
-KAMBRI_API bool KAMBRI_AudioTalkOnvifFile(KAMBRI_SESSION /*handle*/, char* /*path*/)
+KAMBRI_API bool KAMBRI_AudioTalkOnvifFile(KAMBRI_SESSION handle, char* path)
 {
-    return false;
+    if (path == nullptr)
+        return false;
+    try {
+        bool queued = false;
+        ForEachBackChannelSink(handle, [&](BackChannelSink& sink) { queued = sink.QueueFile(path) || queued; });
+        return queued;
+    } catch (...) {
+        return false;
+    }
 }

@@ -1,5 +1,6 @@
 #include "ourRTSPClient.h"
 
+#include "BackChannelSink.h"
 #include "CKambriSession.h"
 #include "DummySink.h"
 #include "rtsp/Authenticator.h"
@@ -138,13 +139,13 @@ void ourRTSPClient::continueAfterSETUP(RtspClient* base, int resultCode, std::st
         return;
     }
     const bool isBackChannel = client->backChannel && EqualsNoCase(sub->controlPath(), "audiobackchannel");
-    // The back channel's sender joins here with its own sink; until then its
-    // subsession is set up but has no sink.
-    std::unique_ptr<DummySink> sink;
-    if (!isBackChannel)
+    std::unique_ptr<kambri::rtsp::MediaSink> sink;
+    if (isBackChannel)
+        sink = client->MakeBackChannelSink(*sub);
+    else
         sink = DummySink::createNew(client->envir(), *sub, client->RtspClient::url(), client->session);
     if (sink && sub->readSource() != nullptr) {
-        DummySink* raw = sink.get();
+        kambri::rtsp::MediaSink* raw = sink.get();
         {
             std::lock_guard<std::mutex> lock(client->session->infoLock);
             client->scs.sinks.push_back(std::move(sink));
@@ -156,6 +157,27 @@ void ourRTSPClient::continueAfterSETUP(RtspClient* base, int resultCode, std::st
             sub->rtcpInstance()->setByeHandler(&ourRTSPClient::subsessionAfterPlaying, sub, true);
     }
     client->setupNextSubsession();
+}
+
+std::unique_ptr<kambri::rtsp::MediaSink> ourRTSPClient::MakeBackChannelSink(MediaSubsession& sub)
+{
+    auto sink = BackChannelSink::createNew(envir(), sub.rtpPayloadFormat(), sub.rtpTimestampFrequency(),
+                                           sub.codecName(), sub.numChannels(), session->backChannelClock,
+                                           session->microphone);
+    if (!sink)
+        return nullptr;
+    if (useTcp) {
+        sink->SendInterleaved(*this, sub.rtpChannelId());
+    } else {
+        // Port 8888 of the server is where the camera listens for talk,
+        // whatever server port the SETUP answer named.
+        sockaddr_in dest{};
+        dest.sin_family = AF_INET;
+        dest.sin_addr = RtspClient::serverAddress();
+        dest.sin_port = htons(kBackChannelUdpPort);
+        sink->SendToUdp(sub.rtpSocket(), dest);
+    }
+    return sink;
 }
 
 void ourRTSPClient::continueAfterPLAY(RtspClient* base, int resultCode, std::string /*resultString*/)

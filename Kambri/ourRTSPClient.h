@@ -20,6 +20,7 @@ public:
     static constexpr int kVideoReceiveBuffer = 2000000;
     static constexpr int kAudioReceiveBuffer = 100000;
     static constexpr int64_t kReorderThresholdUs = 2000000;
+    static constexpr uint16_t kBackChannelUdpPort = 8888;
 
     static std::unique_ptr<ourRTSPClient> createNew(kambri::rtsp::UsageEnvironment& env, const std::string& url,
                                                     CKambriSession* session, bool backChannel, bool useTcp);
@@ -65,4 +66,7 @@ private:
     // gone, only the first failure is reported.
     void ReportFailure();
     void closeSink(kambri::rtsp::MediaSubsession& subsession);
+    // The back channel's sender, routed over the connection or UDP; null
+    // for a codec it cannot send.
+    std::unique_ptr<kambri::rtsp::MediaSink> MakeBackChannelSink(kambri::rtsp::MediaSubsession& subsession);
 };

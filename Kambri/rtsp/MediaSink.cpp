@@ -6,7 +6,8 @@ namespace kambri::rtsp {
 
 MediaSink::~MediaSink()
 {
-    stopPlaying();
+    if (fSource != nullptr)
+        fSource->stopGettingFrames();
 }
 
 bool MediaSink::startPlaying(RtpSource& source, AfterPlayingFunc afterFunc, void* afterClientData)
@@ -21,6 +22,7 @@ bool MediaSink::startPlaying(RtpSource& source, AfterPlayingFunc afterFunc, void
 
 void MediaSink::stopPlaying()
 {
+    onStopPlaying();
     if (fSource != nullptr)
         fSource->stopGettingFrames();
     fSource = nullptr;
@@ -36,6 +38,7 @@ void MediaSink::onSourceClosure(void* clientData)
     sink->fSource = nullptr;
     sink->afterFunc_ = nullptr;
     sink->afterClientData_ = nullptr;
+    sink->onStopPlaying();
     if (fn != nullptr)
         fn(data);
 }

@@ -29,6 +29,8 @@ public:
 protected:
     MediaSink(UsageEnvironment& env, Kind kind) : env_(env), kind_(kind) {}
     virtual bool continuePlaying() = 0;
+    // Called when the sink stops playing (not from the base's destructor).
+    virtual void onStopPlaying() {}
     // The source ended: stop and tell the after-playing handler.
     static void onSourceClosure(void* clientData);
 

@@ -70,8 +70,16 @@ void ScriptedRtspServer::Run()
                     break;
                 const std::string raw(input.begin(), input.begin() + static_cast<long>(consumed));
                 input.erase(input.begin(), input.begin() + static_cast<long>(consumed));
+                if (r == rtsp::RtspMessageParser::Result::Message && msg.kind == rtsp::RtspMessage::Kind::Interleaved) {
+                    {
+                        std::lock_guard<std::mutex> lock(lock_);
+                        interleaved_.emplace_back(msg.channel, Bytes(msg.data, msg.data + msg.dataLength));
+                    }
+                    cv_.notify_all();
+                    continue;
+                }
                 if (r != rtsp::RtspMessageParser::Result::Message || msg.kind != rtsp::RtspMessage::Kind::Request)
-                    continue;   // RTCP from the client, or stray bytes
+                    continue;   // stray bytes
                 Request req;
                 req.method = msg.method;
                 req.uri = msg.uri;
@@ -171,6 +179,27 @@ bool ScriptedRtspServer::WaitFor(const std::string& method, std::chrono::millise
                 return true;
         return false;
     });
+}
+
+bool ScriptedRtspServer::WaitForInterleaved(uint8_t channel, size_t count, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(lock_);
+    return cv_.wait_for(lock, limit, [&] {
+        size_t n = 0;
+        for (const auto& [ch, packet] : interleaved_)
+            n += ch == channel ? 1 : 0;
+        return n >= count;
+    });
+}
+
+std::vector<Bytes> ScriptedRtspServer::Interleaved(uint8_t channel)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    std::vector<Bytes> out;
+    for (const auto& [ch, packet] : interleaved_)
+        if (ch == channel)
+            out.push_back(packet);
+    return out;
 }
 
 void ScriptedRtspServer::Standard(ScriptedRtspServer& server, const Request& r, const std::string& sdp)

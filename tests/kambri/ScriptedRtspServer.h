@@ -48,6 +48,10 @@ public:
     void CloseConnection();
 
     std::vector<Request> Requests();
+    // Interleaved packets the client sent on a channel, in order; waits
+    // until there are at least count of them (false on time-out).
+    bool WaitForInterleaved(uint8_t channel, size_t count, std::chrono::milliseconds limit);
+    std::vector<Bytes> Interleaved(uint8_t channel);
     bool WaitFor(const std::string& method, std::chrono::milliseconds limit);
     // The TCP connections clients opened so far. Call it once the client's
     // connection is closed: a probe connection of its own, accepted after
@@ -67,6 +71,7 @@ private:
     std::mutex lock_;
     std::condition_variable cv_;
     std::vector<Request> requests_;
+    std::vector<std::pair<uint8_t, Bytes>> interleaved_;   // under lock_
     std::mutex writeLock_;
     int fd_ = -1;   // the current connection, under writeLock_
     std::atomic<int> accepted_{0};

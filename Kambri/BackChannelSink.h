@@ -1,0 +1,92 @@
+// Sender of the audio back channel: takes 16-bit PCM from the microphone
+// (a capture thread of its own) or from a raw PCM file, encodes it as G.711
+// in the law the subsession names (A-law for PCMA, mu-law for PCMU) and sends
+// one RTP packet per entry at its due time on the session's event-loop
+// thread. The loop sleeps until the head entry is due or an entry is queued.
+#pragma once
+
+#include "AlsaCaptureSource.h"
+#include "rtsp/RtpSink.h"
+#include "rtsp/TaskScheduler.h"
+
+#include "WakeFd.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class BackChannelSink final : public kambri::rtsp::RtpSink {
+public:
+    enum class EntryKind : int32_t { Audio = 0, EndOfFile = 1 };
+    // Microseconds on the clock the due times are compared on.
+    using Clock = int64_t (*)() noexcept;
+
+    static constexpr uint32_t kPacketMs = 20;
+    static constexpr size_t kFilePieceBytes = 320;   // 20 ms at 8,000 Hz, one channel
+    static constexpr int64_t kFilePieceUs = 20000;
+
+    // Null for a codec other than PCMA or PCMU, or when the wake-up cannot
+    // be made. clock null: the monotonic clock.
+    static std::unique_ptr<BackChannelSink> createNew(kambri::rtsp::UsageEnvironment& env, uint8_t payloadType,
+                                                      uint32_t frequency, const std::string& codecName,
+                                                      uint32_t channels, Clock clock,
+                                                      varkel::audio::AlsaDevice microphone);
+    static BackChannelSink* From(kambri::rtsp::MediaSink* sink) noexcept
+    {
+        return sink != nullptr && sink->kind() == Kind::BackChannel ? static_cast<BackChannelSink*>(sink) : nullptr;
+    }
+    ~BackChannelSink() override;
+
+    // Any thread. Encodes bytes / 2 samples and queues them due at dueUs;
+    // returns the number of entries queued after this one.
+    size_t QueueAudio(const uint8_t* pcm, size_t bytes, int64_t dueUs, EntryKind kind);
+    // Caller's thread: the whole file, one 20 ms piece due every 20 ms from
+    // now, then the end of the file. False when it cannot be read.
+    bool QueueFile(const char* path);
+    // Caller's thread: (re)opens the microphone and starts capturing; false
+    // when it cannot be opened. Off stops and closes it (idempotent).
+    bool CaptureOn();
+    void CaptureOff();
+
+    bool fileTalk() const noexcept { return fileTalk_.load(); }
+    bool aLaw() const noexcept { return aLaw_; }
+    int64_t Now() const noexcept { return clock_(); }
+
+private:
+    struct Entry {
+        std::vector<uint8_t> data;   // G.711 codes
+        int64_t dueUs;
+        EntryKind kind;
+    };
+
+    BackChannelSink(kambri::rtsp::UsageEnvironment& env, uint8_t payloadType, uint32_t frequency, uint32_t channels,
+                    bool aLaw, Clock clock, varkel::audio::AlsaDevice microphone);
+    bool continuePlaying() override;
+    void onStopPlaying() override;
+    static void SendStep(void* self);
+    static void QueuedHandler(void* self, int mask);
+    void SendDue();
+    void CaptureLoop(std::unique_ptr<varkel::audio::AudioSource> source, size_t blockBytes);
+    void StopSending();
+    void JoinCapture();   // under captureLock_
+
+    const bool aLaw_;
+    const Clock clock_;
+    const varkel::audio::AlsaDevice microphone_;
+
+    std::mutex queueLock_;
+    std::deque<Entry> queue_;
+    std::atomic<bool> fileTalk_{false};
+    varkel::WakeFd queued_;                   // wakes the loop when an entry is queued
+    bool sending_ = false;                    // loop thread only
+    kambri::rtsp::TaskToken sendTask_ = 0;    // loop thread only
+
+    std::mutex captureLock_;                  // serialises on and off
+    varkel::WakeFd captureStop_;
+    std::thread captureThread_;
+};

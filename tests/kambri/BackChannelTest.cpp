@@ -1,0 +1,306 @@
+// The audio back channel against the scripted server: what goes out on the
+// wire (law, payload type, sizes, marker, sequence numbers, timestamps), when
+// each packet is due (on a clock the test drives), the microphone from an
+// ALSA file PCM, and sessions that have no back channel.
+#include "BackChannelSink.h"
+#include "CKambriSession.h"
+#include "G711.h"
+#include "KambriTestSupport.h"
+#include "ScriptedRtspServer.h"
+
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kambri::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The clock the back channel's due times are read on; the test moves it.
+std::atomic<int64_t> g_fakeNowUs{0};
+int64_t FakeClock() noexcept
+{
+    return g_fakeNowUs.load();
+}
+
+std::string BackChannelSdp(const std::string& codec, int payloadType, const std::string& control = "audiobackchannel")
+{
+    return "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=talk\r\nt=0 0\r\na=control:*\r\n"
+           "m=audio 0 RTP/AVP " + std::to_string(payloadType) + "\r\na=rtpmap:" + std::to_string(payloadType) + " " +
+           codec + "/8000\r\na=control:" + control + "\r\na=sendonly\r\n";
+}
+
+// A session over TCP on the scripted server, playing; disconnected at the end.
+struct TalkSession {
+    TalkSession(const std::string& sdp, const std::string& path, bool fakeClock,
+                const varkel::audio::AlsaDevice& microphone = {}, bool tcp = true)
+        : server([sdp](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
+              ScriptedRtspServer::Standard(s, r, sdp);
+          })
+    {
+        auto s = std::make_unique<CKambriSession>();
+        s->microphone = microphone;
+        if (fakeClock)
+            s->backChannelClock = &FakeClock;
+        if (s->Connect(events.handle(), tcp, server.Url(path).c_str(), "", "", 0))
+            session = s.release();
+        ready = session != nullptr && KAMBRI_StartStream(session, nullptr, 0) && server.WaitFor("PLAY", 5s);
+    }
+    ~TalkSession() { KAMBRI_Disconnect(session); }
+
+    ScriptedRtspServer server;
+    EventCounter events;
+    KAMBRI_SESSION session = nullptr;
+    bool ready = false;
+};
+
+uint16_t Seq(const Bytes& p)
+{
+    return static_cast<uint16_t>(p[2] << 8 | p[3]);
+}
+uint32_t Timestamp(const Bytes& p)
+{
+    return uint32_t{p[4]} << 24 | uint32_t{p[5]} << 16 | uint32_t{p[6]} << 8 | p[7];
+}
+
+// Little-endian 16-bit samples spread over the whole range.
+std::string Samples(size_t bytes)
+{
+    std::string out(bytes, '\0');
+    for (size_t i = 0; i + 1 < bytes; i += 2) {
+        const auto v = static_cast<uint16_t>(static_cast<int16_t>((i * 977) % 65536 - 32768));
+        out[i] = static_cast<char>(v & 0xFF);
+        out[i + 1] = static_cast<char>(v >> 8);
+    }
+    return out;
+}
+
+Bytes Encode(const std::string& pcm, bool aLaw)
+{
+    Bytes out;
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+        const auto s = static_cast<int16_t>(static_cast<uint8_t>(pcm[i]) | static_cast<uint8_t>(pcm[i + 1]) << 8);
+        out.push_back(aLaw ? varkel::g711::LinearToALaw(s) : varkel::g711::LinearToMuLaw(s));
+    }
+    return out;
+}
+
+struct LawCase {
+    const char* codec;
+    int payloadType;
+    bool aLaw;
+};
+
+class FileTalk : public ::testing::TestWithParam<LawCase> {};
+
+// 1,000 bytes: four packets of 160 codes due 20, 40, 60 and 80 ms after the
+// call, the last from 40 file bytes and 280 zero bytes; each one leaves only
+// once the clock reaches its due time.
+TEST_P(FileTalk, AFileGoesOutInPacketsOfTwentyMillisecondsAtTheirDueTimes)
+{
+    const LawCase c = GetParam();
+    g_fakeNowUs = 1000000000;
+    TalkSession talk(BackChannelSdp(c.codec, c.payloadType), "/audioTalk", true);
+    ASSERT_TRUE(talk.ready);
+
+    const std::string pcm = Samples(1000);
+    std::string path = TempDir() + "/talk-" + c.codec + ".pcm";
+    WriteFile(path, pcm);
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, path.data()));
+
+    // Each step of the clock lets exactly the packets due by then go out.
+    for (size_t due = 1; due <= 4; ++due) {
+        g_fakeNowUs = 1000000000 + int64_t(due) * 20000;
+        ASSERT_TRUE(talk.server.WaitForInterleaved(0, due, 5s)) << due;
+        EXPECT_EQ(talk.server.Interleaved(0).size(), due);
+    }
+    const std::vector<Bytes> packets = talk.server.Interleaved(0);
+    ASSERT_EQ(packets.size(), 4u);
+
+    std::string padded = pcm + std::string(4 * 320 - pcm.size(), '\0');
+    const Bytes codes = Encode(padded, c.aLaw);
+    for (size_t i = 0; i < packets.size(); ++i) {
+        const Bytes& p = packets[i];
+        ASSERT_EQ(p.size(), 12u + 160u);
+        EXPECT_EQ(p[0], 0x80);
+        EXPECT_EQ(p[1], 0x80 | c.payloadType);   // marker on every packet
+        EXPECT_EQ(Bytes(p.begin() + 12, p.end()), Bytes(codes.begin() + long(i * 160), codes.begin() + long(i * 160 + 160)));
+        if (i > 0) {
+            EXPECT_EQ(Seq(p), uint16_t(Seq(packets[i - 1]) + 1));
+            EXPECT_EQ(Timestamp(p) - Timestamp(packets[i - 1]), 160u);
+        }
+    }
+    EXPECT_EQ(Bytes(packets[3].begin() + 12 + 20, packets[3].end()),
+              Bytes(140, c.aLaw ? varkel::g711::LinearToALaw(0) : varkel::g711::LinearToMuLaw(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Laws, FileTalk,
+                         ::testing::Values(LawCase{"PCMA", 8, true}, LawCase{"PCMU", 0, false}),
+                         [](const auto& param) { return std::string(param.param.codec); });
+
+// No back channel to drive: a URL without "/audioTalk", or a back channel
+// in a codec the sender cannot encode.
+TEST(BackChannel, WithoutABackChannelSinkAllThreeExportsFail)
+{
+    struct Case {
+        std::string path;
+        std::string sdp;
+    } cases[] = {
+        {"/stream", BackChannelSdp("PCMA", 8)},
+        {"/audioTalk", BackChannelSdp("L16", 97)},
+        {"/audioTalk", BackChannelSdp("PCMU", 0, "trackID=1")},
+    };
+    const std::string path = TempDir() + "/talk-none.pcm";
+    WriteFile(path, Samples(320));
+    for (const Case& c : cases) {
+        TalkSession talk(c.sdp, c.path, false);
+        ASSERT_TRUE(talk.ready) << c.path;
+        EXPECT_FALSE(KAMBRI_AudioTalkOnvifOn(talk.session)) << c.path << c.sdp;
+        EXPECT_FALSE(KAMBRI_AudioTalkOnvifOff(talk.session)) << c.path << c.sdp;
+        EXPECT_FALSE(KAMBRI_AudioTalkOnvifFile(talk.session, const_cast<char*>(path.c_str()))) << c.path << c.sdp;
+    }
+    EXPECT_FALSE(KAMBRI_AudioTalkOnvifOn(nullptr));
+    EXPECT_FALSE(KAMBRI_AudioTalkOnvifOff(nullptr));
+    EXPECT_FALSE(KAMBRI_AudioTalkOnvifFile(nullptr, const_cast<char*>(path.c_str())));
+}
+
+TEST(BackChannel, AFileThatCannotBeReadOrANullPathIsRefused)
+{
+    TalkSession talk(BackChannelSdp("PCMA", 8), "/audioTalk", false);
+    ASSERT_TRUE(talk.ready);
+    EXPECT_FALSE(KAMBRI_AudioTalkOnvifFile(talk.session, nullptr));
+    std::string missing = TempDir() + "/no-such-file.pcm";
+    EXPECT_FALSE(KAMBRI_AudioTalkOnvifFile(talk.session, missing.data()));
+    std::string directory = TempDir();
+    EXPECT_FALSE(KAMBRI_AudioTalkOnvifFile(talk.session, directory.data()));
+}
+
+// The microphone is an ALSA file PCM here: 320-byte periods become packets
+// of 160 codes in capture order. Off before any On succeeds, On twice
+// reopens, and the session goes away while the capture runs and packets wait.
+TEST(BackChannel, CaptureSendsTheMicrophoneInPacketsOfTwentyMilliseconds)
+{
+    const std::string pcm = Samples(320 * 50);
+    const std::string input = TempDir() + "/mic.pcm";
+    WriteFile(input, pcm);
+    varkel::audio::AlsaDevice mic{"talkin", "pcm.talkin { type file slave { pcm { type null } } file \"/dev/null\" "
+                                            "infile \"" + input + "\" format \"raw\" }"};
+    TalkSession talk(BackChannelSdp("PCMA", 8), "/audioTalk", false, mic);
+    ASSERT_TRUE(talk.ready);
+
+    EXPECT_TRUE(KAMBRI_AudioTalkOnvifOff(talk.session));   // never started
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifOn(talk.session));
+    ASSERT_TRUE(talk.server.WaitForInterleaved(0, 3, 10s));
+    const Bytes codes = Encode(pcm, true);
+    // Packets carry captured periods in capture order (a capture that
+    // falls behind may lose periods, as any device does).
+    const std::vector<Bytes> packets = talk.server.Interleaved(0);
+    // The file PCM over a null device is not paced, and past the end of
+    // its input it captures silence.
+    int last = -1;
+    int matched = 0;
+    for (const Bytes& p : packets) {
+        ASSERT_EQ(p.size(), 12u + 160u);
+        EXPECT_EQ(p[1], 0x88);
+        int at = -1;
+        for (size_t k = 0; at < 0 && k + 160 <= codes.size(); k += 160)
+            if (Bytes(p.begin() + 12, p.end()) == Bytes(codes.begin() + long(k), codes.begin() + long(k + 160)))
+                at = int(k / 160);
+        if (at < 0)
+            continue;
+        ++matched;
+        EXPECT_GE(at, last);
+        last = at;
+    }
+    EXPECT_GE(matched, 3);
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifOn(talk.session));   // reopens
+
+    // A queued file and a running capture at disconnect: all freed and joined.
+    std::string file = TempDir() + "/long.pcm";
+    WriteFile(file, Samples(320 * 500));
+    EXPECT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, file.data()));
+    EXPECT_TRUE(KAMBRI_StopStream(talk.session));
+    EXPECT_FALSE(KAMBRI_AudioTalkOnvifOn(talk.session));   // the sink went with the stop
+}
+
+// Over UDP the packets go to port 8888 of the server, whatever port the
+// SETUP answer names. Run in a network namespace of the test's own, where
+// the port is surely free.
+constexpr char kUdpChild[] = "KAMBRI_BACKCHANNEL_UDP_CHILD";
+
+TEST(BackChannelUdp, PacketsGoToPort8888OfTheServerInsideAnOwnNamespace)
+{
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    ::setenv(kUdpChild, "1", 1);
+    varkel::test::ChildProcess::Result r;
+    try {
+        r = varkel::test::ChildProcess::Run({"/usr/bin/unshare", "-rn", self, "--gtest_filter=BackChannelUdpChild.*",
+                                             "--gtest_color=no"},
+                                            std::chrono::seconds(60));
+    } catch (const std::exception& e) {
+        ::unsetenv(kUdpChild);
+        GTEST_SKIP() << e.what();
+    }
+    ::unsetenv(kUdpChild);
+    if (r.out.find("[  SKIPPED ]") != std::string::npos || r.out.find("BackChannelUdpChild") == std::string::npos)
+        GTEST_SKIP() << "no network namespace here:\n" << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+// Runs only as the child of the test above.
+TEST(BackChannelUdpChild, FileOverUdp)
+{
+    if (std::getenv(kUdpChild) == nullptr)
+        GTEST_SKIP() << "runs inside BackChannelUdp only";
+    if (std::system("ip link set lo up >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no loopback in the namespace";
+    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(udp, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(8888);
+    ASSERT_EQ(::bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    g_fakeNowUs = 5000000;
+    TalkSession talk(BackChannelSdp("PCMA", 8), "/audioTalk", true, {}, false);
+    ASSERT_TRUE(talk.ready);
+    const std::string pcm = Samples(1000);
+    std::string path = TempDir() + "/talk-udp.pcm";
+    WriteFile(path, pcm);
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, path.data()));
+    g_fakeNowUs = 5000000 + 80000;
+
+    std::string padded = pcm + std::string(4 * 320 - pcm.size(), '\0');
+    const Bytes codes = Encode(padded, true);
+    for (size_t i = 0; i < 4; ++i) {
+        pollfd p{udp, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 5000), 1) << i;
+        uint8_t buf[2048];
+        const ssize_t n = ::recv(udp, buf, sizeof buf, 0);
+        ASSERT_EQ(n, 172) << i;
+        EXPECT_EQ(buf[1], 0x88);
+        EXPECT_EQ(Bytes(buf + 12, buf + n), Bytes(codes.begin() + long(i * 160), codes.begin() + long(i * 160 + 160)));
+    }
+    ::close(udp);
+}
+
+} // namespace
+} // namespace kambri::test
