@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CHttpApiInfo.h"
+#include "CCustomInfo.h"
 #include "CHttpClient.h"
 #include "CStreamingInfo.h"
 #include "CThermalInfo.h"
@@ -39,6 +40,8 @@ public:
     CNetworkInfo& Network() noexcept { return system.Network(); }
     CStorageInfo& Storage() noexcept { return system.Storage(); }
     CAudioInfo& Audio() noexcept { return system.Audio(); }
+    CCustomInfo& Custom() noexcept { return custom; }
+    CEventInfo& Event() noexcept { return custom.Event(); }
     CStreamingInfo& Streaming() noexcept { return streaming; }
     CUserAccountInfo& UserAccounts() noexcept { return userAccount; }
     CHttpApiInfo& HttpApi() noexcept { return cgi; }
@@ -48,7 +51,7 @@ public:
     // each with a pointer to it.
     CHttpClient client;
     CSystemInfo system{&client};
-    // custom goes here
+    CCustomInfo custom{&client};
     CStreamingInfo streaming{&client};
     CHttpApiInfo cgi{&client};
     CThermalInfo thermal{&client};
