@@ -5,6 +5,7 @@
 
 #include "CEventInfo.h"
 #include "CHttpClient.h"
+#include "CMotionInfo.h"
 
 class CCustomInfo {
 public:
@@ -13,9 +14,11 @@ public:
     CCustomInfo& operator=(const CCustomInfo&) = delete;
 
     CEventInfo& Event() noexcept { return event_; }
+    CMotionInfo& Motion() noexcept { return motion_; }
 
 private:
     CHttpClient* client_;
+    CMotionInfo motion_{client_};
     // The areas below "/PSIA/Custom", in construction order; the camera
     // trigger and misc-command areas follow the event area.
     CEventInfo event_;
