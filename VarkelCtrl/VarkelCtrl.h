@@ -304,6 +304,100 @@ typedef struct ST_VARKEL_AUDIO_INFO {
     uint16_t speakerVolume;
 } ST_VARKEL_AUDIO_INFO;
 
+/** The picture settings of a video input channel
+ *  ("/PSIA/System/Video/inputs/channels/<id>"). 138 bytes. The 32-bit fields
+ *  marked 16 travel as 16-bit values: a read zero-extends, a write keeps the
+ *  low 16 bits. A value the camera did not send reads 65535 (16-bit travel)
+ *  or 4294967295. The lens focus mode is not carried: a write leaves it as
+ *  the camera has it. */
+typedef struct ST_VARKEL_FEATURE_INFO {
+    char id[10];                      /**< channel id */
+    char inputPort[10];
+    uint32_t powerLineFrequencyMode;  /**< 16; 0 "50hz", 1 "60hz" */
+    uint32_t whiteBalanceMode;        /**< 16; 0 "manual", 1 "auto", 2 "indoor", 3 "outdoor" */
+    uint32_t whiteBalanceLevel;       /**< 16 */
+    uint32_t exposureMode;            /**< 16; 0 "manual", 1 "auto" */
+    uint32_t exposureTarget;
+    uint32_t exposureAutoMin;
+    uint32_t exposureAutoMax;
+    uint32_t gainLevel;               /**< 16 */
+    uint32_t gammaCorrectionLevel;    /**< 16 */
+    uint32_t brightnessLevel;         /**< 16 */
+    uint32_t contrastLevel;           /**< 16 */
+    uint32_t sharpnessLevel;          /**< 16 */
+    uint32_t saturationLevel;         /**< 16 */
+    uint32_t hueLevel;                /**< 16 */
+    uint32_t dayNightFilterType;      /**< 16; 0 "day", 1 "night", 2 "auto" */
+    uint32_t switchScheduleEnabled;   /**< 16; 0 false, 1 true */
+    char beginTime[20];               /**< day/night switch time */
+    char endTime[20];
+    uint16_t irisMode;                /**< 0 "manual", 1 "auto", 2 "override" */
+    uint32_t reserved1;               /**< not read or written by the kit */
+    uint32_t reserved2;               /**< not read or written by the kit */
+    uint32_t gammaCorrectionEnabled;  /**< 16; 0 false, 1 true */
+} ST_VARKEL_FEATURE_INFO;
+
+/** A text overlay of the first video input channel
+ *  (".../channels/<ch>/overlays/text/<id>"). 122 bytes. */
+typedef struct ST_VARKEL_TEXT_INFO {
+    char id[10];                   /**< overlay id */
+    uint16_t enabled;              /**< 0 false, 1 true */
+    uint16_t timeStampEnabled;     /**< 0 false, 1 true */
+    char dateTimeFormat[20];
+    char backgroundColor[8];
+    char fontColor[8];
+    uint16_t fontSize;
+    uint16_t reserved;             /**< carried unchanged; no document holds it */
+    char displayText[64];          /**< a longer text from the camera is cut to 63 characters */
+    uint16_t horizontalAlignType;  /**< 0 "left", 1 "right", 2 "center" */
+    uint16_t verticalAlignType;    /**< 0 "top", 1 "bottom" */
+} ST_VARKEL_TEXT_INFO;
+
+/** One point of a region outline. */
+typedef struct ST_VARKEL_REGION_COORDINATE {
+    int32_t positionX;
+    int32_t positionY;
+} ST_VARKEL_REGION_COORDINATE;
+
+/** A privacy-mask region of the first video input channel
+ *  (".../channels/<ch>/privacyMask/regions/<id>"). 142 bytes. */
+typedef struct ST_VARKEL_PRIVACY_MASK_REGION_INFO {
+    char id[10];                                 /**< region id */
+    uint16_t enabled;                            /**< 0 false, 1 true */
+    uint16_t coordinateCount;                    /**< points in use */
+    ST_VARKEL_REGION_COORDINATE coordinates[16]; /**< copied whole whatever the count */
+} ST_VARKEL_PRIVACY_MASK_REGION_INFO;
+
+/** The first motion detection ("/PSIA/Custom/MotionDetection/<id>"). 54 bytes. */
+typedef struct ST_VARKEL_MOTION_INFO {
+    char id[10];
+    uint16_t enabled;                  /**< 0 false, 1 true */
+    uint16_t regionCount;              /**< regions the camera listed; a write sends at most the regions the kit holds */
+    uint32_t samplingInterval;
+    uint32_t startTriggerTime;
+    uint32_t endTriggerTime;
+    uint16_t directionSensitivity;     /**< 0 "left-right", 1 "right-left", 2 "up-down", 3 "down-up" */
+    uint16_t regionType;               /**< 0 "grid", 1 "roi" */
+    uint32_t minObjectSize;
+    uint32_t maxObjectSize;
+    uint32_t rowGranularity;           /**< grid */
+    uint32_t columnGranularity;        /**< grid */
+    uint32_t minHorizontalResolution;  /**< ROI */
+    uint32_t minVerticalResolution;    /**< ROI */
+} ST_VARKEL_MOTION_INFO;
+
+/** A region of the first motion detection
+ *  ("/PSIA/Custom/MotionDetection/<m>/regions/<id>"). 148 bytes. */
+typedef struct ST_VARKEL_MOTION_REGION_INFO {
+    char id[10];
+    uint16_t enabled;                            /**< 0 false, 1 true */
+    uint16_t maskEnabled;                        /**< 0 false, 1 true */
+    uint16_t sensitivityLevel;
+    uint16_t detectionThreshold;
+    uint16_t coordinateCount;                    /**< points in use */
+    ST_VARKEL_REGION_COORDINATE coordinates[16]; /**< copied whole whatever the count */
+} ST_VARKEL_MOTION_REGION_INFO;
+
 /** The transport part of a streaming channel: bytes 62 to 149 of
  *  ST_VARKEL_STREAM_INFO, 88 bytes. */
 typedef struct ST_VARKEL_STREAM_TRANSPORT_INFO {
@@ -610,6 +704,18 @@ VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STORAGE_FILE_INFO) == 194, "ST_VARKEL_STORAGE
 VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_STORAGE_FILE_INFO, fileSize) == 190, "fileSize offset");
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_AUDIO_INFO) == 44, "ST_VARKEL_AUDIO_INFO size");
 VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_AUDIO_INFO, speakerVolume) == 42, "speakerVolume offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_FEATURE_INFO) == 138, "ST_VARKEL_FEATURE_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_FEATURE_INFO, gammaCorrectionLevel) == 52, "gammaCorrectionLevel offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_FEATURE_INFO, irisMode) == 124, "irisMode offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_FEATURE_INFO, gammaCorrectionEnabled) == 134, "gammaCorrectionEnabled offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_TEXT_INFO) == 122, "ST_VARKEL_TEXT_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_TEXT_INFO, displayText) == 54, "displayText offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_PRIVACY_MASK_REGION_INFO) == 142, "ST_VARKEL_PRIVACY_MASK_REGION_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_MOTION_INFO) == 54, "ST_VARKEL_MOTION_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_MOTION_INFO, regionCount) == 12, "regionCount offset");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_MOTION_INFO, minVerticalResolution) == 50, "minVerticalResolution offset");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_MOTION_REGION_INFO) == 148, "ST_VARKEL_MOTION_REGION_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_MOTION_REGION_INFO, coordinates) == 20, "motion coordinates offset");
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_TRANSPORT_INFO) == 88, "ST_VARKEL_STREAM_TRANSPORT_INFO size");
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_VIDEO_INFO) == 52, "ST_VARKEL_STREAM_VIDEO_INFO size");
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_STREAM_AUDIO_INFO) == 22, "ST_VARKEL_STREAM_AUDIO_INFO size");
@@ -918,6 +1024,84 @@ VARKEL_API VARKEL_RESULT VARKEL_GetNotificationHTTPInfo(void* handle, int32_t id
 VARKEL_API VARKEL_RESULT VARKEL_SetNotificationHTTPInfo(void* handle, ST_VARKEL_NOTIFICATION_HTTP_INFO info);
 VARKEL_API VARKEL_RESULT VARKEL_AddNotificationHTTPInfo(void* handle, ST_VARKEL_NOTIFICATION_HTTP_INFO info);
 VARKEL_API VARKEL_RESULT VARKEL_DeleteNotificationHTTPInfo(void* handle, int32_t id);
+/* --- Video input, text overlays, privacy mask ------------------------------
+ * "/PSIA/System/Video/inputs/channels". Overlays and the privacy mask belong
+ * to the first channel the kit holds (least id as text; the channel list is
+ * read when none is held). Item numbers are the camera's ids, not positions. */
+
+/** Reads the channel list afresh and copies the first channel's settings (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetFeatureInfo(void* handle, ST_VARKEL_FEATURE_INFO* info);
+
+/** Writes the channel named by @p info.id (change form). The lens focus
+ *  mode is left out of the document, so the camera keeps its own. */
+VARKEL_API VARKEL_RESULT VARKEL_SetFeatureInfo(void* handle, ST_VARKEL_FEATURE_INFO info);
+
+/** Reads the first channel's overlays afresh; returns the number the list
+ *  states, which may exceed the overlays that could be read (count form). */
+VARKEL_API int32_t VARKEL_GetTextOverlayCount(void* handle);
+
+/** Copies the overlay whose id is @p overlayId. Returns 1 for a NULL handle,
+ *  3 for a NULL @p info, 5 (VARKEL_FAILED_FIND_INDEX) when no channel is
+ *  known or no overlay has that id, otherwise 0: never the HTTP mapping. */
+VARKEL_API VARKEL_RESULT VARKEL_GetTextOverlayInfo(void* handle, int32_t overlayId, ST_VARKEL_TEXT_INFO* info);
+
+/** Changes the overlay named by @p info.id (change form). Only an overlay
+ *  the camera lists can be changed: for any other id nothing is sent and the
+ *  HTTP mapping of the last exchange is returned. */
+VARKEL_API VARKEL_RESULT VARKEL_SetTextOverlayInfo(void* handle, ST_VARKEL_TEXT_INFO info);
+
+/** Reads the privacy-mask switch afresh into @p enabled (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetPrivacyMaskInfo(void* handle, uint16_t* enabled);
+
+/** Writes the privacy-mask switch (0 off, non-zero on) with the regions the
+ *  kit holds (change form). The document replaces the camera's regions, so
+ *  nothing is sent, and 7 is returned, unless every listed region was read. */
+VARKEL_API VARKEL_RESULT VARKEL_SetPrivacyMaskInfo(void* handle, int32_t enabled);
+
+/** Reads the privacy-mask regions afresh; returns the number read (count form). */
+VARKEL_API int32_t VARKEL_GetPrivacyMaskRegionCount(void* handle);
+
+/** Copies the region whose id is @p regionId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetPrivacyMaskRegionInfo(void* handle, int32_t regionId,
+                                                         ST_VARKEL_PRIVACY_MASK_REGION_INFO* info);
+
+/** Writes the region named by @p info.id, new or not (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetPrivacyMaskRegionInfo(void* handle, ST_VARKEL_PRIVACY_MASK_REGION_INFO info);
+
+/** As VARKEL_SetPrivacyMaskRegionInfo. */
+VARKEL_API VARKEL_RESULT VARKEL_AddPrivacyMaskRegionInfo(void* handle, ST_VARKEL_PRIVACY_MASK_REGION_INFO info);
+
+/** Deletes a held region (delete form); an id not held sends nothing. */
+VARKEL_API VARKEL_RESULT VARKEL_DeletePrivacyMaskRegionInfo(void* handle, int32_t regionId);
+
+/* --- Motion detection --------------------------------------------------------
+ * "/PSIA/Custom/MotionDetection". Every call acts on the first detection the
+ * kit holds (least id as text). */
+
+/** Reads the detections afresh and copies the first one (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetMotionInfo(void* handle, ST_VARKEL_MOTION_INFO* info);
+
+/** Writes @p info to the detection named by its id, with the regions the kit
+ *  holds of the first detection (change form). Nothing is sent, and 7 is
+ *  returned, unless every listed region was read; at most the held regions
+ *  are sent whatever @p info.regionCount says. */
+VARKEL_API VARKEL_RESULT VARKEL_SetMotionInfo(void* handle, ST_VARKEL_MOTION_INFO info);
+
+/** Reads the first detection's regions afresh, at most its regionCount;
+ *  returns the number read (count form). */
+VARKEL_API int32_t VARKEL_GetMotionRegionCount(void* handle);
+
+/** Copies the region whose id is @p regionId (read form). */
+VARKEL_API VARKEL_RESULT VARKEL_GetMotionRegionInfo(void* handle, int32_t regionId, ST_VARKEL_MOTION_REGION_INFO* info);
+
+/** Writes the region named by @p info.id, new or not (change form). */
+VARKEL_API VARKEL_RESULT VARKEL_SetMotionRegionInfo(void* handle, ST_VARKEL_MOTION_REGION_INFO info);
+
+/** As VARKEL_SetMotionRegionInfo. */
+VARKEL_API VARKEL_RESULT VARKEL_AddMotionRegionInfo(void* handle, ST_VARKEL_MOTION_REGION_INFO info);
+
+/** Deletes a held region (delete form); an id not held sends nothing. */
+VARKEL_API VARKEL_RESULT VARKEL_DeleteMotionRegionInfo(void* handle, int32_t regionId);
 
 /* --- Streaming channels ------------------------------------------------------
  * "/PSIA/Streaming/channels". A count reads every channel with its
@@ -2330,6 +2514,14 @@ typedef int32_t (*VARKEL_TALK_NOTIFY_CALLBACK)(uintptr_t user, void* camera, int
 
 #ifdef __cplusplus
 } /* extern "C" */
+
+/** Overlay creation: as VARKEL_SetTextOverlayInfo, so an overlay the camera
+ *  does not list is not created (nothing is sent). C++ linkage. */
+VARKEL_API long VARKEL_AddTextOverlayInfo(void* handle, ST_VARKEL_TEXT_INFO info);
+
+/** Deletes a held overlay (delete form); an id not held sends nothing.
+ *  C++ linkage. */
+VARKEL_API long VARKEL_DeleteTextOverlayInfo(void* handle, int overlayId);
 
 /** An empty class; only its copy assignment is exported (it returns *this). */
 class VARKEL_API CVarkelCtrl {

@@ -39,6 +39,7 @@ public:
     CTimeInfo& Time() noexcept { return system.Time(); }
     CNetworkInfo& Network() noexcept { return system.Network(); }
     CStorageInfo& Storage() noexcept { return system.Storage(); }
+    CVideoInputInfo& VideoInput() noexcept { return system.VideoInput(); }
     CAudioInfo& Audio() noexcept { return system.Audio(); }
     CCustomInfo& Custom() noexcept { return custom; }
     CEventInfo& Event() noexcept { return custom.Event(); }

@@ -7,6 +7,7 @@
 #include "CEventInfo.h"
 #include "CHttpClient.h"
 #include "CMiscCommandInfo.h"
+#include "CMotionInfo.h"
 #include "CachedDocument.h"
 #include "IdKeyedCache.h"
 #include "ScopedWipe.h"
@@ -21,6 +22,7 @@ public:
     CCustomInfo& operator=(const CCustomInfo&) = delete;
 
     CEventInfo& Event() noexcept { return event_; }
+    CMotionInfo& Motion() noexcept { return motion_; }
 
     // Forwarding setters: the exports' records, passed by value, reach the
     // event and notification areas as copies.
@@ -111,7 +113,7 @@ private:
     varkel::psia::ItemList<ST_VARKEL_STROBE_INFO> StrobePorts();
 
     CHttpClient* client_;
-    // motion cache goes here
+    CMotionInfo motion_{client_};
     varkel::psia::IdKeyedCache<ST_VARKEL_STROBE_INFO> strobeCache_;
     varkel::psia::CachedDocument<ST_VARKEL_CUSTOM_MISC_INFO, _DVL_ISP_MISC> ispMisc_;
     varkel::psia::CachedDocument<ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO, _DVL_CUSTOM_STORAGE_VOLUME> storageVolume_;

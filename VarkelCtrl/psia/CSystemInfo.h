@@ -1,6 +1,5 @@
 // "/PSIA/System": the device identity, its name, restart and the serial
-// ports, and the areas below it (audio, time, network, storage; video input
-// joins them before audio when it is built).
+// ports, and the areas below it (video input, audio, time, network, storage).
 #pragma once
 
 #include "CAudioInfo.h"
@@ -8,6 +7,7 @@
 #include "CResourceInfo.h"
 #include "CStorageInfo.h"
 #include "CTimeInfo.h"
+#include "CVideoInputInfo.h"
 #include "VarkelCtrl.h"
 
 #include <cstdint>
@@ -16,13 +16,14 @@
 class CSystemInfo {
 public:
     explicit CSystemInfo(CHttpClient* client) noexcept
-        : client_(client), audio_(client), time_(client), network_(client), storage_(client)
+        : client_(client), videoInput_(client), audio_(client), time_(client), network_(client), storage_(client)
     {
     }
     CSystemInfo(const CSystemInfo&) = delete;
     CSystemInfo& operator=(const CSystemInfo&) = delete;
 
     // The areas below "/PSIA/System".
+    CVideoInputInfo& VideoInput() noexcept { return videoInput_; }
     CAudioInfo& Audio() noexcept { return audio_; }
     CTimeInfo& Time() noexcept { return time_; }
     CNetworkInfo& Network() noexcept { return network_; }
@@ -42,7 +43,7 @@ public:
 
 private:
     CHttpClient* client_;
-    // the video input area goes here
+    CVideoInputInfo videoInput_;
     CAudioInfo audio_;
     CTimeInfo time_;
     CNetworkInfo network_;

@@ -69,6 +69,8 @@ public:
 
     // The record with the least key, or null.
     T* First() noexcept { return map_.empty() ? nullptr : map_.begin()->second.get(); }
+    // The least key; empty when the cache is.
+    std::string_view FirstKey() const noexcept { return map_.empty() ? std::string_view() : map_.begin()->first; }
 
     // Takes the record unless the key is cached already, in which case the
     // new record is dropped and the cached one stays. Returns the record

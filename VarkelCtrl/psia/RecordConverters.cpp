@@ -327,6 +327,196 @@ void AudioInfoFromDVL(ST_VARKEL_AUDIO_INFO* info, const _DVL_AUDIO_CHANNEL* dvl)
     info->speakerVolume = dvl->speakerVolume;
 }
 
+// --- Video input, overlays, privacy mask, motion --------------------------------
+
+namespace {
+
+// A 32-bit level that travels as 16 bits: the low 16 bits go out.
+uint16_t Low16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFFu); }
+
+template <typename Dst, typename Src>
+void CopyCoordinates(Dst& dst, const Src& src)
+{
+    static_assert(sizeof(dst) == sizeof(src) && sizeof(dst) == 128);
+    for (size_t i = 0; i < 16; ++i) {
+        dst[i].positionX = src[i].positionX;
+        dst[i].positionY = src[i].positionY;
+    }
+}
+
+} // namespace
+
+ST_VARKEL_FEATURE_INFO* InitFeatureInfo(ST_VARKEL_FEATURE_INFO* info) { return Zero(info); }
+
+bool FeatureInfoToDVL(const ST_VARKEL_FEATURE_INFO* info, _DVL_VIDEO_INPUT_CHANNEL* dvl)
+{
+    CopyText(dvl->inputPort, info->inputPort);
+    dvl->powerLineFrequencyMode = Low16(info->powerLineFrequencyMode);
+    dvl->whiteBalanceMode = Low16(info->whiteBalanceMode);
+    dvl->whiteBalanceLevel = Low16(info->whiteBalanceLevel);
+    dvl->exposureMode = Low16(info->exposureMode);
+    dvl->exposureTarget = static_cast<int32_t>(info->exposureTarget);
+    dvl->exposureAutoMin = static_cast<int32_t>(info->exposureAutoMin);
+    dvl->exposureAutoMax = static_cast<int32_t>(info->exposureAutoMax);
+    dvl->gainLevel = Low16(info->gainLevel);
+    dvl->gammaCorrectionLevel = Low16(info->gammaCorrectionLevel);
+    dvl->brightnessLevel = Low16(info->brightnessLevel);
+    dvl->contrastLevel = Low16(info->contrastLevel);
+    dvl->sharpnessLevel = Low16(info->sharpnessLevel);
+    dvl->saturationLevel = Low16(info->saturationLevel);
+    dvl->hueLevel = Low16(info->hueLevel);
+    dvl->dayNightFilterType = Low16(info->dayNightFilterType);
+    dvl->switchScheduleEnabled = Low16(info->switchScheduleEnabled);
+    CopyText(dvl->beginTime, info->beginTime);
+    CopyText(dvl->endTime, info->endTime);
+    dvl->irisMode = info->irisMode;
+    // The record has no focus mode; a zero would switch the lens to manual.
+    dvl->focusMode = DVL_ABSENT16;
+    dvl->gammaCorrectionEnabled = Low16(info->gammaCorrectionEnabled);
+    return CopyName(dvl->id, info->id);
+}
+
+void FeatureInfoFromDVL(ST_VARKEL_FEATURE_INFO* info, const _DVL_VIDEO_INPUT_CHANNEL* dvl)
+{
+    CopyText(info->id, dvl->id);
+    CopyText(info->inputPort, dvl->inputPort);
+    info->powerLineFrequencyMode = dvl->powerLineFrequencyMode;
+    info->whiteBalanceMode = dvl->whiteBalanceMode;
+    info->whiteBalanceLevel = dvl->whiteBalanceLevel;
+    info->exposureMode = dvl->exposureMode;
+    info->exposureTarget = static_cast<uint32_t>(dvl->exposureTarget);
+    info->exposureAutoMin = static_cast<uint32_t>(dvl->exposureAutoMin);
+    info->exposureAutoMax = static_cast<uint32_t>(dvl->exposureAutoMax);
+    info->gainLevel = dvl->gainLevel;
+    info->gammaCorrectionLevel = dvl->gammaCorrectionLevel;
+    info->brightnessLevel = dvl->brightnessLevel;
+    info->contrastLevel = dvl->contrastLevel;
+    info->sharpnessLevel = dvl->sharpnessLevel;
+    info->saturationLevel = dvl->saturationLevel;
+    info->hueLevel = dvl->hueLevel;
+    info->dayNightFilterType = dvl->dayNightFilterType;
+    info->switchScheduleEnabled = dvl->switchScheduleEnabled;
+    CopyText(info->beginTime, dvl->beginTime);
+    CopyText(info->endTime, dvl->endTime);
+    info->irisMode = dvl->irisMode;
+    info->gammaCorrectionEnabled = dvl->gammaCorrectionEnabled;
+}
+
+ST_VARKEL_TEXT_INFO* InitTextInfo(ST_VARKEL_TEXT_INFO* info) { return Zero(info); }
+
+bool TextInfoToDVL(const ST_VARKEL_TEXT_INFO* info, _DVL_TEXT_OVERLAY* dvl)
+{
+    dvl->enabled = info->enabled;
+    dvl->timeStampEnabled = info->timeStampEnabled;
+    CopyText(dvl->dateTimeFormat, info->dateTimeFormat);
+    CopyText(dvl->backgroundColor, info->backgroundColor);
+    CopyText(dvl->fontColor, info->fontColor);
+    dvl->fontSize = info->fontSize;
+    dvl->reserved = info->reserved;
+    CopyText(dvl->displayText, info->displayText);
+    dvl->horizontalAlignType = info->horizontalAlignType;
+    dvl->verticalAlignType = info->verticalAlignType;
+    return CopyName(dvl->id, info->id);
+}
+
+void TextInfoFromDVL(ST_VARKEL_TEXT_INFO* info, const _DVL_TEXT_OVERLAY* dvl)
+{
+    CopyText(info->id, dvl->id);
+    info->enabled = dvl->enabled;
+    info->timeStampEnabled = dvl->timeStampEnabled;
+    CopyText(info->dateTimeFormat, dvl->dateTimeFormat);
+    CopyText(info->backgroundColor, dvl->backgroundColor);
+    CopyText(info->fontColor, dvl->fontColor);
+    info->fontSize = dvl->fontSize;
+    info->reserved = dvl->reserved;
+    CopyText(info->displayText, dvl->displayText);
+    info->horizontalAlignType = dvl->horizontalAlignType;
+    info->verticalAlignType = dvl->verticalAlignType;
+}
+
+ST_VARKEL_PRIVACY_MASK_REGION_INFO* InitPrivacyMaskRegionInfo(ST_VARKEL_PRIVACY_MASK_REGION_INFO* info)
+{
+    return Zero(info);
+}
+
+bool PrivacyMaskRegionInfoToDVL(const ST_VARKEL_PRIVACY_MASK_REGION_INFO* info, _DVL_PRIVACY_MASK_REGION* dvl)
+{
+    dvl->enabled = info->enabled;
+    dvl->coordinateCount = info->coordinateCount;
+    CopyCoordinates(dvl->coordinates, info->coordinates);
+    return CopyName(dvl->id, info->id);
+}
+
+void PrivacyMaskRegionInfoFromDVL(ST_VARKEL_PRIVACY_MASK_REGION_INFO* info, const _DVL_PRIVACY_MASK_REGION* dvl)
+{
+    CopyText(info->id, dvl->id);
+    info->enabled = dvl->enabled;
+    info->coordinateCount = dvl->coordinateCount;
+    CopyCoordinates(info->coordinates, dvl->coordinates);
+}
+
+ST_VARKEL_MOTION_INFO* InitMotionInfo(ST_VARKEL_MOTION_INFO* info) { return Zero(info); }
+
+bool MotionInfoToDVL(const ST_VARKEL_MOTION_INFO* info, _DVL_MOTION_DETECTION* dvl)
+{
+    dvl->enabled = info->enabled;
+    dvl->regionCount = info->regionCount;
+    dvl->samplingInterval = static_cast<int32_t>(info->samplingInterval);
+    dvl->startTriggerTime = static_cast<int32_t>(info->startTriggerTime);
+    dvl->endTriggerTime = static_cast<int32_t>(info->endTriggerTime);
+    dvl->directionSensitivity = info->directionSensitivity;
+    dvl->regionType = info->regionType;
+    dvl->minObjectSize = static_cast<int32_t>(info->minObjectSize);
+    dvl->maxObjectSize = static_cast<int32_t>(info->maxObjectSize);
+    dvl->rowGranularity = static_cast<int32_t>(info->rowGranularity);
+    dvl->columnGranularity = static_cast<int32_t>(info->columnGranularity);
+    dvl->minHorizontalResolution = static_cast<int32_t>(info->minHorizontalResolution);
+    dvl->minVerticalResolution = static_cast<int32_t>(info->minVerticalResolution);
+    return CopyName(dvl->id, info->id);
+}
+
+void MotionInfoFromDVL(ST_VARKEL_MOTION_INFO* info, const _DVL_MOTION_DETECTION* dvl)
+{
+    CopyText(info->id, dvl->id);
+    info->enabled = dvl->enabled;
+    info->regionCount = dvl->regionCount;
+    info->samplingInterval = static_cast<uint32_t>(dvl->samplingInterval);
+    info->startTriggerTime = static_cast<uint32_t>(dvl->startTriggerTime);
+    info->endTriggerTime = static_cast<uint32_t>(dvl->endTriggerTime);
+    info->directionSensitivity = dvl->directionSensitivity;
+    info->regionType = dvl->regionType;
+    info->minObjectSize = static_cast<uint32_t>(dvl->minObjectSize);
+    info->maxObjectSize = static_cast<uint32_t>(dvl->maxObjectSize);
+    info->rowGranularity = static_cast<uint32_t>(dvl->rowGranularity);
+    info->columnGranularity = static_cast<uint32_t>(dvl->columnGranularity);
+    info->minHorizontalResolution = static_cast<uint32_t>(dvl->minHorizontalResolution);
+    info->minVerticalResolution = static_cast<uint32_t>(dvl->minVerticalResolution);
+}
+
+ST_VARKEL_MOTION_REGION_INFO* InitMotionRegionInfo(ST_VARKEL_MOTION_REGION_INFO* info) { return Zero(info); }
+
+bool MotionRegionInfoToDVL(const ST_VARKEL_MOTION_REGION_INFO* info, _DVL_MOTION_DETECTION_REGION* dvl)
+{
+    dvl->enabled = info->enabled;
+    dvl->maskEnabled = info->maskEnabled;
+    dvl->sensitivityLevel = info->sensitivityLevel;
+    dvl->detectionThreshold = info->detectionThreshold;
+    dvl->coordinateCount = info->coordinateCount;
+    CopyCoordinates(dvl->coordinates, info->coordinates);
+    return CopyName(dvl->id, info->id);
+}
+
+void MotionRegionInfoFromDVL(ST_VARKEL_MOTION_REGION_INFO* info, const _DVL_MOTION_DETECTION_REGION* dvl)
+{
+    CopyText(info->id, dvl->id);
+    info->enabled = dvl->enabled;
+    info->maskEnabled = dvl->maskEnabled;
+    info->sensitivityLevel = dvl->sensitivityLevel;
+    info->detectionThreshold = dvl->detectionThreshold;
+    info->coordinateCount = dvl->coordinateCount;
+    CopyCoordinates(info->coordinates, dvl->coordinates);
+}
+
 // The numbers of a channel, the same fields in the same order on both sides.
 template <typename To, typename From>
 void CopyStreamNumbers(To* to, const From* from)

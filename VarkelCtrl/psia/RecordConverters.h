@@ -96,6 +96,29 @@ ST_VARKEL_AUDIO_INFO* InitAudioInfo(ST_VARKEL_AUDIO_INFO* info);
 bool AudioInfoToDVL(const ST_VARKEL_AUDIO_INFO* info, _DVL_AUDIO_CHANNEL* dvl);
 void AudioInfoFromDVL(ST_VARKEL_AUDIO_INFO* info, const _DVL_AUDIO_CHANNEL* dvl);
 
+// The feature record's 32-bit levels travel as 16 bits; the focus mode is
+// marked absent so a write leaves the camera's own; reserved1 and reserved2
+// are not converted. False when the id would be cut.
+ST_VARKEL_FEATURE_INFO* InitFeatureInfo(ST_VARKEL_FEATURE_INFO* info);
+bool FeatureInfoToDVL(const ST_VARKEL_FEATURE_INFO* info, _DVL_VIDEO_INPUT_CHANNEL* dvl);
+void FeatureInfoFromDVL(ST_VARKEL_FEATURE_INFO* info, const _DVL_VIDEO_INPUT_CHANNEL* dvl);
+
+ST_VARKEL_TEXT_INFO* InitTextInfo(ST_VARKEL_TEXT_INFO* info);
+bool TextInfoToDVL(const ST_VARKEL_TEXT_INFO* info, _DVL_TEXT_OVERLAY* dvl);
+void TextInfoFromDVL(ST_VARKEL_TEXT_INFO* info, const _DVL_TEXT_OVERLAY* dvl);
+
+ST_VARKEL_PRIVACY_MASK_REGION_INFO* InitPrivacyMaskRegionInfo(ST_VARKEL_PRIVACY_MASK_REGION_INFO* info);
+bool PrivacyMaskRegionInfoToDVL(const ST_VARKEL_PRIVACY_MASK_REGION_INFO* info, _DVL_PRIVACY_MASK_REGION* dvl);
+void PrivacyMaskRegionInfoFromDVL(ST_VARKEL_PRIVACY_MASK_REGION_INFO* info, const _DVL_PRIVACY_MASK_REGION* dvl);
+
+ST_VARKEL_MOTION_INFO* InitMotionInfo(ST_VARKEL_MOTION_INFO* info);
+bool MotionInfoToDVL(const ST_VARKEL_MOTION_INFO* info, _DVL_MOTION_DETECTION* dvl);
+void MotionInfoFromDVL(ST_VARKEL_MOTION_INFO* info, const _DVL_MOTION_DETECTION* dvl);
+
+ST_VARKEL_MOTION_REGION_INFO* InitMotionRegionInfo(ST_VARKEL_MOTION_REGION_INFO* info);
+bool MotionRegionInfoToDVL(const ST_VARKEL_MOTION_REGION_INFO* info, _DVL_MOTION_DETECTION_REGION* dvl);
+void MotionRegionInfoFromDVL(ST_VARKEL_MOTION_REGION_INFO* info, const _DVL_MOTION_DETECTION_REGION* dvl);
+
 // False when an id or address would be cut; the channel name is cut.
 bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* dvl);
 void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL* dvl);
