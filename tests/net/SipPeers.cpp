@@ -16,23 +16,6 @@
 
 namespace varkel::siptest {
 
-bool UdpPortBound(uint16_t port)
-{
-    std::ifstream table("/proc/net/udp");
-    std::string line;
-    char wanted[8];
-    std::snprintf(wanted, sizeof wanted, ":%04X", port);
-    std::getline(table, line);   // the column names
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local;
-        fields >> slot >> local;
-        if (local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0)
-            return true;
-    }
-    return false;
-}
-
 SippCamera::SippCamera(const std::string& scenario, const std::vector<std::pair<std::string, std::string>>& keys,
                        int calls)
 {
@@ -49,7 +32,7 @@ SippCamera::SippCamera(const std::string& scenario, const std::vector<std::pair<
         command += " -key " + name + " " + value;
     command += " >'" + dir_ + "/screen.log' 2>&1";
     child_ = std::make_unique<varkel::test::ChildProcess>(std::vector<std::string>{"/bin/sh", "-c", command});
-    if (!varkel::nettest::WaitUntil([&] { return UdpPortBound(port_); }))
+    if (!varkel::nettest::WaitUntil([&] { return varkel::nettest::UdpPortBound(port_); }))
         throw std::runtime_error("SIPp did not start: " + Log());
 }
 

@@ -16,9 +16,6 @@
 
 namespace varkel::siptest {
 
-// True once a UDP socket is bound to the port on this host.
-bool UdpPortBound(uint16_t port);
-
 // SIPp as the camera: plays tests/net/sip/<scenario> for `calls` calls on
 // 127.0.0.1, its SDP naming keys given as "-key name value".
 class SippCamera {

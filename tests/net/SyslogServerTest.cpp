@@ -43,11 +43,7 @@ protected:
         server = VARKEL_StartSyslogServer(window.hwnd(), port);
         ASSERT_NE(server, nullptr);
         // The server binds on its own thread; wait until the port is taken.
-        ASSERT_TRUE(WaitUntil([&] {
-            int err = 0;
-            varkel::Fd probe = varkel::net::BindUdp4(in_addr{htonl(INADDR_ANY)}, static_cast<uint16_t>(port), &err);
-            return !probe && err == EADDRINUSE;
-        }));
+        ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(static_cast<uint16_t>(port)); }));
     }
     void TearDown() override
     {
