@@ -316,6 +316,15 @@ TEST(BackChannel, CaptureSendsTheMicrophoneInPacketsOfTwentyMilliseconds)
     EXPECT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, file.data()));
     EXPECT_TRUE(KAMBRI_StopStream(talk.session));
     EXPECT_FALSE(KAMBRI_AudioTalkOnvifOn(talk.session));   // the sink went with the stop
+
+    // Across both captures and the file: one stream, every packet once, in
+    // order.
+    const std::vector<Bytes> all = talk.server.Interleaved(0);
+    ASSERT_GE(all.size(), packets.size());
+    for (size_t i = 1; i < all.size(); ++i) {
+        ASSERT_EQ(Seq(all[i]), uint16_t(Seq(all[i - 1]) + 1)) << "packet " << i << " of " << all.size();
+        ASSERT_EQ(Bytes(all[i].begin() + 8, all[i].begin() + 12), Bytes(all[0].begin() + 8, all[0].begin() + 12));
+    }
 }
 
 // Over UDP the packets go to port 8888 of the server, whatever port the
