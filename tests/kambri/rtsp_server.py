@@ -49,8 +49,10 @@ def onvif_factory(backchannel):
                 # Cameras name the back channel's control so; clients look for it.
                 stream.set_control("audiobackchannel")
             else:
-                # A live camera: PLAY's range is not a seek. (A pipeline with a
-                # back channel cannot seek, so GStreamer would refuse the PLAY.)
+                # A live camera takes PLAY's "Range: npt=0-" as it stands. A live
+                # media with a back channel cannot seek, and GStreamer would
+                # answer that PLAY with 503; a media whose clock is published
+                # does not seek at all.
                 stream.set_publish_clock_mode(GstRtspServer.RTSPPublishClockMode.CLOCK_AND_OFFSET)
 
     factory.connect("media-configure", configure)
