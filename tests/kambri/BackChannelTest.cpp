@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,10 @@ struct LawCase {
     int payloadType;
     bool aLaw;
 };
+void PrintTo(const LawCase& c, std::ostream* os)
+{
+    *os << c.codec;
+}
 
 class FileTalk : public ::testing::TestWithParam<LawCase> {};
 
