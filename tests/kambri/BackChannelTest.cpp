@@ -17,13 +17,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kambri::test {
@@ -105,6 +108,10 @@ struct LawCase {
     int payloadType;
     bool aLaw;
 };
+void PrintTo(const LawCase& c, std::ostream* os)
+{
+    *os << c.codec;
+}
 
 class FileTalk : public ::testing::TestWithParam<LawCase> {};
 
@@ -150,6 +157,84 @@ TEST_P(FileTalk, AFileGoesOutInPacketsOfTwentyMillisecondsAtTheirDueTimes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Laws, FileTalk,
+                         ::testing::Values(LawCase{"PCMA", 8, true}, LawCase{"PCMU", 0, false}),
+                         [](const auto& param) { return std::string(param.param.codec); });
+
+// An independent G.711 reference: Python's audioop encodes the file's
+// samples (padded with silence to whole 20 ms pieces, as the sender does) in
+// the given law and decodes them again.
+constexpr char kG711Reference[] = R"(
+import audioop, sys
+law, src, dst = sys.argv[1:]
+assert sys.byteorder == "little"
+pcm = open(src, "rb").read()
+pcm += bytes(-len(pcm) % 320)
+enc, dec = (audioop.lin2alaw, audioop.alaw2lin) if law == "PCMA" else (audioop.lin2ulaw, audioop.ulaw2lin)
+open(dst, "wb").write(dec(enc(pcm, 2), 2))
+)";
+
+// Waits until the file holds at least `bytes`, or it stopped growing for
+// `quiet`; returns its size.
+size_t WaitForFileSize(const std::string& path, size_t bytes, std::chrono::milliseconds quiet)
+{
+    size_t size = 0;
+    auto grewAt = std::chrono::steady_clock::now();
+    while (true) {
+        const size_t now = ReadFile(path).size();
+        if (now >= bytes)
+            return now;
+        if (now != size) {
+            size = now;
+            grewAt = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - grewAt > quiet) {
+            return size;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+class GstBackChannel : public ::testing::TestWithParam<LawCase> {};
+
+// GStreamer's ONVIF server as the camera, interleaved on the RTSP connection:
+// it depayloads and decodes what arrives on its back channel into a file,
+// which must equal the talked file's samples through the reference, sample
+// for sample, nothing missing at either end.
+TEST_P(GstBackChannel, ATalkedFileComesOutOfTheServerAsItsSamplesThroughG711)
+{
+    if (!HaveGstreamer())
+        GTEST_SKIP() << "GStreamer's RTSP server is not available";
+    const LawCase c = GetParam();
+    const std::string base = TempDir() + "/onvif-" + c.codec;
+    // Two seconds and 100 bytes: the last piece is short and padded.
+    const std::string pcm = Samples(16100);
+    WriteFile(base + ".pcm", pcm);
+    ASSERT_TRUE(RunQuiet({"/usr/bin/python3", "-W", "ignore", "-c", kG711Reference, c.codec, base + ".pcm",
+                          base + ".ref"}));
+    const std::string expected = ReadFile(base + ".ref");
+    ASSERT_EQ(expected.size(), 51u * 320u);
+
+    GstServer::Options options;
+    // The camera's own audio goes out too; its first frame shows PLAY is done.
+    options.onvifMounts = {{"/audioTalk", "audiotestsrc is-live=true ! mulawenc ! rtppcmupay name=pay0 pt=0"}};
+    options.backchannelCodec = c.codec;
+    options.backchannelFile = base + ".out";
+    GstServer server(options);
+    EventCounter events;
+    FrameCollector collector;
+    Player player(events.handle(), true, server.Url("/audioTalk"));
+    ASSERT_TRUE(player.Start(collector));
+    ASSERT_FALSE(collector.WaitFor(1, 10s).empty());
+
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifFile(player.session(), const_cast<char*>((base + ".pcm").c_str())));
+    EXPECT_EQ(WaitForFileSize(base + ".out", expected.size(), 3s), expected.size());
+    const std::string received = ReadFile(base + ".out");
+    ASSERT_EQ(received.size(), expected.size());
+    const auto diff = std::mismatch(received.begin(), received.end(), expected.begin());
+    EXPECT_TRUE(diff.first == received.end()) << "first difference at byte " << (diff.first - received.begin());
+    EXPECT_EQ(events.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Laws, GstBackChannel,
                          ::testing::Values(LawCase{"PCMA", 8, true}, LawCase{"PCMU", 0, false}),
                          [](const auto& param) { return std::string(param.param.codec); });
 
@@ -236,6 +321,15 @@ TEST(BackChannel, CaptureSendsTheMicrophoneInPacketsOfTwentyMilliseconds)
     EXPECT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, file.data()));
     EXPECT_TRUE(KAMBRI_StopStream(talk.session));
     EXPECT_FALSE(KAMBRI_AudioTalkOnvifOn(talk.session));   // the sink went with the stop
+
+    // Across both captures and the file: one stream, every packet once, in
+    // order.
+    const std::vector<Bytes> all = talk.server.Interleaved(0);
+    ASSERT_GE(all.size(), packets.size());
+    for (size_t i = 1; i < all.size(); ++i) {
+        ASSERT_EQ(Seq(all[i]), uint16_t(Seq(all[i - 1]) + 1)) << "packet " << i << " of " << all.size();
+        ASSERT_EQ(Bytes(all[i].begin() + 8, all[i].begin() + 12), Bytes(all[0].begin() + 8, all[0].begin() + 12));
+    }
 }
 
 // Over UDP the packets go to port 8888 of the server, whatever port the

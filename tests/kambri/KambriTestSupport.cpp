@@ -212,6 +212,14 @@ GstServer::GstServer(const Options& options)
         argv.push_back("--mount");
         argv.push_back(path + "=" + launch);
     }
+    for (const auto& [path, launch] : options.onvifMounts) {
+        argv.push_back("--onvif-mount");
+        argv.push_back(path + "=" + launch);
+    }
+    if (!options.onvifMounts.empty()) {
+        argv.push_back("--backchannel");
+        argv.push_back(options.backchannelCodec + "=" + options.backchannelFile);
+    }
     child_ = std::make_unique<varkel::test::ChildProcess>(argv);
     for (int i = 0; i < 10; ++i) {
         const auto line = child_->ReadLine(std::chrono::seconds(3));

@@ -63,6 +63,12 @@ public:
         std::string user = "user";
         std::string password = "secret";
         std::vector<std::pair<std::string, std::string>> mounts;   // path, launch line
+        // ONVIF mounts (path, launch line): they offer an audio back channel
+        // in backchannelCodec ("PCMA" or "PCMU") whose audio the server
+        // decodes into backchannelFile as 16-bit little-endian PCM.
+        std::vector<std::pair<std::string, std::string>> onvifMounts;
+        std::string backchannelCodec = "PCMU";
+        std::string backchannelFile = "/dev/null";
     };
     explicit GstServer(const Options& options);   // throws when it does not start
     ~GstServer();

@@ -68,16 +68,19 @@ void ScriptedRtspServer::Run()
                 const auto r = rtsp::RtspMessageParser::Parse(input.data(), input.size(), msg, consumed);
                 if (r == rtsp::RtspMessageParser::Result::NeedMore)
                     break;
-                const std::string raw(input.begin(), input.begin() + static_cast<long>(consumed));
-                input.erase(input.begin(), input.begin() + static_cast<long>(consumed));
                 if (r == rtsp::RtspMessageParser::Result::Message && msg.kind == rtsp::RtspMessage::Kind::Interleaved) {
+                    // The packet points into the input: copy it before the
+                    // input moves up.
                     {
                         std::lock_guard<std::mutex> lock(lock_);
                         interleaved_.emplace_back(msg.channel, Bytes(msg.data, msg.data + msg.dataLength));
                     }
                     cv_.notify_all();
+                    input.erase(input.begin(), input.begin() + static_cast<long>(consumed));
                     continue;
                 }
+                const std::string raw(input.begin(), input.begin() + static_cast<long>(consumed));
+                input.erase(input.begin(), input.begin() + static_cast<long>(consumed));
                 if (r != rtsp::RtspMessageParser::Result::Message || msg.kind != rtsp::RtspMessage::Kind::Request)
                     continue;   // stray bytes
                 Request req;

@@ -3,10 +3,15 @@
 
   rtsp_server.py [--auth none|basic|digest] [--user U] [--password P]
                  [--protocols udp,tcp] --mount /path=LAUNCH [--mount ...]
+                 [--onvif-mount /path=LAUNCH --backchannel PCMA|PCMU=FILE]
   rtsp_server.py --run LAUNCH      (runs a pipeline to its end: fixtures)
 
 Each LAUNCH is a gst-launch description whose payloaders are named pay0,
 pay1, ... It prints "READY <port>" once it listens and runs until killed.
+
+An ONVIF mount also offers an audio back channel to clients that require it:
+its stream's control is "audiobackchannel", and the G.711 audio that arrives
+on it is depayloaded, decoded and written to FILE as 16-bit little-endian PCM.
 """
 import argparse
 import signal
@@ -20,6 +25,40 @@ gi.require_version("GstRtspServer", "1.0")
 from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
 
 
+BACKCHANNEL_CODECS = {
+    # codec: payload type, depayloader, decoder
+    "PCMU": (0, "rtppcmudepay", "mulawdec"),
+    "PCMA": (8, "rtppcmadepay", "alawdec"),
+}
+
+
+def onvif_factory(backchannel):
+    codec, out = backchannel.split("=", 1)
+    payload, depay, dec = BACKCHANNEL_CODECS[codec]
+    factory = GstRtspServer.RTSPOnvifMediaFactory()
+    factory.set_media_gtype(GstRtspServer.RTSPOnvifMedia)
+    factory.set_backchannel_launch(
+        '( capsfilter name=depay_backchannel caps="application/x-rtp, media=audio, payload=%d, '
+        'clock-rate=8000, encoding-name=%s" ! %s ! %s ! audio/x-raw,format=S16LE '
+        '! filesink location="%s" buffer-mode=unbuffered async=false sync=false )' % (payload, codec, depay, dec, out))
+
+    def configure(_factory, media):
+        for i in range(media.n_streams()):
+            stream = media.get_stream(i)
+            if stream.is_receiver():
+                # Cameras name the back channel's control so; clients look for it.
+                stream.set_control("audiobackchannel")
+            else:
+                # A live camera takes PLAY's "Range: npt=0-" as it stands. A live
+                # media with a back channel cannot seek, and GStreamer would
+                # answer that PLAY with 503; a media whose clock is published
+                # does not seek at all.
+                stream.set_publish_clock_mode(GstRtspServer.RTSPPublishClockMode.CLOCK_AND_OFFSET)
+
+    factory.connect("media-configure", configure)
+    return factory
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--auth", default="none", choices=["none", "basic", "digest"])
@@ -27,6 +66,8 @@ def main():
     parser.add_argument("--password", default="secret")
     parser.add_argument("--protocols", default="udp,tcp")
     parser.add_argument("--mount", action="append", default=[])
+    parser.add_argument("--onvif-mount", action="append", default=[])
+    parser.add_argument("--backchannel", default="PCMU=/dev/null")
     parser.add_argument("--run")
     args = parser.parse_args()
 
@@ -38,7 +79,8 @@ def main():
             60 * Gst.SECOND, Gst.MessageType.EOS | Gst.MessageType.ERROR)
         pipeline.set_state(Gst.State.NULL)
         return 0 if msg is not None and msg.type == Gst.MessageType.EOS else 1
-    server = GstRtspServer.RTSPServer()
+    # Only the ONVIF server's clients accept the back channel's Require.
+    server = GstRtspServer.RTSPOnvifServer() if args.onvif_mount else GstRtspServer.RTSPServer()
     server.set_address("127.0.0.1")
     server.set_service("0")
 
@@ -62,9 +104,13 @@ def main():
         server.set_auth(auth)
 
     mounts = server.get_mount_points()
-    for spec in args.mount:
+    mount_specs = [(spec, False) for spec in args.mount] + [(spec, True) for spec in args.onvif_mount]
+    for spec, onvif in mount_specs:
         path, launch = spec.split("=", 1)
-        factory = GstRtspServer.RTSPMediaFactory()
+        if onvif:
+            factory = onvif_factory(args.backchannel)
+        else:
+            factory = GstRtspServer.RTSPMediaFactory()
         factory.set_launch("( " + launch + " )")
         factory.set_shared(False)
         factory.set_protocols(protocols)
