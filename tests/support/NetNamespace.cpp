@@ -29,7 +29,11 @@ std::string NetNamespaceId() {
 bool EnterPrivateNamespace() {
   const uid_t uid = ::getuid();
   const gid_t gid = ::getgid();
-  if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+    // A process with threads (ThreadSanitizer starts one) cannot make a user
+    // namespace; root can still make the network namespace alone.
+    return ::geteuid() == 0 && ::unshare(CLONE_NEWNET) == 0;
+  }
   return WriteFile("/proc/self/setgroups", "deny") &&
          WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
          WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");

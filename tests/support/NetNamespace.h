@@ -11,7 +11,8 @@ namespace varkel::test {
 // to check that a child really left the parent's namespace.
 std::string NetNamespaceId();
 // Enters a new user and network namespace with this user mapped to root in
-// it. Only a single-threaded process can do so; false when it cannot.
+// it (only a single-threaded process can), or, for root, a new network
+// namespace alone; false when neither can be made.
 bool EnterPrivateNamespace();
 // Runs a shell command quietly; true when it succeeded.
 bool Sh(const std::string& command);
