@@ -7,6 +7,7 @@
 #include "CCameraDiscovery.h"
 #include "ChildProcess.h"
 #include "DiscoveryResponder.h"
+#include "NetNamespace.h"
 #include "VarkelCtrl.h"
 
 #include <gtest/gtest.h>
@@ -15,52 +16,22 @@
 #include <net/if.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <string>
 
 namespace {
 
+using varkel::test::NetNamespaceId;
+using varkel::test::SelfPath;
+using varkel::test::Sh;
+
 constexpr char kChildVariable[] = "VARKEL_NET_NS_PARENT";
 constexpr int kCannotIsolate = 77;
-
-ino_t NetNamespaceId()
-{
-    struct stat st {};
-    return ::stat("/proc/self/ns/net", &st) == 0 ? st.st_ino : 0;
-}
-
-bool WriteFile(const char* path, const std::string& text)
-{
-    std::ofstream f(path);
-    f << text;
-    f.flush();
-    return static_cast<bool>(f);
-}
-
-bool Sh(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Enters a new user and network namespace (single-threaded callers only).
-bool Isolate()
-{
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return false;
-    return WriteFile("/proc/self/setgroups", "deny") &&
-           WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
-           WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-}
 
 // The far end: its own namespace, vk1 10.213.7.2/24, two cameras on port 4079.
 [[noreturn]] void RunCameraNamespace(int toParent, int fromParent)
@@ -89,18 +60,11 @@ bool Isolate()
     ::_exit(0);
 }
 
-std::string SelfPath()
-{
-    char path[PATH_MAX] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("/proc/self/exe");
-}
-
 } // namespace
 
 TEST(DiscoveryInNamespace, RealExportFindsCamerasByBroadcastInsideItsOwnNamespace)
 {
-    ::setenv(kChildVariable, std::to_string(NetNamespaceId()).c_str(), 1);
+    ::setenv(kChildVariable, NetNamespaceId().c_str(), 1);
     varkel::test::ChildProcess::Result r;
     try {
         r = varkel::test::ChildProcess::Run(
@@ -122,10 +86,10 @@ TEST(DiscoveryNamespaceChild, BroadcastDiscovery)
     const char* parent = std::getenv(kChildVariable);
     if (parent == nullptr)
         GTEST_SKIP() << "runs inside DiscoveryInNamespace only";
-    if (!Isolate())
+    if (!varkel::test::EnterPrivateNamespace())
         ::_exit(kCannotIsolate);
     // Nothing may be sent unless this process left the test's namespace.
-    if (std::to_string(NetNamespaceId()) == parent)
+    if (NetNamespaceId() == parent)
         ::_exit(kCannotIsolate);
     if (!Sh("ip link set lo up && ip link add vk0 type veth peer name vk1 && "
             "ip addr add 10.213.7.1/24 broadcast + dev vk0 && ip link set vk0 up"))

@@ -25,16 +25,17 @@ Reply Plain(int status, std::string body) { return Reply::Text(std::move(body), 
 SimCamera::SimCamera() : SimCamera(Options{}) {}
 
 SimCamera::SimCamera(Options options)
-    : cert_(options.tls ? std::make_unique<TestCert>() : nullptr),
+    : address_(options.address),
+      cert_(options.tls ? std::make_unique<TestCert>() : nullptr),
       tls_(cert_ ? std::make_unique<TlsContext>(*cert_) : nullptr),
-      listener_(options.port) {
+      listener_(options.port, options.address) {
   acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 
 SimCamera::~SimCamera() { Stop(); }
 
 std::string SimCamera::BaseUrl() const {
-  return std::string(tls() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port());
+  return std::string(tls() ? "https" : "http") + "://" + address_ + ":" + std::to_string(port());
 }
 
 void SimCamera::Stop() {

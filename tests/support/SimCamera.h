@@ -27,7 +27,7 @@ namespace varkel::test {
 
 class PeerConnection;
 
-// An HTTP(S) camera on 127.0.0.1 for tests: scripted routes, a document store
+// An HTTP(S) camera on a loopback address for tests: scripted routes, a document store
 // for PSIA resources, optional Basic authentication, and a record of every
 // request. It serves from the moment it is constructed, one thread per
 // connection, and closes each connection after its reply unless a route asks
@@ -37,6 +37,7 @@ class SimCamera {
   struct Options {
     bool tls = false;   // HTTPS with a freshly made self-signed certificate
     uint16_t port = 0;  // 0: an ephemeral port
+    std::string address = "127.0.0.1";  // any of 127.0.0.0/8
   };
   using Observer = std::function<void(const RecordedRequest&)>;
 
@@ -47,8 +48,9 @@ class SimCamera {
   SimCamera& operator=(const SimCamera&) = delete;
 
   uint16_t port() const { return listener_.port(); }
+  const std::string& address() const { return address_; }
   bool tls() const { return tls_ != nullptr; }
-  std::string BaseUrl() const;  // "http://127.0.0.1:PORT" or "https://..."
+  std::string BaseUrl() const;  // "http://ADDRESS:PORT" or "https://..."
   // Ends serving: open connections are dropped, pending delays cut short.
   // Idempotent; must not be called from an observer.
   void Stop();
@@ -127,6 +129,7 @@ class SimCamera {
   bool Send(PeerConnection& conn, const RecordedRequest& request, const Reply& reply);
   bool SendBytes(PeerConnection& conn, std::string_view bytes, const Reply& reply);
 
+  std::string address_;
   std::unique_ptr<TestCert> cert_;
   std::unique_ptr<TlsContext> tls_;
   TcpListener listener_;

@@ -18,15 +18,19 @@ namespace {
 }
 }  // namespace
 
-TcpListener::TcpListener(uint16_t port)
+TcpListener::TcpListener(uint16_t port, const std::string& address)
     : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
   if (!fd_) Fail("socket");
+  in_addr bindAddress{};
+  if (::inet_pton(AF_INET, address.c_str(), &bindAddress) != 1 || (ntohl(bindAddress.s_addr) >> 24) != 127) {
+    throw std::runtime_error("not a loopback address: " + address);
+  }
   const int one = 1;
   ::setsockopt(fd_.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_addr = bindAddress;
   if (::bind(fd_.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) Fail("bind");
   if (::listen(fd_.get(), 64) != 0) Fail("listen");
   socklen_t len = sizeof addr;

@@ -1,17 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "StopSignal.h"
 #include "UniqueFd.h"
 
 namespace varkel::test {
 
-// A TCP listening socket on 127.0.0.1 (tests never listen anywhere else).
+// A TCP listening socket on a loopback address, 127.0.0.1 unless a test
+// gives another of 127.0.0.0/8 (tests never listen anywhere else).
 class TcpListener {
  public:
-  // port 0 picks an ephemeral port; throws std::runtime_error on failure.
-  explicit TcpListener(uint16_t port = 0);
+  // port 0 picks an ephemeral port; throws std::runtime_error on failure,
+  // also for an address outside 127.0.0.0/8.
+  explicit TcpListener(uint16_t port = 0, const std::string& address = "127.0.0.1");
 
   uint16_t port() const { return port_; }
   // The listening socket (non-blocking), for a peer that polls it itself.

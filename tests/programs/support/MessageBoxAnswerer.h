@@ -1,0 +1,32 @@
+// Answers the next message box a window under test opens (they run modal
+// loops of their own): it waits for the box, notes its caption and text,
+// and presses the given button.
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace varkel::programtest {
+
+class MessageBoxAnswerer : public QObject {
+    Q_OBJECT
+public:
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer);
+
+    bool Answered() const { return answered_; }
+    const QString& Caption() const { return caption_; }
+    const QString& Text() const { return text_; }
+
+private:
+    void Look();
+
+    QMessageBox::StandardButton answer_;
+    QTimer timer_;
+    bool answered_ = false;
+    QString caption_;
+    QString text_;
+};
+
+} // namespace varkel::programtest
