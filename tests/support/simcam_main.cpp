@@ -3,22 +3,16 @@
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "PsiaDocuments.h"
+#include "ServeDirectory.h"
 #include "SimCamera.h"
 
 namespace {
-
-constexpr std::uintmax_t kMaxServedFile = 64u << 20;
-// A folder's own document: DIR/_index.xml is served at /DIR.
-constexpr std::string_view kFolderDocument = "_index.xml";
 
 constexpr std::string_view kUsage = "usage: varkel-simcam [--port N] [--user U --password P] [--serve-dir DIR]\n";
 
@@ -50,50 +44,6 @@ entry whose <id> is ID or adds it at the end, a DELETE removes it.
 /PSIA/System/deviceInfo answers a sample device unless DIR provides it.
 )";
   return 0;
-}
-
-std::string ContentTypeFor(const std::filesystem::path& file) {
-  const std::string ext = file.extension().string();
-  if (ext == ".xml") return "application/xml";
-  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
-  if (ext == ".html" || ext == ".htm") return "text/html";
-  if (ext == ".txt" || ext == ".cgi" || ext == "") return "text/plain";
-  return "application/octet-stream";
-}
-
-// Every regular file under `dir` at "/" + its path relative to `dir`.
-bool ServeDirectory(varkel::test::SimCamera& camera, const std::filesystem::path& dir) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    std::cerr << "varkel-simcam: not a directory: " << dir << "\n";
-    return false;
-  }
-  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    if (it->file_size(ec) > kMaxServedFile || ec) {
-      std::cerr << "varkel-simcam: skipping " << it->path() << "\n";
-      continue;
-    }
-    std::ifstream in(it->path(), std::ios::binary);
-    std::ostringstream body;
-    body << in.rdbuf();
-    if (!in) {
-      std::cerr << "varkel-simcam: cannot read " << it->path() << "\n";
-      continue;
-    }
-    fs::path rel = fs::relative(it->path(), dir, ec);
-    if (ec || rel.empty()) continue;
-    if (rel.filename() == kFolderDocument) rel = rel.parent_path();
-    std::string served = "/";
-    served += rel.generic_string();
-    camera.Store(std::move(served), body.str(), ContentTypeFor(it->path()));
-  }
-  if (ec) {
-    std::cerr << "varkel-simcam: " << dir << ": " << ec.message() << "\n";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -137,7 +87,7 @@ int main(int argc, char** argv) {
     varkel::test::SimCamera camera(options);
     if (haveUser) camera.SetCredentials(user, password);
     camera.Store("/PSIA/System/deviceInfo", varkel::test::SampleDeviceInfoXml());
-    if (!serveDir.empty() && !ServeDirectory(camera, serveDir)) return 1;
+    if (!serveDir.empty() && !varkel::test::ServeDirectory(camera, serveDir, std::cerr)) return 1;
 
     std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(camera.port()));
     std::fflush(stdout);

@@ -1,0 +1,130 @@
+#include "DialogHelpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVariant>
+
+#include "NumberText.h"
+#include "ResultTexts.h"
+
+namespace varkel::programkit {
+
+namespace {
+
+constexpr uint32_t kNotReported16 = 65535;
+constexpr uint32_t kNotReported32 = 0xFFFFFFFFu;
+
+// The item data as the whole unsigned number it holds; an entry never given
+// data holds 0, as a list entry of the class library does.
+bool ItemDataEquals(const QVariant& data, uint16_t value)
+{
+    if (!data.isValid())
+        return value == 0;
+    bool ok = false;
+    const qulonglong number = data.toULongLong(&ok);
+    return ok && number == value;
+}
+
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& caption)
+{
+    QMessageBox box(icon, caption.isEmpty() ? ProgramCaption() : caption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void SelectAndEnable(QComboBox* combo, int index, bool enabled)
+{
+    combo->setCurrentIndex(index);
+    combo->setEnabled(enabled);
+}
+
+} // namespace
+
+void SetEditNumber(QLineEdit* edit, uint32_t value)
+{
+    if (edit == nullptr)
+        return;
+    if (value == kNotReported16 || value == kNotReported32) {
+        edit->setText(QString());
+        edit->setEnabled(false);
+        return;
+    }
+    edit->setText(QString::fromStdString(DecimalText(static_cast<int32_t>(value))));
+    edit->setEnabled(true);
+}
+
+void SelectComboItemByData(QComboBox* combo, uint16_t value, bool byItemData)
+{
+    if (combo == nullptr)
+        return;
+    const int count = combo->count();
+    if (byItemData) {
+        for (int i = 0; i < count; ++i) {
+            if (ItemDataEquals(combo->itemData(i, Qt::UserRole), value)) {
+                SelectAndEnable(combo, i, true);
+                return;
+            }
+        }
+        SelectAndEnable(combo, 0, false);
+        return;
+    }
+    if (value == kNotReported16 || static_cast<int>(value) >= count) {
+        SelectAndEnable(combo, 0, false);
+        return;
+    }
+    SelectAndEnable(combo, value, true);
+}
+
+
+QString ProgramCaption()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+void ShowMessage(QWidget* parent, const QString& text, const QString& caption)
+{
+    ShowBox(parent, QMessageBox::NoIcon, text, caption);
+}
+
+void ShowWarning(QWidget* parent, const QString& text)
+{
+    ShowBox(parent, QMessageBox::Warning, text, QString());
+}
+
+void ShowMessage(QWidget* parent, const std::string& text, const QString& caption)
+{
+    ShowMessage(parent, QString::fromStdString(text), caption);
+}
+
+void ShowFailure(QWidget* parent, VARKEL_RESULT code)
+{
+    ShowMessage(parent, GetErrorCodeText(static_cast<uint32_t>(code)), QStringLiteral("Fail"));
+}
+
+void ShowSuccess(QWidget* parent)
+{
+    ShowMessage(parent, QStringLiteral("Success."));
+}
+
+bool ReportChange(QWidget* parent, VARKEL_RESULT code)
+{
+    if (code != VARKEL_SUCCESS) {
+        ShowFailure(parent, code);
+        return false;
+    }
+    ShowSuccess(parent);
+    return true;
+}
+
+bool ReportRead(QWidget* parent, VARKEL_RESULT code)
+{
+    if (code != VARKEL_SUCCESS) {
+        ShowFailure(parent, code);
+        return false;
+    }
+    return true;
+}
+
+} // namespace varkel::programkit

@@ -1,0 +1,38 @@
+// Texts shared by the programs' windows: the text of a result code and the
+// copy of a typed text into a fixed text field of a settings record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace varkel::programkit {
+
+// The text a window shows for a result code. The tabs are part of the
+// texts: they line the codes up in the boxes and reports that show them.
+// Codes without a text of their own read "FAIL (undefined code N)", N signed.
+std::string GetErrorCodeText(uint32_t code);
+
+// Copies `text` into a record's text field of `width` bytes: cut to at most
+// width - 1 bytes at a UTF-8 character boundary, then zero-filled, so the
+// field is always terminated. Always true.
+bool CopyStringToBuffer(std::string_view text, char* field, size_t width);
+
+template <size_t N>
+bool CopyStringToBuffer(std::string_view text, char (&field)[N])
+{
+    return CopyStringToBuffer(text, field, N);
+}
+
+// A record's text field up to its zero, never past the field.
+template <size_t N>
+std::string_view FieldText(const char (&field)[N])
+{
+    size_t length = 0;
+    while (length < N && field[length] != '\0')
+        ++length;
+    return std::string_view(field, length);
+}
+
+} // namespace varkel::programkit

@@ -1,0 +1,290 @@
+// The dialog helpers on real widgets (offscreen): numbers the camera may
+// leave out, combo selection, the result boxes and the typed-number prompts.
+#include "DataExchange.h"
+#include "DialogHelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace varkel::programkit;
+
+namespace {
+
+// What a message box showed.
+struct SeenBox {
+    std::string caption;
+    std::string text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format;
+    QWidget* parent;
+};
+
+// Runs `action`, recording every message box it opens and answering each
+// with its OK button.
+std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action)
+{
+    std::vector<SeenBox> seen;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon(),
+                        box->standardButtons(), box->textFormat(), box->parentWidget()});
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+    });
+    watcher.start();
+    action();
+    watcher.stop();
+    return seen;
+}
+
+TEST(SetEditNumber, NotReportedMarksEmptyAndDisableOthersShowSigned)
+{
+    struct Case {
+        uint32_t value;
+        const char* shown;
+        bool enabled;
+    } const cases[] = {
+        {65535, "", false},
+        {0xFFFFFFFFu, "", false},
+        {0, "0", true},
+        {65534, "65534", true},
+        {65536, "65536", true},
+        {0x80000000u, "-2147483648", true},
+        {0xFFFFFFFEu, "-2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QLineEdit edit(QStringLiteral("stale"));
+        edit.setEnabled(!c.enabled);
+        SetEditNumber(&edit, c.value);
+        EXPECT_EQ(edit.text().toStdString(), c.shown);
+        EXPECT_EQ(edit.isEnabled(), c.enabled);
+    }
+}
+
+TEST(SelectComboItemByData, SelectsOrFallsBackToEntryZeroDisabled)
+{
+    // Entries: data 10, 20, 20, the whole -1 (not 65535), one without data.
+    const auto fill = [](QComboBox& combo) {
+        combo.addItem(QStringLiteral("ten"), 10);
+        combo.addItem(QStringLiteral("twenty"), 20);
+        combo.addItem(QStringLiteral("twenty again"), 20);
+        combo.addItem(QStringLiteral("all ones"), -1);
+        combo.addItem(QStringLiteral("no data"));
+    };
+    struct Case {
+        const char* name;
+        bool empty;
+        uint16_t value;
+        bool byItemData;
+        int selected;
+        bool enabled;
+    } const cases[] = {
+        {"data: first match", false, 20, true, 1, true},
+        {"data: entry 0", false, 10, true, 0, true},
+        {"data: no match", false, 30, true, 0, false},
+        {"data: 65535 is not the whole -1", false, 65535, true, 0, false},
+        {"data: an entry without data holds 0", false, 0, true, 4, true},
+        {"data: empty list", true, 10, true, -1, false},
+        {"index: in range", false, 3, false, 3, true},
+        {"index: last", false, 4, false, 4, true},
+        {"index: value = count", false, 5, false, 0, false},
+        {"index: not reported", false, 65535, false, 0, false},
+        {"index: empty list", true, 0, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QComboBox combo;
+        if (!c.empty)
+            fill(combo);
+        combo.setCurrentIndex(c.empty ? -1 : 2);
+        combo.setEnabled(!c.enabled);
+        SelectComboItemByData(&combo, c.value, c.byItemData);
+        EXPECT_EQ(combo.currentIndex(), c.selected);
+        EXPECT_EQ(combo.isEnabled(), c.enabled);
+    }
+    SelectComboItemByData(nullptr, 1, true);  // nothing to do, nothing happens
+}
+
+TEST(ResultBoxes, FailShowsTheCodesTextSuccessTheProgramsName)
+{
+    QWidget dialog;
+    struct Case {
+        const char* name;
+        std::function<bool()> report;  // returns what the helper returned
+        bool result;
+        std::optional<SeenBox> box;
+    };
+    const SeenBox failAuth{"Fail", "FAILED_AUTH_USER\t(not authorized user info. check user id & password)",
+                           QMessageBox::NoIcon, QMessageBox::Ok, Qt::PlainText, &dialog};
+    const SeenBox failConnect{"Fail", "FAILED_CONNECT\t(or disconnected)", QMessageBox::NoIcon, QMessageBox::Ok,
+                              Qt::PlainText, &dialog};
+    const SeenBox success{"Trellan", "Success.", QMessageBox::NoIcon, QMessageBox::Ok, Qt::PlainText, &dialog};
+    const Case cases[] = {
+        {"change done", [&] { return ReportChange(&dialog, VARKEL_SUCCESS); }, true, success},
+        {"change refused", [&] { return ReportChange(&dialog, VARKEL_FAILED_AUTH_USER); }, false, failAuth},
+        {"read done", [&] { return ReportRead(&dialog, VARKEL_SUCCESS); }, true, std::nullopt},
+        {"read failed", [&] { return ReportRead(&dialog, VARKEL_FAILED_CONNECT); }, false, failConnect},
+        {"fail box", [&] { ShowFailure(&dialog, VARKEL_FAILED_AUTH_USER); return false; }, false, failAuth},
+        {"success box", [&] { ShowSuccess(&dialog); return true; }, true, success},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool result = !c.result;
+        const std::vector<SeenBox> seen = AnswerBoxes([&] { result = c.report(); });
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(seen.size(), c.box ? 1u : 0u);
+        if (!c.box)
+            continue;
+        EXPECT_EQ(seen[0].caption, c.box->caption);
+        EXPECT_EQ(seen[0].text, c.box->text);
+        EXPECT_EQ(seen[0].icon, c.box->icon);
+        EXPECT_EQ(seen[0].buttons, c.box->buttons);
+        EXPECT_EQ(seen[0].format, c.box->format);
+        EXPECT_EQ(seen[0].parent, c.box->parent);
+    }
+}
+
+TEST(ResultBoxes, CameraTextIsNeverReadAsMarkup)
+{
+    const std::vector<SeenBox> seen = AnswerBoxes(
+        [] { ShowMessage(nullptr, std::string("<b>Gate</b> <img src=\"x\">"), QStringLiteral("Camera")); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Camera");
+    EXPECT_EQ(seen[0].text, "<b>Gate</b> <img src=\"x\">");
+    EXPECT_EQ(seen[0].format, Qt::PlainText);
+}
+
+// A dialog with two edits, as a settings dialog has them.
+class TypedNumbers : public ::testing::Test {
+protected:
+    TypedNumbers() : first(&dialog), second(&dialog)
+    {
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(&first);
+        layout->addWidget(&second);
+    }
+
+    QDialog dialog;
+    QLineEdit first;
+    QLineEdit second;
+};
+
+TEST_F(TypedNumbers, EachKindReadsItsValueOrPromptsAsTheClassLibrary)
+{
+    // What was typed, how it is read, and the value or the prompt that follows.
+    enum class Kind { Integer, IntegerRange, Unsigned, UnsignedRange, Number, NumberRange, FloatRange };
+    struct Case {
+        const char* typed;
+        Kind kind;
+        double value;        // when no prompt
+        const char* prompt;  // nullptr when the value is taken
+    } const cases[] = {
+        {" 42 ", Kind::Integer, 42, nullptr},
+        {"-2147483648", Kind::Integer, -2147483648.0, nullptr},
+        {"+7", Kind::Integer, 7, nullptr},
+        {"", Kind::Integer, 0, "Enter an integer."},
+        {"12a", Kind::Integer, 0, "Enter an integer."},
+        {"1.5", Kind::Integer, 0, "Enter an integer."},
+        {"+-7", Kind::Integer, 0, "Enter an integer."},
+        {"2147483648", Kind::Integer, 0, "Enter an integer."},
+        {"65535", Kind::IntegerRange, 65535, nullptr},
+        {"0", Kind::IntegerRange, 0, "Enter an integer between 1 and 65535."},
+        {"65536", Kind::IntegerRange, 0, "Enter an integer between 1 and 65535."},
+        {"port", Kind::IntegerRange, 0, "Enter an integer."},
+        {"4294967295", Kind::Unsigned, 4294967295.0, nullptr},
+        {"-1", Kind::Unsigned, 0, "Enter a positive integer."},
+        {"4294967296", Kind::Unsigned, 0, "Enter a positive integer."},
+        {"five", Kind::Unsigned, 0, "Enter a positive integer."},
+        {"4", Kind::UnsignedRange, 0, "Enter an integer between 5 and 300."},
+        {"300", Kind::UnsignedRange, 300, nullptr},
+        {"36.6", Kind::Number, 36.6, nullptr},
+        {"1,5", Kind::Number, 0, "Enter a number."},
+        {"nan", Kind::Number, 0, "Enter a number."},
+        {"-20.5", Kind::NumberRange, -20.5, nullptr},
+        {"130", Kind::NumberRange, 0, "Enter a number between -20.5 and 120."},
+        {"inf", Kind::NumberRange, 0, "Enter a number."},
+        {"0.1", Kind::FloatRange, 0.1f, nullptr},
+        {"0.2", Kind::FloatRange, 0, "Enter a number between 0 and 0.1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        first.setText(QString::fromUtf8(c.typed));
+        DataExchange dx(&dialog);
+        double value = -99;
+        const std::vector<SeenBox> seen = AnswerBoxes([&] {
+            int32_t i = -99;
+            uint32_t u = 99;
+            double d = -99;
+            float f = -99;
+            switch (c.kind) {
+            case Kind::Integer: dx.Integer(&first, i); value = i; break;
+            case Kind::IntegerRange: dx.Integer(&first, i, 1, 65535); value = i; break;
+            case Kind::Unsigned: dx.Unsigned(&first, u); value = u == 99 ? -99.0 : double(u); break;
+            case Kind::UnsignedRange: dx.Unsigned(&first, u, 5, 300); value = u == 99 ? -99.0 : double(u); break;
+            case Kind::Number: dx.Number(&first, d); value = d; break;
+            case Kind::NumberRange: dx.Number(&first, d, -20.5, 120); value = d; break;
+            case Kind::FloatRange: dx.Number(&first, f, 0.0f, 0.1f); value = f; break;
+            }
+        });
+        if (c.prompt == nullptr) {
+            EXPECT_TRUE(dx.Ok());
+            EXPECT_TRUE(seen.empty());
+            EXPECT_EQ(value, c.value);
+            continue;
+        }
+        EXPECT_FALSE(dx.Ok());
+        EXPECT_EQ(value, -99);  // the variable keeps what it held
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, c.prompt);
+        EXPECT_EQ(seen[0].caption, "Trellan");
+        EXPECT_EQ(seen[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(seen[0].parent, &dialog);
+    }
+}
+
+TEST_F(TypedNumbers, TheFirstFailureFocusesItsFieldAndEndsTheExchange)
+{
+    first.setText(QStringLiteral("80"));
+    second.setText(QStringLiteral("seven"));
+    int32_t port = 0;
+    int32_t delay = 5;
+    int32_t after = 6;
+    DataExchange dx(&dialog);
+    const std::vector<SeenBox> seen = AnswerBoxes([&] {
+        dx.Integer(&first, port, 1, 65535).Integer(&second, delay);
+        // Read again after the failure: neither a box nor a value.
+        dx.Integer(&first, after);
+    });
+    EXPECT_FALSE(dx.Ok());
+    EXPECT_EQ(port, 80);
+    EXPECT_EQ(delay, 5);
+    EXPECT_EQ(after, 6);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "Enter an integer.");
+    EXPECT_EQ(dialog.focusWidget(), &second);
+    EXPECT_EQ(second.selectedText().toStdString(), "seven");
+    EXPECT_FALSE(first.hasSelectedText());
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+// GoogleTest's main with a QApplication, prepared as every program test is
+// (offscreen unless the environment names another platform, a temporary home).
+#include "ProgramTestMain.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    varkel::programtest::PrepareProcess();
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trellan"));
+    return RUN_ALL_TESTS();
+}

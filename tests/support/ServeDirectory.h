@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+
+namespace varkel::test {
+
+class SimCamera;
+
+// Stores every regular file under `dir` in the camera at "/" + its path
+// below `dir`; a folder's own document DIR/X/_index.xml is served at /X, so
+// a list and its items can live in one folder. Files over 64 MiB are
+// skipped. Problems are written to `errors`; false when `dir` cannot be read.
+bool ServeDirectory(SimCamera& camera, const std::filesystem::path& dir, std::ostream& errors);
+
+}  // namespace varkel::test
