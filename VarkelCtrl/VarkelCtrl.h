@@ -2518,7 +2518,9 @@ VARKEL_API VARKEL_RESULT VARKEL_ExeThermalNUC(void* handle);
  * never inside a talk export, with the user value given to
  * VARKEL_SetTalkNotify, the camera handle and a code above. The result is not
  * used. It may stop the talk, start another, and create or destroy camera
- * handles, the last one included.
+ * handles, the last one included. VARKEL_StopTalking and VARKEL_SetTalkNotify
+ * may meet the handle's own thread there; any other call on the handle counts
+ * as a use of it by this thread.
  */
 typedef int32_t (*VARKEL_TALK_NOTIFY_CALLBACK)(uintptr_t user, void* camera, int32_t code);
 
@@ -2529,7 +2531,9 @@ typedef int32_t (*VARKEL_TALK_NOTIFY_CALLBACK)(uintptr_t user, void* camera, int
  * counts as started once the camera rings or answers (within 5 s).
  * @return 1 for a NULL handle; 0 talking; 12 when the talk mode cannot be read
  *         (a running session is then left alone), the raw-TCP mode names no
- *         port, or the connection, call or recording device fails.
+ *         port, or the connection, call or recording device fails. A SIP
+ *         call that already rang tells a later failure (no usable answer, a
+ *         device that cannot open) as VARKEL_TALK_NOTIFY_CONNECT_FAILED.
  */
 VARKEL_API VARKEL_RESULT VARKEL_StartTalking(void* handle);
 
@@ -2537,7 +2541,7 @@ VARKEL_API VARKEL_RESULT VARKEL_StartTalking(void* handle);
  *  8,000 Hz PCM (stereo for raw TCP, mono for SIP) at its real-time pace
  *  instead of the recording device. Its end is posted as
  *  VARKEL_TALK_NOTIFY_FILE_END. A name that is not a readable regular file
- *  gives 12. */
+ *  fails as a recording device that cannot open does. */
 VARKEL_API VARKEL_RESULT VARKEL_StartFileTalking(void* handle, const char* fileName);
 
 /** Stops the handle's talk session and ends its SIP call, waiting for the
