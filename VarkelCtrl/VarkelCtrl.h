@@ -72,8 +72,10 @@ typedef int32_t VARKEL_RESULT;
 VARKEL_API void* VARKEL_CreateCameraHandle(const char* address, int32_t port,
                                            const char* user, const char* password);
 
-/** Destroys a camera handle: 1 for NULL, else 0. The last live handle stops the
- *  talk-notification dispatcher, so never call it from a talk callback. */
+/** Destroys a camera handle: 1 for NULL, else 0. Its talk session is stopped
+ *  first, and talk notifications of the handle not yet delivered are dropped.
+ *  The last live handle stops the talk-notification dispatcher; this may be
+ *  done from inside a talk callback too. */
 VARKEL_API VARKEL_RESULT VARKEL_DestroyCameraHandle(void* handle);
 
 /**
@@ -2497,7 +2499,13 @@ VARKEL_API VARKEL_RESULT VARKEL_SetThermalCorrectInfo(void* handle, ST_VARKEL_TH
 VARKEL_API VARKEL_RESULT VARKEL_ExeThermalNUC(void* handle);
 
 /* ------------------------------------------------------------------------
- * Talk notifications
+ * Talk: audio to the camera's loudspeaker
+ *
+ * The camera's talk mode (VARKEL_GetTalkInfo) picks the way: raw TCP sends
+ * 16-bit 8,000 Hz stereo PCM to the mode's port in 1,024-byte blocks; a SIP
+ * call to the camera's port 5060 sends G.711 mu-law over RTP to the audio
+ * port of the camera's answer. Each camera handle has at most one talk
+ * session; what happens after a start is told through the talk callback.
  * ------------------------------------------------------------------------ */
 
 /** Talk notification codes passed to VARKEL_TALK_NOTIFY_CALLBACK. */
@@ -2507,10 +2515,44 @@ VARKEL_API VARKEL_RESULT VARKEL_ExeThermalNUC(void* handle);
 
 /**
  * Called on the kit's talk-notification thread, one notification at a time,
- * with the user value given to VARKEL_SetTalkNotify, the camera handle and a
- * code above. The result is not used. Must not destroy the last camera handle.
+ * never inside a talk export, with the user value given to
+ * VARKEL_SetTalkNotify, the camera handle and a code above. The result is not
+ * used. It may stop the talk, start another, and create or destroy camera
+ * handles, the last one included. VARKEL_StopTalking and VARKEL_SetTalkNotify
+ * may meet the handle's own thread there; any other call on the handle counts
+ * as a use of it by this thread.
  */
 typedef int32_t (*VARKEL_TALK_NOTIFY_CALLBACK)(uintptr_t user, void* camera, int32_t code);
+
+/**
+ * Starts talking from the recording device (ALSA's "default" capture PCM).
+ * The talk mode is read from the camera when none was read or written
+ * before; a session still running on the handle is stopped first. A SIP call
+ * counts as started once the camera rings or answers (within 5 s).
+ * @return 1 for a NULL handle; 0 talking; 12 when the talk mode cannot be read
+ *         (a running session is then left alone), the raw-TCP mode names no
+ *         port, or the connection, call or recording device fails. A SIP
+ *         call that already rang tells a later failure (no usable answer, a
+ *         device that cannot open) as VARKEL_TALK_NOTIFY_CONNECT_FAILED.
+ */
+VARKEL_API VARKEL_RESULT VARKEL_StartTalking(void* handle);
+
+/** As VARKEL_StartTalking, talking from a file of raw 16-bit little-endian
+ *  8,000 Hz PCM (stereo for raw TCP, mono for SIP) at its real-time pace
+ *  instead of the recording device. Its end is posted as
+ *  VARKEL_TALK_NOTIFY_FILE_END. A name that is not a readable regular file
+ *  fails as a recording device that cannot open does. */
+VARKEL_API VARKEL_RESULT VARKEL_StartFileTalking(void* handle, const char* fileName);
+
+/** Stops the handle's talk session and ends its SIP call, waiting for the
+ *  session's threads: 1 for a NULL handle, else 0 (also when nothing ran).
+ *  Destroying the handle does the same. */
+VARKEL_API VARKEL_RESULT VARKEL_StopTalking(void* handle);
+
+/** Stores the callback (NULL: no notifications) and its user value for the
+ *  next talk start; a running session keeps those it started with.
+ *  1 for a NULL handle, else 0. */
+VARKEL_API VARKEL_RESULT VARKEL_SetTalkNotify(void* handle, uintptr_t user, VARKEL_TALK_NOTIFY_CALLBACK callback);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -33,6 +33,11 @@ CCameraInfo::CCameraInfo()
 
 CCameraInfo::~CCameraInfo()
 {
+    // The talk ends before the handle goes, and what it posted and was not
+    // yet delivered goes with it: no callback is handed a freed handle.
+    MiscCommand().StopTalking();
+    CTalkNotifyDispatcher::Instance().Drop(this);
+
     std::thread retired;
     {
         std::lock_guard<std::mutex> guard(HandleCountLock());

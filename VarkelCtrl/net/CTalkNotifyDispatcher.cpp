@@ -98,6 +98,24 @@ void CTalkNotifyDispatcher::Flush()
     dropped.swap(run->queue);
 }
 
+void CTalkNotifyDispatcher::Drop(const void* camera)
+{
+    const std::shared_ptr<Run> run = CurrentRun();
+    if (!run)
+        return;
+    std::deque<std::unique_ptr<TALK_NOTIFY_ITEM>> dropped;
+    std::lock_guard<std::mutex> guard(run->lock);
+    auto& queue = run->queue;
+    for (auto it = queue.begin(); it != queue.end();) {
+        if ((*it)->payload && (*it)->payload->cameraHandle == camera) {
+            dropped.push_back(std::move(*it));
+            it = queue.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool CTalkNotifyDispatcher::IsRunning() const
 {
     return CurrentRun() != nullptr;

@@ -39,6 +39,9 @@ public:
     // Ends the worker and drops queued items: Finish(Retire()).
     void Stop();
     void Flush();
+    // Drops the queued notifications of one camera handle (one that is going
+    // away); a callback already running is not waited for.
+    void Drop(const void* camera);
     bool IsRunning() const;
 
     // The two halves of Stop, for a caller that decides under a lock of its

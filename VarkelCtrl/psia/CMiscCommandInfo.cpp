@@ -51,8 +51,6 @@ constexpr MiscCommand<_DVL_AUDIO_TALK_MODE> kTalkMode{"/PSIA/Custom/MiscCommand/
                                                       DVL_MakeUpCustomMiscCmdAudioTalkMode};
 
 constexpr uint16_t kAbsent16 = 0xFFFF;
-constexpr uint16_t kSipPort = 5060;
-constexpr uint16_t kTalkMethodTcp = 1;
 
 // The one reader: GET, then Dorvel's reader into value, which holds what an
 // element without a usable word leaves.
@@ -195,14 +193,62 @@ bool CMiscCommandInfo::SetTalkInfo(const ST_VARKEL_TALK_INFO* record, int32_t* s
                            TalkInfoToDVL, MakeUpTalkMode, TalkInfoFromDVL);
 }
 
-bool CMiscCommandInfo::GetTalkTarget(uint16_t* method, uint16_t* port)
+CMiscCommandInfo::~CMiscCommandInfo()
+{
+    StopTalking();
+}
+
+const ST_VARKEL_TALK_INFO* CMiscCommandInfo::KeptTalkMode()
 {
     if (talkMode_.Cached() == nullptr)
         GetTalkInfo(nullptr);
-    const ST_VARKEL_TALK_INFO* mode = talkMode_.Cached();
+    return talkMode_.Cached();
+}
+
+bool CMiscCommandInfo::GetTalkTarget(uint16_t* method, uint16_t* port)
+{
+    const ST_VARKEL_TALK_INFO* mode = KeptTalkMode();
     if (mode == nullptr)
         return false;
     *method = mode->method;
-    *port = mode->method == kTalkMethodTcp ? mode->portNo : kSipPort;
+    *port = static_cast<uint16_t>(CAudioTalk::TalkPort(mode->method, mode->portNo));
     return true;
+}
+
+VARKEL_RESULT CMiscCommandInfo::StartTalking(void* camera, const char* fileName)
+{
+    const ST_VARKEL_TALK_INFO* kept = KeptTalkMode();
+    if (kept == nullptr)
+        return VARKEL_FAIL;
+    const ST_VARKEL_TALK_INFO mode = *kept;
+    std::string host;
+    client_->GetConnectParameter(&host, nullptr, nullptr, nullptr);
+
+    std::lock_guard<std::mutex> guard(talkLock_);
+    talk_.reset();   // its destructor stops it
+    talk_ = std::make_unique<CAudioTalk>(microphone_);
+    const int32_t started =
+        talk_->StartTalking(camera, host, mode.method, CAudioTalk::TalkPort(mode.method, mode.portNo),
+                            mode.audioFormat, talkNotifyUser_, talkNotifyCallback_, fileName);
+    return started == 0 ? VARKEL_SUCCESS : VARKEL_FAIL;
+}
+
+bool CMiscCommandInfo::StopTalking()
+{
+    std::lock_guard<std::mutex> guard(talkLock_);
+    talk_.reset();   // its destructor stops it
+    return true;
+}
+
+void CMiscCommandInfo::SetTalkNotify(uintptr_t user, VARKEL_TALK_NOTIFY_CALLBACK callback)
+{
+    std::lock_guard<std::mutex> guard(talkLock_);
+    talkNotifyUser_ = user;
+    talkNotifyCallback_ = callback;
+}
+
+void CMiscCommandInfo::SetMicrophone(CAudioCapture::Microphone microphone)
+{
+    std::lock_guard<std::mutex> guard(talkLock_);
+    microphone_ = std::move(microphone);
 }

@@ -1,18 +1,22 @@
 // The vendor's small switches under "/PSIA/Custom/MiscCommand/" (aspect
 // ratio, link speed, night colour suppression, auto clip, de-impulse,
 // de-noise, capture JPEG quality), none of them kept, and the talk mode,
-// kept after each read for the talk start.
+// kept after each read for the talk start, with the handle's one talk session.
 #pragma once
 
+#include "CAudioTalk.h"
 #include "CHttpClient.h"
 #include "CachedDocument.h"
 #include "VarkelCtrl.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 class CMiscCommandInfo {
 public:
     explicit CMiscCommandInfo(CHttpClient* client) noexcept : client_(client) {}
+    ~CMiscCommandInfo();
     CMiscCommandInfo(const CMiscCommandInfo&) = delete;
     CMiscCommandInfo& operator=(const CMiscCommandInfo&) = delete;
 
@@ -41,13 +45,34 @@ public:
     // camera's TCP port for raw TCP (1), the SIP port 5060 otherwise.
     bool GetTalkTarget(uint16_t* method, uint16_t* port);
 
+    // Ends a running talk session, then starts a new one by the kept talk
+    // mode (read when none is kept) to the camera's host, from the recording
+    // device (fileName null) or a raw PCM file, with the notification user
+    // value and callback stored last. 0 talking; 12 when the mode cannot be
+    // read (a running session is then left alone) or the session fails.
+    VARKEL_RESULT StartTalking(void* camera, const char* fileName);
+    // Stops and deletes the running session, if any.
+    bool StopTalking();
+    // Used from the next start on; a running session keeps its own.
+    void SetTalkNotify(uintptr_t user, VARKEL_TALK_NOTIFY_CALLBACK callback);
+    // The recording device of later sessions (tests); empty: ALSA's default.
+    void SetMicrophone(CAudioCapture::Microphone microphone);
+
 private:
+    // The kept talk mode, read first when none is kept; null when unreadable.
+    const ST_VARKEL_TALK_INFO* KeptTalkMode();
+
     CHttpClient* client_;
     // Talk members, in this order: the kept talk mode, then the running
-    // session (a CAudioTalk, added with the talk start and stop), then the
-    // notification user value and callback VARKEL_SetTalkNotify stores.
+    // session (kept after a failed start until the next start or stop), then
+    // the notification user value and callback VARKEL_SetTalkNotify stores.
     varkel::psia::CachedDocument<ST_VARKEL_TALK_INFO, _DVL_AUDIO_TALK_MODE> talkMode_;
-    // talk session goes here
+    std::unique_ptr<CAudioTalk> talk_;
     uintptr_t talkNotifyUser_ = 0;
     VARKEL_TALK_NOTIFY_CALLBACK talkNotifyCallback_ = nullptr;
+    CAudioCapture::Microphone microphone_;
+    // Guards the session, the notification values and the microphone: a talk
+    // callback may stop the talk or set the notification on the notification
+    // thread while the handle's own thread starts or stops it.
+    std::mutex talkLock_;
 };

@@ -1,8 +1,9 @@
 // Exports of the vendor settings: image and storage settings, product type,
-// camera trigger and its tables, strobe ports, misc commands and talk mode.
+// camera trigger and its tables, strobe ports, misc commands, talk mode and talk.
 #include "ExportFrame.h"
 
 using varkel::ctrl::BoolForm;
+using varkel::ctrl::CodeForm;
 using varkel::ctrl::CountForm;
 using varkel::ctrl::GetForm;
 using varkel::ctrl::SetForm;
@@ -238,6 +239,35 @@ VARKEL_API VARKEL_RESULT VARKEL_GetTalkInfo(void* handle, ST_VARKEL_TALK_INFO* i
 VARKEL_API VARKEL_RESULT VARKEL_SetTalkInfo(void* handle, ST_VARKEL_TALK_INFO info)
 {
     return SetForm(handle, [&](CCameraInfo& camera, int32_t* status) { return camera.Custom().SetTalkInfo(info, status); });
+}
+
+// --- Talk --------------------------------------------------------------------------
+
+VARKEL_API VARKEL_RESULT VARKEL_StartTalking(void* handle)
+{
+    return CodeForm(handle, [](CCameraInfo& camera) { return camera.MiscCommand().StartTalking(&camera, nullptr); });
+}
+
+VARKEL_API VARKEL_RESULT VARKEL_StartFileTalking(void* handle, const char* fileName)
+{
+    return CodeForm(handle,
+                    [&](CCameraInfo& camera) { return camera.MiscCommand().StartTalking(&camera, fileName); });
+}
+
+VARKEL_API VARKEL_RESULT VARKEL_StopTalking(void* handle)
+{
+    return CodeForm(handle, [](CCameraInfo& camera) {
+        camera.MiscCommand().StopTalking();
+        return VARKEL_SUCCESS;
+    });
+}
+
+VARKEL_API VARKEL_RESULT VARKEL_SetTalkNotify(void* handle, uintptr_t user, VARKEL_TALK_NOTIFY_CALLBACK callback)
+{
+    return CodeForm(handle, [&](CCameraInfo& camera) {
+        camera.MiscCommand().SetTalkNotify(user, callback);
+        return VARKEL_SUCCESS;
+    });
 }
 
 } // extern "C"

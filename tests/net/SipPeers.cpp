@@ -17,13 +17,13 @@
 namespace varkel::siptest {
 
 SippCamera::SippCamera(const std::string& scenario, const std::vector<std::pair<std::string, std::string>>& keys,
-                       int calls)
+                       int calls, uint16_t port)
 {
     char dir[] = "/tmp/varkel-sipp-XXXXXX";
     if (::mkdtemp(dir) == nullptr)
         throw std::runtime_error("no temporary folder for SIPp");
     dir_ = dir;
-    port_ = static_cast<uint16_t>(varkel::nettest::FreePort(SOCK_DGRAM));
+    port_ = port != 0 ? port : static_cast<uint16_t>(varkel::nettest::FreePort(SOCK_DGRAM));
     std::string command = "exec sipp -sf '" VARKEL_SIP_SCENARIOS "/" + scenario + "' -i 127.0.0.1 -p " +
                           std::to_string(port_) + " -m " + std::to_string(calls) +
                           " -timeout 60 -timeout_error -nostdin -trace_err" +

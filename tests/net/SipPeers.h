@@ -17,11 +17,12 @@
 namespace varkel::siptest {
 
 // SIPp as the camera: plays tests/net/sip/<scenario> for `calls` calls on
-// 127.0.0.1, its SDP naming keys given as "-key name value".
+// 127.0.0.1 at port (0: a free one), its SDP naming keys given as
+// "-key name value".
 class SippCamera {
 public:
     SippCamera(const std::string& scenario, const std::vector<std::pair<std::string, std::string>>& keys,
-               int calls = 1);
+               int calls = 1, uint16_t port = 0);
     ~SippCamera();
     uint16_t port() const { return port_; }
     // SIPp's exit code once the scenario ran to its end (0: every step as
