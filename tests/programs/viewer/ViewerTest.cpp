@@ -470,6 +470,16 @@ void ViewerTest::altReturnTogglesFullScreen()
     QVERIFY(frame_->menuBar()->isVisible());
     QVERIFY(frame_->statusBar()->isVisible());
     QVERIFY(frame_->CameraView()->isVisible());
+
+    // A maximised frame is maximised again afterwards; the command does the
+    // same as the key.
+    frame_->showMaximized();
+    QTRY_VERIFY(frame_->isMaximized());
+    frame_->OnFullScreen();
+    QTRY_VERIFY(frame_->isFullScreen());
+    frame_->OnFullScreen();
+    QTRY_VERIFY(frame_->isMaximized());
+    QVERIFY(!frame_->isFullScreen());
 }
 
 void ViewerTest::cancelledConfirmationLeavesTheTree()
