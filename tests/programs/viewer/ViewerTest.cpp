@@ -485,9 +485,12 @@ void ViewerTest::altReturnTogglesFullScreen()
 void ViewerTest::cancelledConfirmationLeavesTheTree()
 {
     frame_->CameraView()->OnAddCamera(Found("10.0.0.2"));
+    // Asked for from the pane's menu: the frame's command runs once the
+    // menu has closed.
     MessageBoxAnswerer cancel(QMessageBox::Cancel);
-    frame_->Action(kCmdDiscovery)->trigger();
-    QVERIFY(cancel.Answered());
+    frame_->CameraView()->Action(kCmdDiscovery)->trigger();
+    QVERIFY(!cancel.Answered());
+    QTRY_VERIFY(cancel.Answered());
     QCOMPARE(cancel.Caption(), QStringLiteral("Discovery"));
     QCOMPARE(cancel.Text(), QStringLiteral("Discovery cameras?\n\nStop all cameras streaming and It takes a few minutes."));
     QCOMPARE(Tree()->RootCount(), 1);
