@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 
 #include <arpa/inet.h>
 
@@ -313,17 +314,20 @@ void CCameraTree::startDrag(Qt::DropActions)
     QTreeWidgetItem* item = currentItem();
     if (item == nullptr)
         return;
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(kChannelMimeType), item->text(0).toUtf8());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    const QRect text = visualItemRect(item);
-    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
-    drag->setPixmap(DragImage(item));
-    drag->setHotSpot(QPoint(at.x() - text.left() + 16, at.y() - text.top()));
+    // The drop target asks for the dragged item from here on (DroppedFromDrag).
     dragged_ = item;
     dragging_ = true;
+    const QRect text = visualItemRect(item);
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kChannelMimeType), item->text(0).toUtf8());
+    QPointer<QDrag> drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(DragImage(item));
+    drag->setHotSpot(QPoint(at.x() - text.left() + 16, at.y() - text.top()));
     drag->exec(Qt::CopyAction);
+    if (drag)
+        drag->deleteLater();
     dragging_ = false;
     dragged_ = nullptr;
 }

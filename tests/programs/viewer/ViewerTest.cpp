@@ -15,12 +15,16 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QDockWidget>
+#include <QDrag>
+#include <QMimeData>
+#include <QPointer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
 
 #include <memory>
+#include <optional>
 
 using namespace viewer;
 using varkel::programtest::LoopbackCamera;
@@ -90,6 +94,30 @@ std::unique_ptr<varkel::nettest::DiscoveryResponder> ThreeResponders()
     return responder;
 }
 
+// Catches the QDrag a tree makes and what the tree offers a drop target at
+// that moment.
+class DragWatch : public QObject {
+public:
+    explicit DragWatch(CCameraTree* tree) : tree_(tree) { tree->installEventFilter(this); }
+    std::optional<CCameraTree::DroppedChannel> during;
+    QPointer<QObject> child;   // the QDrag, told apart once it is made
+    QDrag* Drag() const { return qobject_cast<QDrag*>(child.data()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Sent while the child's own constructor has not run yet.
+        if (event->type() == QEvent::ChildAdded && !during) {
+            child = static_cast<QChildEvent*>(event)->child();
+            during = tree_->DroppedFromDrag();
+        }
+        return false;
+    }
+
+private:
+    CCameraTree* tree_;
+};
+
 const QStringList kDiscoveredOrder{QStringLiteral("[10.0.0.2] QV-2"), QStringLiteral("[192.168.0.9] QV-9"),
                                    QStringLiteral("[192.168.0.10] QV-10")};
 
@@ -109,6 +137,7 @@ private slots:
     void deleteCameraAsksThenLetsGoOfIt();
     void webViewerOpensOnlyADottedAddress();
     void dropGivesTheChannelOrTheCamerasFirstChannel();
+    void draggingAChannelOffersItToTheDropTarget();
     void altReturnTogglesFullScreen();
     void cancelledConfirmationLeavesTheTree();
 
@@ -389,6 +418,40 @@ void ViewerTest::dropGivesTheChannelOrTheCamerasFirstChannel()
     QVERIFY(!Tree()->DroppedFromDrag().has_value());
 }
 
+void ViewerTest::draggingAChannelOffersItToTheDropTarget()
+{
+    auto camera = ServedCamera(ThreeChannels());
+    if (!camera)
+        QSKIP("port 80 of a loopback address cannot be served here");
+    frame_->CameraView()->OnAddCamera(Found(camera->address()));
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    Tree()->expandItem(root);
+    QTreeWidgetItem* channel = root->child(2);
+    const QPoint from = Tree()->visualItemRect(channel).center();
+
+    // The drag begins with the QDrag the tree makes; from then on the drop
+    // target can ask the tree for the channel.
+    DragWatch watch(Tree());
+    QWidget* viewport = Tree()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    const auto move = [viewport](QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    move(from + QPoint(2, 2));     // the view gets ready to drag
+    move(from + QPoint(40, 40));   // the drag starts
+    QVERIFY(watch.during.has_value());
+    QCOMPARE(watch.during->camera, CCameraTree::CameraOf(root));
+    QCOMPARE(watch.during->url, "rtsp://" + camera->address() + ":554/PSIA/Streaming/channels/2");
+    QCOMPARE(watch.during->label, QStringLiteral("[ch 2] 320x240 "));
+    QVERIFY(watch.Drag() != nullptr);
+    QCOMPARE(watch.Drag()->mimeData()->data(QLatin1String(CCameraTree::kChannelMimeType)),
+             QByteArray("[ch 2] 320x240 "));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(40, 40));
+    // Once the drag has ended there is nothing to drop.
+    QVERIFY(!Tree()->DroppedFromDrag().has_value());
+}
+
 void ViewerTest::altReturnTogglesFullScreen()
 {
     QVERIFY(!frame_->IsFullScreenMode());
@@ -407,14 +470,27 @@ void ViewerTest::altReturnTogglesFullScreen()
     QVERIFY(frame_->menuBar()->isVisible());
     QVERIFY(frame_->statusBar()->isVisible());
     QVERIFY(frame_->CameraView()->isVisible());
+
+    // A maximised frame is maximised again afterwards; the command does the
+    // same as the key.
+    frame_->showMaximized();
+    QTRY_VERIFY(frame_->isMaximized());
+    frame_->OnFullScreen();
+    QTRY_VERIFY(frame_->isFullScreen());
+    frame_->OnFullScreen();
+    QTRY_VERIFY(frame_->isMaximized());
+    QVERIFY(!frame_->isFullScreen());
 }
 
 void ViewerTest::cancelledConfirmationLeavesTheTree()
 {
     frame_->CameraView()->OnAddCamera(Found("10.0.0.2"));
+    // Asked for from the pane's menu: the frame's command runs once the
+    // menu has closed.
     MessageBoxAnswerer cancel(QMessageBox::Cancel);
-    frame_->Action(kCmdDiscovery)->trigger();
-    QVERIFY(cancel.Answered());
+    frame_->CameraView()->Action(kCmdDiscovery)->trigger();
+    QVERIFY(!cancel.Answered());
+    QTRY_VERIFY(cancel.Answered());
     QCOMPARE(cancel.Caption(), QStringLiteral("Discovery"));
     QCOMPARE(cancel.Text(), QStringLiteral("Discovery cameras?\n\nStop all cameras streaming and It takes a few minutes."));
     QCOMPARE(Tree()->RootCount(), 1);

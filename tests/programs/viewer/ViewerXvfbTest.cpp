@@ -5,6 +5,7 @@
 #include "XvfbDisplay.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 using varkel::programtest::InkPixels;
 using varkel::programtest::XvfbDisplay;
@@ -17,6 +18,8 @@ private slots:
 
 void ViewerXvfbTest::viewerShowsItsFrameOnAnXServer()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("ImageMagick's import is not installed");
     QString why;
     auto display = XvfbDisplay::Start(800, 600, &why);
     if (!display)
