@@ -6,10 +6,10 @@
 namespace varkel::programs {
 namespace {
 
-// 2048 frames (a quarter second) in periods of 256: about four frames of a
-// typical stream's size may queue before playback drops frames instead of
-// falling further behind the picture.
-constexpr size_t kPeriodFrames = 256;
+// 4096 samples (half a second) in periods of 512: about four frames of 1024
+// code words may queue before playback drops frames instead of falling
+// further behind the picture.
+constexpr size_t kPeriodFrames = 512;
 constexpr unsigned kPeriods = 8;
 
 std::unique_ptr<varkel::audio::AudioSink> OpenDefaultDevice()

@@ -24,7 +24,7 @@ std::string Ffmpeg(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv = {PROGRAMS_FFMPEG, "-v", "error", "-nostdin"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return Run(argv);
+    return RunTool(argv);
 }
 
 // Presents from a thread of its own, as a streaming thread does, then waits

@@ -12,7 +12,7 @@
 
 namespace varkel::programs::test {
 
-std::string Run(const std::vector<std::string>& argv)
+std::string RunTool(const std::vector<std::string>& argv)
 {
     const auto result = varkel::test::ChildProcess::Run(argv, std::chrono::seconds(60));
     if (result.exitCode != 0)

@@ -44,7 +44,7 @@ private:
 };
 
 // Runs ffmpeg (or ffprobe) with its arguments and returns its standard output.
-std::string Run(const std::vector<std::string>& argv);
+std::string RunTool(const std::vector<std::string>& argv);
 // Writes bytes to a new file in a fresh directory of this process.
 std::string TempDir();
 std::string WriteTemp(const std::string& name, const std::string& bytes);

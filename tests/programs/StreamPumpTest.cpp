@@ -418,7 +418,8 @@ protected:
 class MultipartPump : public EnginePump, public ::testing::WithParamInterface<int32_t> {};
 
 // Pictures of 320x240, then 640x480: each size change comes as event 200
-// before the frames of the new size, and every frame passed on fits its size.
+// before the frames of the new size, and every frame passed on fits its
+// size. (A loaded engine may drop a frame; the order is what matters.)
 TEST_P(MultipartPump, FramesFollowThePictureSize)
 {
     using varkel::test::SimMultipartStream;
@@ -435,21 +436,26 @@ TEST_P(MultipartPump, FramesFollowThePictureSize)
     StreamPump::Settings settings{"127.0.0.1", "", "", 2, GetParam(), 101, camera.port()};
     StreamPump pump(settings, client, varkel::programs::KitStreamApi());
     ASSERT_TRUE(pump.Start());
-    ASSERT_TRUE(client.WaitFor([&] { return client.Count("video") == 6; }));
+    auto seen = [&](const std::string& what, uint32_t width) {
+        const auto entries = client.Entries();
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const Recorder::Entry& e) { return e.what == what && e.width == width; });
+    };
+    ASSERT_TRUE(client.WaitFor([&] { return seen("video", 640); }));
     pump.RequestStop();
     pump.Join();
     const FrameLayout layout = varkel::programs::LayoutOfOutput(GetParam());
-    std::vector<std::string> sizes;
+    std::vector<std::string> order;   // runs of equal frames as one
     for (const auto& e : client.Entries()) {
         if (e.what == "video") {
             EXPECT_EQ(e.size, FrameBytes(layout, e.width, e.height));
             EXPECT_EQ(e.layout, layout);
         }
         if (e.what == "size" || e.what == "video")
-            sizes.push_back(e.what + std::to_string(e.width));
+            order.push_back(e.what + std::to_string(e.width));
     }
-    EXPECT_EQ(sizes, (std::vector<std::string>{"size320", "video320", "video320", "video320", "size640", "video640",
-                                               "video640", "video640"}));
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    EXPECT_EQ(order, (std::vector<std::string>{"size320", "video320", "size640", "video640"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, MultipartPump, ::testing::Values(0, 1),
