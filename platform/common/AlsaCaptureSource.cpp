@@ -1,110 +1,39 @@
 #include "AlsaCaptureSource.h"
 
+#include "QuietAlsa.h"
+
 #include <alsa/asoundlib.h>
 #include <poll.h>
 
 #include <cerrno>
 #include <vector>
 
-// ALSA 1.2.8's error.h declares this one outside its extern "C" block, so a
-// C++ caller would look for a mangled name; bind the C symbol by its name.
-extern "C" snd_local_error_handler_t VarkelAlsaSetLocalErrorHandler(snd_local_error_handler_t func) __asm__(
-    "snd_lib_error_set_local");
-
 namespace varkel::audio {
 namespace {
 
 constexpr unsigned kPeriods = 5;
-
-// ALSA prints its errors to stderr; the kit reports failures by results and
-// writes no log, so this thread's calls into ALSA stay quiet meanwhile.
-class QuietAlsa {
-public:
-    QuietAlsa() : previous_(VarkelAlsaSetLocalErrorHandler(&Drop)) {}
-    ~QuietAlsa() { VarkelAlsaSetLocalErrorHandler(previous_); }
-    QuietAlsa(const QuietAlsa&) = delete;
-    QuietAlsa& operator=(const QuietAlsa&) = delete;
-
-private:
-    static void Drop(const char*, int, const char*, int, const char*, va_list) {}
-    snd_local_error_handler_t previous_;
-};
-
-struct ConfigDeleter {
-    void operator()(snd_config_t* c) const noexcept { snd_config_delete(c); }
-};
-using ConfigPtr = std::unique_ptr<snd_config_t, ConfigDeleter>;
-
-ConfigPtr LoadConfig(const std::string& text, int* err)
-{
-    snd_config_t* top = nullptr;
-    if ((*err = snd_config_top(&top)) < 0)
-        return nullptr;
-    ConfigPtr config(top);
-    snd_input_t* in = nullptr;
-    if ((*err = snd_input_buffer_open(&in, text.data(), static_cast<ssize_t>(text.size()))) < 0)
-        return nullptr;
-    *err = snd_config_load(top, in);
-    snd_input_close(in);
-    return *err < 0 ? nullptr : std::move(config);
-}
-
-int Configure(snd_pcm_t* pcm, PcmFormat format, snd_pcm_uframes_t periodFrames)
-{
-    snd_pcm_hw_params_t* hw = nullptr;
-    snd_pcm_hw_params_alloca(&hw);
-    int err = snd_pcm_hw_params_any(pcm, hw);
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16_LE);
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_channels(pcm, hw, format.channels);
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_rate(pcm, hw, format.rate, 0);
-    snd_pcm_uframes_t period = periodFrames;
-    int dir = 0;
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, &dir);
-    snd_pcm_uframes_t buffer = periodFrames * kPeriods;
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer);
-    if (err >= 0)
-        err = snd_pcm_hw_params(pcm, hw);
-    return err;
-}
 
 } // namespace
 
 std::unique_ptr<AlsaCaptureSource> AlsaCaptureSource::Open(const AlsaDevice& device, PcmFormat format,
                                                            size_t periodBytes, std::string* error)
 {
-    auto fail = [error](const char* what, int err) -> std::unique_ptr<AlsaCaptureSource> {
-        if (error)
-            *error = std::string(what) + ": " + snd_strerror(err);
-        return nullptr;
-    };
     QuietAlsa quiet;
     const size_t frameBytes = size_t{format.channels} * 2;
-    if (format.channels == 0 || format.rate == 0 || periodBytes == 0 || periodBytes % frameBytes != 0)
-        return fail("format", -EINVAL);
-    snd_pcm_t* pcm = nullptr;
-    int err = 0;
-    if (device.config.empty()) {
-        err = snd_pcm_open(&pcm, device.name.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-    } else {
-        ConfigPtr config = LoadConfig(device.config, &err);
-        if (!config)
-            return fail("configuration", err);
-        err = snd_pcm_open_lconf(&pcm, device.name.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK, config.get());
+    if (format.channels == 0 || periodBytes == 0 || periodBytes % frameBytes != 0) {
+        if (error)
+            *error = std::string("format: ") + snd_strerror(-EINVAL);
+        return nullptr;
     }
-    if (err < 0)
-        return fail("open", err);
+    snd_pcm_t* pcm = OpenAlsaPcm(device, false, format, periodBytes / frameBytes, kPeriods, error);
+    if (pcm == nullptr)
+        return nullptr;
     std::unique_ptr<AlsaCaptureSource> source(new AlsaCaptureSource(pcm, frameBytes));
-    if ((err = Configure(pcm, format, periodBytes / frameBytes)) < 0)
-        return fail("parameters", err);
-    if ((err = snd_pcm_prepare(pcm)) < 0 || (err = snd_pcm_start(pcm)) < 0)
-        return fail("start", err);
+    if (const int err = snd_pcm_start(pcm); err < 0) {
+        if (error)
+            *error = std::string("start: ") + snd_strerror(err);
+        return nullptr;
+    }
     return source;
 }
 

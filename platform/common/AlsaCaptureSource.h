@@ -3,19 +3,13 @@
 // from a `file` PCM (its `infile`) without a sound card.
 #pragma once
 
+#include "AlsaDevice.h"
 #include "AudioSource.h"
 
 #include <memory>
 #include <string>
 
-typedef struct _snd_pcm snd_pcm_t;
-
 namespace varkel::audio {
-
-struct AlsaDevice {
-    std::string name = "default";
-    std::string config;   // ALSA configuration text; empty: the system's
-};
 
 class AlsaCaptureSource final : public AudioSource {
 public:

@@ -3,17 +3,12 @@
 // without a sound card. Samples are signed 16-bit little-endian, interleaved.
 #pragma once
 
+#include "PcmFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace varkel::audio {
-
-struct PcmFormat {
-    uint32_t rate = 8000;
-    uint32_t channels = 1;
-
-    uint32_t BytesPerSecond() const noexcept { return rate * channels * 2; }
-};
 
 enum class ReadStatus {
     Block,    // the block is filled

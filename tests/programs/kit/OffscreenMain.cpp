@@ -9,6 +9,8 @@ int main(int argc, char** argv)
     varkel::programtest::PrepareProcess();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Trellan"));
+#ifdef VARKEL_TEST_APPLICATION_NAME
+    QApplication::setApplicationName(QStringLiteral(VARKEL_TEST_APPLICATION_NAME));
+#endif
     return RUN_ALL_TESTS();
 }

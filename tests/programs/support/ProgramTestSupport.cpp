@@ -1,0 +1,77 @@
+#include "ProgramTestSupport.h"
+
+#include "ChildProcess.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace varkel::programs::test {
+
+std::string RunTool(const std::vector<std::string>& argv)
+{
+    const auto result = varkel::test::ChildProcess::Run(argv, std::chrono::seconds(60));
+    if (result.exitCode != 0)
+        throw std::runtime_error(argv.front() + " failed");
+    return result.out;
+}
+
+namespace {
+
+// Removed with everything in it when the process ends.
+struct OwnDir {
+    OwnDir()
+    {
+        char pattern[] = "/tmp/varkel-programs-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            throw std::runtime_error("mkdtemp");
+        path = pattern;
+    }
+    ~OwnDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+} // namespace
+
+std::string TempDir()
+{
+    static const OwnDir dir;
+    return dir.path;
+}
+
+std::string WriteTemp(const std::string& name, const std::string& bytes)
+{
+    const std::string path = TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace varkel::programs::test
