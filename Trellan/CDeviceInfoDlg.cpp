@@ -1,0 +1,88 @@
+#include "CDeviceInfoDlg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+#include "CTrellanApp.h"
+#include "CWaitCursor.h"
+#include "DialogHelpers.h"
+#include "SettingsFields.h"
+
+using namespace varkel::programkit;
+using namespace varkel::trellan;
+
+namespace {
+
+QLineEdit* ReadOnlyEdit(int id)
+{
+    auto* edit = Named(new QLineEdit, id);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+void ShowText(QLineEdit* edit, std::string_view text)
+{
+    edit->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+} // namespace
+
+CDeviceInfoDlg::CDeviceInfoDlg(QWidget* parent)
+    : QDialog(parent), name_(Named(new QLineEdit, 1011)), id_(ReadOnlyEdit(1163)), model_(ReadOnlyEdit(1321)),
+      serial_(ReadOnlyEdit(1322)), mac_(ReadOnlyEdit(1066)), firmware_(ReadOnlyEdit(1067))
+{
+    setWindowTitle(QStringLiteral("Camera Info"));
+    auto* group = new QGroupBox(QStringLiteral("Device Info"));
+    auto* grid = new QGridLayout(group);
+    AddRow(grid, 0, "Name", name_);
+    AddRow(grid, 1, "ID", id_);
+    AddRow(grid, 2, "Model", model_);
+    AddRow(grid, 3, "Serial Number", serial_);
+    AddRow(grid, 4, "Mac Address", mac_);
+    AddRow(grid, 5, "Firmware Version", firmware_);
+    auto* modify = Named(new QPushButton(QStringLiteral("Modify")), 1021);
+    modify->setAutoDefault(false);
+    grid->addWidget(modify, 6, 1, Qt::AlignRight);
+    connect(modify, &QPushButton::clicked, this, &CDeviceInfoDlg::OnModify);
+    (new QVBoxLayout(this))->addWidget(group);
+    OnInitDialog();
+}
+
+void CDeviceInfoDlg::OnInitDialog()
+{
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_GetDeviceInfo(CurrentCameraHandle(), &info_);
+    }
+    if (!ReportRead(this, result)) {
+        std::memset(&info_, 0, sizeof info_);
+        return;
+    }
+    ShowText(name_, FieldText(info_.deviceName));
+    ShowText(id_, FieldText(info_.deviceID));
+    ShowText(model_, FieldText(info_.model));
+    ShowText(serial_, FieldText(info_.serialNumber));
+    ShowText(mac_, FieldText(info_.macAddress));
+    ShowText(firmware_, FieldText(info_.firmwareVersion));
+}
+
+void CDeviceInfoDlg::OnModify()
+{
+    CopyStringToBuffer(EditText(name_), info_.deviceName);
+    const auto length = static_cast<int32_t>(FieldText(info_.deviceName).size());
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_SetDeviceName(CurrentCameraHandle(), info_.deviceName, length);
+    }
+    if (result != 0)
+        ShowFailure(this, result);
+    else
+        ShowMessage(this, QStringLiteral("Success!"));
+}

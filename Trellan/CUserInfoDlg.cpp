@@ -1,0 +1,185 @@
+#include "CUserInfoDlg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <string.h>
+
+#include "CTrellanApp.h"
+#include "CWaitCursor.h"
+#include "DialogHelpers.h"
+#include "SettingsFields.h"
+
+using namespace varkel::programkit;
+using namespace varkel::trellan;
+
+namespace {
+
+QPushButton* Button(const char* text, int id)
+{
+    auto* button = Named(new QPushButton(QString::fromUtf8(text)), id);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void Wipe(ST_VARKEL_USER_ACCOUNT_INFO& user)
+{
+    explicit_bzero(&user, sizeof user);
+}
+
+} // namespace
+
+CUserInfoDlg::CUserInfoDlg(QWidget* parent)
+    : QDialog(parent), list_(MakeList(235, {{"index", 50}, {"ID", 50}, {"User Name", 100}})),
+      id_(Named(new QLineEdit, 1163)), userName_(Named(new QLineEdit, 1164)), password_(Named(new QLineEdit, 1165))
+{
+    setWindowTitle(QStringLiteral("User Info"));
+    id_->setReadOnly(true);
+    password_->setEchoMode(QLineEdit::Password);
+
+    auto* listGroup = new QGroupBox(QStringLiteral("User List"));
+    auto* listLayout = new QVBoxLayout(listGroup);
+    listLayout->addWidget(list_);
+    auto* buttons = new QHBoxLayout;
+    auto* add = Button("Add", 1020);
+    auto* remove = Button("Delete", 236);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    listLayout->addLayout(buttons);
+
+    auto* edits = new QGridLayout;
+    AddRow(edits, 0, "ID", id_);
+    AddRow(edits, 1, "User Name", userName_);
+    AddRow(edits, 2, "Password", password_);
+    auto* modify = Button("Modify", 1017);
+    edits->addWidget(modify, 3, 1, Qt::AlignRight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(listGroup);
+    layout->addLayout(edits);
+
+    connect(list_, &QTreeWidget::itemClicked, this, &CUserInfoDlg::ShowSelectedUser);
+    connect(add, &QPushButton::clicked, this, &CUserInfoDlg::OnAdd);
+    connect(remove, &QPushButton::clicked, this, &CUserInfoDlg::OnDelete);
+    connect(modify, &QPushButton::clicked, this, &CUserInfoDlg::OnModify);
+    LoadUserList();
+}
+
+CUserInfoDlg::~CUserInfoDlg()
+{
+    ClearUsers();
+}
+
+void CUserInfoDlg::ClearUsers()
+{
+    for (auto& user : users_)
+        Wipe(user);
+    users_.clear();
+}
+
+void CUserInfoDlg::LoadUserList()
+{
+    list_->clear();
+    ClearUsers();
+    VARKEL_RESULT failure = 0;
+    {
+        CWaitCursor wait;
+        const int32_t count = VARKEL_GetUserAccountCount(CurrentCameraHandle());
+        for (int32_t i = 0; i < count && failure == 0; ++i) {
+            ST_VARKEL_USER_ACCOUNT_INFO user{};
+            failure = VARKEL_GetUserAccountInfo(CurrentCameraHandle(), i, &user);
+            if (failure != 0)
+                break;
+            users_.push_back(user);
+            Wipe(user);
+            const auto& row = users_.back();
+            auto* item = new QTreeWidgetItem(list_);
+            item->setText(0, QString::number(i + 1));
+            item->setText(1, QString::fromUtf8(FieldText(row.id)));
+            item->setText(2, QString::fromUtf8(FieldText(row.userName)));
+        }
+    }
+    if (failure != 0)
+        ShowFailure(this, failure);
+    SetSelectionMark(list_, 0);
+    ShowSelectedUser();
+}
+
+int CUserInfoDlg::SelectedRow() const
+{
+    const int row = SelectionMark(list_);
+    return row >= 0 && static_cast<size_t>(row) < users_.size() ? row : -1;
+}
+
+void CUserInfoDlg::ShowSelectedUser()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const auto& user = users_[static_cast<size_t>(row)];
+    ShowField(id_, user.id);
+    ShowField(userName_, user.userName);
+    ShowField(password_, user.password);
+}
+
+void CUserInfoDlg::TakeEdits(ST_VARKEL_USER_ACCOUNT_INFO& user) const
+{
+    TakeEdit(user.userName, userName_);
+    TakeEdit(user.password, password_);
+}
+
+void CUserInfoDlg::OnModify()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    ST_VARKEL_USER_ACCOUNT_INFO user = users_[static_cast<size_t>(row)];
+    TakeEdits(user);
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_SetUserAccountInfo(CurrentCameraHandle(), user);
+    }
+    Wipe(user);
+    ReportChange(this, result);
+    LoadUserList();
+}
+
+void CUserInfoDlg::OnAdd()
+{
+    ST_VARKEL_USER_ACCOUNT_INFO user{};
+    if (!users_.empty())
+        user = users_.front();
+    std::vector<std::string> ids;
+    for (const auto& row : users_)
+        ids.emplace_back(FieldText(row.id));
+    CopyStringToBuffer(NextFreeId(ids), user.id);
+    TakeEdits(user);
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_AddUserAccountInfo(CurrentCameraHandle(), user);
+    }
+    Wipe(user);
+    ReportChange(this, result);
+    LoadUserList();
+}
+
+void CUserInfoDlg::OnDelete()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_DeleteUserAccountInfo(CurrentCameraHandle(), row);
+    }
+    ReportChange(this, result);
+    LoadUserList();
+}

@@ -1,0 +1,76 @@
+// Small pieces every settings dialog of Trellan shares: showing a text the
+// camera may not report, taking an edit's text into a record field, reading
+// a typed number, naming the next free item id and building the dialogs'
+// labelled controls and lists.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+#include "ResultTexts.h"
+
+class QGridLayout;
+class QLineEdit;
+class QTreeWidget;
+class QWidget;
+
+namespace varkel::trellan {
+
+// True when a record's text field is the camera's not-reported mark.
+bool IsNotReported(std::string_view field);
+
+// A text field in its edit: the not-reported mark empties and disables the
+// edit, anything else is shown and enables it.
+void ShowField(QLineEdit* edit, std::string_view field);
+template <size_t N>
+void ShowField(QLineEdit* edit, const char (&field)[N])
+{
+    ShowField(edit, programkit::FieldText(field));
+}
+
+// The edit's text (UTF-8), as typed.
+std::string EditText(const QLineEdit* edit);
+
+// Replaces the field with the edit's text unless the camera did not report
+// it (then it goes back unchanged).
+template <size_t N>
+void TakeEdit(char (&field)[N], const QLineEdit* edit)
+{
+    if (!IsNotReported(programkit::FieldText(field)))
+        programkit::CopyStringToBuffer(EditText(edit), field);
+}
+
+// The leading decimal number of a typed text: blanks and a sign allowed in
+// front, the digits end at the first other character, no digits give 0; the
+// value is held within 32 bits.
+int32_t LeadingNumber(const QString& text);
+
+// The smallest k = 0, 1, 2, ... whose decimal text is none of `ids`.
+std::string NextFreeId(const std::vector<std::string>& ids);
+
+// Names a control by its numeric id, so it can be found by that id.
+template <typename Widget>
+Widget* Named(Widget* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+// A label and its control on one row of a grid.
+void AddRow(QGridLayout* grid, int row, const char* label, QWidget* control);
+
+// A report-style list: one selectable row at a time, whole rows selected,
+// the given columns and widths.
+QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& columns);
+// The list's selection mark (the current row), or -1.
+int SelectionMark(const QTreeWidget* list);
+// Sets the selection mark to `row` and selects it (when there is such a row).
+void SetSelectionMark(QTreeWidget* list, int row);
+
+} // namespace varkel::trellan
