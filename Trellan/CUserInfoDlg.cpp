@@ -152,13 +152,7 @@ void CUserInfoDlg::OnModify()
 
 void CUserInfoDlg::OnAdd()
 {
-    ST_VARKEL_USER_ACCOUNT_INFO user{};
-    if (!users_.empty())
-        user = users_.front();
-    std::vector<std::string> ids;
-    for (const auto& row : users_)
-        ids.emplace_back(FieldText(row.id));
-    CopyStringToBuffer(NextFreeId(ids), user.id);
+    ST_VARKEL_USER_ACCOUNT_INFO user = NewListItem(users_);
     TakeEdits(user);
     VARKEL_RESULT result;
     {

@@ -54,6 +54,22 @@ int32_t LeadingNumber(const QString& text);
 // The smallest k = 0, 1, 2, ... whose decimal text is none of `ids`.
 std::string NextFreeId(const std::vector<std::string>& ids);
 
+// A new list item: a copy of the first row (so the markers of unreported
+// fields come from the camera's first item), or zeros for an empty list,
+// with the smallest id not yet in use.
+template <typename Record>
+Record NewListItem(const std::vector<Record>& rows)
+{
+    Record record{};
+    if (!rows.empty())
+        record = rows.front();
+    std::vector<std::string> ids;
+    for (const Record& row : rows)
+        ids.emplace_back(programkit::FieldText(row.id));
+    programkit::CopyStringToBuffer(NextFreeId(ids), record.id);
+    return record;
+}
+
 // Names a control by its numeric id, so it can be found by that id.
 template <typename Widget>
 Widget* Named(Widget* widget, int id)

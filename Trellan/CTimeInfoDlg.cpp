@@ -1,0 +1,272 @@
+#include "CTimeInfoDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "CTrellanApp.h"
+#include "CWaitCursor.h"
+#include "DialogHelpers.h"
+#include "SettingsFields.h"
+
+using namespace varkel::programkit;
+using namespace varkel::trellan;
+
+namespace {
+
+constexpr uint16_t kNotReported = 65535;
+
+QPushButton* Button(const char* text, int id)
+{
+    auto* button = Named(new QPushButton(QString::fromUtf8(text)), id);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QComboBox* Combo(int id, std::initializer_list<const char*> entries)
+{
+    auto* combo = Named(new QComboBox, id);
+    for (const char* entry : entries)
+        combo->addItem(QString::fromUtf8(entry));
+    combo->setCurrentIndex(0);
+    return combo;
+}
+
+void EmptyAndDisable(QLineEdit* edit)
+{
+    edit->setText(QString());
+    edit->setEnabled(false);
+}
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The Address column: the host name, or the IPv4 address (the IPv6 one when
+// that is empty), by the server's format.
+std::string_view ServerAddress(const ST_VARKEL_NTP_SERVER_INFO& server)
+{
+    if (server.addressingFormatType == 1)
+        return FieldText(server.hostName);
+    if (server.addressingFormatType == 0) {
+        std::string_view ipv4 = FieldText(server.ipAddress);
+        return ipv4.empty() ? FieldText(server.ipv6Address) : ipv4;
+    }
+    return {};
+}
+
+} // namespace
+
+CTimeInfoDlg::CTimeInfoDlg(QWidget* parent)
+    : QDialog(parent), timeMode_(Combo(1140, {"NTP", "Manual"})), localTime_(Named(new QLineEdit, 1141)),
+      timeZone_(Named(new QLineEdit, 1142)),
+      list_(MakeList(1143, {{"index", 50}, {"ID", 50}, {"Port", 50}, {"Address", 180}})), add_(Button("Add", 1167)),
+      delete_(Button("Delete", 1009)), modifyServer_(Button("Modify", 1010)), id_(Named(new QLineEdit, 1145)),
+      format_(Combo(1144, {"IP Address", "Host Name"})), port_(Named(new QLineEdit, 1146)),
+      ipAddress_(Named(new QLineEdit, 1147)), ipv6Address_(Named(new QLineEdit, 1148)),
+      hostName_(Named(new QLineEdit, 1149))
+{
+    setWindowTitle(QStringLiteral("Time Info"));
+    timeZone_->setReadOnly(true);
+    id_->setReadOnly(true);
+
+    auto* timeGroup = new QGroupBox(QStringLiteral("Time"));
+    auto* timeGrid = new QGridLayout(timeGroup);
+    AddRow(timeGrid, 0, "Time Mode", timeMode_);
+    AddRow(timeGrid, 1, "Local Time", localTime_);
+    AddRow(timeGrid, 2, "Time Zone", timeZone_);
+    auto* modifyTime = Button("Modify", 1011);
+    timeGrid->addWidget(modifyTime, 3, 1, Qt::AlignRight);
+
+    auto* serverGroup = new QGroupBox(QStringLiteral("NTP Server"));
+    auto* serverLayout = new QVBoxLayout(serverGroup);
+    serverLayout->addWidget(list_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add_);
+    buttons->addWidget(delete_);
+    serverLayout->addLayout(buttons);
+    auto* serverGrid = new QGridLayout;
+    AddRow(serverGrid, 0, "ID", id_);
+    AddRow(serverGrid, 1, "Format Type", format_);
+    AddRow(serverGrid, 2, "Port", port_);
+    AddRow(serverGrid, 3, "IP Address", ipAddress_);
+    AddRow(serverGrid, 4, "IP Address v6", ipv6Address_);
+    AddRow(serverGrid, 5, "Host name", hostName_);
+    serverGrid->addWidget(modifyServer_, 6, 1, Qt::AlignRight);
+    serverLayout->addLayout(serverGrid);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(timeGroup);
+    layout->addWidget(serverGroup);
+
+    connect(list_, &QTreeWidget::itemClicked, this, &CTimeInfoDlg::ShowSelectedServer);
+    connect(modifyTime, &QPushButton::clicked, this, &CTimeInfoDlg::OnModifyTime);
+    connect(modifyServer_, &QPushButton::clicked, this, &CTimeInfoDlg::OnModifyServer);
+    connect(add_, &QPushButton::clicked, this, &CTimeInfoDlg::OnAddServer);
+    connect(delete_, &QPushButton::clicked, this, &CTimeInfoDlg::OnDeleteServer);
+    LoadTimeInfo();
+}
+
+void CTimeInfoDlg::LoadTimeInfo()
+{
+    // The list always mirrors the records, also when the reading fails.
+    servers_.clear();
+    list_->clear();
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_GetTimeInfo(CurrentCameraHandle(), &time_);
+    }
+    if (!ReportRead(this, result))
+        return;
+
+    SelectComboItemByData(timeMode_, time_.timeMode, false);
+    ShowField(localTime_, time_.localTime);
+    ShowField(timeZone_, time_.timeZone);
+    const bool ntp = time_.timeMode == 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{list_, add_, delete_, modifyServer_, port_})
+        control->setEnabled(ntp);
+    if (!ntp) {
+        hostName_->setEnabled(false);
+        SelectComboItemByData(format_, kNotReported, false);
+    }
+
+    VARKEL_RESULT failure = 0;
+    {
+        CWaitCursor wait;
+        const int32_t count = VARKEL_GetTimeNTPServerCount(CurrentCameraHandle());
+        for (int32_t i = 0; i < count; ++i) {
+            ST_VARKEL_NTP_SERVER_INFO server{};
+            failure = VARKEL_GetTimeNTPServerInfo(CurrentCameraHandle(), i, &server);
+            if (failure != 0)
+                break;
+            servers_.push_back(server);
+            auto* item = new QTreeWidgetItem(list_);
+            item->setText(0, QString::number(i + 1));
+            item->setText(1, Text(FieldText(server.id)));
+            if (server.portNo != kNotReported)
+                item->setText(2, QString::number(server.portNo));
+            const std::string_view address = ServerAddress(server);
+            if (!address.empty())
+                item->setText(3, Text(address));
+        }
+    }
+    if (failure != 0)
+        ShowFailure(this, failure);
+    SetSelectionMark(list_, 0);
+    ShowSelectedServer();
+}
+
+int CTimeInfoDlg::SelectedRow() const
+{
+    const int row = SelectionMark(list_);
+    return row >= 0 && static_cast<size_t>(row) < servers_.size() ? row : -1;
+}
+
+void CTimeInfoDlg::ShowSelectedServer()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const auto& server = servers_[static_cast<size_t>(row)];
+    ShowField(id_, server.id);
+    SelectComboItemByData(format_, server.addressingFormatType, false);
+    SetEditNumber(port_, server.portNo);
+    ShowField(hostName_, server.hostName);
+    ShowField(ipAddress_, server.ipAddress);
+    ShowField(ipv6Address_, server.ipv6Address);
+    if (server.addressingFormatType == 0) {
+        EmptyAndDisable(hostName_);
+        ShowField(ipAddress_, server.ipAddress);
+        ShowField(ipv6Address_, server.ipv6Address);
+    } else if (server.addressingFormatType == 1) {
+        ShowField(hostName_, server.hostName);
+        EmptyAndDisable(ipAddress_);
+        EmptyAndDisable(ipv6Address_);
+    } else {
+        EmptyAndDisable(hostName_);
+        EmptyAndDisable(ipAddress_);
+        EmptyAndDisable(ipv6Address_);
+    }
+    if (timeMode_->currentIndex() == 1) {
+        for (QWidget* control : std::initializer_list<QWidget*>{id_, format_, port_, hostName_, ipAddress_, ipv6Address_})
+            control->setEnabled(false);
+    }
+}
+
+void CTimeInfoDlg::OnModifyTime()
+{
+    ST_VARKEL_TIME_INFO time = time_;
+    if (time.timeMode != kNotReported) {
+        const int index = timeMode_->currentIndex();
+        time.timeMode = index < 0 ? kNotReported : static_cast<uint16_t>(index);
+    }
+    TakeEdit(time.localTime, localTime_);
+    TakeEdit(time.timeZone, timeZone_);
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_SetTimeInfo(CurrentCameraHandle(), time);
+    }
+    ReportChange(this, result);
+}
+
+void CTimeInfoDlg::TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server) const
+{
+    if (server.addressingFormatType != kNotReported)
+        server.addressingFormatType = static_cast<uint16_t>(format_->currentIndex());
+    if (server.portNo != kNotReported)
+        server.portNo = static_cast<uint16_t>(LeadingNumber(port_->text()));
+    TakeEdit(server.hostName, hostName_);
+    TakeEdit(server.ipAddress, ipAddress_);
+    TakeEdit(server.ipv6Address, ipv6Address_);
+}
+
+void CTimeInfoDlg::OnModifyServer()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    ST_VARKEL_NTP_SERVER_INFO server = servers_[static_cast<size_t>(row)];
+    TakeServerEdits(server);
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_SetTimeNTPServerInfo(CurrentCameraHandle(), server);
+    }
+    ReportChange(this, result);
+    LoadTimeInfo();
+}
+
+void CTimeInfoDlg::OnAddServer()
+{
+    ST_VARKEL_NTP_SERVER_INFO server = NewListItem(servers_);
+    TakeServerEdits(server);
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_AddTimeNTPServerInfo(CurrentCameraHandle(), server);
+    }
+    ReportChange(this, result);
+    LoadTimeInfo();
+}
+
+void CTimeInfoDlg::OnDeleteServer()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_DeleteTimeNTPServerInfo(CurrentCameraHandle(), row);
+    }
+    ReportChange(this, result);
+    LoadTimeInfo();
+}
