@@ -45,8 +45,7 @@ CDeviceInfoDlg::CDeviceInfoDlg(QWidget* parent)
     AddRow(grid, 3, "Serial Number", serial_);
     AddRow(grid, 4, "Mac Address", mac_);
     AddRow(grid, 5, "Firmware Version", firmware_);
-    auto* modify = Named(new QPushButton(QStringLiteral("Modify")), 1021);
-    modify->setAutoDefault(false);
+    auto* modify = MakeButton("Modify", 1021);
     grid->addWidget(modify, 6, 1, Qt::AlignRight);
     connect(modify, &QPushButton::clicked, this, &CDeviceInfoDlg::OnModify);
     (new QVBoxLayout(this))->addWidget(group);

@@ -21,28 +21,6 @@ namespace {
 
 constexpr uint16_t kNotReported = 65535;
 
-QPushButton* Button(const char* text, int id)
-{
-    auto* button = Named(new QPushButton(QString::fromUtf8(text)), id);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QComboBox* Combo(int id, std::initializer_list<const char*> entries)
-{
-    auto* combo = Named(new QComboBox, id);
-    for (const char* entry : entries)
-        combo->addItem(QString::fromUtf8(entry));
-    combo->setCurrentIndex(0);
-    return combo;
-}
-
-void EmptyAndDisable(QLineEdit* edit)
-{
-    edit->setText(QString());
-    edit->setEnabled(false);
-}
-
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -64,11 +42,11 @@ std::string_view ServerAddress(const ST_VARKEL_NTP_SERVER_INFO& server)
 } // namespace
 
 CTimeInfoDlg::CTimeInfoDlg(QWidget* parent)
-    : QDialog(parent), timeMode_(Combo(1140, {"NTP", "Manual"})), localTime_(Named(new QLineEdit, 1141)),
+    : QDialog(parent), timeMode_(MakeCombo(1140, {"NTP", "Manual"})), localTime_(Named(new QLineEdit, 1141)),
       timeZone_(Named(new QLineEdit, 1142)),
-      list_(MakeList(1143, {{"index", 50}, {"ID", 50}, {"Port", 50}, {"Address", 180}})), add_(Button("Add", 1167)),
-      delete_(Button("Delete", 1009)), modifyServer_(Button("Modify", 1010)), id_(Named(new QLineEdit, 1145)),
-      format_(Combo(1144, {"IP Address", "Host Name"})), port_(Named(new QLineEdit, 1146)),
+      list_(MakeList(1143, {{"index", 50}, {"ID", 50}, {"Port", 50}, {"Address", 180}})), add_(MakeButton("Add", 1167)),
+      delete_(MakeButton("Delete", 1009)), modifyServer_(MakeButton("Modify", 1010)), id_(Named(new QLineEdit, 1145)),
+      format_(MakeCombo(1144, {"IP Address", "Host Name"})), port_(Named(new QLineEdit, 1146)),
       ipAddress_(Named(new QLineEdit, 1147)), ipv6Address_(Named(new QLineEdit, 1148)),
       hostName_(Named(new QLineEdit, 1149))
 {
@@ -81,7 +59,7 @@ CTimeInfoDlg::CTimeInfoDlg(QWidget* parent)
     AddRow(timeGrid, 0, "Time Mode", timeMode_);
     AddRow(timeGrid, 1, "Local Time", localTime_);
     AddRow(timeGrid, 2, "Time Zone", timeZone_);
-    auto* modifyTime = Button("Modify", 1011);
+    auto* modifyTime = MakeButton("Modify", 1011);
     timeGrid->addWidget(modifyTime, 3, 1, Qt::AlignRight);
 
     auto* serverGroup = new QGroupBox(QStringLiteral("NTP Server"));

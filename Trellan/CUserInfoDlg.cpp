@@ -20,13 +20,6 @@ using namespace varkel::trellan;
 
 namespace {
 
-QPushButton* Button(const char* text, int id)
-{
-    auto* button = Named(new QPushButton(QString::fromUtf8(text)), id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 void Wipe(ST_VARKEL_USER_ACCOUNT_INFO& user)
 {
     explicit_bzero(&user, sizeof user);
@@ -46,8 +39,8 @@ CUserInfoDlg::CUserInfoDlg(QWidget* parent)
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->addWidget(list_);
     auto* buttons = new QHBoxLayout;
-    auto* add = Button("Add", 1020);
-    auto* remove = Button("Delete", 236);
+    auto* add = MakeButton("Add", 1020);
+    auto* remove = MakeButton("Delete", 236);
     buttons->addWidget(add);
     buttons->addWidget(remove);
     listLayout->addLayout(buttons);
@@ -56,7 +49,7 @@ CUserInfoDlg::CUserInfoDlg(QWidget* parent)
     AddRow(edits, 0, "ID", id_);
     AddRow(edits, 1, "User Name", userName_);
     AddRow(edits, 2, "Password", password_);
-    auto* modify = Button("Modify", 1017);
+    auto* modify = MakeButton("Modify", 1017);
     edits->addWidget(modify, 3, 1, Qt::AlignRight);
 
     auto* layout = new QVBoxLayout(this);

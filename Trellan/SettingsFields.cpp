@@ -1,15 +1,20 @@
 #include "SettingsFields.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <limits>
 
+#include "CTrellanApp.h"
+#include "CWaitCursor.h"
 #include "NumberText.h"
+#include "VarkelCtrl.h"
 
 namespace varkel::trellan {
 
@@ -21,12 +26,33 @@ bool IsNotReported(std::string_view field)
 void ShowField(QLineEdit* edit, std::string_view field)
 {
     if (IsNotReported(field)) {
-        edit->setText(QString());
-        edit->setEnabled(false);
+        EmptyAndDisable(edit);
         return;
     }
     edit->setText(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
     edit->setEnabled(true);
+}
+
+void EmptyAndDisable(QLineEdit* edit)
+{
+    edit->setText(QString());
+    edit->setEnabled(false);
+}
+
+QPushButton* MakeButton(const char* text, int id)
+{
+    auto* button = Named(new QPushButton(QString::fromUtf8(text)), id);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QComboBox* MakeCombo(int id, std::initializer_list<const char*> entries)
+{
+    auto* combo = Named(new QComboBox, id);
+    for (const char* entry : entries)
+        combo->addItem(QString::fromUtf8(entry));
+    combo->setCurrentIndex(0);
+    return combo;
 }
 
 std::string EditText(const QLineEdit* edit)
@@ -58,6 +84,24 @@ std::string NextFreeId(const std::vector<std::string>& ids)
         if (std::find(ids.begin(), ids.end(), text) == ids.end())
             return text;
     }
+}
+
+int32_t LoadInterfaceIds(QComboBox* combo, std::vector<std::string>& ids)
+{
+    combo->clear();
+    ids.clear();
+    CWaitCursor wait;
+    const int32_t count = VARKEL_GetNetworkCount(CurrentCameraHandle());
+    for (int32_t i = 0; i < count; ++i) {
+        // The export writes up to 12 bytes.
+        char id[12] = {};
+        const VARKEL_RESULT result = VARKEL_GetNetworkInfo(CurrentCameraHandle(), i, id);
+        if (result != 0)
+            return result;
+        ids.emplace_back(programkit::FieldText(id));
+        combo->addItem(QString::fromStdString(ids.back()));
+    }
+    return 0;
 }
 
 void AddRow(QGridLayout* grid, int row, const char* label, QWidget* control)

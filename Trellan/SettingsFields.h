@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,8 +16,10 @@
 
 #include "ResultTexts.h"
 
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
+class QPushButton;
 class QTreeWidget;
 class QWidget;
 
@@ -70,6 +73,11 @@ Record NewListItem(const std::vector<Record>& rows)
     return record;
 }
 
+// Fills `combo` and `ids` with the current camera's network interfaces,
+// read by position from 0 and ending at the first that fails; returns that
+// failure's code, or 0. The combo is emptied first.
+int32_t LoadInterfaceIds(QComboBox* combo, std::vector<std::string>& ids);
+
 // Names a control by its numeric id, so it can be found by that id.
 template <typename Widget>
 Widget* Named(Widget* widget, int id)
@@ -77,6 +85,15 @@ Widget* Named(Widget* widget, int id)
     widget->setObjectName(QString::number(id));
     return widget;
 }
+
+// Sets the edit's text to the empty text and disables it.
+void EmptyAndDisable(QLineEdit* edit);
+
+// A push button named by its id that Enter does not press (the dialogs have
+// no default button).
+QPushButton* MakeButton(const char* text, int id);
+// A drop-down list named by its id, holding `entries` with entry 0 selected.
+QComboBox* MakeCombo(int id, std::initializer_list<const char*> entries);
 
 // A label and its control on one row of a grid.
 void AddRow(QGridLayout* grid, int row, const char* label, QWidget* control);
