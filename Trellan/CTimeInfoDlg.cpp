@@ -141,15 +141,9 @@ void CTimeInfoDlg::LoadTimeInfo()
     ShowSelectedServer();
 }
 
-int CTimeInfoDlg::SelectedRow() const
-{
-    const int row = SelectionMark(list_);
-    return row >= 0 && static_cast<size_t>(row) < servers_.size() ? row : -1;
-}
-
 void CTimeInfoDlg::ShowSelectedServer()
 {
-    const int row = SelectedRow();
+    const int row = SelectedRecord(list_, servers_.size());
     if (row < 0)
         return;
     const auto& server = servers_[static_cast<size_t>(row)];
@@ -208,7 +202,7 @@ void CTimeInfoDlg::TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server) const
 
 void CTimeInfoDlg::OnModifyServer()
 {
-    const int row = SelectedRow();
+    const int row = SelectedRecord(list_, servers_.size());
     if (row < 0)
         return;
     ST_VARKEL_NTP_SERVER_INFO server = servers_[static_cast<size_t>(row)];
@@ -237,7 +231,7 @@ void CTimeInfoDlg::OnAddServer()
 
 void CTimeInfoDlg::OnDeleteServer()
 {
-    const int row = SelectedRow();
+    const int row = SelectedRecord(list_, servers_.size());
     if (row < 0)
         return;
     VARKEL_RESULT result;

@@ -34,8 +34,6 @@ private:
     // The format, port and address controls into the record, unless a field
     // is not reported.
     void TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server) const;
-    // The selected row, or -1 when there is none among the records.
-    int SelectedRow() const;
 
     ST_VARKEL_TIME_INFO time_{};
     std::vector<ST_VARKEL_NTP_SERVER_INFO> servers_;

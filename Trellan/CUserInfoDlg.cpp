@@ -103,15 +103,9 @@ void CUserInfoDlg::LoadUserList()
     ShowSelectedUser();
 }
 
-int CUserInfoDlg::SelectedRow() const
-{
-    const int row = SelectionMark(list_);
-    return row >= 0 && static_cast<size_t>(row) < users_.size() ? row : -1;
-}
-
 void CUserInfoDlg::ShowSelectedUser()
 {
-    const int row = SelectedRow();
+    const int row = SelectedRecord(list_, users_.size());
     if (row < 0)
         return;
     const auto& user = users_[static_cast<size_t>(row)];
@@ -128,7 +122,7 @@ void CUserInfoDlg::TakeEdits(ST_VARKEL_USER_ACCOUNT_INFO& user) const
 
 void CUserInfoDlg::OnModify()
 {
-    const int row = SelectedRow();
+    const int row = SelectedRecord(list_, users_.size());
     if (row < 0)
         return;
     ST_VARKEL_USER_ACCOUNT_INFO user = users_[static_cast<size_t>(row)];
@@ -159,7 +153,7 @@ void CUserInfoDlg::OnAdd()
 
 void CUserInfoDlg::OnDelete()
 {
-    const int row = SelectedRow();
+    const int row = SelectedRecord(list_, users_.size());
     if (row < 0)
         return;
     VARKEL_RESULT result;

@@ -33,8 +33,6 @@ private:
     void ClearUsers();
     // Edits 1164 and 1165 into the record, unless a field is not reported.
     void TakeEdits(ST_VARKEL_USER_ACCOUNT_INFO& user) const;
-    // The selected row, or -1 when there is none among the records.
-    int SelectedRow() const;
 
     std::vector<ST_VARKEL_USER_ACCOUNT_INFO> users_;
     QTreeWidget* list_;

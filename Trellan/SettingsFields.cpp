@@ -125,10 +125,10 @@ QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& co
     return list;
 }
 
-int SelectionMark(const QTreeWidget* list)
+int SelectedRecord(const QTreeWidget* list, size_t records)
 {
     const QModelIndex current = list->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current.isValid() && static_cast<size_t>(current.row()) < records ? current.row() : -1;
 }
 
 void SetSelectionMark(QTreeWidget* list, int row)

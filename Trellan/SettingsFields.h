@@ -101,8 +101,9 @@ void AddRow(QGridLayout* grid, int row, const char* label, QWidget* control);
 // A report-style list: one selectable row at a time, whole rows selected,
 // the given columns and widths.
 QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& columns);
-// The list's selection mark (the current row), or -1.
-int SelectionMark(const QTreeWidget* list);
+// The list's selection mark (the current row) when it is below `records`
+// (the rows the dialog holds records for), else -1.
+int SelectedRecord(const QTreeWidget* list, size_t records);
 // Sets the selection mark to `row` and selects it (when there is such a row).
 void SetSelectionMark(QTreeWidget* list, int row);
 

@@ -135,9 +135,7 @@ TEST_F(UserDialog, ListsTheAccountsAndShowsTheFirst)
     EXPECT_FALSE(Enabled(&dialog, 1165));
     EXPECT_EQ(Edit(&dialog, 1165)->echoMode(), QLineEdit::Password);
 
-    QTreeWidget* list = List(&dialog, 235);
-    list->setCurrentItem(list->topLevelItem(1));
-    emit list->itemClicked(list->topLevelItem(1), 0);
+    SelectRow(&dialog, 235, 1);
     EXPECT_EQ(Text(&dialog, 1164), "admin");
     EXPECT_EQ(Text(&dialog, 1165), "Adm1n");
     EXPECT_TRUE(Enabled(&dialog, 1165));

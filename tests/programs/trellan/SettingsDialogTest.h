@@ -102,6 +102,13 @@ protected:
     {
         return Control<QWidget>(dialog, id)->isEnabled();
     }
+    // Clicks row `row` of list `id` (its selection mark moves there).
+    static void SelectRow(QWidget* dialog, int id, int row)
+    {
+        QTreeWidget* list = List(dialog, id);
+        list->setCurrentItem(list->topLevelItem(row));
+        emit list->itemClicked(list->topLevelItem(row), 0);
+    }
     // Each row's column texts.
     static std::vector<std::vector<std::string>> Rows(QWidget* dialog, int id)
     {

@@ -31,12 +31,6 @@ protected:
         }
         cam.Store(kServersPath, list + "</NTPServerList>");
     }
-    void Select(QWidget* dialog, int row)
-    {
-        QTreeWidget* list = List(dialog, 1143);
-        list->setCurrentItem(list->topLevelItem(row));
-        emit list->itemClicked(list->topLevelItem(row), 0);
-    }
 
     // An IPv4-format server with only an IPv6 address, a host name without a
     // port. (The kit reads every server with format 0 or 1, so the dialog's
@@ -74,7 +68,7 @@ TEST_F(TimeDialog, ListsTheServersByTheirFormat)
         {1, 1, "", "", "", "time.example.net", false, false, false, true},
     };
     for (const Shown& c : cases) {
-        Select(&dialog, c.row);
+        SelectRow(&dialog, 1143, c.row);
         EXPECT_EQ(Text(&dialog, 1145), std::to_string(c.row));
         EXPECT_EQ(Combo(&dialog, 1144)->currentIndex(), c.format) << c.row;
         EXPECT_EQ(Text(&dialog, 1146), c.port) << c.row;
@@ -122,7 +116,7 @@ TEST_F(TimeDialog, ModifyServerKeepsAnUnreportedPortAndReloads)
     Serve("NTP", twoServers);
     CTimeInfoDlg dialog;
     Changes();
-    Select(&dialog, 1);
+    SelectRow(&dialog, 1143, 1);
     Type(&dialog, 1149, "pool.example.org");
     Click(&dialog, 1010);
     EXPECT_EQ(boxes.Take(), std::vector<Box>{Success()});
@@ -166,7 +160,7 @@ TEST_F(TimeDialog, DeleteNamesTheRowPositionAndFailuresAreShown)
     Serve("NTP", twoServers);
     CTimeInfoDlg dialog;
     Changes();
-    Select(&dialog, 1);
+    SelectRow(&dialog, 1143, 1);
     Click(&dialog, 1009);
     EXPECT_EQ(boxes.Take(), std::vector<Box>{Success()});
     EXPECT_EQ(Changes(), std::vector<std::string>{std::string("DELETE ") + kServersPath + "/1"});

@@ -1,0 +1,280 @@
+#include "CNetworkIPFilterInfoDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "CTrellanApp.h"
+#include "CWaitCursor.h"
+#include "DialogHelpers.h"
+#include "SettingsFields.h"
+
+using namespace varkel::programkit;
+using namespace varkel::trellan;
+
+namespace {
+
+constexpr uint16_t kNotReported = 65535;
+
+bool Bounded(std::string_view text)
+{
+    return !text.empty() && !IsNotReported(text);
+}
+
+QString PermissionText(uint16_t permissionType)
+{
+    if (permissionType == 0)
+        return QStringLiteral("deny");
+    if (permissionType == 1)
+        return QStringLiteral("allow");
+    return {};
+}
+
+} // namespace
+
+CNetworkIPFilterInfoDlg::CNetworkIPFilterInfoDlg(QWidget* parent)
+    : QDialog(parent), interfaces_(MakeCombo(1124, {})),
+      enabled_(Named(new QCheckBox(QStringLiteral("Enable")), 1331)),
+      allPermission_(MakeCombo(1015, {"deny", "allow"})),
+      list_(MakeList(1282, {{"Index", 50}, {"ID", 50}, {"Permission", 70}, {"Address", 250}})),
+      id_(Named(new QLineEdit, 1163)), permission_(MakeCombo(1333, {"deny", "allow"})),
+      mask_(Named(new QRadioButton(QStringLiteral("mask")), 1025)),
+      range_(Named(new QRadioButton(QStringLiteral("range")), 1026)), maskIp_(Named(new QLineEdit, 1022)),
+      maskIpv6_(Named(new QLineEdit, 1332)), bitMask_(Named(new QLineEdit, 1063)),
+      startIp_(Named(new QLineEdit, 1018)), endIp_(Named(new QLineEdit, 1019)),
+      startIpv6_(Named(new QLineEdit, 1064)), endIpv6_(Named(new QLineEdit, 1065))
+{
+    setWindowTitle(QStringLiteral("Network IP Filter Info"));
+    id_->setReadOnly(true);
+
+    auto* top = new QGridLayout;
+    AddRow(top, 0, "Network Interface ID", interfaces_);
+
+    auto* filterGroup = new QGroupBox(QStringLiteral("IP Filter"));
+    auto* filterGrid = new QGridLayout(filterGroup);
+    filterGrid->addWidget(enabled_, 0, 0);
+    AddRow(filterGrid, 1, "All Address Permission Type", allPermission_);
+    auto* modifyFilter = MakeButton("Modify", 1023);
+    filterGrid->addWidget(modifyFilter, 2, 1, Qt::AlignRight);
+
+    auto* listGroup = new QGroupBox(QStringLiteral("Address List"));
+    auto* listLayout = new QVBoxLayout(listGroup);
+    listLayout->addWidget(list_);
+    auto* buttons = new QHBoxLayout;
+    auto* add = MakeButton("Add", 1020);
+    auto* remove = MakeButton("Delete", 236);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    listLayout->addLayout(buttons);
+    auto* edits = new QGridLayout;
+    AddRow(edits, 0, "ID", id_);
+    AddRow(edits, 1, "Permission Type", permission_);
+    auto* typeGroup = new QGroupBox(QStringLiteral("Address Filter Type"));
+    auto* typeLayout = new QHBoxLayout(typeGroup);
+    typeLayout->addWidget(mask_);
+    typeLayout->addWidget(range_);
+    // Both may be unchecked (an address of neither type): no exclusive group.
+    mask_->setAutoExclusive(false);
+    range_->setAutoExclusive(false);
+    connect(mask_, &QRadioButton::clicked, range_, [this] { range_->setChecked(false); mask_->setChecked(true); });
+    connect(range_, &QRadioButton::clicked, mask_, [this] { mask_->setChecked(false); range_->setChecked(true); });
+    edits->addWidget(typeGroup, 2, 0, 1, 2);
+    AddRow(edits, 3, "IP V4", maskIp_);
+    AddRow(edits, 4, "IP V6", maskIpv6_);
+    AddRow(edits, 5, "bit mask", bitMask_);
+    AddRow(edits, 6, "Start IP V4", startIp_);
+    AddRow(edits, 7, "End IP V4", endIp_);
+    AddRow(edits, 8, "Start IP V6", startIpv6_);
+    AddRow(edits, 9, "End IP V6", endIpv6_);
+    auto* modifyAddress = MakeButton("Modify", 1528);
+    edits->addWidget(modifyAddress, 10, 1, Qt::AlignRight);
+    listLayout->addLayout(edits);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(filterGroup);
+    layout->addWidget(listGroup);
+
+    connect(interfaces_, &QComboBox::activated, this, &CNetworkIPFilterInfoDlg::LoadFilter);
+    connect(list_, &QTreeWidget::itemClicked, this, &CNetworkIPFilterInfoDlg::ShowSelectedAddress);
+    connect(modifyFilter, &QPushButton::clicked, this, &CNetworkIPFilterInfoDlg::OnModifyFilter);
+    connect(modifyAddress, &QPushButton::clicked, this, &CNetworkIPFilterInfoDlg::OnModifyAddress);
+    connect(add, &QPushButton::clicked, this, &CNetworkIPFilterInfoDlg::OnAddAddress);
+    connect(remove, &QPushButton::clicked, this, &CNetworkIPFilterInfoDlg::OnDeleteAddress);
+    OnInitDialog();
+}
+
+void CNetworkIPFilterInfoDlg::OnInitDialog()
+{
+    if (const VARKEL_RESULT failure = LoadInterfaceIds(interfaces_, interfaceIds_); failure != 0)
+        ShowFailure(this, failure);
+    interfaces_->setCurrentIndex(0);
+    LoadFilter();
+}
+
+std::string CNetworkIPFilterInfoDlg::FormatFilterAddress(const ST_VARKEL_IP_FILTER_ADDRESS_INFO& address)
+{
+    if (address.addressFilterType == 0) {
+        const std::string_view ipv4 = FieldText(address.maskIPAddress);
+        return std::string(ipv4.empty() ? FieldText(address.maskIPv6Address) : ipv4);
+    }
+    if (address.addressFilterType == 1) {
+        const std::string_view startV6 = FieldText(address.startIPv6Address);
+        const std::string_view endV6 = FieldText(address.endIPv6Address);
+        if (Bounded(startV6) && Bounded(endV6))
+            return std::string(startV6) + " - " + std::string(endV6);
+        return std::string(FieldText(address.startIPAddress)) + " - " + std::string(FieldText(address.endIPAddress));
+    }
+    return {};
+}
+
+void CNetworkIPFilterInfoDlg::LoadFilter()
+{
+    const int selection = interfaces_->currentIndex();
+    addresses_.clear();
+    list_->clear();
+    if (selection < 0 || static_cast<size_t>(selection) >= interfaceIds_.size())
+        return;
+    int32_t setting = 0;
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_GetNetworkIPFilterInfo(CurrentCameraHandle(), selection, &setting);
+    }
+    if (!ReportRead(this, result))
+        return;
+    const auto packed = static_cast<uint32_t>(setting);
+    filter_.enabled = static_cast<uint16_t>(packed & 0xFFFFu);
+    filter_.permissionType = static_cast<uint16_t>(packed >> 16);
+    SelectComboItemByData(allPermission_, filter_.permissionType, false);
+    enabled_->setEnabled(true);
+    enabled_->setChecked(filter_.enabled == 1);
+
+    VARKEL_RESULT failure = 0;
+    {
+        CWaitCursor wait;
+        const int32_t count = VARKEL_GetNetworkIPFilterAddressCount(CurrentCameraHandle(), selection);
+        for (int32_t i = 0; i < count; ++i) {
+            ST_VARKEL_IP_FILTER_ADDRESS_INFO address{};
+            failure = VARKEL_GetNetworkIPFilterAddressInfo(CurrentCameraHandle(), selection, i, &address);
+            if (failure != 0)
+                break;
+            addresses_.push_back(address);
+            auto* item = new QTreeWidgetItem(list_);
+            item->setText(0, QString::number(i + 1));
+            item->setText(1, QString::fromUtf8(FieldText(address.id)));
+            item->setText(2, PermissionText(address.permissionType));
+            item->setText(3, QString::fromStdString(FormatFilterAddress(address)));
+        }
+    }
+    if (failure != 0)
+        ShowFailure(this, failure);
+    SetSelectionMark(list_, 0);
+    ShowSelectedAddress();
+}
+
+void CNetworkIPFilterInfoDlg::ShowSelectedAddress()
+{
+    const int row = SelectedRecord(list_, addresses_.size());
+    if (row < 0)
+        return;
+    const auto& address = addresses_[static_cast<size_t>(row)];
+    ShowField(id_, address.id);
+    SelectComboItemByData(permission_, address.permissionType, false);
+    ShowField(maskIp_, address.maskIPAddress);
+    ShowField(maskIpv6_, address.maskIPv6Address);
+    ShowField(bitMask_, address.bitMask);
+    ShowField(startIp_, address.startIPAddress);
+    ShowField(endIp_, address.endIPAddress);
+    ShowField(startIpv6_, address.startIPv6Address);
+    ShowField(endIpv6_, address.endIPv6Address);
+    mask_->setChecked(address.addressFilterType == 0);
+    range_->setChecked(address.addressFilterType == 1);
+}
+
+void CNetworkIPFilterInfoDlg::OnModifyFilter()
+{
+    FilterInfo filter = filter_;
+    if (filter.permissionType != kNotReported)
+        filter.permissionType = static_cast<uint16_t>(allPermission_->currentIndex());
+    if (filter.enabled != kNotReported)
+        filter.enabled = enabled_->isChecked() ? 1 : 0;
+    const auto setting = static_cast<int32_t>((static_cast<uint32_t>(filter.permissionType) << 16) | filter.enabled);
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_SetNetworkIPFilterInfo(CurrentCameraHandle(), interfaces_->currentIndex(), setting);
+    }
+    ReportChange(this, result);
+}
+
+void CNetworkIPFilterInfoDlg::TakeAddressEdits(ST_VARKEL_IP_FILTER_ADDRESS_INFO& address) const
+{
+    if (address.permissionType != kNotReported)
+        address.permissionType = static_cast<uint16_t>(permission_->currentIndex());
+    TakeEdit(address.maskIPAddress, maskIp_);
+    TakeEdit(address.maskIPv6Address, maskIpv6_);
+    TakeEdit(address.bitMask, bitMask_);
+    TakeEdit(address.startIPAddress, startIp_);
+    TakeEdit(address.endIPAddress, endIp_);
+    TakeEdit(address.startIPv6Address, startIpv6_);
+    TakeEdit(address.endIPv6Address, endIpv6_);
+    if (FieldText(address.bitMask).empty())
+        CopyStringToBuffer("32", address.bitMask);
+    if (address.addressFilterType != kNotReported) {
+        if (mask_->isChecked())
+            address.addressFilterType = 0;
+        else if (range_->isChecked())
+            address.addressFilterType = 1;
+    }
+}
+
+void CNetworkIPFilterInfoDlg::OnModifyAddress()
+{
+    const int row = SelectedRecord(list_, addresses_.size());
+    if (row < 0)
+        return;
+    ST_VARKEL_IP_FILTER_ADDRESS_INFO address = addresses_[static_cast<size_t>(row)];
+    TakeAddressEdits(address);
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_SetNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address);
+    }
+    ReportChange(this, result);
+}
+
+void CNetworkIPFilterInfoDlg::OnAddAddress()
+{
+    ST_VARKEL_IP_FILTER_ADDRESS_INFO address = NewListItem(addresses_);
+    TakeAddressEdits(address);
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_AddNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address);
+    }
+    ReportChange(this, result);
+    LoadFilter();
+}
+
+void CNetworkIPFilterInfoDlg::OnDeleteAddress()
+{
+    const int row = SelectedRecord(list_, addresses_.size());
+    if (row < 0)
+        return;
+    VARKEL_RESULT result;
+    {
+        CWaitCursor wait;
+        result = VARKEL_DeleteNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), row);
+    }
+    ReportChange(this, result);
+    LoadFilter();
+}
