@@ -58,6 +58,27 @@ private:
 inline BoxLog::Box Success() { return {"Trellan", "Success."}; }
 inline BoxLog::Box Failure(const std::string& text) { return {"Fail", text}; }
 
+// A document without the blanks between its elements, to compare with
+// the compact texts a test writes.
+inline std::string Compact(const std::string& xml)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < xml.size()) {
+        const size_t gt = xml.find('>', at);
+        if (gt == std::string::npos) {
+            out += xml.substr(at);
+            break;
+        }
+        out += xml.substr(at, gt + 1 - at);
+        at = gt + 1;
+        const size_t next = xml.find_first_not_of(" \t\r\n", at);
+        if (next != std::string::npos && xml[next] == '<')
+            at = next;
+    }
+    return out;
+}
+
 class DialogFixture : public ::testing::Test {
 protected:
     void SetUp() override
