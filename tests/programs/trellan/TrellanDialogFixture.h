@@ -73,7 +73,9 @@ inline std::string Compact(const std::string& xml)
         out += xml.substr(at, gt + 1 - at);
         at = gt + 1;
         const size_t next = xml.find_first_not_of(" \t\r\n", at);
-        if (next != std::string::npos && xml[next] == '<')
+        if (next == std::string::npos)
+            break;
+        if (xml[next] == '<')
             at = next;
     }
     return out;
