@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
         std::string caption;
         std::string text;
         bool operator==(const Box&) const = default;
+        friend void PrintTo(const Box& box, std::ostream* os) { *os << box.caption << ": " << box.text; }
     };
 
     BoxLog()
