@@ -1,0 +1,235 @@
+#include "CNotifyMailingInfoDlg.h"
+
+#include "CTrellanApp.h"
+#include "DialogHelpers.h"
+#include "DialogLayout.h"
+#include "RecordControls.h"
+#include "ResultTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <string>
+
+using namespace varkel::programkit;
+
+namespace {
+
+constexpr uint16_t kNotReported = 0xFFFF;
+
+// 1 checked, 0 cleared, anything else (not reported) cleared and greyed.
+void ShowBoolean(QCheckBox* box, uint16_t value)
+{
+    box->setChecked(value == 1);
+    box->setEnabled(value == 0 || value == 1);
+}
+
+void ReadBoolean(const QCheckBox* box, uint16_t& value)
+{
+    if (value != kNotReported)
+        value = box->isChecked() ? 1 : 0;
+}
+
+void ReadIndex(const QComboBox* list, uint16_t& value)
+{
+    if (value != kNotReported)
+        value = static_cast<uint16_t>(list->currentIndex());
+}
+
+// The address a list row shows: the host name for host-name addressing,
+// else the IPv4 address, or the IPv6 one when there is no IPv4 address.
+QString ListedAddress(uint16_t format, std::string_view host, std::string_view ipv4, std::string_view ipv6)
+{
+    const std::string_view shown = format != 0 ? host : !ipv4.empty() ? ipv4 : ipv6;
+    return QString::fromStdString(std::string(shown));
+}
+
+} // namespace
+
+CNotifyMailingInfoDlg::CNotifyMailingInfoDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Notification Mailing Info"));
+    DialogLayout form(this);
+    DialogLayout format = form.Group("EMail Format");
+    sender_ = format.Edit(1375, "Sender Email Address");
+    receiver_ = format.Edit(1376, "Receiver Email Address");
+    subject_ = format.Edit(1377, "Subject");
+    attachVideoUrl_ = format.Check(1378, "Enable Attach Video URL");
+    attachSnapShot_ = format.Check(1379, "Enable Attach SnapShot");
+    attachVideoClip_ = format.Check(1380, "Enable Attach Video Clip");
+    QPushButton* modifyFormat = format.Button(1022, "Modify");
+
+    DialogLayout mailing = form.Group("Mailing Notification");
+    list_ = new QTableWidget(0, 4, this);
+    list_->setHorizontalHeaderLabels({QStringLiteral("Index"), QStringLiteral("ID"), QStringLiteral("Address"),
+                                      QStringLiteral("POP Server")});
+    list_->verticalHeader()->hide();
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setShowGrid(true);
+    int column = 0;
+    for (int width : {50, 50, 150, 150})
+        list_->setColumnWidth(column++, width);
+    mailing.Row(1374, nullptr, list_);
+    QPushButton* add = mailing.Button(1020, "Add");
+    QPushButton* remove = mailing.Button(236, "Delete");
+    id_ = mailing.ReadOnlyEdit(1163, "ID");
+    authentication_ = mailing.Combo(1381, "Authentication Mode");
+    addressing_ = mailing.Combo(1364, "Addressing Format");
+    hostName_ = mailing.Edit(1366, "Host Name");
+    ipAddress_ = mailing.Edit(1356, "IP Address");
+    ipv6Address_ = mailing.Edit(1136, "IP Address V6");
+    port_ = mailing.Edit(1014, "SMTP Port");
+    popAddressing_ = mailing.Combo(1382, "POP Addressing Format");
+    popHostName_ = mailing.Edit(1383, "POP Server Host Name");
+    popIpAddress_ = mailing.Edit(1384, "POP Server IP Address");
+    popIpv6Address_ = mailing.Edit(1385, "POP Server IP Address V6");
+    accountName_ = mailing.Edit(1386, "SMTP Account Name");
+    password_ = mailing.Edit(1165, "Password");
+    password_->setEchoMode(QLineEdit::Password);
+    QPushButton* modifyEntry = mailing.Button(1021, "Modify");
+    form.OkCancel();
+
+    connect(modifyFormat, &QPushButton::clicked, this, &CNotifyMailingInfoDlg::OnModifyFormat);
+    connect(modifyEntry, &QPushButton::clicked, this, &CNotifyMailingInfoDlg::OnModifyEntry);
+    connect(add, &QPushButton::clicked, this, &CNotifyMailingInfoDlg::OnAdd);
+    connect(remove, &QPushButton::clicked, this, &CNotifyMailingInfoDlg::OnDelete);
+    connect(list_, &QTableWidget::cellClicked, this, [this] { ShowSelected(); });
+    OnInitDialog();
+}
+
+void CNotifyMailingInfoDlg::OnInitDialog()
+{
+    authentication_->addItems({QStringLiteral("none"), QStringLiteral("SMTP"), QStringLiteral("POP/SMTP")});
+    for (QComboBox* list : {addressing_, popAddressing_})
+        list->addItems({QStringLiteral("IP Address"), QStringLiteral("Host Name")});
+    Load();
+}
+
+void CNotifyMailingInfoDlg::Load()
+{
+    if (ReportRead(this, VARKEL_GetNotificationInfo(CurrentCameraHandle(), &notify_))) {
+        ShowRecordText(sender_, notify_.senderEmailAddress);
+        ShowRecordText(receiver_, notify_.receiverEmailAddress);
+        ShowRecordText(subject_, notify_.subject);
+        ShowBoolean(attachVideoUrl_, notify_.attachedVideoURLEnabled);
+        ShowBoolean(attachSnapShot_, notify_.attachedSnapShotEnabled);
+        ShowBoolean(attachVideoClip_, notify_.attachedVideoClipEnabled);
+    }
+    list_->setRowCount(0);
+    entries_.clear();
+    const int32_t count = VARKEL_GetNotificationMailingCount(CurrentCameraHandle());
+    for (int32_t e = 0; e < count; ++e) {
+        ST_VARKEL_NOTIFICATION_MAILING_INFO entry{};
+        if (!ReportRead(this, VARKEL_GetNotificationMailingInfo(CurrentCameraHandle(), e, &entry)))
+            break;
+        entries_.push_back(entry);
+        const QString cells[] = {
+            QString::number(e + 1),
+            QString::fromStdString(std::string(FieldText(entry.id))),
+            ListedAddress(entry.addressingFormatType, FieldText(entry.hostName), FieldText(entry.ipAddress),
+                          FieldText(entry.ipv6Address)),
+            ListedAddress(entry.popAddressingFormatType, FieldText(entry.popServerHostName),
+                          FieldText(entry.popServerIPAddress), FieldText(entry.popServerIPv6Address)),
+        };
+        list_->insertRow(e);
+        for (int c = 0; c < 4; ++c)
+            list_->setItem(e, c, new QTableWidgetItem(cells[c]));
+    }
+    if (list_->rowCount() > 0)
+        list_->selectRow(0);
+    ShowSelected();
+}
+
+int CNotifyMailingInfoDlg::SelectedEntry() const
+{
+    const int row = list_->rowCount() > 0 ? std::max(list_->currentRow(), 0) : -1;
+    return row >= 0 && row < static_cast<int>(entries_.size()) ? row : -1;
+}
+
+void CNotifyMailingInfoDlg::ShowSelected()
+{
+    const int row = SelectedEntry();
+    if (row < 0)
+        return;
+    const ST_VARKEL_NOTIFICATION_MAILING_INFO& entry = entries_[row];
+    SelectComboItemByData(authentication_, entry.authenticationMode, false);
+    SelectComboItemByData(addressing_, entry.addressingFormatType, false);
+    SelectComboItemByData(popAddressing_, entry.popAddressingFormatType, false);
+    ShowRecordText(id_, entry.id);
+    ShowRecordText(hostName_, entry.hostName);
+    ShowRecordText(ipAddress_, entry.ipAddress);
+    ShowRecordText(ipv6Address_, entry.ipv6Address);
+    ShowRecordText(popHostName_, entry.popServerHostName);
+    ShowRecordText(popIpAddress_, entry.popServerIPAddress);
+    ShowRecordText(popIpv6Address_, entry.popServerIPv6Address);
+    ShowRecordText(accountName_, entry.accountName);
+    ShowRecordText(password_, entry.password);
+    SetEditNumber(port_, entry.portNo);
+}
+
+void CNotifyMailingInfoDlg::ReadEntryControls(ST_VARKEL_NOTIFICATION_MAILING_INFO& entry) const
+{
+    ReadIndex(authentication_, entry.authenticationMode);
+    ReadIndex(addressing_, entry.addressingFormatType);
+    ReadIndex(popAddressing_, entry.popAddressingFormatType);
+    ReadRecordText(hostName_, entry.hostName);
+    ReadRecordText(ipAddress_, entry.ipAddress);
+    ReadRecordText(ipv6Address_, entry.ipv6Address);
+    ReadRecordText(popHostName_, entry.popServerHostName);
+    ReadRecordText(popIpAddress_, entry.popServerIPAddress);
+    ReadRecordText(popIpv6Address_, entry.popServerIPv6Address);
+    ReadRecordText(accountName_, entry.accountName);
+    ReadRecordText(password_, entry.password);
+    if (entry.portNo != kNotReported)
+        entry.portNo = static_cast<uint16_t>(port_->text().trimmed().toInt());
+}
+
+void CNotifyMailingInfoDlg::OnModifyFormat()
+{
+    ST_VARKEL_NOTIFICATION_INFO notify = notify_;
+    ReadRecordText(sender_, notify.senderEmailAddress);
+    ReadRecordText(receiver_, notify.receiverEmailAddress);
+    ReadRecordText(subject_, notify.subject);
+    ReadBoolean(attachVideoUrl_, notify.attachedVideoURLEnabled);
+    ReadBoolean(attachSnapShot_, notify.attachedSnapShotEnabled);
+    ReadBoolean(attachVideoClip_, notify.attachedVideoClipEnabled);
+    ReportChange(this, VARKEL_SetNotificationInfo(CurrentCameraHandle(), notify));
+}
+
+void CNotifyMailingInfoDlg::OnModifyEntry()
+{
+    const int row = SelectedEntry();
+    if (row < 0)
+        return;
+    ST_VARKEL_NOTIFICATION_MAILING_INFO entry = entries_[row];
+    ReadEntryControls(entry);
+    ReportChange(this, VARKEL_SetNotificationMailingInfo(CurrentCameraHandle(), entry));
+    Load();
+}
+
+void CNotifyMailingInfoDlg::OnAdd()
+{
+    ST_VARKEL_NOTIFICATION_MAILING_INFO entry = entries_.empty() ? ST_VARKEL_NOTIFICATION_MAILING_INFO{} : entries_[0];
+    std::vector<std::string> ids;
+    for (const auto& e : entries_)
+        ids.emplace_back(FieldText(e.id));
+    CopyStringToBuffer(std::to_string(NextFreeId(ids)), entry.id);
+    ReadEntryControls(entry);
+    ReportChange(this, VARKEL_AddNotificationMailingInfo(CurrentCameraHandle(), entry));
+    Load();
+}
+
+void CNotifyMailingInfoDlg::OnDelete()
+{
+    const int row = SelectedEntry();
+    if (row < 0)
+        return;
+    ReportChange(this, VARKEL_DeleteNotificationMailingInfo(CurrentCameraHandle(), row));
+    Load();
+}

@@ -1,0 +1,25 @@
+// The camera's SNMP switches and its cold-start trap address.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class CSNMPInfoDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CSNMPInfoDlg(QWidget* parent = nullptr);
+
+private:
+    void OnInitDialog();
+    void OnSelchangeEnable();
+    void OnSelchangeTrap();
+    void OnModify();
+
+    QComboBox* enable_;
+    QComboBox* trap_;
+    QLineEdit* address_;
+    QPushButton* modify_;
+};

@@ -1,0 +1,35 @@
+#include "RecordControls.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace varkel::programkit;
+
+bool IsNotReported(std::string_view field)
+{
+    return field == "NA";
+}
+
+void ShowRecordText(QLineEdit* edit, std::string_view text)
+{
+    const bool reported = !IsNotReported(text);
+    edit->setText(reported ? QString::fromStdString(std::string(text)) : QString());
+    edit->setEnabled(reported);
+}
+
+void ReadRecordText(QLineEdit* edit, char* field, size_t width)
+{
+    if (IsNotReported(std::string_view(field, strnlen(field, width))))
+        return;
+    CopyStringToBuffer(edit->text().toStdString(), field, width);
+}
+
+int NextFreeId(const std::vector<std::string>& ids)
+{
+    int n = 0;
+    while (std::find(ids.begin(), ids.end(), std::to_string(n)) != ids.end())
+        ++n;
+    return n;
+}

@@ -1,0 +1,168 @@
+// The dynamic DNS, PPPoE and SNMP dialogs against the simulated camera's
+// key=value pages: what they show, what Modify sends and which boxes appear.
+#include "CDynamicDNSInfoDlg.h"
+#include "CPPPoEInfoDlg.h"
+#include "CSNMPInfoDlg.h"
+#include "TrellanDialogFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace trellantest;
+
+namespace {
+
+const std::string kCustom = "/cgi-bin/httpapi/custom.cgi?svc=";
+
+class NetworkServices : public DialogFixture {
+protected:
+    void ServeDdns(const std::string& services, const std::string& period = "60")
+    {
+        cam.Cgi().Set("custom", "ddns",
+                      {{"enabled", "true"}, {"services", services}, {"hostName", "cam.example"}, {"userName", "bob"},
+                       {"password", "pw"}, {"hashCode", "abc"}, {"updatePeriod", period}});
+    }
+};
+
+TEST_F(NetworkServices, AFailedReadDisablesEveryControlSilently)
+{
+    {
+        CDynamicDNSInfoDlg ddns;
+        for (int id : {1058, 1124, 1125, 1164, 1109, 1128, 1129, 1115})
+            EXPECT_FALSE(Control<QWidget>(&ddns, id)->isEnabled()) << id;
+    }
+    {
+        CPPPoEInfoDlg pppoe;
+        for (int id : {1163, 1109, 1021})
+            EXPECT_FALSE(Control<QWidget>(&pppoe, id)->isEnabled()) << id;
+    }
+    {
+        CSNMPInfoDlg snmp;
+        for (int id : {1120, 1121, 1122, 1021})
+            EXPECT_FALSE(Control<QWidget>(&snmp, id)->isEnabled()) << id;
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(NetworkServices, DdnsShowsTheCameraAndModifySendsTheControls)
+{
+    ServeDdns("zoneedit.com");
+    CDynamicDNSInfoDlg dlg;
+    EXPECT_EQ(Control<QComboBox>(&dlg, 1058)->currentText(), "enable");
+    EXPECT_EQ(Control<QComboBox>(&dlg, 1124)->currentIndex(), 2);
+    EXPECT_EQ(Control<QComboBox>(&dlg, 1124)->currentText(), "zoneedit.com");
+    EXPECT_EQ(Control<QLineEdit>(&dlg, 1125)->text(), "cam.example");
+    EXPECT_EQ(Control<QLineEdit>(&dlg, 1109)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Control<QLineEdit>(&dlg, 1129)->text(), "60");
+    for (int id : {1124, 1125, 1164, 1109, 1128, 1129})
+        EXPECT_TRUE(Control<QWidget>(&dlg, id)->isEnabled()) << id;
+
+    Control<QComboBox>(&dlg, 1124)->setCurrentIndex(3);
+    Control<QLineEdit>(&dlg, 1129)->setText("120");
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1115)->click();
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "ddns&action=sets&enabled=true&services=no-ip.com"
+                                                       "&hostName=cam.example&userName=bob&password=pw"
+                                                       "&hashCode=abc&updatePeriod=120"});
+    EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(NetworkServices, DdnsDisableGreysTheSettingsButModifySendsEnabledOff)
+{
+    ServeDdns("dyndns.org");
+    CDynamicDNSInfoDlg dlg;
+    auto* enable = Control<QComboBox>(&dlg, 1058);
+    enable->setCurrentIndex(0);
+    emit enable->activated(0);
+    for (int id : {1124, 1125, 1164, 1109, 1128, 1129})
+        EXPECT_FALSE(Control<QWidget>(&dlg, id)->isEnabled()) << id;
+    ASSERT_TRUE(Control<QWidget>(&dlg, 1115)->isEnabled());
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1115)->click();
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "ddns&action=sets&enabled=false&services=dyndns.org"
+                                                       "&hostName=cam.example&userName=bob&password=pw"
+                                                       "&hashCode=abc&updatePeriod=60"});
+}
+
+TEST_F(NetworkServices, DdnsPeriodOutOfRangeIsPromptedAndStillSent)
+{
+    // The kit leaves a period outside 10..86400 out of the request; the
+    // dialog sends it regardless, after the prompt, and stays open.
+    ServeDdns("dyndns.org");
+    CDynamicDNSInfoDlg dlg;
+    Control<QLineEdit>(&dlg, 1129)->setText("5");
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1115)->click();
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "ddns&action=sets&enabled=true&services=dyndns.org"
+                                                       "&hostName=cam.example&userName=bob&password=pw&hashCode=abc"});
+    // The prompt on Modify, "Success.", then OK's own validation prompts again.
+    const BoxLog::Box prompt{"Trellan", "Enter an integer between 10 and 86400."};
+    EXPECT_EQ(boxes.Boxes(), (std::vector<BoxLog::Box>{prompt, Success(), prompt}));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(NetworkServices, DdnsRefusedShowsTheCodeAndStaysOpen)
+{
+    ServeDdns("dyndns.org");
+    CDynamicDNSInfoDlg dlg;
+    cam.Cgi().SetOverride("custom", "ddns", {.status = 401});
+    Control<QPushButton>(&dlg, 1115)->click();
+    EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{
+                                 Failure("FAILED_AUTH_USER\t(not authorized user info. check user id & password)")});
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(NetworkServices, PppoeFillsOnlyTheIdAndSendsAnEmptyPasswordUntilOneIsTyped)
+{
+    cam.Cgi().Set("custom", "pppoe", {{"userName", "me@isp"}});
+    CPPPoEInfoDlg dlg;
+    EXPECT_EQ(Control<QLineEdit>(&dlg, 1163)->text(), "me@isp");
+    EXPECT_EQ(Control<QLineEdit>(&dlg, 1109)->text(), "");
+    EXPECT_EQ(Control<QLineEdit>(&dlg, 1109)->echoMode(), QLineEdit::Password);
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1021)->click();
+    EXPECT_EQ(Targets("GET"),
+              std::vector<std::string>{kCustom + "pppoe&action=sets&userName=me%40isp&password="});
+    EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(NetworkServices, SnmpEnablingRulesOfBothLists)
+{
+    cam.Cgi().Set("custom", "snmp", {{"enabled", "true"}, {"cst_enabled", "false"}, {"cst_ipAddress", "10.1.2.3"}});
+    CSNMPInfoDlg dlg;
+    auto* enable = Control<QComboBox>(&dlg, 1120);
+    auto* trap = Control<QComboBox>(&dlg, 1121);
+    auto* address = Control<QLineEdit>(&dlg, 1122);
+    EXPECT_EQ(address->text(), "10.1.2.3");
+    EXPECT_TRUE(trap->isEnabled());
+    EXPECT_FALSE(address->isEnabled());
+
+    auto choose = [](QComboBox* list, int item) {
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+    };
+    choose(trap, 1);
+    EXPECT_TRUE(address->isEnabled());
+    choose(enable, 0);
+    EXPECT_FALSE(trap->isEnabled());
+    EXPECT_FALSE(address->isEnabled());
+    // The trap list alone decides, whatever Enable shows.
+    choose(trap, 1);
+    EXPECT_TRUE(address->isEnabled());
+    choose(enable, 1);
+    EXPECT_TRUE(trap->isEnabled());
+    EXPECT_TRUE(address->isEnabled());
+
+    address->setText("10.9.8.7");
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1021)->click();
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "snmp&action=sets&enabled=true&cst_enabled=true"
+                                                       "&cst_ipAddress=10.9.8.7"});
+    EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
+}
+
+} // namespace
