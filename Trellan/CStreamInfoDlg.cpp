@@ -1,6 +1,7 @@
 #include "CStreamInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "NumberText.h"
@@ -104,14 +105,6 @@ void AddEntries(QComboBox* combo, const char* const (&names)[N])
         combo->addItem(QString::fromLatin1(name));
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // Numbered controls of one group, placed label then control, two per line.
 class Grid {
 public:
@@ -181,7 +174,8 @@ void CStreamInfoDlg::BuildControls()
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setAllColumnsShowFocus(true);
     list_->setHeaderLabels({QStringLiteral("Index"), QStringLiteral("ID"), QStringLiteral("Channel Name"),
-                            QStringLiteral("Enable"), QStringLiteral("Video Enable"), QStringLiteral("Video Channel ID"),
+                            QStringLiteral("Enable"), QStringLiteral("Video Enable"),
+                            QStringLiteral("Video Channel ID"),
                             QStringLiteral("Codec"), QStringLiteral("Resolution")});
     const int widths[] = {50, 30, 100, 50, 80, 100, 50, 80};
     for (int c = 0; c < 8; ++c)
@@ -422,9 +416,10 @@ void CStreamInfoDlg::ReadChannels()
         if (!ReportRead(this, VARKEL_GetStreamInfo(CurrentCameraHandle(), id, &info)))
             break;
         streams_.push_back(info);
-        const QString codec = info.videoCodecType < 5
-                                  ? QString::fromLatin1(info.videoCodecType == 3 ? "H264" : kCodecNames[info.videoCodecType])
-                                  : QStringLiteral("undefined");
+        // The list writes H.264 without its point.
+        const char* const codecs[] = {"MPEG4", "MJPEG", "3GP", "H264", "MPNG"};
+        const QString codec = info.videoCodecType < std::size(codecs) ? QString::fromLatin1(codecs[info.videoCodecType])
+                                                                      : QStringLiteral("undefined");
         list_->addTopLevelItem(new QTreeWidgetItem(
             {QString::number(id + 1), Text(info.id), Text(info.channelName), EnableWord(info.enabled),
              EnableWord(info.videoEnabled), Text(info.videoInputChannelID), codec,
@@ -706,58 +701,58 @@ void CStreamInfoDlg::OnModify()
     TakeText(interfaceId_, s.interfaceID);
     TakeText(videoChannelId_, s.videoInputChannelID);
 
-    auto byIndex = [](const QComboBox* combo, uint16_t& field) {
-        if (Reported16(field))
-            field = static_cast<uint16_t>(combo->currentIndex());
+    auto byIndex = [](const QComboBox* combo, uint16_t field) {
+        return Reported16(field) ? static_cast<uint16_t>(combo->currentIndex()) : field;
     };
-    byIndex(enabled_, s.enabled);
-    byIndex(videoEnabled_, s.videoEnabled);
-    byIndex(audioEnabled_, s.audioEnabled);
-    byIndex(audioCompression_, s.audioCompressionType);
-    byIndex(inboundCompression_, s.audioInboundCompressionType);
-    byIndex(mirror_, s.mirrorEnabled);
-    auto byData = [](const QComboBox* combo, uint16_t& field) {
-        if (Reported16(field) && combo->currentIndex() >= 0)
-            field = static_cast<uint16_t>(combo->currentData().toUInt());
+    s.enabled = byIndex(enabled_, s.enabled);
+    s.videoEnabled = byIndex(videoEnabled_, s.videoEnabled);
+    s.audioEnabled = byIndex(audioEnabled_, s.audioEnabled);
+    s.audioCompressionType = byIndex(audioCompression_, s.audioCompressionType);
+    s.audioInboundCompressionType = byIndex(inboundCompression_, s.audioInboundCompressionType);
+    s.mirrorEnabled = byIndex(mirror_, s.mirrorEnabled);
+    auto byData = [](const QComboBox* combo, uint16_t field) {
+        return Reported16(field) && combo->currentIndex() >= 0 ? static_cast<uint16_t>(combo->currentData().toUInt())
+                                                               : field;
     };
-    byData(codec_, s.videoCodecType);
-    byData(scan_, s.videoScanType);
-    byData(quality_, s.videoQualityControlType);
-    byData(snapshotType_, s.snapShotImageType);
+    s.videoCodecType = byData(codec_, s.videoCodecType);
+    s.videoScanType = byData(scan_, s.videoScanType);
+    s.videoQualityControlType = byData(quality_, s.videoQualityControlType);
+    s.snapShotImageType = byData(snapshotType_, s.snapShotImageType);
 
     DataExchange dx(this);
-    auto number16 = [&](QLineEdit* edit, uint16_t& field) {
-        if (!Reported16(field))
-            return;
+    auto number16 = [&](QLineEdit* edit, uint16_t field) {
         int32_t value = 0;
-        if (dx.Integer(edit, value, 0, 65535).Ok())
-            field = static_cast<uint16_t>(value);
+        if (Reported16(field) && dx.Integer(edit, value, 0, 65535).Ok())
+            return static_cast<uint16_t>(value);
+        return field;
     };
-    auto number32 = [&](QLineEdit* edit, int32_t& field) {
+    // The record is byte-packed: numbers go through aligned copies.
+    auto number32 = [&](QLineEdit* edit, int32_t field) {
         if (Reported32(field))
             dx.Integer(edit, field);
+        return field;
     };
-    number16(audioBitRate_, s.audioBitRate);
-    number16(samplingRate_, s.audioSamplingRate);
-    number16(audioResolution_, s.audioResolution);
-    number16(rtspPort_, s.rtspPortNo);
-    number16(audioInboundPort_, s.audioInboundPortNo);
-    number16(videoSourcePort_, s.videoSourcePortNo);
-    number16(audioSourcePort_, s.audioSourcePortNo);
-    number16(userTriggerThreshold_, s.userTriggerThreshold);
-    number16(videoDestPort_, s.videoDestPortNo);
-    number16(audioDestPort_, s.audioDestPortNo);
-    number16(ttl_, s.ttl);
-    number16(keyFrameInterval_, s.keyFrameInterval);
-    number16(constantBitRate_, s.constantBitRate);
-    number16(fixedQuality_, s.fixedQuality);
-    number16(vbrUpperCap_, s.vbrUpperCap);
-    number16(vbrLowerCap_, s.vbrLowerCap);
-    number32(maxPacketSize_, s.maxPacketSize);
-    number32(audioPacketLength_, s.audioPacketLength);
-    number32(audioInboundPacketLength_, s.audioInboundPacketLength);
-    number32(positionX_, s.videoPositionX);
-    number32(positionY_, s.videoPositionY);
+    s.audioBitRate = number16(audioBitRate_, s.audioBitRate);
+    s.audioSamplingRate = number16(samplingRate_, s.audioSamplingRate);
+    s.audioResolution = number16(audioResolution_, s.audioResolution);
+    s.rtspPortNo = number16(rtspPort_, s.rtspPortNo);
+    s.audioInboundPortNo = number16(audioInboundPort_, s.audioInboundPortNo);
+    s.videoSourcePortNo = number16(videoSourcePort_, s.videoSourcePortNo);
+    s.audioSourcePortNo = number16(audioSourcePort_, s.audioSourcePortNo);
+    s.userTriggerThreshold = number16(userTriggerThreshold_, s.userTriggerThreshold);
+    s.videoDestPortNo = number16(videoDestPort_, s.videoDestPortNo);
+    s.audioDestPortNo = number16(audioDestPort_, s.audioDestPortNo);
+    s.ttl = number16(ttl_, s.ttl);
+    s.keyFrameInterval = number16(keyFrameInterval_, s.keyFrameInterval);
+    s.constantBitRate = number16(constantBitRate_, s.constantBitRate);
+    s.fixedQuality = number16(fixedQuality_, s.fixedQuality);
+    s.vbrUpperCap = number16(vbrUpperCap_, s.vbrUpperCap);
+    s.vbrLowerCap = number16(vbrLowerCap_, s.vbrLowerCap);
+    s.maxPacketSize = number32(maxPacketSize_, s.maxPacketSize);
+    s.audioPacketLength = number32(audioPacketLength_, s.audioPacketLength);
+    s.audioInboundPacketLength = number32(audioInboundPacketLength_, s.audioInboundPacketLength);
+    s.videoPositionX = number32(positionX_, s.videoPositionX);
+    s.videoPositionY = number32(positionY_, s.videoPositionY);
 
     if (Reported16(s.controlProtocols))
         s.controlProtocols = static_cast<uint16_t>((http_->isChecked() ? 1 : 0) + (rtsp_->isChecked() ? 2 : 0));
@@ -803,12 +798,7 @@ void CStreamInfoDlg::OnModify()
     if (!dx.Ok())
         return;
 
-    VARKEL_RESULT result = VARKEL_SUCCESS;
-    {
-        WaitCursor wait;
-        result = VARKEL_SetStreamInfo(CurrentCameraHandle(), s);
-    }
-    ReportChange(this, result);
+    ReportChange(this, UnderWaitCursor([&] { return VARKEL_SetStreamInfo(CurrentCameraHandle(), s); }));
 }
 
 void CStreamInfoDlg::OnImageSizeChange()

@@ -1,6 +1,7 @@
 #include "CStreamROIInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 
@@ -26,10 +27,11 @@ constexpr int kIds[3][6] = {
     {1047, 1050, 1053, 1538, 1541, 1061},
 };
 
-int32_t* Fields(ST_VARKEL_STREAM_ROI_INFO& roi, size_t i)
+// The region's start x, start y, width and height. The records are
+// byte-packed, so fields are copied, never referenced.
+std::array<int32_t, 4> Fields(const ST_VARKEL_STREAM_ROI_INFO& roi)
 {
-    int32_t* const fields[4] = {&roi.startX, &roi.startY, &roi.width, &roi.height};
-    return fields[i];
+    return {roi.startX, roi.startY, roi.width, roi.height};
 }
 
 } // namespace
@@ -79,9 +81,8 @@ CStreamROIInfoDlg::CStreamROIInfoDlg(QWidget* parent) : QDialog(parent)
 void CStreamROIInfoDlg::Refresh()
 {
     list_ = {};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool read = VARKEL_GetStreamROI(CurrentCameraHandle(), &list_) == VARKEL_SUCCESS;
-    QApplication::restoreOverrideCursor();
+    const bool read =
+        UnderWaitCursor([&] { return VARKEL_GetStreamROI(CurrentCameraHandle(), &list_) == VARKEL_SUCCESS; });
     if (!read)
         ShowMessage(this, QStringLiteral("Could not get stream ROI info"));
     ShowList();
@@ -92,10 +93,11 @@ void CStreamROIInfoDlg::Refresh()
 void CStreamROIInfoDlg::ShowList()
 {
     for (size_t r = 0; r < rows_.size(); ++r) {
-        ST_VARKEL_STREAM_ROI_INFO& roi = list_.roi[r];
+        const ST_VARKEL_STREAM_ROI_INFO& roi = list_.roi[r];
         rows_[r].enabled->setCurrentIndex(roi.enabled >= 0 && roi.enabled < 2 ? roi.enabled : -1);
+        const std::array<int32_t, 4> fields = Fields(roi);
         for (size_t i = 0; i < 4; ++i)
-            rows_[r].edits[i]->setText(QString::number(*Fields(roi, i)));
+            rows_[r].edits[i]->setText(QString::number(fields[i]));
     }
 }
 
@@ -105,8 +107,13 @@ bool CStreamROIInfoDlg::TakeList()
     for (size_t r = 0; r < rows_.size(); ++r) {
         ST_VARKEL_STREAM_ROI_INFO& roi = list_.roi[r];
         roi.enabled = rows_[r].enabled->currentIndex();
+        std::array<int32_t, 4> fields = Fields(roi);
         for (size_t i = 0; i < 4; ++i)
-            dx.Integer(rows_[r].edits[i], *Fields(roi, i));
+            dx.Integer(rows_[r].edits[i], fields[i]);
+        roi.startX = fields[0];
+        roi.startY = fields[1];
+        roi.width = fields[2];
+        roi.height = fields[3];
     }
     return dx.Ok();
 }
@@ -116,8 +123,8 @@ void CStreamROIInfoDlg::Modify(int row)
     // An edit left without a number has shown its prompt: nothing is sent.
     if (!TakeList())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const VARKEL_RESULT result = VARKEL_SetStreamROI(CurrentCameraHandle(), list_.roi[row]);
-    QApplication::restoreOverrideCursor();
-    ShowMessage(this, result != VARKEL_SUCCESS ? QStringLiteral("Could not set stream ROI.") : QStringLiteral("Success."));
+    const VARKEL_RESULT result =
+        UnderWaitCursor([&] { return VARKEL_SetStreamROI(CurrentCameraHandle(), list_.roi[row]); });
+    ShowMessage(this, result != VARKEL_SUCCESS ? QStringLiteral("Could not set stream ROI.")
+                                               : QStringLiteral("Success."));
 }

@@ -4,7 +4,7 @@
 // What Modify sent is read back from the camera's store with a fresh handle.
 #include "CStreamInfoDlg.h"
 #include "CTrellanApp.h"
-#include "MessageBoxAnswerer.h"
+#include "DialogTestSupport.h"
 #include "SimCamera.h"
 
 #include <QCheckBox>
@@ -23,7 +23,9 @@
 #include <string>
 #include <vector>
 
-using varkel::programtest::MessageBoxAnswerer;
+using trellantest::BoxAfter;
+using trellantest::Control;
+using trellantest::Press;
 using varkel::test::Reply;
 using varkel::test::SimCamera;
 
@@ -140,14 +142,6 @@ const char* const kCapabilities0 = R"(<?xml version="1.0" encoding="UTF-8"?>
 </StreamingChannel>
 )";
 
-template <typename T>
-T* Control(QWidget& dialog, int id)
-{
-    T* control = dialog.findChild<T*>(QString::number(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
-}
-
 class StreamInfoDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -184,13 +178,6 @@ protected:
         list->scrollToItem(list->topLevelItem(row));
         const QRect rect = list->visualItemRect(list->topLevelItem(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-    // Presses a button and answers the box it opens; returns "caption|text".
-    std::string PressAndAnswer(CStreamInfoDlg& dialog, int button)
-    {
-        MessageBoxAnswerer answerer(QMessageBox::Ok);
-        QTest::mouseClick(Control<QPushButton>(dialog, button), Qt::LeftButton);
-        return answerer.Answered() ? (answerer.Caption() + "|" + answerer.Text()).toStdString() : "(no box)";
     }
     // The channel as the camera now stores it, read with a fresh handle.
     ST_VARKEL_STREAM_INFO Stored(int32_t channel)
@@ -276,7 +263,7 @@ TEST_F(StreamInfoDlgTest, ModifyWritesTheChannelBackAsShownOrAsEdited)
     auto dialog = Open();
     const ST_VARKEL_STREAM_INFO before = Read(0);
 
-    EXPECT_EQ(PressAndAnswer(*dialog, 1021), "Trellan|Success.");
+    EXPECT_EQ(Press(*dialog, 1021), "Trellan|Success.");
     EXPECT_EQ(Targets("PUT"), std::vector<std::string>{kChannels + "/0"});
     ST_VARKEL_STREAM_INFO after = Stored(0);
     EXPECT_EQ(after.controlProtocols, 3);
@@ -289,7 +276,7 @@ TEST_F(StreamInfoDlgTest, ModifyWritesTheChannelBackAsShownOrAsEdited)
     Control<QComboBox>(*dialog, 1230)->setCurrentIndex(0);
     Control<QComboBox>(*dialog, 1316)->setCurrentIndex(1);
     Control<QRadioButton>(*dialog, 1081)->setChecked(true);
-    EXPECT_EQ(PressAndAnswer(*dialog, 1021), "Trellan|Success.");
+    EXPECT_EQ(Press(*dialog, 1021), "Trellan|Success.");
     after = Stored(0);
     EXPECT_EQ(std::string(after.channelName), "Renamed");
     EXPECT_EQ(after.controlProtocols, 2);
@@ -326,7 +313,7 @@ TEST_F(StreamInfoDlgTest, AChannelWithoutCapabilitiesOrAudio)
     EXPECT_EQ(Control<QLineEdit>(*dialog, 1118)->text(), "60");
 
     rate->setText("12.5");
-    EXPECT_EQ(PressAndAnswer(*dialog, 1021), "Trellan|Success.");
+    EXPECT_EQ(Press(*dialog, 1021), "Trellan|Success.");
     EXPECT_EQ(Targets("PUT"), std::vector<std::string>{kChannels + "/1"});
     const ST_VARKEL_STREAM_INFO after = Stored(1);
     EXPECT_EQ(after.maxFrameRate, 1250);
@@ -364,7 +351,7 @@ TEST_F(StreamInfoDlgTest, WithoutResolutionsTheSizeEditsAreShownButNotSent)
     EXPECT_EQ(width->text(), "1280");
     width->setText("800");
     Control<QLineEdit>(*dialog, 1063)->setText("600");
-    EXPECT_EQ(PressAndAnswer(*dialog, 1021), "Trellan|Success.");
+    EXPECT_EQ(Press(*dialog, 1021), "Trellan|Success.");
     const ST_VARKEL_STREAM_INFO after = Stored(0);
     EXPECT_EQ(after.videoResolutionWidth, 1280);
     EXPECT_EQ(after.videoResolutionHeight, 720);
@@ -376,7 +363,7 @@ TEST_F(StreamInfoDlgTest, IFrameIntervalChangeSendsOnlyTheRowsInterval)
     ClickRow(*dialog, 1);
     Control<QLineEdit>(*dialog, 1118)->setText("40");
     cam.ClearRequests();
-    EXPECT_EQ(PressAndAnswer(*dialog, 1120), "Trellan|Success.");
+    EXPECT_EQ(Press(*dialog, 1120), "Trellan|Success.");
     EXPECT_EQ(Targets("GET"),
               std::vector<std::string>{"/cgi-bin/httpapi/custom.cgi?svc=Iframe&action=sets&iFrameInterval1=40"});
     // The stored interval follows: row 1 shows it again after a round trip.
@@ -391,7 +378,7 @@ TEST_F(StreamInfoDlgTest, ImageSizeChangeClosesOnSuccessOnly)
         auto dialog = Open();
         cam.Cgi().SetOverride("custom", "resChange", {.status = 500});
         Control<QComboBox>(*dialog, 1072)->setCurrentIndex(2);
-        const std::string box = PressAndAnswer(*dialog, 1119);
+        const std::string box = Press(*dialog, 1119);
         EXPECT_EQ(box.substr(0, 5), "Fail|");
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
@@ -399,7 +386,7 @@ TEST_F(StreamInfoDlgTest, ImageSizeChangeClosesOnSuccessOnly)
     cam.Cgi().ClearOverride("custom", "resChange");
     auto dialog = Open();
     Control<QComboBox>(*dialog, 1072)->setCurrentIndex(2);
-    EXPECT_EQ(PressAndAnswer(*dialog, 1119), "Trellan|Success.");
+    EXPECT_EQ(Press(*dialog, 1119), "Trellan|Success.");
     EXPECT_EQ(cam.Cgi().LastParameters("custom", "resChange"),
               (varkel::test::SimCgiStore::Pairs{{"imageSize", "5M"}}));
     EXPECT_FALSE(dialog->isVisible());

@@ -2,7 +2,7 @@
 // refused read, one row written alone with its id as read, and Refresh.
 #include "CStreamROIInfoDlg.h"
 #include "CTrellanApp.h"
-#include "MessageBoxAnswerer.h"
+#include "DialogTestSupport.h"
 #include "SimCamera.h"
 
 #include <QComboBox>
@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-using varkel::programtest::MessageBoxAnswerer;
+using trellantest::BoxAfter;
+using trellantest::Control;
+using trellantest::Press;
 using varkel::test::Reply;
 using varkel::test::SimCamera;
 
@@ -28,14 +30,6 @@ const int kRowIds[3][6] = {
     {1046, 1049, 1052, 1537, 1540, 1022},
     {1047, 1050, 1053, 1538, 1541, 1061},
 };
-
-template <typename T>
-T* Control(QWidget& dialog, int id)
-{
-    T* control = dialog.findChild<T*>(QString::number(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
-}
 
 class StreamROIInfoDlgTest : public ::testing::Test {
 protected:
@@ -52,17 +46,10 @@ protected:
     // Opens the dialog, answering the box its first read may show.
     std::unique_ptr<CStreamROIInfoDlg> Open(std::string* box)
     {
-        MessageBoxAnswerer answerer(QMessageBox::Ok);
-        auto dialog = std::make_unique<CStreamROIInfoDlg>();
-        *box = answerer.Answered() ? (answerer.Caption() + "|" + answerer.Text()).toStdString() : "(no box)";
+        std::unique_ptr<CStreamROIInfoDlg> dialog;
+        *box = BoxAfter([&] { dialog = std::make_unique<CStreamROIInfoDlg>(); });
         cam.ClearRequests();
         return dialog;
-    }
-    std::string Press(QWidget& dialog, int button)
-    {
-        MessageBoxAnswerer answerer(QMessageBox::Ok);
-        QTest::mouseClick(Control<QPushButton>(dialog, button), Qt::LeftButton);
-        return answerer.Answered() ? (answerer.Caption() + "|" + answerer.Text()).toStdString() : "(no box)";
     }
     // Each row as "enabled-index x y w h modify-enabled".
     std::vector<std::string> Rows(QWidget& dialog)
@@ -101,7 +88,8 @@ TEST_F(StreamROIInfoDlgTest, ARefusedReadShowsZerosAndNoModify)
 
 TEST_F(StreamROIInfoDlgTest, ModifySendsOnlyItsRowAndRefreshShowsTheCameraNow)
 {
-    cam.Route("GET", kRead, Reply::Text("streamingCount=3\n0;true;0;0;1920;1080\n1;false;10;20;640;480\n2;false;0;0;0;0\n"));
+    cam.Route("GET", kRead, Reply::Text("streamingCount=3\n0;true;0;0;1920;1080\n"
+                                        "1;false;10;20;640;480\n2;false;0;0;0;0\n"));
     std::string box;
     auto dialog = Open(&box);
     EXPECT_EQ(box, "(no box)");
@@ -116,7 +104,8 @@ TEST_F(StreamROIInfoDlgTest, ModifySendsOnlyItsRowAndRefreshShowsTheCameraNow)
                                                   "&id=1&enabled=true&startX=10&startY=20&width=320&height=480"});
 
     cam.ClearRequests();
-    cam.Route("GET", kRead, Reply::Text("streamingCount=3\n0;true;0;0;1920;1080\n1;true;10;20;320;480\n2;false;0;0;0;0\n"));
+    cam.Route("GET", kRead, Reply::Text("streamingCount=3\n0;true;0;0;1920;1080\n"
+                                        "1;true;10;20;320;480\n2;false;0;0;0;0\n"));
     EXPECT_EQ(Press(*dialog, 1062), "(no box)");
     EXPECT_EQ(Targets(), std::vector<std::string>{kRead});
     EXPECT_EQ(Rows(*dialog),
