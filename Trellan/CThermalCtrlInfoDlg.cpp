@@ -1,6 +1,7 @@
 #include "CThermalCtrlInfoDlg.h"
 
 #include "CThermalCorrectionInfoDlg.h"
+#include "CThermalRegionInfoDlg.h"
 #include "CThermalTempInfoDlg.h"
 #include "CTrellanApp.h"
 #include "WaitCursor.h"
@@ -172,8 +173,10 @@ CThermalCtrlInfoDlg::CThermalCtrlInfoDlg(QWidget* parent) : QDialog(parent)
         CThermalTempInfoDlg dialog(this);
         dialog.exec();
     });
-    // The region and alarm dialog is not built yet.
-    regionAlarm_->setEnabled(false);
+    connect(regionAlarm_, &QPushButton::clicked, this, [this] {
+        CThermalRegionInfoDlg dialog(&info_, this);
+        dialog.exec();
+    });
 
     info_.size = sizeof info_;
     const VARKEL_RESULT infoRead =
