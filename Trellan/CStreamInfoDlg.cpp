@@ -1,0 +1,829 @@
+#include "CStreamInfoDlg.h"
+
+#include "CTrellanApp.h"
+#include "WaitCursor.h"
+#include "DataExchange.h"
+#include "DialogHelpers.h"
+#include "NumberText.h"
+#include "ResultTexts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+using namespace varkel::programkit;
+
+namespace {
+
+constexpr uint16_t kNotReported16 = 65535;
+
+bool Reported16(uint16_t value)
+{
+    return value != kNotReported16;
+}
+
+bool Reported32(int32_t value)
+{
+    return value != -1 && value != 65535;
+}
+
+template <size_t N>
+bool ReportedText(const char (&field)[N])
+{
+    return FieldText(field) != "NA";
+}
+
+template <size_t N>
+QString Text(const char (&field)[N])
+{
+    return QString::fromStdString(std::string(FieldText(field)));
+}
+
+// A record's text in an edit, or an empty disabled edit for "NA".
+template <size_t N>
+void ShowText(QLineEdit* edit, const char (&field)[N])
+{
+    const bool reported = ReportedText(field);
+    edit->setText(reported ? Text(field) : QString());
+    edit->setEnabled(reported);
+}
+
+template <size_t N>
+void TakeText(const QLineEdit* edit, char (&field)[N])
+{
+    if (ReportedText(field))
+        CopyStringToBuffer(edit->text().toStdString(), field);
+}
+
+const char* const kCodecNames[] = {"MPEG4", "MJPEG", "3GP", "H.264", "MPNG"};
+const char* const kScanNames[] = {"progressive", "interlaced"};
+const char* const kQualityNames[] = {"cbr", "vbr"};
+const char* const kSnapshotNames[] = {"JPEG", "GIF", "PNG"};
+const char* const kAudioNames[] = {"G.711alaw", "G.711ulaw", "G.726", "G.729", "G.729a", "G.729b",
+                                   "PCM",       "MP3",       "AC3",   "AAC",   "ADPCM"};
+
+// The list's words for an enable field: "NA" for anything but 0 and 1.
+QString EnableWord(uint16_t value)
+{
+    return value == 1 ? QStringLiteral("Enable") : value == 0 ? QStringLiteral("Disable") : QStringLiteral("NA");
+}
+
+// An enable combo: 1 and 0 select their entry, anything else entry 0 greyed.
+void ShowEnable(QComboBox* combo, uint16_t value)
+{
+    combo->setCurrentIndex(value == 1 ? 1 : 0);
+    combo->setEnabled(value == 0 || value == 1);
+}
+
+QString FrameRateText(uint32_t hundredths)
+{
+    return QString::fromStdString(FixedText(hundredths * 0.01, 2));
+}
+
+QString SizeText(int32_t width, int32_t height)
+{
+    return QStringLiteral("%1 x %2").arg(width).arg(height);
+}
+
+template <size_t N>
+void AddEntries(QComboBox* combo, const char* const (&names)[N])
+{
+    for (const char* name : names)
+        combo->addItem(QString::fromLatin1(name));
+}
+
+// Numbered controls of one group, placed label then control, two per line.
+class Grid {
+public:
+    Grid(QGroupBox* box) : layout_(new QGridLayout(box)) {}
+
+    template <typename Control>
+    Control* Add(int id, const QString& label, Control* control, const QString& unit = {})
+    {
+        control->setObjectName(QString::number(id));
+        if (!label.isEmpty())
+            layout_->addWidget(new QLabel(label), row_, column_);
+        layout_->addWidget(control, row_, column_ + 1);
+        if (!unit.isEmpty())
+            layout_->addWidget(new QLabel(unit), row_, column_ + 2);
+        Next();
+        return control;
+    }
+    QLineEdit* Edit(int id, const QString& label, const QString& unit = {})
+    {
+        return Add(id, label, new QLineEdit, unit);
+    }
+    QComboBox* Combo(int id, const QString& label, bool editable = false)
+    {
+        auto* combo = new QComboBox;
+        combo->setEditable(editable);
+        return Add(id, label, combo);
+    }
+    QGridLayout* Layout() { return layout_; }
+    void Next()
+    {
+        column_ += 3;
+        if (column_ >= 6) {
+            column_ = 0;
+            ++row_;
+        }
+    }
+
+private:
+    QGridLayout* layout_;
+    int row_ = 0;
+    int column_ = 0;
+};
+
+} // namespace
+
+CStreamInfoDlg::CStreamInfoDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("131"));
+    setWindowTitle(QStringLiteral("Stream Info"));
+    BuildControls();
+
+    WaitCursor wait;
+    ReadImageSize();
+    ReadIFrameIntervals();
+    ReadResolutions();
+    ReadChannels();
+}
+
+void CStreamInfoDlg::BuildControls()
+{
+    auto* top = new QVBoxLayout(this);
+
+    list_ = new QTreeWidget;
+    list_->setObjectName(QStringLiteral("1009"));
+    list_->setRootIsDecorated(false);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setAllColumnsShowFocus(true);
+    list_->setHeaderLabels({QStringLiteral("Index"), QStringLiteral("ID"), QStringLiteral("Channel Name"),
+                            QStringLiteral("Enable"), QStringLiteral("Video Enable"),
+                            QStringLiteral("Video Channel ID"),
+                            QStringLiteral("Codec"), QStringLiteral("Resolution")});
+    const int widths[] = {50, 30, 100, 50, 80, 100, 50, 80};
+    for (int c = 0; c < 8; ++c)
+        list_->setColumnWidth(c, widths[c]);
+    // Only a click shows another channel; keyboard moves change nothing.
+    connect(list_, &QTreeWidget::itemClicked, this, [this] { ShowSelectedRow(); });
+    top->addWidget(list_);
+
+    auto* columns = new QHBoxLayout;
+    top->addLayout(columns);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+
+    auto* head = new QGroupBox;
+    Grid h(head);
+    streamId_ = h.Edit(1163, QStringLiteral("Steam ID"));
+    streamId_->setReadOnly(true);
+    channelName_ = h.Edit(1011, QStringLiteral("Stream Channel Name"));
+    enabled_ = h.Combo(1058, QStringLiteral("Enable"));
+    left->addWidget(head);
+
+    auto* transport = new QGroupBox(QStringLiteral("Transport Info"));
+    Grid t(transport);
+    auto* control = new QGroupBox(QStringLiteral("Control Protocol"));
+    Grid c(control);
+    rtsp_ = c.Add(1078, {}, new QCheckBox(QStringLiteral("RTSP/RTP")));
+    rtspPort_ = c.Edit(1068, QStringLiteral("Port :"));
+    http_ = c.Add(1079, {}, new QCheckBox(QStringLiteral("HTTP")));
+    httpPort_ = c.Edit(1069, QStringLiteral("Port :"));
+    httpPort_->setReadOnly(true);
+    t.Layout()->addWidget(control, 0, 0, 1, 6);
+    t.Next();
+    t.Next();
+    maxPacketSize_ = t.Edit(1075, QStringLiteral("Max Packet Size : "), QStringLiteral("bytes"));
+    videoSourcePort_ = t.Edit(1077, QStringLiteral("Video Source Port : "));
+    auto* audio = new QGroupBox(QStringLiteral("Audio"));
+    Grid a(audio);
+    audioSourcePort_ = a.Edit(1067, QStringLiteral("Audio Source Port : "));
+    audioPacketLength_ = a.Edit(1076, QStringLiteral("Packet Length : "), QStringLiteral("bytes"));
+    audioInboundPacketLength_ = a.Edit(1089, QStringLiteral("Inbound Packet Length : "), QStringLiteral("bytes"));
+    audioInboundPort_ = a.Edit(1071, QStringLiteral("Inbound Port : "));
+    t.Layout()->addWidget(audio, 2, 0, 1, 6);
+    t.Next();
+    t.Next();
+    security_ = t.Add(1088, {}, new QCheckBox(QStringLiteral("SRTP (Security RTP)")));
+    unicast_ = t.Add(1080, {}, new QCheckBox(QStringLiteral("Unicast ")));
+    interfaceId_ = t.Edit(1173, QStringLiteral("Interface ID"));
+    auto* rtpType = new QGroupBox(QStringLiteral("RTP Transport Type"));
+    auto* rtpLayout = new QHBoxLayout(rtpType);
+    udp_ = new QRadioButton(QStringLiteral("UDP"));
+    udp_->setObjectName(QStringLiteral("1081"));
+    tcp_ = new QRadioButton(QStringLiteral("TCP"));
+    tcp_->setObjectName(QStringLiteral("1082"));
+    rtpLayout->addWidget(udp_);
+    rtpLayout->addWidget(tcp_);
+    t.Add(0, {}, rtpType)->setObjectName(QString());
+    multicast_ = t.Add(1083, {}, new QCheckBox(QStringLiteral("Multicast")));
+    userTriggerThreshold_ = t.Edit(1070, QStringLiteral("User Trigger Threshold : "));
+    videoDestPort_ = t.Edit(1084, QStringLiteral("Video Dest Port : "));
+    audioDestPort_ = t.Edit(1085, QStringLiteral("Audio Dest Port : "));
+    destIpAddress_ = t.Edit(1086, QStringLiteral("Dest IP Address : "));
+    ttl_ = t.Edit(1087, QStringLiteral("ttl : "));
+    left->addWidget(transport);
+
+    auto* video = new QGroupBox(QStringLiteral("Video Info"));
+    Grid v(video);
+    videoEnabled_ = v.Combo(1005, QStringLiteral("Video Enable"));
+    videoChannelId_ = v.Edit(1164, QStringLiteral("Video Channel ID"));
+    codec_ = v.Combo(261, QStringLiteral("Codec Type"));
+    scan_ = v.Combo(262, QStringLiteral("Scan Type"));
+    resolution_ = v.Combo(1230, QStringLiteral("Resolution "));
+    auto* size = new QWidget;
+    auto* sizeLayout = new QHBoxLayout(size);
+    sizeLayout->setContentsMargins(0, 0, 0, 0);
+    widthLabel_ = new QLabel(QStringLiteral("W"));
+    widthLabel_->setObjectName(QStringLiteral("1231"));
+    width_ = new QLineEdit;
+    width_->setObjectName(QStringLiteral("1061"));
+    heightLabel_ = new QLabel(QStringLiteral("H"));
+    heightLabel_->setObjectName(QStringLiteral("1232"));
+    height_ = new QLineEdit;
+    height_->setObjectName(QStringLiteral("1063"));
+    for (QWidget* w : {static_cast<QWidget*>(widthLabel_), static_cast<QWidget*>(width_),
+                       static_cast<QWidget*>(heightLabel_), static_cast<QWidget*>(height_)})
+        sizeLayout->addWidget(w);
+    v.Add(0, {}, size)->setObjectName(QString());
+    auto* position = new QWidget;
+    auto* positionLayout = new QHBoxLayout(position);
+    positionLayout->setContentsMargins(0, 0, 0, 0);
+    positionX_ = new QLineEdit;
+    positionX_->setObjectName(QStringLiteral("1052"));
+    positionY_ = new QLineEdit;
+    positionY_->setObjectName(QStringLiteral("1053"));
+    positionLayout->addWidget(new QLabel(QStringLiteral("X")));
+    positionLayout->addWidget(positionX_);
+    positionLayout->addWidget(new QLabel(QStringLiteral("Y")));
+    positionLayout->addWidget(positionY_);
+    v.Add(0, QStringLiteral("Position"), position)->setObjectName(QString());
+    auto* rate = new QWidget;
+    auto* rateLayout = new QHBoxLayout(rate);
+    rateLayout->setContentsMargins(0, 0, 0, 0);
+    frameRates_ = new QComboBox;
+    frameRates_->setObjectName(QStringLiteral("1254"));
+    frameRate_ = new QLineEdit;
+    frameRate_->setObjectName(QStringLiteral("1150"));
+    rateLayout->addWidget(frameRates_);
+    rateLayout->addWidget(frameRate_);
+    v.Add(0, QStringLiteral("Max Frame rate "), rate)->setObjectName(QString());
+    keyFrameInterval_ = v.Edit(1073, QStringLiteral("Key frame Interval "), QStringLiteral("millisec"));
+    right->addWidget(video);
+
+    auto* quality = new QGroupBox(QStringLiteral("Video Quality Control"));
+    Grid q(quality);
+    quality_ = q.Combo(263, QStringLiteral("Quality Control Protocol"));
+    auto* cbr = new QGroupBox(QStringLiteral("cbr"));
+    Grid qc(cbr);
+    constantBitRate_ = qc.Edit(1054, QStringLiteral("Constant Bit Rate"), QStringLiteral("kbps"));
+    q.Add(0, {}, cbr)->setObjectName(QString());
+    auto* vbr = new QGroupBox(QStringLiteral("vbr"));
+    Grid qv(vbr);
+    fixedQuality_ = qv.Edit(1055, QStringLiteral("Fixed Quality ( 0 .. 100 )"), QStringLiteral("%"));
+    vbrUpperCap_ = qv.Edit(1056, QStringLiteral("vbr Upper Cap"), QStringLiteral("kbps"));
+    vbrLowerCap_ = qv.Edit(1057, QStringLiteral("vbr Lower Cap"), QStringLiteral("kbps"));
+    q.Add(0, {}, vbr)->setObjectName(QString());
+    right->addWidget(quality);
+
+    auto* extension = new QGroupBox(QStringLiteral("Video Extension Info"));
+    Grid x(extension);
+    rotation_ = x.Combo(1316, QStringLiteral("Rotation"), true);
+    x.Layout()->addWidget(new QLabel(QStringLiteral("degree")), 0, 2);
+    mirror_ = x.Combo(1059, QStringLiteral("Mirror"));
+    snapshotType_ = x.Combo(1060, QStringLiteral("SnapShot Type"));
+    right->addWidget(extension);
+
+    auto* audioInfo = new QGroupBox(QStringLiteral("Audio Info"));
+    Grid ai(audioInfo);
+    audioEnabled_ = ai.Combo(1062, QStringLiteral("Audio Enable"));
+    audioChannelId_ = ai.Edit(1511, QStringLiteral("Audio Channel ID"));
+    audioCompression_ = ai.Combo(1512, QStringLiteral("Audio Compression Type"), true);
+    inboundCompression_ = ai.Combo(253, QStringLiteral("Inbound Compression Type"), true);
+    audioBitRate_ = ai.Edit(1064, QStringLiteral("Audio Bit Rate"), QStringLiteral("kbps"));
+    samplingRate_ = ai.Edit(1065, QStringLiteral("Sampling Rate"), QStringLiteral("kHz"));
+    audioResolution_ = ai.Edit(1066, QStringLiteral("Audio Resolution"), QStringLiteral("bits"));
+    right->addWidget(audioInfo);
+
+    auto* settings = new QGroupBox;
+    Grid s(settings);
+    imageSizeCombo_ = s.Combo(1072, QStringLiteral("Resolution Size"));
+    imageSizeChange_ = s.Add(1119, {}, new QPushButton(QStringLiteral("Change")));
+    iFrameInterval_ = s.Edit(1118, QStringLiteral("I-Frame Interval\n(1~300)"));
+    iFrameInterval_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), iFrameInterval_));
+    iFrameChange_ = s.Add(1120, {}, new QPushButton(QStringLiteral("Change")));
+    right->addWidget(settings);
+
+    modify_ = new QPushButton(QStringLiteral("Modify"));
+    modify_->setObjectName(QStringLiteral("1021"));
+    modify_->setAutoDefault(false);
+    imageSizeChange_->setAutoDefault(false);
+    iFrameChange_->setAutoDefault(false);
+    top->addWidget(modify_, 0, Qt::AlignRight);
+
+    for (QComboBox* combo : {enabled_, audioEnabled_, videoEnabled_, mirror_}) {
+        combo->addItem(QStringLiteral("Disable"));
+        combo->addItem(QStringLiteral("Enable"));
+    }
+    AddEntries(audioCompression_, kAudioNames);
+    AddEntries(inboundCompression_, kAudioNames);
+    AddEntries(codec_, kCodecNames);
+    AddEntries(scan_, kScanNames);
+    AddEntries(quality_, kQualityNames);
+    AddEntries(snapshotType_, kSnapshotNames);
+    for (const char* angle : {"0", "90", "180", "270"})
+        rotation_->addItem(QString::fromLatin1(angle));
+    for (QComboBox* combo : findChildren<QComboBox*>())
+        combo->setCurrentIndex(0);
+
+    connect(modify_, &QPushButton::clicked, this, &CStreamInfoDlg::OnModify);
+    connect(imageSizeChange_, &QPushButton::clicked, this, &CStreamInfoDlg::OnImageSizeChange);
+    connect(iFrameChange_, &QPushButton::clicked, this, &CStreamInfoDlg::OnIFrameIntervalChange);
+}
+
+int CStreamInfoDlg::SelectionMark() const
+{
+    const QModelIndex current = list_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CStreamInfoDlg::ReadImageSize()
+{
+    for (const char* size : {"2M", "3M", "5M"})
+        imageSizeCombo_->addItem(QString::fromLatin1(size));
+    if (VARKEL_GetResolutionChange(CurrentCameraHandle(), &imageSize_) != VARKEL_SUCCESS) {
+        imageSizeCombo_->setEnabled(false);
+        imageSizeChange_->setEnabled(false);
+        return;
+    }
+    imageSizeCombo_->setCurrentIndex(imageSize_ >= 0 && imageSize_ <= 2 ? imageSize_ : -1);
+}
+
+void CStreamInfoDlg::ReadIFrameIntervals()
+{
+    auto& i = iFrameIntervals_;
+    if (VARKEL_GetIFrameItv(CurrentCameraHandle(), &i[0], &i[1], &i[2], &i[3]) != VARKEL_SUCCESS) {
+        iFrameInterval_->setEnabled(false);
+        iFrameChange_->setEnabled(false);
+        return;
+    }
+    iFrameIntervalsRead_ = true;
+}
+
+void CStreamInfoDlg::ReadResolutions()
+{
+    const int32_t count = VARKEL_GetStreamCapaResolutionCount(CurrentCameraHandle());
+    for (int32_t i = 0; i < count; ++i) {
+        ST_VARKEL_RESOLUTION_INFO resolution{};
+        if (!ReportRead(this, VARKEL_GetStreamCapaResolutionInfo(CurrentCameraHandle(), i, &resolution)))
+            break;
+        resolutions_.push_back(resolution);
+    }
+    const bool none = resolutions_.empty();
+    resolution_->setHidden(none);
+    for (QWidget* w : {static_cast<QWidget*>(width_), static_cast<QWidget*>(height_),
+                       static_cast<QWidget*>(widthLabel_), static_cast<QWidget*>(heightLabel_)})
+        w->setHidden(!none);
+    for (const auto& r : resolutions_)
+        resolution_->addItem(SizeText(r.width, r.height));
+}
+
+void CStreamInfoDlg::ReadChannels()
+{
+    list_->clear();
+    const int32_t count = VARKEL_GetStreamCount(CurrentCameraHandle());
+    for (int32_t id = 0; id < count; ++id) {
+        ST_VARKEL_STREAM_INFO info{};
+        if (!ReportRead(this, VARKEL_GetStreamInfo(CurrentCameraHandle(), id, &info)))
+            break;
+        streams_.push_back(info);
+        // The list writes H.264 without its point.
+        const char* const codecs[] = {"MPEG4", "MJPEG", "3GP", "H264", "MPNG"};
+        const QString codec = info.videoCodecType < std::size(codecs) ? QString::fromLatin1(codecs[info.videoCodecType])
+                                                                      : QStringLiteral("undefined");
+        list_->addTopLevelItem(new QTreeWidgetItem(
+            {QString::number(id + 1), Text(info.id), Text(info.channelName), EnableWord(info.enabled),
+             EnableWord(info.videoEnabled), Text(info.videoInputChannelID), codec,
+             QStringLiteral("%1x%2").arg(info.videoResolutionWidth).arg(info.videoResolutionHeight)}));
+    }
+    if (list_->topLevelItemCount() > 0) {
+        list_->setCurrentItem(list_->topLevelItem(0));
+        ShowSelectedRow();
+    }
+}
+
+void CStreamInfoDlg::LoadCapabilities(int32_t channel)
+{
+    void* camera = CurrentCameraHandle();
+    if (!ReportRead(this, VARKEL_GetStreamCapabilityRangeInfo(camera, channel, &ranges_)))
+        return;
+    using Count = int32_t (*)(void*, int32_t);
+    using Number = VARKEL_RESULT (*)(void*, int32_t, int32_t, int32_t*);
+    using Id = VARKEL_RESULT (*)(void*, int32_t, int32_t, char*);
+    struct Source {
+        Count count;
+        Number number;
+        Id text;
+    };
+    const Source sources[ListCount] = {
+        {VARKEL_GetStreamCapaProtocolCount, VARKEL_GetStreamCapaProtocolInfo, nullptr},
+        {VARKEL_GetStreamCapaRTPTransportTypeCount, VARKEL_GetStreamCapaRTPTransportTypeInfo, nullptr},
+        {VARKEL_GetStreamCapaVideoInputChIDCount, nullptr, VARKEL_GetStreamCapaVideoInputChIDInfo},
+        {VARKEL_GetStreamCapaVideoCodecTypeCount, VARKEL_GetStreamCapaVideoCodecTypeInfo, nullptr},
+        {VARKEL_GetStreamCapaVideoScanTypeCount, VARKEL_GetStreamCapaVideoScanTypeInfo, nullptr},
+        {VARKEL_GetStreamCapaVideoQualityTypeCount, VARKEL_GetStreamCapaVideoQualityTypeInfo, nullptr},
+        {VARKEL_GetStreamCapaMaxFrameRateCount, VARKEL_GetStreamCapaMaxFrameRateInfo, nullptr},
+        {VARKEL_GetStreamCapaRotationCount, VARKEL_GetStreamCapaRotationInfo, nullptr},
+        {VARKEL_GetStreamCapaSnapImageTypeCount, VARKEL_GetStreamCapaSnapImageTypeInfo, nullptr},
+        {VARKEL_GetStreamCapaAudioInputChIDCount, nullptr, VARKEL_GetStreamCapaAudioInputChIDInfo},
+        {VARKEL_GetStreamCapaAudioCompressTypeCount, VARKEL_GetStreamCapaAudioCompressTypeInfo, nullptr},
+        {VARKEL_GetStreamCapaAudioBitRateCount, VARKEL_GetStreamCapaAudioBitRateInfo, nullptr},
+        {VARKEL_GetStreamCapaAudioSampleRateCount, VARKEL_GetStreamCapaAudioSampleRateInfo, nullptr},
+        {VARKEL_GetStreamCapaAudioResolutionCount, VARKEL_GetStreamCapaAudioResolutionInfo, nullptr},
+    };
+    for (int list = 0; list < ListCount; ++list) {
+        const Source& source = sources[list];
+        std::vector<std::string>* ids = list == VideoInputChannelIds   ? &videoInputChannelIds_
+                                        : list == AudioInputChannelIds ? &audioInputChannelIds_
+                                                                       : nullptr;
+        capabilities_[list].clear();
+        if (ids != nullptr)
+            ids->clear();
+        const int32_t count = source.count(camera, channel);
+        for (int32_t i = 0; i < count; ++i) {
+            if (ids != nullptr) {
+                char text[64] = {};
+                if (!ReportRead(this, source.text(camera, channel, i, text)))
+                    break;
+                ids->emplace_back(FieldText(text));
+            } else {
+                int32_t value = 0;
+                if (!ReportRead(this, source.number(camera, channel, i, &value)))
+                    break;
+                capabilities_[list].push_back(value);
+            }
+        }
+    }
+}
+
+void CStreamInfoDlg::FillCapabilityCombos()
+{
+    frameRates_->clear();
+    const bool rates = !capabilities_[MaxFrameRates].empty();
+    for (int32_t rate : capabilities_[MaxFrameRates])
+        frameRates_->addItem(FrameRateText(static_cast<uint32_t>(rate)));
+    frameRates_->setHidden(!rates);
+    frameRate_->setHidden(rates);
+
+    struct Refill {
+        QComboBox* combo;
+        List list;
+        const char* const* names;
+        size_t known;
+    };
+    const Refill refills[] = {
+        {codec_, VideoCodecTypes, kCodecNames, std::size(kCodecNames)},
+        {scan_, VideoScanTypes, kScanNames, std::size(kScanNames)},
+        {quality_, VideoQualityTypes, kQualityNames, std::size(kQualityNames)},
+        {snapshotType_, SnapshotImageTypes, kSnapshotNames, std::size(kSnapshotNames)},
+    };
+    for (const Refill& r : refills) {
+        r.combo->clear();
+        for (int32_t value : capabilities_[r.list]) {
+            if (value >= 0 && static_cast<size_t>(value) < r.known)
+                r.combo->addItem(QString::fromLatin1(r.names[value]), value);
+        }
+    }
+}
+
+void CStreamInfoDlg::ShowSelectedRow()
+{
+    const int row = SelectionMark();
+    if (row < 0 || static_cast<size_t>(row) >= streams_.size())
+        return;
+    const ST_VARKEL_STREAM_INFO s = streams_[row];
+    {
+        WaitCursor wait;
+        LoadCapabilities(row);
+    }
+
+    streamId_->setText(ReportedText(s.id) ? Text(s.id) : QString());
+    streamId_->setEnabled(ReportedText(s.id));
+    ShowText(channelName_, s.channelName);
+    ShowEnable(enabled_, s.enabled);
+
+    ShowEnable(audioEnabled_, s.audioEnabled);
+    ShowText(audioChannelId_, s.audioInputChannelID);
+    SelectComboItemByData(audioCompression_, s.audioCompressionType, false);
+    SelectComboItemByData(inboundCompression_, s.audioInboundCompressionType, false);
+    SetEditNumber(audioBitRate_, s.audioBitRate);
+    SetEditNumber(samplingRate_, s.audioSamplingRate);
+    SetEditNumber(audioResolution_, s.audioResolution);
+    if (s.audioEnabled != 1) {
+        for (QWidget* w : std::initializer_list<QWidget*>{audioChannelId_, audioCompression_, inboundCompression_,
+                                                          audioBitRate_, samplingRate_, audioResolution_})
+            w->setEnabled(false);
+    }
+    if (s.enabled != 1)
+        audioEnabled_->setEnabled(false);
+
+    SetEditNumber(rtspPort_, s.rtspPortNo);
+    SetEditNumber(maxPacketSize_, static_cast<uint32_t>(s.maxPacketSize));
+    SetEditNumber(audioPacketLength_, static_cast<uint32_t>(s.audioPacketLength));
+    SetEditNumber(audioInboundPacketLength_, static_cast<uint32_t>(s.audioInboundPacketLength));
+    SetEditNumber(audioInboundPort_, s.audioInboundPortNo);
+    SetEditNumber(videoSourcePort_, s.videoSourcePortNo);
+    SetEditNumber(audioSourcePort_, s.audioSourcePortNo);
+
+    if (Reported16(s.controlProtocols)) {
+        httpPort_->setText(QStringLiteral("80"));
+        httpPort_->setEnabled(true);
+        rtsp_->setEnabled(true);
+        http_->setEnabled(true);
+        rtsp_->setChecked(false);
+        http_->setChecked(false);
+        if (s.controlProtocols & 1) {
+            http_->setChecked(true);
+            rtspPort_->setEnabled(false);
+        }
+        if (s.controlProtocols & 2) {
+            rtsp_->setChecked(true);
+            rtspPort_->setEnabled(true);
+        }
+    } else {
+        rtsp_->setEnabled(false);
+        http_->setEnabled(false);
+        httpPort_->clear();
+        httpPort_->setEnabled(false);
+        rtspPort_->clear();
+        rtspPort_->setEnabled(false);
+    }
+
+    const std::initializer_list<QLineEdit*> multicastEdits = {userTriggerThreshold_, videoDestPort_, audioDestPort_,
+                                                              destIpAddress_, ttl_};
+    multicast_->setEnabled(Reported16(s.multicastEnabled));
+    if (Reported16(s.multicastEnabled) && s.multicastEnabled != 0) {
+        multicast_->setChecked(true);
+        SetEditNumber(userTriggerThreshold_, s.userTriggerThreshold);
+        SetEditNumber(videoDestPort_, s.videoDestPortNo);
+        SetEditNumber(audioDestPort_, s.audioDestPortNo);
+        ShowText(destIpAddress_, s.destIPAddress);
+        SetEditNumber(ttl_, s.ttl);
+    } else {
+        multicast_->setChecked(false);
+        for (QLineEdit* edit : multicastEdits) {
+            edit->clear();
+            edit->setEnabled(false);
+        }
+    }
+
+    // Both radios off first: an exclusive group cannot otherwise be cleared.
+    udp_->setAutoExclusive(false);
+    tcp_->setAutoExclusive(false);
+    if (Reported16(s.unicastEnabled)) {
+        unicast_->setEnabled(true);
+        unicast_->setChecked(s.unicastEnabled != 0);
+        ShowText(interfaceId_, s.interfaceID);
+        interfaceId_->setEnabled(s.unicastEnabled != 0 && ReportedText(s.interfaceID));
+        udp_->setEnabled(s.unicastEnabled != 0);
+        tcp_->setEnabled(s.unicastEnabled != 0);
+        tcp_->setChecked(s.rtpTransportType != 0);
+        udp_->setChecked(s.rtpTransportType == 0);
+    } else {
+        unicast_->setChecked(false);
+        udp_->setChecked(false);
+        tcp_->setChecked(false);
+        ShowText(interfaceId_, s.interfaceID);
+        for (QWidget* w : std::initializer_list<QWidget*>{unicast_, udp_, tcp_, interfaceId_})
+            w->setEnabled(false);
+    }
+    udp_->setAutoExclusive(true);
+    tcp_->setAutoExclusive(true);
+
+    security_->setEnabled(Reported16(s.securityEnabled));
+    security_->setChecked(Reported16(s.securityEnabled) && s.securityEnabled != 0);
+
+    FillCapabilityCombos();
+
+    ShowEnable(videoEnabled_, s.videoEnabled);
+    ShowText(videoChannelId_, s.videoInputChannelID);
+    SelectComboItemByData(codec_, s.videoCodecType, true);
+    SelectComboItemByData(scan_, s.videoScanType, true);
+    SetEditNumber(width_, static_cast<uint32_t>(s.videoResolutionWidth));
+    SetEditNumber(height_, static_cast<uint32_t>(s.videoResolutionHeight));
+    resolution_->setEnabled(true);
+    const int size = resolution_->findText(SizeText(s.videoResolutionWidth, s.videoResolutionHeight), Qt::MatchExactly);
+    if (size >= 0)
+        resolution_->setCurrentIndex(size);
+    SetEditNumber(positionX_, static_cast<uint32_t>(s.videoPositionX));
+    SetEditNumber(positionY_, static_cast<uint32_t>(s.videoPositionY));
+
+    const bool rateReported = Reported16(s.maxFrameRate);
+    frameRate_->setText(rateReported ? FrameRateText(s.maxFrameRate) : QString());
+    frameRate_->setEnabled(rateReported);
+    frameRates_->setEnabled(true);
+    const int rate = frameRates_->findText(FrameRateText(s.maxFrameRate), Qt::MatchExactly);
+    if (rate >= 0)
+        frameRates_->setCurrentIndex(rate);
+
+    SetEditNumber(keyFrameInterval_, s.keyFrameInterval);
+    rotation_->setEnabled(true);
+    const int angle = rotation_->findText(QString::number(s.rotationDegree), Qt::MatchExactly);
+    if (angle >= 0) {
+        rotation_->setCurrentIndex(angle);
+    } else if (s.rotationDegree > 359) {
+        rotation_->setCurrentIndex(0);
+        rotation_->setEnabled(false);
+    } else {
+        rotation_->setEditText(QString::number(s.rotationDegree));
+    }
+
+    mirror_->setEnabled(Reported16(s.mirrorEnabled));
+    if (Reported16(s.mirrorEnabled))
+        mirror_->setCurrentIndex(s.mirrorEnabled < mirror_->count() ? s.mirrorEnabled : -1);
+
+    SelectComboItemByData(snapshotType_, s.snapShotImageType, true);
+    SelectComboItemByData(quality_, s.videoQualityControlType, true);
+
+    SetEditNumber(constantBitRate_, s.constantBitRate);
+    SetEditNumber(fixedQuality_, s.fixedQuality);
+    SetEditNumber(vbrUpperCap_, s.vbrUpperCap);
+    SetEditNumber(vbrLowerCap_, s.vbrLowerCap);
+    const bool cbr = s.videoQualityControlType == 0;
+    const bool vbr = s.videoQualityControlType == 1;
+    constantBitRate_->setEnabled(cbr);
+    for (QLineEdit* edit : {fixedQuality_, vbrUpperCap_, vbrLowerCap_})
+        edit->setEnabled(vbr);
+
+    // The camera keeps intervals for four streams only.
+    if (!iFrameIntervalsRead_)
+        return;
+    if (row >= static_cast<int>(iFrameIntervals_.size())) {
+        iFrameInterval_->clear();
+        iFrameInterval_->setEnabled(false);
+        iFrameChange_->setEnabled(false);
+    } else {
+        iFrameInterval_->setEnabled(true);
+        iFrameChange_->setEnabled(true);
+        iFrameInterval_->setText(QString::number(iFrameIntervals_[row]));
+    }
+}
+
+void CStreamInfoDlg::OnModify()
+{
+    const int row = SelectionMark();
+    if (row < 0 || static_cast<size_t>(row) >= streams_.size())
+        return;
+    ST_VARKEL_STREAM_INFO s = streams_[row];
+
+    TakeText(channelName_, s.channelName);
+    TakeText(audioChannelId_, s.audioInputChannelID);
+    TakeText(destIpAddress_, s.destIPAddress);
+    TakeText(interfaceId_, s.interfaceID);
+    TakeText(videoChannelId_, s.videoInputChannelID);
+
+    auto byIndex = [](const QComboBox* combo, uint16_t field) {
+        return Reported16(field) ? static_cast<uint16_t>(combo->currentIndex()) : field;
+    };
+    s.enabled = byIndex(enabled_, s.enabled);
+    s.videoEnabled = byIndex(videoEnabled_, s.videoEnabled);
+    s.audioEnabled = byIndex(audioEnabled_, s.audioEnabled);
+    s.audioCompressionType = byIndex(audioCompression_, s.audioCompressionType);
+    s.audioInboundCompressionType = byIndex(inboundCompression_, s.audioInboundCompressionType);
+    s.mirrorEnabled = byIndex(mirror_, s.mirrorEnabled);
+    auto byData = [](const QComboBox* combo, uint16_t field) {
+        return Reported16(field) && combo->currentIndex() >= 0 ? static_cast<uint16_t>(combo->currentData().toUInt())
+                                                               : field;
+    };
+    s.videoCodecType = byData(codec_, s.videoCodecType);
+    s.videoScanType = byData(scan_, s.videoScanType);
+    s.videoQualityControlType = byData(quality_, s.videoQualityControlType);
+    s.snapShotImageType = byData(snapshotType_, s.snapShotImageType);
+
+    DataExchange dx(this);
+    auto number16 = [&](QLineEdit* edit, uint16_t field) {
+        int32_t value = 0;
+        if (Reported16(field) && dx.Integer(edit, value, 0, 65535).Ok())
+            return static_cast<uint16_t>(value);
+        return field;
+    };
+    // The record is byte-packed: numbers go through aligned copies.
+    auto number32 = [&](QLineEdit* edit, int32_t field) {
+        if (Reported32(field))
+            dx.Integer(edit, field);
+        return field;
+    };
+    s.audioBitRate = number16(audioBitRate_, s.audioBitRate);
+    s.audioSamplingRate = number16(samplingRate_, s.audioSamplingRate);
+    s.audioResolution = number16(audioResolution_, s.audioResolution);
+    s.rtspPortNo = number16(rtspPort_, s.rtspPortNo);
+    s.audioInboundPortNo = number16(audioInboundPort_, s.audioInboundPortNo);
+    s.videoSourcePortNo = number16(videoSourcePort_, s.videoSourcePortNo);
+    s.audioSourcePortNo = number16(audioSourcePort_, s.audioSourcePortNo);
+    s.userTriggerThreshold = number16(userTriggerThreshold_, s.userTriggerThreshold);
+    s.videoDestPortNo = number16(videoDestPort_, s.videoDestPortNo);
+    s.audioDestPortNo = number16(audioDestPort_, s.audioDestPortNo);
+    s.ttl = number16(ttl_, s.ttl);
+    s.keyFrameInterval = number16(keyFrameInterval_, s.keyFrameInterval);
+    s.constantBitRate = number16(constantBitRate_, s.constantBitRate);
+    s.fixedQuality = number16(fixedQuality_, s.fixedQuality);
+    s.vbrUpperCap = number16(vbrUpperCap_, s.vbrUpperCap);
+    s.vbrLowerCap = number16(vbrLowerCap_, s.vbrLowerCap);
+    s.maxPacketSize = number32(maxPacketSize_, s.maxPacketSize);
+    s.audioPacketLength = number32(audioPacketLength_, s.audioPacketLength);
+    s.audioInboundPacketLength = number32(audioInboundPacketLength_, s.audioInboundPacketLength);
+    s.videoPositionX = number32(positionX_, s.videoPositionX);
+    s.videoPositionY = number32(positionY_, s.videoPositionY);
+
+    if (Reported16(s.controlProtocols))
+        s.controlProtocols = static_cast<uint16_t>((http_->isChecked() ? 1 : 0) + (rtsp_->isChecked() ? 2 : 0));
+    if (Reported16(s.multicastEnabled))
+        s.multicastEnabled = multicast_->isChecked() ? 1 : 0;
+    if (Reported16(s.unicastEnabled))
+        s.unicastEnabled = unicast_->isChecked() ? 1 : 0;
+    if (Reported16(s.securityEnabled))
+        s.securityEnabled = security_->isChecked() ? 1 : 0;
+    if (Reported16(s.rtpTransportType)) {
+        if (udp_->isChecked())
+            s.rtpTransportType = 0;
+        else if (tcp_->isChecked())
+            s.rtpTransportType = 1;
+    }
+
+    const int size = resolution_->currentIndex();
+    if (size >= 0 && static_cast<size_t>(size) < resolutions_.size()) {
+        if (Reported32(s.videoResolutionWidth))
+            s.videoResolutionWidth = resolutions_[size].width;
+        if (Reported32(s.videoResolutionHeight))
+            s.videoResolutionHeight = resolutions_[size].height;
+    }
+
+    const auto& rates = capabilities_[MaxFrameRates];
+    const int rate = frameRates_->currentIndex();
+    if (Reported16(s.maxFrameRate)) {
+        if (rate >= 0 && static_cast<size_t>(rate) < rates.size()) {
+            s.maxFrameRate = static_cast<uint16_t>(rates[rate]);
+        } else {
+            double typed = 0;
+            if (dx.Number(frameRate_, typed, 0, 655.35).Ok())
+                s.maxFrameRate = static_cast<uint16_t>(static_cast<float>(typed) * 100.0f);
+        }
+    }
+
+    // The angle shown is the one written, whether picked or typed.
+    if (Reported16(s.rotationDegree) && rotation_->isEnabled()) {
+        int32_t angle = 0;
+        if (dx.Integer(rotation_->lineEdit(), angle, 0, 359).Ok())
+            s.rotationDegree = static_cast<uint16_t>(angle);
+    }
+    if (!dx.Ok())
+        return;
+
+    ReportChange(this, UnderWaitCursor([&] { return VARKEL_SetStreamInfo(CurrentCameraHandle(), s); }));
+}
+
+void CStreamInfoDlg::OnImageSizeChange()
+{
+    const int entry = imageSizeCombo_->currentIndex();
+    const int32_t size = entry == 1 || entry == 2 ? entry : 0;
+    const VARKEL_RESULT result = VARKEL_SetResolutionChange(CurrentCameraHandle(), size);
+    if (ReportChange(this, result)) {
+        imageSize_ = size;
+        accept();
+    }
+}
+
+void CStreamInfoDlg::OnIFrameIntervalChange()
+{
+    const int row = SelectionMark();
+    if (row < 0 || row >= static_cast<int>(iFrameIntervals_.size()))
+        return;
+    int32_t value = 0;
+    DataExchange dx(this);
+    if (!dx.Integer(iFrameInterval_, value).Ok())
+        return;
+    std::array<int32_t, 4> intervals{};
+    intervals[row] = value;
+    if (ReportChange(this, VARKEL_SetIFrameItv(CurrentCameraHandle(), intervals[0], intervals[1], intervals[2],
+                                               intervals[3])))
+        iFrameIntervals_[row] = value;
+}
