@@ -22,18 +22,6 @@ using namespace varkel::trellan;
 
 namespace {
 
-bool TextAbsent(std::string_view text) { return text == "NA"; }
-
-// Shows a record's text in an edit, or empties and disables it when absent.
-template <size_t N>
-void ShowText(QLineEdit* edit, const char (&field)[N])
-{
-    const std::string_view text = FieldText(field);
-    const bool absent = TextAbsent(text);
-    edit->setText(absent ? QString() : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    edit->setEnabled(!absent);
-}
-
 void Empty(QLineEdit* edit)
 {
     edit->clear();
@@ -152,8 +140,7 @@ void CFeatureInfoDlg::OnInitDialog()
 
 void CFeatureInfoDlg::ShowFeatureInfo()
 {
-    id_->setText(QString::fromUtf8(FieldText(feature_.id).data(),
-                                   static_cast<qsizetype>(FieldText(feature_.id).size())));
+    id_->setText(FieldString(feature_.id));
     ShowText(inputPort_, feature_.inputPort);
 
     for (const Level* l : {&gain_, &gamma_, &brightness_, &contrast_, &sharpness_, &saturation_, &hue_}) {
@@ -241,8 +228,7 @@ void CFeatureInfoDlg::OnModify()
         return;
     }
     ST_VARKEL_FEATURE_INFO copy = feature_;
-    if (!TextAbsent(FieldText(copy.inputPort)))
-        CopyStringToBuffer(inputPort_->text().toStdString(), copy.inputPort);
+    TakeText(copy.inputPort, inputPort_);
     copy.gammaCorrectionEnabled = gammaEnable_->isChecked() ? 1 : 0;
     const auto number = [](uint32_t& field, const QLineEdit* edit) {
         if (!Absent(field))
@@ -267,10 +253,8 @@ void CFeatureInfoDlg::OnModify()
     number(copy.exposureAutoMin, exposureAutoMin_);
     number(copy.exposureAutoMax, exposureAutoMax_);
     choice(copy.dayNightFilterType, dayNight_);
-    if (!TextAbsent(FieldText(copy.beginTime)))
-        CopyStringToBuffer(beginTime_->text().toStdString(), copy.beginTime);
-    if (!TextAbsent(FieldText(copy.endTime)))
-        CopyStringToBuffer(endTime_->text().toStdString(), copy.endTime);
+    TakeText(copy.beginTime, beginTime_);
+    TakeText(copy.endTime, endTime_);
     if (!Absent(copy.switchScheduleEnabled))
         copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
     ReportChange(this, VARKEL_SetFeatureInfo(CurrentCameraHandle(), copy));

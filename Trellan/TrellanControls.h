@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include <QLineEdit>
 #include <QString>
+
+#include "ResultTexts.h"
 
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -41,5 +43,38 @@ void ShowFlag(QCheckBox* check, uint16_t flag);
 
 // True for the marks of a number the camera did not report (65535 or all ones).
 inline bool Absent(uint32_t value) { return value == 0xFFFFFFFFu || value == 65535u; }
+
+// A record's text, up to its zero.
+template <size_t N>
+QString FieldString(const char (&field)[N])
+{
+    const std::string_view text = varkel::programkit::FieldText(field);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// True for a text the camera did not report ("NA").
+template <size_t N>
+bool AbsentText(const char (&field)[N])
+{
+    return varkel::programkit::FieldText(field) == "NA";
+}
+
+// Shows a record's text in an edit, or empties and disables it when absent.
+template <size_t N>
+void ShowText(QLineEdit* edit, const char (&field)[N])
+{
+    const bool absent = AbsentText(field);
+    edit->setText(absent ? QString() : FieldString(field));
+    edit->setEnabled(!absent);
+}
+
+// Writes an edit's text into a record's text field unless the camera did
+// not report the field.
+template <size_t N>
+void TakeText(char (&field)[N], const QLineEdit* edit)
+{
+    if (!AbsentText(field))
+        varkel::programkit::CopyStringToBuffer(edit->text().toStdString(), field);
+}
 
 } // namespace varkel::trellan
