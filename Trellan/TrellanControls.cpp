@@ -11,6 +11,8 @@
 
 #include <limits>
 
+#include "DialogHelpers.h"
+
 namespace varkel::trellan {
 
 namespace {
@@ -104,6 +106,24 @@ void ShowFlag(QCheckBox* check, uint16_t flag)
 {
     check->setChecked(flag == 1);
     check->setEnabled(flag != 0xFFFF);
+}
+
+void ShowCorners(const CornerEdits& edits, const ST_VARKEL_REGION_COORDINATE (&corners)[16])
+{
+    for (size_t i = 0; i < 4; ++i) {
+        varkel::programkit::SetEditNumber(edits[2 * i], static_cast<uint32_t>(corners[i].positionX));
+        varkel::programkit::SetEditNumber(edits[2 * i + 1], static_cast<uint32_t>(corners[i].positionY));
+    }
+}
+
+void TakeCorners(ST_VARKEL_REGION_COORDINATE (&corners)[16], const CornerEdits& edits)
+{
+    for (size_t i = 0; i < 4; ++i) {
+        if (!Absent(static_cast<uint32_t>(corners[i].positionX)))
+            corners[i].positionX = EditInteger(edits[2 * i]);
+        if (!Absent(static_cast<uint32_t>(corners[i].positionY)))
+            corners[i].positionY = EditInteger(edits[2 * i + 1]);
+    }
 }
 
 } // namespace varkel::trellan

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include <QLineEdit>
 #include <QString>
 
 #include "ResultTexts.h"
+#include "VarkelCtrl.h"
 
 class QCheckBox;
 class QComboBox;
@@ -75,6 +79,29 @@ void TakeText(char (&field)[N], const QLineEdit* edit)
 {
     if (!AbsentText(field))
         varkel::programkit::CopyStringToBuffer(edit->text().toStdString(), field);
+}
+
+// The edits x0, y0 .. x3, y3 of a region's first four corners.
+using CornerEdits = std::array<QLineEdit*, 8>;
+
+// Shows corners 0 to 3 (whatever the region's coordinate count); an absent
+// coordinate empties and greys its edit.
+void ShowCorners(const CornerEdits& edits, const ST_VARKEL_REGION_COORDINATE (&corners)[16]);
+// Takes corners 0 to 3 from the edits, each only where the camera reported it.
+void TakeCorners(ST_VARKEL_REGION_COORDINATE (&corners)[16], const CornerEdits& edits);
+
+// The smallest number from 0 up whose decimal text is no region's id.
+template <typename Region>
+std::string FreeRegionId(const std::vector<Region>& regions)
+{
+    for (size_t n = 0;; ++n) {
+        const std::string id = std::to_string(n);
+        bool taken = false;
+        for (const Region& region : regions)
+            taken = taken || varkel::programkit::FieldText(region.id) == id;
+        if (!taken)
+            return id;
+    }
 }
 
 } // namespace varkel::trellan

@@ -78,9 +78,29 @@ protected:
         EXPECT_EQ(requests.size(), 1u) << method;
         return requests.empty() ? varkel::test::RecordedRequest{} : requests.front();
     }
-    static bool Holds(const std::string& body, const std::string& element)
+    // True when the body holds `elements`, the line breaks and indents
+    // between its elements left out.
+    static bool Holds(const std::string& body, const std::string& elements)
     {
-        return body.find(element) != std::string::npos;
+        std::string compact;
+        for (size_t at = 0; at < body.size(); ++at) {
+            if (body[at] != '\n') {
+                compact += body[at];
+                continue;
+            }
+            while (at + 1 < body.size() && body[at + 1] == ' ')
+                ++at;
+        }
+        return compact.find(elements) != std::string::npos;
+    }
+    // The requests that are not GET, in order.
+    std::vector<varkel::test::RecordedRequest> Writes() const
+    {
+        std::vector<varkel::test::RecordedRequest> out;
+        for (auto& request : cam.Requests())
+            if (request.method != "GET")
+                out.push_back(request);
+        return out;
     }
 
     varkel::test::SimCamera cam;
