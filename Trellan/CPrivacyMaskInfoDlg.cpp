@@ -32,14 +32,7 @@ CPrivacyMaskInfoDlg::CPrivacyMaskInfoDlg(QWidget* parent) : QDialog(parent)
     regionEnable_ = MakeCheck(region, 1324, QStringLiteral("Enable"));
     regionGrid->addWidget(regionEnable_, 0, 0);
     auto* coordinates = new QGroupBox(QStringLiteral("Coordinate Info"), region);
-    auto* coordinateGrid = new QGridLayout(coordinates);
-    const int ids[8] = {1334, 1335, 1206, 1065, 1207, 1066, 1208, 1067};
-    for (size_t i = 0; i < corners_.size(); ++i) {
-        corners_[i] = MakeEdit(coordinates, ids[i]);
-        const QString label = QStringLiteral("%1 %2").arg(i % 2 == 0 ? u'x' : u'y').arg(i / 2);
-        coordinateGrid->addWidget(new QLabel(label, coordinates), static_cast<int>(i / 2), static_cast<int>(i % 2) * 2);
-        coordinateGrid->addWidget(corners_[i], static_cast<int>(i / 2), static_cast<int>(i % 2) * 2 + 1);
-    }
+    corners_ = MakeCorners(coordinates, {1334, 1335, 1206, 1065, 1207, 1066, 1208, 1067});
     regionGrid->addWidget(coordinates, 1, 0);
     resolution_ = new QLabel(QStringLiteral("* Resolution : 1024 x 768"), region);
     resolution_->setObjectName(QStringLiteral("1523"));

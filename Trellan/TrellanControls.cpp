@@ -108,6 +108,20 @@ void ShowFlag(QCheckBox* check, uint16_t flag)
     check->setEnabled(flag != 0xFFFF);
 }
 
+CornerEdits MakeCorners(QWidget* group, const std::array<int, 8>& ids)
+{
+    auto* grid = new QGridLayout(group);
+    CornerEdits edits{};
+    for (size_t i = 0; i < edits.size(); ++i) {
+        edits[i] = MakeEdit(group, ids[i]);
+        const int row = static_cast<int>(i / 2);
+        const int column = static_cast<int>(i % 2) * 2;
+        grid->addWidget(new QLabel(QStringLiteral("%1 %2").arg(i % 2 == 0 ? u'x' : u'y').arg(row), group), row, column);
+        grid->addWidget(edits[i], row, column + 1);
+    }
+    return edits;
+}
+
 void ShowCorners(const CornerEdits& edits, const ST_VARKEL_REGION_COORDINATE (&corners)[16])
 {
     for (size_t i = 0; i < 4; ++i) {

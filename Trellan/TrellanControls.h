@@ -84,6 +84,10 @@ void TakeText(char (&field)[N], const QLineEdit* edit)
 // The edits x0, y0 .. x3, y3 of a region's first four corners.
 using CornerEdits = std::array<QLineEdit*, 8>;
 
+// The eight edits with these ids, labelled "x 0", "y 0" .. "y 3", in a grid
+// of the group.
+CornerEdits MakeCorners(QWidget* group, const std::array<int, 8>& ids);
+
 // Shows corners 0 to 3 (whatever the region's coordinate count); an absent
 // coordinate empties and greys its edit.
 void ShowCorners(const CornerEdits& edits, const ST_VARKEL_REGION_COORDINATE (&corners)[16]);
