@@ -119,8 +119,7 @@ void CCustomStrobeInfoDlg::OnInitDialog()
 int CCustomStrobeInfoDlg::MarkedPort() const
 {
     QTreeWidgetItem* item = list_->currentItem();
-    const int row = item == nullptr ? -1 : list_->indexOfTopLevelItem(item);
-    return row >= 0 && static_cast<size_t>(row) < strobes_.size() ? row : -1;
+    return HeldIndex(item == nullptr ? -1 : list_->indexOfTopLevelItem(item), strobes_.size());
 }
 
 void CCustomStrobeInfoDlg::ShowStrobe()

@@ -193,8 +193,7 @@ void CMotionInfoDlg::Load()
 
 int CMotionInfoDlg::CurrentRegion() const
 {
-    const int index = regionCombo_->currentIndex();
-    return index >= 0 && static_cast<size_t>(index) < regions_.size() ? index : -1;
+    return HeldIndex(regionCombo_->currentIndex(), regions_.size());
 }
 
 void CMotionInfoDlg::ShowRegion()

@@ -135,8 +135,7 @@ void COverlayTextInfoDlg::Load()
 int COverlayTextInfoDlg::CurrentOverlay() const
 {
     QTreeWidgetItem* item = list_->currentItem();
-    const int row = item == nullptr ? -1 : list_->indexOfTopLevelItem(item);
-    return row >= 0 && static_cast<size_t>(row) < overlays_.size() ? row : -1;
+    return HeldIndex(item == nullptr ? -1 : list_->indexOfTopLevelItem(item), overlays_.size());
 }
 
 void COverlayTextInfoDlg::ShowOverlay()

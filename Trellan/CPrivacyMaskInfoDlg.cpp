@@ -90,8 +90,7 @@ void CPrivacyMaskInfoDlg::Load()
 
 int CPrivacyMaskInfoDlg::CurrentRegion() const
 {
-    const int index = regionCombo_->currentIndex();
-    return index >= 0 && static_cast<size_t>(index) < regions_.size() ? index : -1;
+    return HeldIndex(regionCombo_->currentIndex(), regions_.size());
 }
 
 void CPrivacyMaskInfoDlg::ShowRegion()

@@ -45,6 +45,12 @@ int32_t EditInteger(const QLineEdit* edit);
 // disabled, anything else unchecked and enabled.
 void ShowFlag(QCheckBox* check, uint16_t flag);
 
+// The index when it names one of `count` held records, else -1.
+inline int HeldIndex(int index, size_t count)
+{
+    return index >= 0 && static_cast<size_t>(index) < count ? index : -1;
+}
+
 // True for the marks of a number the camera did not report (65535 or all ones).
 inline bool Absent(uint32_t value) { return value == 0xFFFFFFFFu || value == 65535u; }
 
