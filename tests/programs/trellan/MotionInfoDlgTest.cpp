@@ -129,3 +129,17 @@ TEST_F(MotionDialog, DeleteNamesTheSelectedRegionByItsPlace)
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].method + " " + writes[0].target, "DELETE " + kRegions + "/1");
 }
+
+TEST_F(MotionDialog, WithoutRegionsAddSendsRegionZeroWithoutCorners)
+{
+    Serve({});
+    CMotionInfoDlg dlg;
+    EXPECT_EQ(Find<QComboBox>(&dlg, 1515)->count(), 0);
+    cam.ClearRequests();
+    Press(&dlg, 1290);
+    const auto writes = Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].target, kRegions + "/0");
+    EXPECT_TRUE(Holds(writes[0].body, "<id>0</id>")) << writes[0].body;
+    EXPECT_FALSE(Holds(writes[0].body, "<RegionCoordinates>")) << writes[0].body;
+}
