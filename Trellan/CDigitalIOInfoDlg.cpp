@@ -49,6 +49,20 @@ int SelectedEntry(const QTreeWidget* list)
     return ok ? HeldIndex(entry, kEntries) : -1;
 }
 
+// One row per reported entry (at most the five held), each pointing at its
+// entry; row 0 selected.
+template <typename Entry, typename ShowRow>
+void AddRows(QTreeWidget* list, int32_t total, Entry (&entries)[kEntries], ShowRow showRow)
+{
+    for (int i = 0; i < kEntries && i < total; ++i) {
+        auto* row = new QTreeWidgetItem(list);
+        row->setData(0, kEntryRole, i);
+        showRow(row, entries[i]);
+    }
+    if (list->topLevelItemCount() > 0)
+        list->topLevelItem(0)->setSelected(true);
+}
+
 } // namespace
 
 CDigitalIOInfoDlg::CDigitalIOInfoDlg(QWidget* parent) : QDialog(parent)
@@ -129,26 +143,16 @@ void CDigitalIOInfoDlg::OnInitDialog()
     if (VARKEL_GetDigitalInput(CurrentCameraHandle(), &inputs_) != VARKEL_SUCCESS) {
         saveInput_->setEnabled(false);
     } else {
-        for (int i = 0; i < kEntries && i < inputs_.total; ++i) {
-            auto* row = new QTreeWidgetItem(inputList_);
-            row->setData(0, kEntryRole, i);
-            ShowInputRow(row, inputs_.inputs[i]);
-        }
-        if (inputList_->topLevelItemCount() > 0)
-            inputList_->topLevelItem(0)->setSelected(true);
+        AddRows(inputList_, inputs_.total, inputs_.inputs,
+                [this](QTreeWidgetItem* row, const ST_VARKEL_DIGITAL_INPUT_INFO& input) { ShowInputRow(row, input); });
     }
     outputs_ = {};
     if (VARKEL_GetDigitalOutput(CurrentCameraHandle(), &outputs_) != VARKEL_SUCCESS) {
         saveOutput_->setEnabled(false);
         return;
     }
-    for (int i = 0; i < kEntries && i < outputs_.total; ++i) {
-        auto* row = new QTreeWidgetItem(outputList_);
-        row->setData(0, kEntryRole, i);
-        ShowOutputRow(row, outputs_.outputs[i]);
-    }
-    if (outputList_->topLevelItemCount() > 0)
-        outputList_->topLevelItem(0)->setSelected(true);
+    AddRows(outputList_, outputs_.total, outputs_.outputs,
+            [this](QTreeWidgetItem* row, const ST_VARKEL_DIGITAL_OUTPUT_INFO& output) { ShowOutputRow(row, output); });
 }
 
 void CDigitalIOInfoDlg::ShowInputRow(QTreeWidgetItem* row, const ST_VARKEL_DIGITAL_INPUT_INFO& input)
