@@ -5,7 +5,10 @@
 
 namespace varkel::programtest {
 
-MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : answer_(answer)
+MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : MessageBoxAnswerer(answer, false) {}
+
+MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer, bool everyBox)
+    : answer_(answer), everyBox_(everyBox)
 {
     timer_.setInterval(10);
     connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswerer::Look);
@@ -21,10 +24,12 @@ void MessageBoxAnswerer::Look()
         QAbstractButton* button = box->button(answer_);
         if (button == nullptr)
             continue;
-        timer_.stop();
+        if (!everyBox_)
+            timer_.stop();
         answered_ = true;
         caption_ = box->windowTitle();
         text_ = box->text();
+        boxes_.append(caption_ + QStringLiteral(": ") + text_);
         button->click();
         return;
     }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 namespace varkel::programtest {
@@ -14,17 +15,23 @@ class MessageBoxAnswerer : public QObject {
     Q_OBJECT
 public:
     explicit MessageBoxAnswerer(QMessageBox::StandardButton answer);
+    // With `everyBox`, it goes on answering every box that opens and notes
+    // each one as "caption: text" in Boxes().
+    MessageBoxAnswerer(QMessageBox::StandardButton answer, bool everyBox);
 
     bool Answered() const { return answered_; }
     const QString& Caption() const { return caption_; }
     const QString& Text() const { return text_; }
+    const QStringList& Boxes() const { return boxes_; }
 
 private:
     void Look();
 
     QMessageBox::StandardButton answer_;
     QTimer timer_;
+    bool everyBox_ = false;
     bool answered_ = false;
+    QStringList boxes_;
     QString caption_;
     QString text_;
 };

@@ -1,0 +1,283 @@
+#include "CCustomCtrlDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "CTrellanApp.h"
+#include "DialogHelpers.h"
+#include "TrellanControls.h"
+#include "VarkelCtrl.h"
+
+using namespace varkel::programkit;
+using namespace varkel::trellan;
+
+namespace {
+
+// A group box with its own grid, added to the dialog's column.
+QGridLayout* Group(QWidget* dialog, QVBoxLayout* column, const char* caption)
+{
+    auto* group = new QGroupBox(QString::fromLatin1(caption), dialog);
+    column->addWidget(group);
+    return new QGridLayout(group);
+}
+
+// Selects entry `index`, or leaves the combo without a selection.
+void SelectOrNone(QComboBox* combo, int32_t index)
+{
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+} // namespace
+
+CCustomCtrlDlg::CCustomCtrlDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("CustomCtrl"));
+    auto* column = new QVBoxLayout(this);
+    auto* dlg = static_cast<QWidget*>(this);
+    const auto modify = [&](QGridLayout* grid, int id, const char* text = "Modify") {
+        auto* button = MakeButton(dlg, id, QString::fromLatin1(text));
+        grid->addWidget(button, grid->rowCount(), 1);
+        return button;
+    };
+
+    QGridLayout* grid = Group(dlg, column, "AutoClip Setting");
+    autoClipMode_ = MakeCombo(dlg, 1029, {"disable", "enable"});
+    nightClip_ = MakeEdit(dlg, 1030);
+    AddRow(grid, QStringLiteral("AutoClip Mode"), autoClipMode_);
+    AddRow(grid, QStringLiteral("NightClip Value"), nightClip_, new QLabel(QStringLiteral("(0 ~ 127)"), dlg));
+    connect(modify(grid, 1031), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyAutoClip);
+
+    grid = Group(dlg, column, "Sensor Up");
+    sensorUpEnable_ = MakeCombo(dlg, 1058, {"Disable", "Enable"});
+    sensorUpMax_ = MakeCombo(dlg, 1033, {});
+    sensorUpMax_->setEditable(true);
+    AddRow(grid, QStringLiteral("Enable"), sensorUpEnable_);
+    AddRow(grid, QStringLiteral("Max Value"), sensorUpMax_);
+    sensorUpModify_ = modify(grid, 1034);
+    connect(sensorUpModify_, &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifySensorUp);
+
+    grid = Group(dlg, column, "Multi Channel");
+    channelCountEdit_ = MakeEdit(dlg, 1063, true);
+    channelCountEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), dlg));
+    channelView_ = MakeCombo(dlg, 1064, {"All", "Ch 1", "Ch 2", "Ch 3", "Ch 4"});
+    AddRow(grid, QStringLiteral("Count"), channelCountEdit_);
+    grid->addWidget(channelView_, grid->rowCount(), 1);
+    channelModify_ = modify(grid, 1035);
+    channelSync_ = modify(grid, 1036, "Sync.");
+    connect(channelModify_, &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyChannelView);
+    connect(channelSync_, &QPushButton::clicked, this, &CCustomCtrlDlg::OnSync);
+
+    grid = Group(dlg, column, "Video out");
+    videoOutEnable_ = MakeCombo(dlg, 1059, {"disable", "enable"});
+    videoType_ = MakeCombo(dlg, 1037, {"NTSC", "PAL"});
+    AddRow(grid, QStringLiteral("Enable"), videoOutEnable_);
+    AddRow(grid, QStringLiteral("Video Type"), videoType_);
+    connect(modify(grid, 1038), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyVideoOut);
+
+    grid = Group(dlg, column, "Defog");
+    defog_ = MakeCombo(dlg, 1060, {"off", "low", "middle", "high"});
+    AddRow(grid, QStringLiteral("Defog"), defog_);
+    connect(modify(grid, 1040), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyDefog);
+
+    grid = Group(dlg, column, "Auto Gain Control");
+    gainControl_ = MakeCombo(dlg, 1061, {"off", "low", "middle", "high"});
+    AddRow(grid, QStringLiteral("AGC"), gainControl_);
+    connect(modify(grid, 1041), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyGainControl);
+
+    grid = Group(dlg, column, "Pre-Post Record");
+    prePostEnable_ = MakeCombo(dlg, 1062, {"disable", "enable"});
+    recordType_ = MakeCombo(dlg, 1039, {"video", "image"});
+    AddRow(grid, QStringLiteral("Enable"), prePostEnable_);
+    AddRow(grid, QStringLiteral("Record Type"), recordType_);
+    connect(modify(grid, 1042), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyPrePostRecord);
+
+    grid = Group(dlg, column, "Strobe");
+    nightOnly_ = MakeCombo(dlg, 1065, {"disable", "enable"});
+    AddRow(grid, QStringLiteral("Night Only"), nightOnly_);
+    connect(modify(grid, 1044), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyNightOnly);
+    strength_ = MakeCombo(dlg, 1043, {"1", "2", "3", "4"});
+    AddRow(grid, QStringLiteral("Strength"), strength_);
+    connect(modify(grid, 1045), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyStrength);
+
+    OnInitDialog();
+}
+
+void CCustomCtrlDlg::ReadAutoClip()
+{
+    ST_VARKEL_CUSTOM_AUTO_CLIP_INFO clip{};
+    if (VARKEL_GetCustomAutoClip(CurrentCameraHandle(), &clip) != VARKEL_SUCCESS) {
+        autoClipMode_->setCurrentIndex(0);
+        autoClipMode_->setEnabled(false);
+        nightClip_->clear();
+        nightClip_->setEnabled(false);
+        return;
+    }
+    autoClipMode_->setCurrentIndex(clip.enabled != 0 ? 1 : 0);
+    autoClipMode_->setEnabled(clip.enabled == 0 || clip.enabled == 1);
+    nightClip_->setText(QString::number(clip.nightClipValue));
+    nightClip_->setEnabled(true);
+}
+
+void CCustomCtrlDlg::OnInitDialog()
+{
+    void* camera = CurrentCameraHandle();
+    ReadAutoClip();
+
+    // The library writes at most VARKEL_SENSOR_UP_MAX_VALUES values, the room given here.
+    int32_t count = 0;
+    int32_t values[VARKEL_SENSOR_UP_MAX_VALUES] = {};
+    const bool listRead = VARKEL_GetSensorUpMaxList(camera, &count, values) == VARKEL_SUCCESS;
+    for (int32_t i = 0; listRead && i < count && i < VARKEL_SENSOR_UP_MAX_VALUES; ++i)
+        sensorUpMax_->addItem(QString::number(values[i]));
+    uint8_t sensorUpOn = 0;
+    int32_t maximum = 0;
+    const bool infoRead = VARKEL_GetSensorUpInfo(camera, &sensorUpOn, &maximum) == VARKEL_SUCCESS;
+    const bool sensorUpRead = listRead && infoRead;
+    if (sensorUpRead) {
+        SelectOrNone(sensorUpEnable_, sensorUpOn);
+        sensorUpMax_->setEditText(QString::number(maximum));
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{sensorUpEnable_, sensorUpMax_, sensorUpModify_})
+        control->setEnabled(sensorUpRead);
+
+    channelView_->setCurrentIndex(0);
+    int32_t channels = 0;
+    channelCount_ = VARKEL_GetMultiChannelCount(camera, &channels) == VARKEL_SUCCESS ? channels : 0;
+    channelCountEdit_->setText(QString::number(channelCount_));
+    for (QWidget* control : std::initializer_list<QWidget*>{channelView_, channelModify_, channelSync_})
+        control->setEnabled(channelCount_ > 1);
+
+    int32_t enabled = 0;
+    int32_t pal = 0;
+    if (VARKEL_GetVideoOutput(camera, &enabled, &pal) == VARKEL_SUCCESS) {
+        videoOutEnable_->setCurrentIndex(enabled != 0 ? 1 : 0);
+        videoType_->setCurrentIndex(pal != 0 ? 1 : 0);
+    } else {
+        videoOutEnable_->setEnabled(false);
+        videoType_->setEnabled(false);
+    }
+
+    int32_t level = 0;
+    if (VARKEL_GetDefog(camera, &level) == VARKEL_SUCCESS)
+        SelectOrNone(defog_, level);
+    else
+        defog_->setEnabled(false);
+
+    // Manual gain (4) shows as "high": the dialog offers no manual entry.
+    level = 0;
+    if (VARKEL_GetAutoGainCtrl(camera, &level) == VARKEL_SUCCESS)
+        SelectOrNone(gainControl_, level == 4 ? 3 : level);
+    else
+        gainControl_->setEnabled(false);
+
+    int32_t record = 0;
+    int32_t type = 0;
+    if (VARKEL_GetPrePostRecord(camera, &record, &type) == VARKEL_SUCCESS) {
+        prePostEnable_->setCurrentIndex(record != 0 ? 1 : 0);
+        recordType_->setCurrentIndex(type != 0 ? 1 : 0);
+    } else {
+        prePostEnable_->setEnabled(false);
+        recordType_->setEnabled(false);
+    }
+
+    int32_t on = 0;
+    if (VARKEL_GetStrobeNightOnly(camera, &on) == VARKEL_SUCCESS)
+        nightOnly_->setCurrentIndex(on != 0 ? 1 : 0);
+    else
+        nightOnly_->setEnabled(false);
+
+    int32_t strength = 0;
+    const int entry = VARKEL_GetStrobeStrength(camera, &strength) == VARKEL_SUCCESS
+                          ? strength_->findText(QString::number(strength))
+                          : -1;
+    strength_->setCurrentIndex(entry < 0 ? 0 : entry);
+    strength_->setEnabled(entry >= 0);
+}
+
+void CCustomCtrlDlg::OnModifyAutoClip()
+{
+    ST_VARKEL_CUSTOM_AUTO_CLIP_INFO clip{};
+    const VARKEL_RESULT read = VARKEL_GetCustomAutoClip(CurrentCameraHandle(), &clip);
+    if (read != VARKEL_SUCCESS) {
+        ShowFailure(this, read);
+        return;
+    }
+    clip.enabled = autoClipMode_->currentIndex();
+    clip.nightClipValue = EditInteger(nightClip_);
+    if (ReportChange(this, VARKEL_SetCustomAutoClip(CurrentCameraHandle(), clip)))
+        ReadAutoClip();
+}
+
+void CCustomCtrlDlg::OnModifySensorUp()
+{
+    ReportChange(this, VARKEL_SetSensorUpInfo(CurrentCameraHandle(), sensorUpEnable_->currentIndex() != 0 ? 1 : 0,
+                                              EditInteger(sensorUpMax_->lineEdit())));
+}
+
+void CCustomCtrlDlg::OnModifyChannelView()
+{
+    if (channelView_->currentIndex() < 0)
+        return;
+    if (VARKEL_SetMultiChannelView(CurrentCameraHandle(), channelView_->currentIndex()) == VARKEL_SUCCESS)
+        ShowSuccess(this);
+    else
+        ShowMessage(this, QStringLiteral("Failed channel modify."));
+}
+
+void CCustomCtrlDlg::OnSync()
+{
+    if (VARKEL_SetMultiChannelSync(CurrentCameraHandle()) == VARKEL_SUCCESS)
+        ShowSuccess(this);
+    else
+        ShowMessage(this, QStringLiteral("Failed channel sync."));
+}
+
+void CCustomCtrlDlg::OnModifyVideoOut()
+{
+    if (videoOutEnable_->currentIndex() < 0 || videoType_->currentIndex() < 0)
+        return;
+    ReportChange(this, VARKEL_SetVideoOutput(CurrentCameraHandle(), videoOutEnable_->currentIndex() == 1 ? 1 : 0,
+                                             videoType_->currentIndex() != 0 ? 1 : 0));
+}
+
+void CCustomCtrlDlg::OnModifyDefog()
+{
+    if (defog_->currentIndex() < 0)
+        return;
+    ReportChange(this, VARKEL_SetDefog(CurrentCameraHandle(), defog_->currentIndex()));
+}
+
+void CCustomCtrlDlg::OnModifyGainControl()
+{
+    if (gainControl_->currentIndex() < 0)
+        return;
+    ReportChange(this, VARKEL_SetAutoGainCtrl(CurrentCameraHandle(), gainControl_->currentIndex()));
+}
+
+void CCustomCtrlDlg::OnModifyPrePostRecord()
+{
+    if (prePostEnable_->currentIndex() < 0 || recordType_->currentIndex() < 0)
+        return;
+    ReportChange(this, VARKEL_SetPrePostRecord(CurrentCameraHandle(), prePostEnable_->currentIndex() == 1 ? 1 : 0,
+                                               recordType_->currentIndex() != 0 ? 1 : 0));
+}
+
+void CCustomCtrlDlg::OnModifyNightOnly()
+{
+    if (nightOnly_->currentIndex() < 0)
+        return;
+    ReportChange(this, VARKEL_SetStrobeNightOnly(CurrentCameraHandle(), nightOnly_->currentIndex() == 1 ? 1 : 0));
+}
+
+void CCustomCtrlDlg::OnModifyStrength()
+{
+    if (strength_->currentIndex() < 0)
+        return;
+    ReportChange(this, VARKEL_SetStrobeStrength(CurrentCameraHandle(), strength_->currentText().toInt()));
+}

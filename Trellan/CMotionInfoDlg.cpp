@@ -1,0 +1,275 @@
+#include "CMotionInfoDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "CTrellanApp.h"
+#include "DialogHelpers.h"
+
+using namespace varkel::programkit;
+using namespace varkel::trellan;
+
+namespace {
+
+constexpr uint16_t kAbsent16 = 0xFFFF;
+
+// The record is packed: fields go in and out by value.
+uint32_t Taken(uint32_t field, const QLineEdit* edit)
+{
+    return Absent(field) ? field : static_cast<uint32_t>(EditInteger(edit));
+}
+
+uint16_t Taken(uint16_t field, const QLineEdit* edit)
+{
+    return field == kAbsent16 ? field : static_cast<uint16_t>(EditInteger(edit));
+}
+
+uint16_t Taken(uint16_t field, const QCheckBox* check)
+{
+    return field == kAbsent16 ? field : static_cast<uint16_t>(check->isChecked() ? 1 : 0);
+}
+
+// A 16-bit level: "%d" and enabled, or empty and greyed when absent.
+void ShowLevel(QLineEdit* edit, uint16_t value)
+{
+    edit->setText(value == kAbsent16 ? QString() : QString::number(value));
+    edit->setEnabled(value != kAbsent16);
+}
+
+} // namespace
+
+CMotionInfoDlg::CMotionInfoDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Motion Info"));
+    auto* layout = new QHBoxLayout(this);
+
+    auto* motion = new QGroupBox(QStringLiteral("Motion Info"), this);
+    auto* motionGrid = new QGridLayout(motion);
+    enable_ = MakeCheck(motion, 1015, QStringLiteral("Enable"));
+    motionGrid->addWidget(enable_, 0, 0);
+    id_ = MakeEdit(motion, 1163);
+    samplingInterval_ = MakeEdit(motion, 1325);
+    startTrigger_ = MakeEdit(motion, 1326);
+    endTrigger_ = MakeEdit(motion, 1327);
+    direction_ = MakeCombo(motion, 275, {});
+    minObject_ = MakeEdit(motion, 1328);
+    maxObject_ = MakeEdit(motion, 1329);
+    AddRow(motionGrid, QStringLiteral("ID"), id_);
+    AddRow(motionGrid, QStringLiteral("Sampling Interval : "), samplingInterval_,
+           new QLabel(QStringLiteral("frames"), motion));
+    AddRow(motionGrid, QStringLiteral("start trigger time : "), startTrigger_, new QLabel(QStringLiteral("ms"), motion));
+    AddRow(motionGrid, QStringLiteral("end trigger time : "), endTrigger_, new QLabel(QStringLiteral("ms"), motion));
+    AddRow(motionGrid, QStringLiteral("Direction Sensitivity"), direction_);
+    AddRow(motionGrid, QStringLiteral("min number of pixels per object"), minObject_);
+    AddRow(motionGrid, QStringLiteral("max number of pixels per object"), maxObject_);
+    auto* type = new QGroupBox(QStringLiteral("Region Type"), motion);
+    auto* typeRow = new QHBoxLayout(type);
+    grid_ = MakeRadio(type, 1045, QStringLiteral("Grid"));
+    roi_ = MakeRadio(type, 1046, QStringLiteral("ROI"));
+    typeRow->addWidget(grid_);
+    typeRow->addWidget(roi_);
+    connect(grid_, &QRadioButton::clicked, roi_, [this] { roi_->setChecked(false); });
+    connect(roi_, &QRadioButton::clicked, grid_, [this] { grid_->setChecked(false); });
+    motionGrid->addWidget(type, motionGrid->rowCount(), 0, 1, 3);
+    rowGranularity_ = MakeEdit(motion, 1066);
+    columnGranularity_ = MakeEdit(motion, 1067);
+    minHorizontal_ = MakeEdit(motion, 1068);
+    minVertical_ = MakeEdit(motion, 1069);
+    AddRow(motionGrid, QStringLiteral("Row Granularity"), rowGranularity_);
+    AddRow(motionGrid, QStringLiteral("Column Granularity"), columnGranularity_);
+    AddRow(motionGrid, QStringLiteral("Min Horizontal Resolution"), minHorizontal_);
+    AddRow(motionGrid, QStringLiteral("Min Vertical Resolution"), minVertical_);
+    resolution_ = new QLabel(QStringLiteral("1024 x 768"), motion);
+    resolution_->setObjectName(QStringLiteral("1523"));
+    AddRow(motionGrid, QStringLiteral("* Max Resolution :  "), resolution_);
+    auto* modifyMotion = MakeButton(motion, 1020, QStringLiteral("Modify"));
+    motionGrid->addWidget(modifyMotion, motionGrid->rowCount(), 1);
+    layout->addWidget(motion);
+
+    auto* region = new QGroupBox(QStringLiteral("Region Info"), this);
+    auto* regionGrid = new QGridLayout(region);
+    regionCombo_ = MakeCombo(region, 1515, {});
+    regionEnable_ = MakeCheck(region, 1324, QStringLiteral("Enable"));
+    maskEnable_ = MakeCheck(region, 1019, QStringLiteral("Mask Enable"));
+    sensitivity_ = MakeEdit(region, 1070);
+    threshold_ = MakeEdit(region, 1330);
+    AddRow(regionGrid, QStringLiteral("ID"), regionCombo_);
+    regionGrid->addWidget(regionEnable_, regionGrid->rowCount(), 0);
+    regionGrid->addWidget(maskEnable_, regionGrid->rowCount(), 0);
+    AddRow(regionGrid, QStringLiteral("Sensitivity Level ( 0 - 100 )"), sensitivity_);
+    AddRow(regionGrid, QStringLiteral("Direction Threshold ( 0 - 100 )"), threshold_,
+           new QLabel(QStringLiteral("%"), region));
+    auto* coordinates = new QGroupBox(QStringLiteral("Coordinate"), region);
+    corners_ = MakeCorners(coordinates, {1516, 1517, 1518, 1519, 1520, 1071, 1521, 1072});
+    regionGrid->addWidget(coordinates, regionGrid->rowCount(), 0, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    modifyRegion_ = MakeButton(region, 1021, QStringLiteral("Modify"));
+    add_ = MakeButton(region, 1290, QStringLiteral("Add Region"));
+    delete_ = MakeButton(region, 1291, QStringLiteral("Delete Region"));
+    buttons->addWidget(modifyRegion_);
+    buttons->addWidget(add_);
+    buttons->addWidget(delete_);
+    regionGrid->addLayout(buttons, regionGrid->rowCount(), 0, 1, 3);
+    layout->addWidget(region);
+
+    connect(regionCombo_, &QComboBox::activated, this, &CMotionInfoDlg::ShowRegion);
+    connect(modifyMotion, &QPushButton::clicked, this, &CMotionInfoDlg::OnModifyMotion);
+    connect(modifyRegion_, &QPushButton::clicked, this, &CMotionInfoDlg::OnModifyRegion);
+    connect(add_, &QPushButton::clicked, this, &CMotionInfoDlg::OnAddRegion);
+    connect(delete_, &QPushButton::clicked, this, &CMotionInfoDlg::OnDeleteRegion);
+
+    for (const char* item : {"left-right", "right-left", "up-down", "down-up"})
+        direction_->addItem(QString::fromLatin1(item));
+    direction_->setCurrentIndex(0);
+    // Its result is not looked at: a camera without the capability shows 0 x 0.
+    ST_VARKEL_RESOLUTION_INFO largest{};
+    VARKEL_GetStreamCapaMaxResolution(CurrentCameraHandle(), &largest);
+    maxResolution_ = QStringLiteral("%1 x %2").arg(largest.width).arg(largest.height);
+    resolution_->setText(maxResolution_);
+    Load();
+}
+
+void CMotionInfoDlg::Load()
+{
+    regionCombo_->clear();
+    regions_.clear();
+    if (!ReportRead(this, VARKEL_GetMotionInfo(CurrentCameraHandle(), &motion_)))
+        return;
+    id_->setText(FieldString(motion_.id));
+    SetEditNumber(samplingInterval_, motion_.samplingInterval);
+    SetEditNumber(startTrigger_, motion_.startTriggerTime);
+    SetEditNumber(endTrigger_, motion_.endTriggerTime);
+    SetEditNumber(minObject_, motion_.minObjectSize);
+    SetEditNumber(maxObject_, motion_.maxObjectSize);
+    SetEditNumber(rowGranularity_, motion_.rowGranularity);
+    SetEditNumber(columnGranularity_, motion_.columnGranularity);
+    SetEditNumber(minHorizontal_, motion_.minHorizontalResolution);
+    SetEditNumber(minVertical_, motion_.minVerticalResolution);
+    SelectComboItemByData(direction_, motion_.directionSensitivity, false);
+
+    const bool known = motion_.regionType == 0 || motion_.regionType == 1;
+    grid_->setEnabled(known);
+    roi_->setEnabled(known);
+    grid_->setChecked(motion_.regionType == 0);
+    roi_->setChecked(motion_.regionType == 1);
+    if (motion_.regionType != 1) {
+        minHorizontal_->setEnabled(false);
+        minVertical_->setEnabled(false);
+    }
+    if (motion_.regionType != 0) {
+        rowGranularity_->setEnabled(false);
+        columnGranularity_->setEnabled(false);
+    }
+    // The largest resolution stays in view after every load.
+    resolution_->setText(maxResolution_);
+
+    const bool usable = motion_.enabled == 0 || motion_.enabled == 1;
+    enable_->setChecked(motion_.enabled == 1);
+    for (QWidget* control : {static_cast<QWidget*>(enable_), static_cast<QWidget*>(regionCombo_),
+                             static_cast<QWidget*>(add_), static_cast<QWidget*>(delete_)})
+        control->setEnabled(usable);
+    if (motion_.enabled != 1)
+        modifyRegion_->setEnabled(usable);
+
+    const int32_t count = VARKEL_GetMotionRegionCount(CurrentCameraHandle());
+    for (int32_t i = 0; i < count; ++i) {
+        ST_VARKEL_MOTION_REGION_INFO region{};
+        if (!ReportRead(this, VARKEL_GetMotionRegionInfo(CurrentCameraHandle(), i, &region)))
+            break;
+        regions_.push_back(region);
+        regionCombo_->addItem(FieldString(region.id));
+    }
+    regionCombo_->setCurrentIndex(regions_.empty() ? -1 : 0);
+    ShowRegion();
+}
+
+int CMotionInfoDlg::CurrentRegion() const
+{
+    return HeldIndex(regionCombo_->currentIndex(), regions_.size());
+}
+
+void CMotionInfoDlg::ShowRegion()
+{
+    const int index = CurrentRegion();
+    if (index < 0)
+        return;
+    const ST_VARKEL_MOTION_REGION_INFO& region = regions_[static_cast<size_t>(index)];
+    ShowCorners(corners_, region.coordinates);
+    ShowFlag(maskEnable_, region.maskEnabled);
+    ShowFlag(regionEnable_, region.enabled);
+    ShowLevel(sensitivity_, region.sensitivityLevel);
+    ShowLevel(threshold_, region.detectionThreshold);
+}
+
+void CMotionInfoDlg::OnModifyMotion()
+{
+    ST_VARKEL_MOTION_INFO motion = motion_;
+    motion.enabled = Taken(motion.enabled, enable_);
+    motion.samplingInterval = Taken(motion.samplingInterval, samplingInterval_);
+    motion.startTriggerTime = Taken(motion.startTriggerTime, startTrigger_);
+    motion.endTriggerTime = Taken(motion.endTriggerTime, endTrigger_);
+    motion.minObjectSize = Taken(motion.minObjectSize, minObject_);
+    motion.maxObjectSize = Taken(motion.maxObjectSize, maxObject_);
+    motion.rowGranularity = Taken(motion.rowGranularity, rowGranularity_);
+    motion.columnGranularity = Taken(motion.columnGranularity, columnGranularity_);
+    motion.minHorizontalResolution = Taken(motion.minHorizontalResolution, minHorizontal_);
+    motion.minVerticalResolution = Taken(motion.minVerticalResolution, minVertical_);
+    if (motion.directionSensitivity != kAbsent16)
+        motion.directionSensitivity = static_cast<uint16_t>(direction_->currentIndex());
+    if (motion.regionType != kAbsent16) {
+        if (roi_->isChecked())
+            motion.regionType = 1;
+        else if (grid_->isChecked())
+            motion.regionType = 0;
+    }
+    ReportChange(this, VARKEL_SetMotionInfo(CurrentCameraHandle(), motion));
+    Load();
+}
+
+void CMotionInfoDlg::TakeRegion(ST_VARKEL_MOTION_REGION_INFO& region) const
+{
+    TakeCorners(region.coordinates, corners_);
+    region.maskEnabled = Taken(region.maskEnabled, maskEnable_);
+    region.enabled = Taken(region.enabled, regionEnable_);
+    region.sensitivityLevel = Taken(region.sensitivityLevel, sensitivity_);
+    region.detectionThreshold = Taken(region.detectionThreshold, threshold_);
+}
+
+void CMotionInfoDlg::OnModifyRegion()
+{
+    const int index = CurrentRegion();
+    if (index < 0)
+        return;
+    ST_VARKEL_MOTION_REGION_INFO region = regions_[static_cast<size_t>(index)];
+    TakeRegion(region);
+    ReportChange(this, VARKEL_SetMotionRegionInfo(CurrentCameraHandle(), region));
+    Load();
+}
+
+void CMotionInfoDlg::OnAddRegion()
+{
+    ST_VARKEL_MOTION_REGION_INFO region{};
+    if (!regions_.empty())
+        region = regions_.front();
+    CopyStringToBuffer(FreeRegionId(regions_), region.id);
+    TakeRegion(region);
+    ReportChange(this, VARKEL_AddMotionRegionInfo(CurrentCameraHandle(), region));
+    Load();
+}
+
+void CMotionInfoDlg::OnDeleteRegion()
+{
+    const int index = CurrentRegion();
+    if (index < 0)
+        return;
+    ReportChange(this, VARKEL_DeleteMotionRegionInfo(CurrentCameraHandle(), index));
+    Load();
+}

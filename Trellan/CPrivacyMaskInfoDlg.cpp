@@ -1,0 +1,151 @@
+#include "CPrivacyMaskInfoDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "CTrellanApp.h"
+#include "DialogHelpers.h"
+
+using namespace varkel::programkit;
+using namespace varkel::trellan;
+
+CPrivacyMaskInfoDlg::CPrivacyMaskInfoDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Privacy Mask  Info"));
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("Video Privacy Mask Region"), this);
+    auto* grid = new QGridLayout(group);
+    maskEnable_ = MakeCheck(group, 1323, QStringLiteral("Enable"));
+    grid->addWidget(maskEnable_, 0, 0);
+    regionCombo_ = MakeCombo(group, 1522, {});
+    AddRow(grid, QStringLiteral("ID"), regionCombo_);
+
+    auto* region = new QGroupBox(QStringLiteral("Region Info"), group);
+    auto* regionGrid = new QGridLayout(region);
+    regionEnable_ = MakeCheck(region, 1324, QStringLiteral("Enable"));
+    regionGrid->addWidget(regionEnable_, 0, 0);
+    auto* coordinates = new QGroupBox(QStringLiteral("Coordinate Info"), region);
+    corners_ = MakeCorners(coordinates, {1334, 1335, 1206, 1065, 1207, 1066, 1208, 1067});
+    regionGrid->addWidget(coordinates, 1, 0);
+    resolution_ = new QLabel(QStringLiteral("* Resolution : 1024 x 768"), region);
+    resolution_->setObjectName(QStringLiteral("1523"));
+    regionGrid->addWidget(resolution_, 2, 0);
+    grid->addWidget(region, grid->rowCount(), 0, 1, 2);
+    layout->addWidget(group);
+
+    auto* buttons = new QHBoxLayout;
+    modify_ = MakeButton(this, 1021, QStringLiteral("Modify"));
+    add_ = MakeButton(this, 1290, QStringLiteral("Add Region"));
+    delete_ = MakeButton(this, 1291, QStringLiteral("Delete Region"));
+    buttons->addWidget(modify_);
+    buttons->addWidget(add_);
+    buttons->addWidget(delete_);
+    layout->addLayout(buttons);
+
+    connect(regionCombo_, &QComboBox::activated, this, &CPrivacyMaskInfoDlg::ShowRegion);
+    connect(modify_, &QPushButton::clicked, this, &CPrivacyMaskInfoDlg::OnModify);
+    connect(add_, &QPushButton::clicked, this, &CPrivacyMaskInfoDlg::OnAddRegion);
+    connect(delete_, &QPushButton::clicked, this, &CPrivacyMaskInfoDlg::OnDeleteRegion);
+
+    Load();
+}
+
+void CPrivacyMaskInfoDlg::Load()
+{
+    regionCombo_->clear();
+    regions_.clear();
+    if (!ReportRead(this, VARKEL_GetPrivacyMaskInfo(CurrentCameraHandle(), &maskEnabled_)))
+        return;
+    add_->setEnabled(true);
+    delete_->setEnabled(true);
+    if (maskEnabled_ == 1) {
+        regionCombo_->setEnabled(true);
+        maskEnable_->setEnabled(true);
+        maskEnable_->setChecked(true);
+    } else {
+        maskEnable_->setChecked(false);
+        const bool off = maskEnabled_ == 0;
+        modify_->setEnabled(off);
+        regionCombo_->setEnabled(off);
+        maskEnable_->setEnabled(off);
+    }
+    const int32_t count = VARKEL_GetPrivacyMaskRegionCount(CurrentCameraHandle());
+    for (int32_t i = 0; i < count; ++i) {
+        ST_VARKEL_PRIVACY_MASK_REGION_INFO region{};
+        if (!ReportRead(this, VARKEL_GetPrivacyMaskRegionInfo(CurrentCameraHandle(), i, &region)))
+            break;
+        regions_.push_back(region);
+        regionCombo_->addItem(FieldString(region.id));
+    }
+    regionCombo_->setCurrentIndex(regions_.empty() ? -1 : 0);
+    ShowRegion();
+}
+
+int CPrivacyMaskInfoDlg::CurrentRegion() const
+{
+    return HeldIndex(regionCombo_->currentIndex(), regions_.size());
+}
+
+void CPrivacyMaskInfoDlg::ShowRegion()
+{
+    const int index = CurrentRegion();
+    if (index < 0)
+        return;
+    const ST_VARKEL_PRIVACY_MASK_REGION_INFO& region = regions_[static_cast<size_t>(index)];
+    ShowCorners(corners_, region.coordinates);
+    resolution_->clear();
+    ShowFlag(regionEnable_, region.enabled);
+}
+
+void CPrivacyMaskInfoDlg::TakeRegion(ST_VARKEL_PRIVACY_MASK_REGION_INFO& region) const
+{
+    TakeCorners(region.coordinates, corners_);
+    if (region.enabled != 0xFFFF)
+        region.enabled = regionEnable_->isChecked() ? 1 : 0;
+}
+
+void CPrivacyMaskInfoDlg::OnModify()
+{
+    int32_t maskEnabled = maskEnabled_;
+    if (maskEnabled_ != 0xFFFF)
+        maskEnabled = maskEnable_->isChecked() ? 1 : 0;
+    const VARKEL_RESULT switchResult = VARKEL_SetPrivacyMaskInfo(CurrentCameraHandle(), maskEnabled);
+    if (switchResult != VARKEL_SUCCESS) {
+        ShowFailure(this, switchResult);
+        return;
+    }
+    const int index = CurrentRegion();
+    if (index < 0)
+        return;
+    ST_VARKEL_PRIVACY_MASK_REGION_INFO region = regions_[static_cast<size_t>(index)];
+    TakeRegion(region);
+    ReportChange(this, VARKEL_SetPrivacyMaskRegionInfo(CurrentCameraHandle(), region));
+    Load();
+}
+
+void CPrivacyMaskInfoDlg::OnAddRegion()
+{
+    ST_VARKEL_PRIVACY_MASK_REGION_INFO region{};
+    if (!regions_.empty())
+        region = regions_.front();
+    CopyStringToBuffer(FreeRegionId(regions_), region.id);
+    TakeRegion(region);
+    ReportChange(this, VARKEL_AddPrivacyMaskRegionInfo(CurrentCameraHandle(), region));
+    Load();
+}
+
+void CPrivacyMaskInfoDlg::OnDeleteRegion()
+{
+    const int index = CurrentRegion();
+    if (index < 0)
+        return;
+    ReportChange(this, VARKEL_DeletePrivacyMaskRegionInfo(CurrentCameraHandle(), index));
+    Load();
+}

@@ -1,0 +1,143 @@
+#include "TrellanControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <limits>
+
+#include "DialogHelpers.h"
+
+namespace varkel::trellan {
+
+namespace {
+
+template <typename Control>
+Control* Named(Control* control, int id)
+{
+    control->setObjectName(QString::number(id));
+    return control;
+}
+
+} // namespace
+
+QLineEdit* MakeEdit(QWidget* parent, int id, bool readOnly)
+{
+    auto* edit = Named(new QLineEdit(parent), id);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items)
+{
+    auto* combo = Named(new QComboBox(parent), id);
+    for (const char* item : items)
+        combo->addItem(QString::fromLatin1(item));
+    return combo;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, int id, const QString& text)
+{
+    return Named(new QCheckBox(text, parent), id);
+}
+
+QRadioButton* MakeRadio(QWidget* parent, int id, const QString& text)
+{
+    auto* radio = Named(new QRadioButton(text, parent), id);
+    // The dialogs check and uncheck the radios of a group one by one.
+    radio->setAutoExclusive(false);
+    return radio;
+}
+
+QPushButton* MakeButton(QWidget* parent, int id, const QString& text)
+{
+    auto* button = Named(new QPushButton(text, parent), id);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QSlider* MakeSlider(QWidget* parent, int id)
+{
+    auto* slider = Named(new QSlider(Qt::Horizontal, parent), id);
+    slider->setRange(0, 100);
+    slider->setTickPosition(QSlider::NoTicks);
+    return slider;
+}
+
+void AddRow(QGridLayout* grid, const QString& label, QWidget* control, QWidget* extra)
+{
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(label, grid->parentWidget()), row, 0);
+    grid->addWidget(control, row, 1);
+    if (extra != nullptr)
+        grid->addWidget(extra, row, 2);
+}
+
+int32_t EditInteger(const QLineEdit* edit)
+{
+    const QString text = edit->text();
+    qsizetype at = 0;
+    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) {
+        negative = text[at] == u'-';
+        ++at;
+    }
+    int64_t value = 0;
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
+        value = value * 10 + (text[at].unicode() - u'0');
+        if (value > kLimit)
+            value = kLimit;
+    }
+    if (negative)
+        return static_cast<int32_t>(-value);
+    return static_cast<int32_t>(value > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                                             : value);
+}
+
+void ShowFlag(QCheckBox* check, uint16_t flag)
+{
+    check->setChecked(flag == 1);
+    check->setEnabled(flag != 0xFFFF);
+}
+
+CornerEdits MakeCorners(QWidget* group, const std::array<int, 8>& ids)
+{
+    auto* grid = new QGridLayout(group);
+    CornerEdits edits{};
+    for (size_t i = 0; i < edits.size(); ++i) {
+        edits[i] = MakeEdit(group, ids[i]);
+        const int row = static_cast<int>(i / 2);
+        const int column = static_cast<int>(i % 2) * 2;
+        grid->addWidget(new QLabel(QStringLiteral("%1 %2").arg(i % 2 == 0 ? u'x' : u'y').arg(row), group), row, column);
+        grid->addWidget(edits[i], row, column + 1);
+    }
+    return edits;
+}
+
+void ShowCorners(const CornerEdits& edits, const ST_VARKEL_REGION_COORDINATE (&corners)[16])
+{
+    for (size_t i = 0; i < 4; ++i) {
+        varkel::programkit::SetEditNumber(edits[2 * i], static_cast<uint32_t>(corners[i].positionX));
+        varkel::programkit::SetEditNumber(edits[2 * i + 1], static_cast<uint32_t>(corners[i].positionY));
+    }
+}
+
+void TakeCorners(ST_VARKEL_REGION_COORDINATE (&corners)[16], const CornerEdits& edits)
+{
+    for (size_t i = 0; i < 4; ++i) {
+        if (!Absent(static_cast<uint32_t>(corners[i].positionX)))
+            corners[i].positionX = EditInteger(edits[2 * i]);
+        if (!Absent(static_cast<uint32_t>(corners[i].positionY)))
+            corners[i].positionY = EditInteger(edits[2 * i + 1]);
+    }
+}
+
+} // namespace varkel::trellan

@@ -1,0 +1,117 @@
+// Small pieces Trellan's settings dialogs share: controls named by their
+// numeric ids (tests and the main window find them so), the class library's
+// reading of a typed number, and the check-box rule for a 16-bit flag.
+#pragma once
+
+#include <cstdint>
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <QLineEdit>
+#include <QString>
+
+#include "ResultTexts.h"
+#include "VarkelCtrl.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QWidget;
+
+namespace varkel::trellan {
+
+// Controls whose objectName is their id as decimal text.
+QLineEdit* MakeEdit(QWidget* parent, int id, bool readOnly = false);
+QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items);
+QCheckBox* MakeCheck(QWidget* parent, int id, const QString& text);
+QRadioButton* MakeRadio(QWidget* parent, int id, const QString& text);
+QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
+QSlider* MakeSlider(QWidget* parent, int id);
+
+// A label and its control on the next row of a grid.
+void AddRow(QGridLayout* grid, const QString& label, QWidget* control, QWidget* extra = nullptr);
+
+// The number an edit holds as the class library reads it for a record:
+// leading blanks and a sign, then the leading digits; no digits give 0, and
+// a number beyond 32 bits is held at the nearest bound.
+int32_t EditInteger(const QLineEdit* edit);
+
+// A 16-bit flag in a check box: 1 checked and enabled, 0xFFFF unchecked and
+// disabled, anything else unchecked and enabled.
+void ShowFlag(QCheckBox* check, uint16_t flag);
+
+// The index when it names one of `count` held records, else -1.
+inline int HeldIndex(int index, size_t count)
+{
+    return index >= 0 && static_cast<size_t>(index) < count ? index : -1;
+}
+
+// True for the marks of a number the camera did not report (65535 or all ones).
+inline bool Absent(uint32_t value) { return value == 0xFFFFFFFFu || value == 65535u; }
+
+// A record's text, up to its zero.
+template <size_t N>
+QString FieldString(const char (&field)[N])
+{
+    const std::string_view text = varkel::programkit::FieldText(field);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// True for a text the camera did not report ("NA").
+template <size_t N>
+bool AbsentText(const char (&field)[N])
+{
+    return varkel::programkit::FieldText(field) == "NA";
+}
+
+// Shows a record's text in an edit, or empties and disables it when absent.
+template <size_t N>
+void ShowText(QLineEdit* edit, const char (&field)[N])
+{
+    const bool absent = AbsentText(field);
+    edit->setText(absent ? QString() : FieldString(field));
+    edit->setEnabled(!absent);
+}
+
+// Writes an edit's text into a record's text field unless the camera did
+// not report the field.
+template <size_t N>
+void TakeText(char (&field)[N], const QLineEdit* edit)
+{
+    if (!AbsentText(field))
+        varkel::programkit::CopyStringToBuffer(edit->text().toStdString(), field);
+}
+
+// The edits x0, y0 .. x3, y3 of a region's first four corners.
+using CornerEdits = std::array<QLineEdit*, 8>;
+
+// The eight edits with these ids, labelled "x 0", "y 0" .. "y 3", in a grid
+// of the group.
+CornerEdits MakeCorners(QWidget* group, const std::array<int, 8>& ids);
+
+// Shows corners 0 to 3 (whatever the region's coordinate count); an absent
+// coordinate empties and greys its edit.
+void ShowCorners(const CornerEdits& edits, const ST_VARKEL_REGION_COORDINATE (&corners)[16]);
+// Takes corners 0 to 3 from the edits, each only where the camera reported it.
+void TakeCorners(ST_VARKEL_REGION_COORDINATE (&corners)[16], const CornerEdits& edits);
+
+// The smallest number from 0 up whose decimal text is no region's id.
+template <typename Region>
+std::string FreeRegionId(const std::vector<Region>& regions)
+{
+    for (size_t n = 0;; ++n) {
+        const std::string id = std::to_string(n);
+        bool taken = false;
+        for (const Region& region : regions)
+            taken = taken || varkel::programkit::FieldText(region.id) == id;
+        if (!taken)
+            return id;
+    }
+}
+
+} // namespace varkel::trellan

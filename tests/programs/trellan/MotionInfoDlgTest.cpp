@@ -1,0 +1,145 @@
+// Trellan's motion dialog against the simulated camera's motion detection:
+// the detector's write, absent fields, the corners of a region and the ids
+// of added regions.
+#include "CMotionInfoDlg.h"
+#include "TrellanSettingsFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+using namespace trellantest;
+
+namespace {
+
+const std::string kMotion = "/PSIA/Custom/MotionDetection";
+const std::string kRegions = kMotion + "/1/regions";
+
+std::string Corner(int x, int y)
+{
+    return "<RegionCoordinates><positionX>" + std::to_string(x) + "</positionX><positionY>" + std::to_string(y) +
+           "</positionY></RegionCoordinates>";
+}
+
+class MotionDialog : public TrellanDialog {
+protected:
+    // A grid detector without object sizes, and regions 0.. with
+    // `counts[i]` corners each.
+    void Serve(std::vector<int> counts)
+    {
+        std::string list;
+        for (size_t i = 0; i < counts.size(); ++i) {
+            const std::string id = std::to_string(i);
+            std::string corners;
+            for (int c = 0; c < counts[i]; ++c)
+                corners += Corner(10 * c, 10 * c + 1);
+            const std::string doc = "<MotionDetectionRegion><id>" + id +
+                                    "</id><enabled>true</enabled><sensitivityLevel>50</sensitivityLevel>"
+                                    "<detectionThreshold>10</detectionThreshold><RegionCoordinatesList>" +
+                                    corners + "</RegionCoordinatesList></MotionDetectionRegion>";
+            list += doc;
+            cam.Store(kRegions + "/" + id, doc);
+        }
+        cam.Store(kRegions, "<MotionDetectionRegionList>" + list + "</MotionDetectionRegionList>");
+        const std::string motion = "<MotionDetection><id>1</id><enabled>false</enabled>"
+                                   "<samplingInterval>5</samplingInterval><startTriggerTime>100</startTriggerTime>"
+                                   "<endTriggerTime>200</endTriggerTime>"
+                                   "<directionSensitivity>up-down</directionSensitivity>"
+                                   "<regionType>grid</regionType><Grid><rowGranularity>8</rowGranularity>"
+                                   "<columnGranularity>6</columnGranularity></Grid>"
+                                   "<MotionDetectionRegionList>" + list + "</MotionDetectionRegionList>"
+                                   "</MotionDetection>";
+        cam.Store(kMotion, "<MotionDetectionList>" + motion + "</MotionDetectionList>");
+        cam.Store(kMotion + "/1", motion);
+    }
+};
+
+} // namespace
+
+TEST_F(MotionDialog, TheDetectorIsShownAndWrittenWithoutItsAbsentFields)
+{
+    Serve({4});
+    CMotionInfoDlg dlg;
+    EXPECT_EQ(TakeBoxes(), QStringList());
+    EXPECT_EQ(Text(&dlg, 1325), "5");
+    EXPECT_EQ(Find<QComboBox>(&dlg, 275)->currentIndex(), 2);
+    EXPECT_FALSE(Enabled(&dlg, 1328)) << "no object size reported";
+    EXPECT_EQ(Text(&dlg, 1328), "");
+    EXPECT_TRUE(Enabled(&dlg, 1066));
+    EXPECT_FALSE(Enabled(&dlg, 1068)) << "grid: no ROI resolution";
+    EXPECT_TRUE(Enabled(&dlg, 1021)) << "detector off: the region buttons work";
+    EXPECT_EQ(Find<QLabel>(&dlg, 1523)->text(), "0 x 0") << "no stream capability served";
+
+    Type(&dlg, 1325, "7");
+    Type(&dlg, 1328, "55");
+    Find<QCheckBox>(&dlg, 1015)->setChecked(true);
+    Choose(&dlg, 275, 3);
+    cam.ClearRequests();
+    Press(&dlg, 1020);
+    EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
+    const auto writes = Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].method + " " + writes[0].target, "PUT " + kMotion + "/1");
+    for (const char* element : {"<enabled>true</enabled>", "<samplingInterval>7</samplingInterval>",
+                                "<directionSensitivity>down-up</directionSensitivity>",
+                                "<rowGranularity>8</rowGranularity>"})
+        EXPECT_TRUE(Holds(writes[0].body, element)) << element << "\n" << writes[0].body;
+    EXPECT_FALSE(Holds(writes[0].body, "ObjectSize")) << writes[0].body;
+    EXPECT_EQ(Find<QLabel>(&dlg, 1523)->text(), "0 x 0");
+}
+
+TEST_F(MotionDialog, ARegionOfSixCornersShowsAndWritesFourAndAddTakesId2)
+{
+    Serve({6, 4});
+    CMotionInfoDlg dlg;
+    ASSERT_EQ(Find<QComboBox>(&dlg, 1515)->count(), 2);
+    EXPECT_EQ(Text(&dlg, 1521), "30");
+    EXPECT_EQ(Text(&dlg, 1072), "31");
+    EXPECT_EQ(Text(&dlg, 1070), "50");
+    Type(&dlg, 1516, "5");
+    Type(&dlg, 1330, "20");
+    cam.ClearRequests();
+    Press(&dlg, 1021);
+    EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
+    auto writes = Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].method + " " + writes[0].target, "PUT " + kRegions + "/0");
+    EXPECT_TRUE(Holds(writes[0].body, Corner(5, 1) + Corner(10, 11) + Corner(20, 21) + Corner(30, 31) +
+                                          Corner(40, 41) + Corner(50, 51)))
+        << writes[0].body;
+    EXPECT_TRUE(Holds(writes[0].body, "<detectionThreshold>20</detectionThreshold>")) << writes[0].body;
+
+    cam.ClearRequests();
+    Press(&dlg, 1290);
+    EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
+    writes = Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_TRUE(Holds(writes[0].body, "<id>2</id>")) << writes[0].body;
+    EXPECT_TRUE(Holds(writes[0].body, Corner(50, 51))) << "region 0's six corners\n" << writes[0].body;
+}
+
+TEST_F(MotionDialog, DeleteNamesTheSelectedRegionByItsPlace)
+{
+    Serve({4, 4});
+    CMotionInfoDlg dlg;
+    Choose(&dlg, 1515, 1);
+    cam.ClearRequests();
+    Press(&dlg, 1291);
+    EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
+    const auto writes = Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].method + " " + writes[0].target, "DELETE " + kRegions + "/1");
+}
+
+TEST_F(MotionDialog, WithoutRegionsAddSendsRegionZeroWithoutCorners)
+{
+    Serve({});
+    CMotionInfoDlg dlg;
+    EXPECT_EQ(Find<QComboBox>(&dlg, 1515)->count(), 0);
+    cam.ClearRequests();
+    Press(&dlg, 1290);
+    const auto writes = Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].target, kRegions + "/0");
+    EXPECT_TRUE(Holds(writes[0].body, "<id>0</id>")) << writes[0].body;
+    EXPECT_FALSE(Holds(writes[0].body, "<RegionCoordinates>")) << writes[0].body;
+}
