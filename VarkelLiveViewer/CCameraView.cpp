@@ -2,6 +2,7 @@
 
 #include "CDeviceInfoDlg.h"
 #include "CFeatureInfoDlg.h"
+#include "CStreamInfoDlg.h"
 #include "CameraWebPage.h"
 #include "ViewerCommands.h"
 #include "ViewerImages.h"
@@ -112,7 +113,6 @@ void CCameraView::OnDialogCommand(int command)
 
 void CCameraView::OnCameraDialog(int command, CCameraItem* camera, uint32_t channelId)
 {
-    (void)channelId;
     switch (command) {
     case kCmdDeviceInfo: {
         CDeviceInfoDlg dialog(camera, window());
@@ -122,6 +122,13 @@ void CCameraView::OnCameraDialog(int command, CCameraItem* camera, uint32_t chan
     case kCmdFeature: {
         CFeatureInfoDlg dialog(camera, window());
         dialog.exec();
+        break;
+    }
+    case kCmdStream: {
+        CStreamInfoDlg dialog(camera, channelId, window());
+        // The channel list shows codecs and sizes: read it again after a write.
+        if (dialog.exec() == QDialog::Accepted)
+            QMetaObject::invokeMethod(Action(kCmdRefreshChannelList), &QAction::trigger, Qt::QueuedConnection);
         break;
     }
     default:

@@ -90,18 +90,10 @@ void CDeviceInfoDlg::OnOK()
         return;
     }
     const QByteArray bytes = name.toUtf8();
-    VARKEL_RESULT result = VARKEL_FAILED_UPDATE_CAMERA;
-    {
-        WaitCursor wait;
-        CCameraConnection& connection = camera_->Connection();
-        if (connection.Open() != 0)
-            result = VARKEL_SetDeviceName(connection.CameraHandle(), bytes.constData(),
-                                          static_cast<int32_t>(bytes.size()));
-    }
-    if (result == VARKEL_SUCCESS)
-        accept();
-    else
-        ShowMessage(this, QStringLiteral("Could not modify device name"));
+    EndOrReport(this, CameraCall(camera_, [&](void* handle) {
+                    return VARKEL_SetDeviceName(handle, bytes.constData(), static_cast<int32_t>(bytes.size()));
+                }),
+                QStringLiteral("Could not modify device name"));
 }
 
 } // namespace viewer

@@ -246,52 +246,42 @@ void CFeatureInfoDlg::OnOK()
     beginTime_ = beginEdit_->text();
     endTime_ = endEdit_->text();
 
-    VARKEL_RESULT result = VARKEL_FAILED_UPDATE_CAMERA;
-    {
-        ST_VARKEL_FEATURE_INFO copy = feature_;
-        auto level = [this](uint32_t& field, int which) {
-            if (Present(field))
-                field = static_cast<uint32_t>(levels_[which]);
-        };
-        copy.gainLevel = static_cast<uint32_t>(levels_[kGain]);
-        level(copy.brightnessLevel, kBrightness);
-        level(copy.contrastLevel, kContrast);
-        level(copy.sharpnessLevel, kSharpness);
-        level(copy.saturationLevel, kSaturation);
-        level(copy.hueLevel, kHue);
-        level(copy.gammaCorrectionLevel, kGamma);
-        level(copy.whiteBalanceLevel, kWhiteBalance);
-        if (Present(copy.gammaCorrectionEnabled))
-            copy.gammaCorrectionEnabled = gammaEnable_->isChecked() ? 1 : 0;
-        auto choice = [](uint32_t& field, const QComboBox* combo) {
-            if (Present(field) && combo->currentIndex() >= 0)
-                field = static_cast<uint32_t>(SelectedValue(combo, 0));
-        };
-        choice(copy.powerLineFrequencyMode, powerLine_);
-        choice(copy.whiteBalanceMode, whiteBalanceMode_);
-        choice(copy.exposureMode, exposureMode_);
-        choice(copy.dayNightFilterType, dayNight_);
-        if (Present(copy.exposureTarget)) {
-            copy.exposureTarget = static_cast<uint32_t>(exposure_[0]);
-            copy.exposureAutoMin = static_cast<uint32_t>(exposure_[1]);
-            copy.exposureAutoMax = static_cast<uint32_t>(exposure_[2]);
-        }
-        if (Present(copy.switchScheduleEnabled))
-            copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
-        if (!IsNA(feature_.beginTime))
-            CopyStringToBuffer(beginTime_.toUtf8().toStdString(), copy.beginTime);
-        if (!IsNA(feature_.endTime))
-            CopyStringToBuffer(endTime_.toUtf8().toStdString(), copy.endTime);
-
-        WaitCursor wait;
-        CCameraConnection& connection = camera_->Connection();
-        if (connection.Open() != 0)
-            result = VARKEL_SetFeatureInfo(connection.CameraHandle(), copy);
+    ST_VARKEL_FEATURE_INFO copy = feature_;
+    auto level = [this](uint32_t& field, int which) {
+        if (Present(field))
+            field = static_cast<uint32_t>(levels_[which]);
+    };
+    copy.gainLevel = static_cast<uint32_t>(levels_[kGain]);
+    level(copy.brightnessLevel, kBrightness);
+    level(copy.contrastLevel, kContrast);
+    level(copy.sharpnessLevel, kSharpness);
+    level(copy.saturationLevel, kSaturation);
+    level(copy.hueLevel, kHue);
+    level(copy.gammaCorrectionLevel, kGamma);
+    level(copy.whiteBalanceLevel, kWhiteBalance);
+    if (Present(copy.gammaCorrectionEnabled))
+        copy.gammaCorrectionEnabled = gammaEnable_->isChecked() ? 1 : 0;
+    auto choice = [](uint32_t& field, const QComboBox* combo) {
+        if (Present(field) && combo->currentIndex() >= 0)
+            field = static_cast<uint32_t>(SelectedValue(combo, 0));
+    };
+    choice(copy.powerLineFrequencyMode, powerLine_);
+    choice(copy.whiteBalanceMode, whiteBalanceMode_);
+    choice(copy.exposureMode, exposureMode_);
+    choice(copy.dayNightFilterType, dayNight_);
+    if (Present(copy.exposureTarget)) {
+        copy.exposureTarget = static_cast<uint32_t>(exposure_[0]);
+        copy.exposureAutoMin = static_cast<uint32_t>(exposure_[1]);
+        copy.exposureAutoMax = static_cast<uint32_t>(exposure_[2]);
     }
-    if (result == VARKEL_SUCCESS)
-        accept();
-    else
-        ShowMessage(this, QStringLiteral("Could not modify feature info"));
+    if (Present(copy.switchScheduleEnabled))
+        copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
+    if (!IsNA(feature_.beginTime))
+        CopyStringToBuffer(beginTime_.toUtf8().toStdString(), copy.beginTime);
+    if (!IsNA(feature_.endTime))
+        CopyStringToBuffer(endTime_.toUtf8().toStdString(), copy.endTime);
+    EndOrReport(this, CameraCall(camera_, [&](void* handle) { return VARKEL_SetFeatureInfo(handle, copy); }),
+                QStringLiteral("Could not modify feature info"));
 }
 
 } // namespace viewer

@@ -1,5 +1,7 @@
 #include "DialogControls.h"
 
+#include "DialogHelpers.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -12,6 +14,14 @@
 #include <vector>
 
 namespace viewer {
+
+uint32_t LeadingNumber(std::string_view text)
+{
+    uint32_t n = 0;
+    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        n = n * 10 + static_cast<uint32_t>(text[i] - '0');
+    return n;
+}
 
 QLineEdit* NewDigitEdit(QWidget* parent, int id)
 {
@@ -28,6 +38,14 @@ QLineEdit* NewAddressEdit(QWidget* parent, int id)
     edit->setValidator(new QRegularExpressionValidator(address, edit));
     edit->setMaxLength(15);
     return edit;
+}
+
+void EndOrReport(QDialog* dialog, VARKEL_RESULT result, const QString& failure)
+{
+    if (result == VARKEL_SUCCESS)
+        dialog->accept();
+    else
+        varkel::programkit::ShowMessage(dialog, failure);
 }
 
 QBoxLayout* NewModifyCancelRow(QDialog* dialog, QPushButton** modify)

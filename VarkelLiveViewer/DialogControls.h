@@ -2,10 +2,16 @@
 // drop-down lists whose entries carry record values.
 #pragma once
 
+#include "CCameraItem.h"
+#include "VarkelCtrl.h"
+
+#include <QApplication>
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 class QBoxLayout;
@@ -25,6 +31,28 @@ Widget* Named(Widget* widget, int id)
     widget->setObjectName(QString::number(id));
     return widget;
 }
+
+// The number of an id text: decimal digits up to the first other character
+// (0 without any).
+uint32_t LeadingNumber(std::string_view text);
+
+// Opens the camera's connection and, when it opens, makes one camera call
+// with its handle; a connection that does not open counts as a failed call
+// (VARKEL_FAILED_UPDATE_CAMERA). The wait cursor is shown meanwhile.
+template <typename Call>
+VARKEL_RESULT CameraCall(CCameraItem* camera, Call&& call)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CCameraConnection& connection = camera->Connection();
+    const VARKEL_RESULT result =
+        connection.Open() != 0 ? call(connection.CameraHandle()) : VARKEL_RESULT(VARKEL_FAILED_UPDATE_CAMERA);
+    QApplication::restoreOverrideCursor();
+    return result;
+}
+
+// After a dialog's write: accepted for 0, else `failure` in the program's
+// message box and the dialog stays open.
+void EndOrReport(QDialog* dialog, VARKEL_RESULT result, const QString& failure);
 
 // An edit that takes digits only.
 QLineEdit* NewDigitEdit(QWidget* parent, int id);

@@ -2,20 +2,27 @@
 // canned documents: what each shows, and the exact requests its writes send.
 #include "CCameraItem.h"
 #include "CDeviceInfoDlg.h"
+#include "CCameraView.h"
 #include "CFeatureInfoDlg.h"
+#include "CStreamInfoDlg.h"
 #include "DialogHelpers.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "ProgramTestMain.h"
+#include "ViewerCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTimer>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,6 +119,82 @@ void ServeVideoInput(LoopbackCamera& camera, const std::string& channel)
     camera.Sim().Store(kVideoInputs, Doc("VideoInputChannelList", channel.substr(body)));
 }
 
+const std::string kChannels = "/PSIA/Streaming/channels";
+const std::string kResolutions = "/cgi-bin/httpapi/streaming.cgi?svc=resolutions&action=gets";
+
+// A channel's capabilities with this list of maximum frame rates.
+std::string Capabilities(const std::string& frameRates)
+{
+    std::ifstream in(VARKEL_CAPABILITIES_DOCUMENT);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string doc = text.str();
+    const std::vector<std::pair<std::string, std::string>> options = {
+        {"Protocol", "RTSP"}, {"RTPTransportType", "RTP/UDP"}, {"VideoInputChID", "1"},
+        {"VideoCodecType", "H.264,MJPEG"}, {"VideoScanType", "progressive"}, {"VideoQualityType", "vbr"},
+        {"MaxFrameRate", frameRates}, {"Rotation", "0"}, {"SnapImageType", "JPEG"}, {"AudioInputChID", "1"},
+        {"AudioCompressType", "G.711ulaw"}, {"AudioBitRate", "64"}, {"AudioSampleRate", "8"},
+        {"AudioResolution", "16"}};
+    for (const auto& [name, value] : options) {
+        const std::string marker = "@" + name + "@";
+        if (const size_t at = doc.find(marker); at != std::string::npos)
+            doc.replace(at, marker.size(), value);
+    }
+    return doc;
+}
+
+void Replace(LoopbackCamera& camera, const std::string& path, const std::string& from, const std::string& to)
+{
+    std::string doc = camera.Sim().Stored(path).value_or(std::string());
+    if (const size_t at = doc.find(from); at != std::string::npos)
+        doc.replace(at, from.size(), to);
+    camera.Sim().Store(path, doc);
+}
+
+// Channels 0 (1920x1080 H.264, no capabilities) and 1 (640x480 MJPEG at
+// 30 frames a second, offering 15 and 30), and two supported resolutions.
+void ServeStreams(LoopbackCamera& camera)
+{
+    camera.ServeChannels({{"0", 1920, 1080, "H.264"}, {"1", 640, 480, "MJPEG"}});
+    Replace(camera, kChannels + "/1", "<maxFrameRate>2500", "<maxFrameRate>3000");
+    Replace(camera, kChannels, "<videoCodecType>MJPEG</videoCodecType><videoScanType>progressive</videoScanType>"
+                               "<videoResolutionWidth>640</videoResolutionWidth><videoResolutionHeight>480"
+                               "</videoResolutionHeight><videoQualityControlType>vbr</videoQualityControlType>"
+                               "<fixedQuality>60</fixedQuality><vbrUpperCap>8192</vbrUpperCap><vbrLowerCap>512"
+                               "</vbrLowerCap><maxFrameRate>2500",
+            "<videoCodecType>MJPEG</videoCodecType><videoScanType>progressive</videoScanType>"
+            "<videoResolutionWidth>640</videoResolutionWidth><videoResolutionHeight>480"
+            "</videoResolutionHeight><videoQualityControlType>vbr</videoQualityControlType>"
+            "<fixedQuality>60</fixedQuality><vbrUpperCap>8192</vbrUpperCap><vbrLowerCap>512"
+            "</vbrLowerCap><maxFrameRate>3000");
+    camera.Sim().Store(kChannels + "/1/capabilities", Capabilities("1500,3000"));
+    camera.Sim().Route("GET", kResolutions, varkel::test::Reply::Text("0;1920x1080\n1;640x480\n"));
+}
+
+QStringList Texts(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out.append(combo->itemText(i));
+    return out;
+}
+
+// Clicks a button of the modal dialog of this class once it is shown.
+template <typename Dialog>
+void ClickInModal(int id)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, id] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            Click(dialog, id);
+        }
+    });
+    timer->start();
+}
+
 } // namespace
 
 class CameraDialogsTest : public QObject {
@@ -139,6 +222,10 @@ private slots:
     void featureDialog_data();
     void featureDialog();
     void featureModifyAfterAFailedReadSendsNothing();
+    void streamDialogSelectsThePresetAndWritesTheChoice();
+    void streamDialogWithAnUnknownPresetWritesNothing();
+    void streamDialogKeepsTheRateWithoutAListAndResendsAfterAFailure();
+    void streamDialogAcceptedRefreshesTheChannels();
 };
 
 #define SERVED_OR_SKIP(camera)                                                       \
@@ -354,6 +441,112 @@ void CameraDialogsTest::featureModifyAfterAFailedReadSendsNothing()
     QCOMPARE(ok.Text(), QStringLiteral("Could not modify feature info"));
     QVERIFY(Writes(*camera).empty());
     QVERIFY(dialog.isVisible());
+}
+
+void CameraDialogsTest::streamDialogSelectsThePresetAndWritesTheChoice()
+{
+    SERVED_OR_SKIP(camera);
+    ServeStreams(*camera);
+    auto item = ItemOf(camera->address());
+    CStreamInfoDlg dialog(item.get(), 1);
+    auto* streams = Control<QComboBox>(&dialog, 1011);
+    auto* codecs = Control<QComboBox>(&dialog, 1012);
+    auto* resolutions = Control<QComboBox>(&dialog, 1013);
+    auto* rates = Control<QComboBox>(&dialog, 1014);
+    QCOMPARE(Texts(streams), (QStringList{"Channel 0", "Channel 1"}));
+    QCOMPARE(streams->currentIndex(), 1);
+    QCOMPARE(Texts(codecs), (QStringList{"MPEG4", "MJPEG", "H.264"}));
+    QCOMPARE(codecs->currentText(), QStringLiteral("MJPEG"));
+    QCOMPARE(Texts(resolutions), (QStringList{"1920 x 1080", "640 x 480"}));
+    QCOMPARE(resolutions->currentText(), QStringLiteral("640 x 480"));
+    QCOMPARE(Texts(rates), (QStringList{"15.00", "30.00"}));
+    QCOMPARE(rates->currentText(), QStringLiteral("30.00"));
+
+    codecs->setCurrentIndex(2);
+    resolutions->setCurrentIndex(0);
+    rates->setCurrentIndex(0);
+    camera->Sim().ClearRequests();
+    Click(&dialog, 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const auto writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(writes[0].target, kChannels + "/1");
+    QCOMPARE(Element(writes[0].body, "videoCodecType"), std::optional<std::string>("H.264"));
+    QCOMPARE(Element(writes[0].body, "videoResolutionWidth"), std::optional<std::string>("1920"));
+    QCOMPARE(Element(writes[0].body, "videoResolutionHeight"), std::optional<std::string>("1080"));
+    QCOMPARE(Element(writes[0].body, "maxFrameRate"), std::optional<std::string>("1500"));
+}
+
+void CameraDialogsTest::streamDialogWithAnUnknownPresetWritesNothing()
+{
+    SERVED_OR_SKIP(camera);
+    ServeStreams(*camera);
+    auto item = ItemOf(camera->address());
+    CStreamInfoDlg dialog(item.get(), 7);
+    dialog.show();
+    for (int id : {1011, 1012, 1013, 1014})
+        QCOMPARE(Control<QComboBox>(&dialog, id)->currentIndex(), -1);
+    QCOMPARE(Control<QComboBox>(&dialog, 1014)->count(), 0);
+    camera->Sim().ClearRequests();
+    MessageBoxAnswerer ok(QMessageBox::Ok);
+    Click(&dialog, 1);
+    QVERIFY(ok.Answered());
+    QCOMPARE(ok.Text(), QStringLiteral("Could not modify stream info"));
+    QVERIFY(Writes(*camera).empty());
+    QVERIFY(dialog.isVisible());
+}
+
+void CameraDialogsTest::streamDialogKeepsTheRateWithoutAListAndResendsAfterAFailure()
+{
+    SERVED_OR_SKIP(camera);
+    ServeStreams(*camera);
+    auto item = ItemOf(camera->address());
+    CStreamInfoDlg dialog(item.get(), 0);
+    dialog.show();
+    QCOMPARE(Control<QComboBox>(&dialog, 1014)->count(), 0);   // channel 0 offers no rates
+    Control<QComboBox>(&dialog, 1012)->setCurrentIndex(1);     // MJPEG
+    camera->Sim().ClearRequests();
+    camera->Sim().SetPutStatus(4);
+    {
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        Click(&dialog, 1);
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), QStringLiteral("Could not modify stream info"));
+    }
+    QVERIFY(dialog.isVisible());
+    // Another channel and back: the entry still holds the choice that failed.
+    Control<QComboBox>(&dialog, 1011)->setCurrentIndex(1);
+    Control<QComboBox>(&dialog, 1011)->setCurrentIndex(0);
+    QCOMPARE(Control<QComboBox>(&dialog, 1012)->currentText(), QStringLiteral("MJPEG"));
+    camera->Sim().SetPutStatus(1);
+    Click(&dialog, 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const auto writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(2));
+    QCOMPARE(writes[0].target, kChannels + "/0");
+    QCOMPARE(writes[1].body, writes[0].body);
+    QCOMPARE(Element(writes[1].body, "videoCodecType"), std::optional<std::string>("MJPEG"));
+    QCOMPARE(Element(writes[1].body, "maxFrameRate"), std::optional<std::string>("2500"));
+}
+
+void CameraDialogsTest::streamDialogAcceptedRefreshesTheChannels()
+{
+    SERVED_OR_SKIP(camera);
+    ServeStreams(*camera);
+    auto item = ItemOf(camera->address());
+    CCameraView view;
+    QSignalSpy refresh(view.Action(kCmdRefreshChannelList), &QAction::triggered);
+
+    ClickInModal<CStreamInfoDlg>(2);
+    emit view.cameraDialogRequested(kCmdStream, item.get(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(refresh.count(), 0);   // cancelled
+
+    ClickInModal<CStreamInfoDlg>(1);
+    emit view.cameraDialogRequested(kCmdStream, item.get(), 1);
+    QCOMPARE(refresh.count(), 0);   // posted, not yet run
+    QVERIFY(refresh.wait(5000));
+    QCOMPARE(refresh.count(), 1);
 }
 
 VARKEL_PROGRAM_TEST_MAIN(CameraDialogsTest)
