@@ -3,6 +3,7 @@
 #include "CDeviceInfoDlg.h"
 #include "CFeatureInfoDlg.h"
 #include "CStreamInfoDlg.h"
+#include "CTriggerInfoDlg.h"
 #include "CameraWebPage.h"
 #include "ViewerCommands.h"
 #include "ViewerImages.h"
@@ -129,6 +130,11 @@ void CCameraView::OnCameraDialog(int command, CCameraItem* camera, uint32_t chan
         // The channel list shows codecs and sizes: read it again after a write.
         if (dialog.exec() == QDialog::Accepted)
             QMetaObject::invokeMethod(Action(kCmdRefreshChannelList), &QAction::trigger, Qt::QueuedConnection);
+        break;
+    }
+    case kCmdTrigger: {
+        CTriggerInfoDlg dialog(camera, window());
+        dialog.exec();
         break;
     }
     default:

@@ -3,7 +3,6 @@
 #include "CCameraItem.h"
 #include "DialogControls.h"
 #include "DialogHelpers.h"
-#include "ResultTexts.h"
 #include "WaitCursor.h"
 
 #include <QGridLayout>
@@ -12,26 +11,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace viewer {
 
-using varkel::programkit::FieldText;
 using varkel::programkit::ShowMessage;
 
 namespace {
 
 constexpr int kNameLength = 99;
 
-QString Text(std::string_view field)
-{
-    return QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
-}
-
 } // namespace
 
-CDeviceInfoDlg::CDeviceInfoDlg(CCameraItem* camera, QWidget* parent) : QDialog(parent), camera_(camera)
+CDeviceInfoDlg::CDeviceInfoDlg(CCameraItem* camera, QWidget* parent) : CCameraDialog(camera, parent)
 {
     setWindowTitle(QStringLiteral("Device Info."));
     setSizeGripEnabled(true);
@@ -66,20 +58,13 @@ bool CDeviceInfoDlg::OnInitDialog()
     CCameraConnection& connection = camera_->Connection();
     if (connection.Open() == 0 || VARKEL_GetDeviceInfo(connection.CameraHandle(), &device_) != VARKEL_SUCCESS)
         return false;
-    const std::string_view texts[] = {FieldText(device_.deviceName),   FieldText(device_.deviceID),
-                                      FieldText(device_.model),        FieldText(device_.serialNumber),
-                                      FieldText(device_.macAddress),   FieldText(device_.firmwareVersion)};
+    const QString texts[] = {FieldString(device_.deviceName),   FieldString(device_.deviceID),
+                             FieldString(device_.model),        FieldString(device_.serialNumber),
+                             FieldString(device_.macAddress),   FieldString(device_.firmwareVersion)};
     for (size_t i = 0; i < edits_.size(); ++i)
-        edits_[i]->setText(Text(texts[i]));
+        edits_[i]->setText(texts[i]);
     edits_[0]->setMaxLength(kNameLength);
     return true;
-}
-
-void CDeviceInfoDlg::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!loaded_)
-        QTimer::singleShot(0, this, &QDialog::reject);
 }
 
 void CDeviceInfoDlg::OnOK()

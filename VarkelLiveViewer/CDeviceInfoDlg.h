@@ -3,7 +3,7 @@
 
 #include "VarkelCtrl.h"
 
-#include <QDialog>
+#include "CCameraDialog.h"
 
 #include <array>
 
@@ -11,29 +11,18 @@ class QLineEdit;
 
 namespace viewer {
 
-class CCameraItem;
-
-class CDeviceInfoDlg : public QDialog {
+class CDeviceInfoDlg : public CCameraDialog {
     Q_OBJECT
 public:
     CDeviceInfoDlg(CCameraItem* camera, QWidget* parent = nullptr);
-
-    // False when the camera could not be read: the dialog then closes as
-    // soon as it is shown, without a message.
-    bool Loaded() const { return loaded_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool OnInitDialog();
     void OnOK();
 
-    CCameraItem* camera_;
     ST_VARKEL_DEVICE_INFO device_{};
     // Name, id, model, serial number, MAC address, firmware version.
     std::array<QLineEdit*, 6> edits_{};
-    bool loaded_ = false;
 };
 
 } // namespace viewer

@@ -27,16 +27,9 @@ using varkel::programkit::ShowMessage;
 
 namespace {
 
-constexpr uint32_t kAbsent = 65535;
-
-bool Present(uint32_t field) { return field != kAbsent; }
+bool Present(uint32_t field) { return field != kNotReported; }
 
 bool IsNA(const char (&field)[20]) { return FieldText(field) == "NA"; }
-
-QString Text(std::string_view field)
-{
-    return QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
-}
 
 } // namespace
 
@@ -194,11 +187,11 @@ void CFeatureInfoDlg::OnInitDialog()
     if (IsNA(feature_.beginTime))
         beginEdit_->setEnabled(false);
     else
-        beginTime_ = Text(FieldText(feature_.beginTime));
+        beginTime_ = FieldString(feature_.beginTime);
     if (IsNA(feature_.endTime))
         endEdit_->setEnabled(false);
     else
-        endTime_ = Text(FieldText(feature_.endTime));
+        endTime_ = FieldString(feature_.endTime);
 
     PutValues();
     sliders_[kGamma]->setEnabled(gammaEnable_->isChecked());

@@ -56,9 +56,7 @@ void CStreamInfoDlg::OnInitDialog()
         ST_VARKEL_STREAM_INFO stream{};
         if (connection.Open() == 0 || VARKEL_GetStreamInfo(handle, id, &stream) != VARKEL_SUCCESS)
             continue;
-        const std::string_view name = FieldText(stream.channelName);
-        streams_->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                          QVariant::fromValue(stream));
+        streams_->addItem(FieldString(stream.channelName), QVariant::fromValue(stream));
     }
     streams_->setCurrentIndex(-1);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CCameraItem.h"
+#include "ResultTexts.h"
 #include "VarkelCtrl.h"
 
 #include <QApplication>
@@ -32,20 +33,31 @@ Widget* Named(Widget* widget, int id)
     return widget;
 }
 
+// A camera record's mark of a field it did not report.
+constexpr uint32_t kNotReported = 65535;
+
+// A record's text field (UTF-8, up to its zero, never past the field).
+template <size_t N>
+QString FieldString(const char (&field)[N])
+{
+    const std::string_view text = varkel::programkit::FieldText(field);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // The number of an id text: decimal digits up to the first other character
 // (0 without any).
 uint32_t LeadingNumber(std::string_view text);
 
 // Opens the camera's connection and, when it opens, makes one camera call
-// with its handle; a connection that does not open counts as a failed call
-// (VARKEL_FAILED_UPDATE_CAMERA). The wait cursor is shown meanwhile.
+// with its handle and returns its result; a connection that does not open
+// gives `failed` without a call (a failed write, or a count of 0). The wait
+// cursor is shown meanwhile.
 template <typename Call>
-VARKEL_RESULT CameraCall(CCameraItem* camera, Call&& call)
+int32_t CameraCall(CCameraItem* camera, Call&& call, int32_t failed = VARKEL_FAILED_UPDATE_CAMERA)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CCameraConnection& connection = camera->Connection();
-    const VARKEL_RESULT result =
-        connection.Open() != 0 ? call(connection.CameraHandle()) : VARKEL_RESULT(VARKEL_FAILED_UPDATE_CAMERA);
+    const int32_t result = connection.Open() != 0 ? call(connection.CameraHandle()) : failed;
     QApplication::restoreOverrideCursor();
     return result;
 }

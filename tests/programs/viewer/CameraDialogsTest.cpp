@@ -5,6 +5,7 @@
 #include "CCameraView.h"
 #include "CFeatureInfoDlg.h"
 #include "CStreamInfoDlg.h"
+#include "CTriggerInfoDlg.h"
 #include "DialogHelpers.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
@@ -13,12 +14,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <fstream>
 #include <memory>
@@ -74,13 +77,29 @@ std::string Doc(const std::string& root, const std::string& inner)
            " version=\"1.0\" xmlns=\"urn:psialliance-org\">\n" + inner + "</" + root + ">\n";
 }
 
+using LineList = std::vector<std::pair<std::string, std::string>>;
+
+// The document lines, named by their element; `replace` swaps whole lines
+// ("" drops the line).
+std::string Lines(LineList lines, const LineList& replace)
+{
+    std::string inner;
+    for (auto& [name, line] : lines) {
+        for (const auto& [which, instead] : replace)
+            if (which == name)
+                line = instead;
+        if (!line.empty())
+            inner += line + "\n";
+    }
+    return inner;
+}
+
 const std::string kVideoInputs = "/PSIA/System/Video/inputs/channels";
 
-// One video input channel; `replace` swaps whole lines of the usual one
-// ("" drops the line).
-std::string VideoInput(const std::vector<std::pair<std::string, std::string>>& replace = {})
+// One video input channel, its usual lines swapped as Lines() does.
+std::string VideoInput(const LineList& replace = {})
 {
-    std::vector<std::pair<std::string, std::string>> lines = {
+    const LineList lines = {
         {"id", "<id>1</id>"},
         {"inputPort", "<inputPort>sensor0</inputPort>"},
         {"powerLineFrequencyMode", "<powerLineFrequencyMode>50hz</powerLineFrequencyMode>"},
@@ -101,14 +120,7 @@ std::string VideoInput(const std::vector<std::pair<std::string, std::string>>& r
                            "<switchScheduleEnabled>true</switchScheduleEnabled><beginTime>06:30:00</beginTime>"
                            "<endTime>19:15:00</endTime></DayNightFilter>"},
     };
-    std::string inner;
-    for (auto& [name, line] : lines) {
-        for (const auto& [which, instead] : replace)
-            if (which == name)
-                line = instead;
-        if (!line.empty())
-            inner += line + "\n";
-    }
+    const std::string inner = Lines(lines, replace);
     return Doc("VideoInputChannel", inner);
 }
 
@@ -195,6 +207,64 @@ void ClickInModal(int id)
     timer->start();
 }
 
+const std::string kTrigger = "/PSIA/Custom/Trigger";
+
+// The trigger settings, their usual lines swapped as Lines() does.
+std::string TriggerDoc(const LineList& replace = {})
+{
+    const LineList lines = {
+        {"ipAddress", "<ipAddress>192.168.100.200</ipAddress>"},
+        {"portNo", "<portNo>9000</portNo>"},
+        {"triggerOnOff", "<triggerOnOff>on</triggerOnOff>"},
+        {"triggerDelay", "<triggerDelay>20</triggerDelay>"},
+        {"triggerPolarity", "<triggerPolarity>low</triggerPolarity>"},
+        {"triggerSource", "<triggerSource>hardware</triggerSource>"},
+        {"triggerMode", "<triggerMode>0</triggerMode>"},
+        {"triggerParameter", "<triggerParameter>1</triggerParameter>"},
+        {"triggerNoiseFilter", "<triggerNoiseFilter>3</triggerNoiseFilter>"},
+        {"capturedFileSaving", "<capturedFileSaving>sdStorageWithCyclic</capturedFileSaving>"},
+        {"periodicInterval", "<periodicInterval>1000</periodicInterval>"},
+        {"triggerImageFormat", "<triggerImageFormat>jpg</triggerImageFormat>"},
+        {"triggerGainShutterTableOnOff", "<triggerGainShutterTableOnOff>on</triggerGainShutterTableOnOff>"},
+    };
+    const std::string inner = Lines(lines, replace);
+    return Doc("Trigger", inner);
+}
+
+std::string TableDoc(const std::string& id, int gain, int shutter)
+{
+    return Doc("TriggerGainShutterTable", "<id>" + id + "</id>\n<increment>1</increment>\n<gain>" +
+                                              std::to_string(gain) + "</gain>\n<shutter>" + std::to_string(shutter) +
+                                              "</shutter>\n");
+}
+
+// Tables with these ids and gains (shutter 1000 each).
+void ServeTables(LoopbackCamera& camera, const std::vector<std::pair<std::string, int>>& tables)
+{
+    std::string list;
+    for (const auto& [id, gain] : tables) {
+        list += "<TriggerGainShutterTable><id>" + id + "</id></TriggerGainShutterTable>\n";
+        camera.Sim().Store(kTrigger + "/tables/" + id, TableDoc(id, gain, 1000));
+    }
+    camera.Sim().Store(kTrigger + "/tables", Doc("TriggerGainShutterTableList", list));
+}
+
+QStringList Column(const QTreeWidget* list, int column)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out.append(list->topLevelItem(i)->text(column));
+    return out;
+}
+
+void ClickHeader(QTreeWidget* list, int column)
+{
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                             header->height() / 2));
+}
+
 } // namespace
 
 class CameraDialogsTest : public QObject {
@@ -226,6 +296,12 @@ private slots:
     void streamDialogWithAnUnknownPresetWritesNothing();
     void streamDialogKeepsTheRateWithoutAListAndResendsAfterAFailure();
     void streamDialogAcceptedRefreshesTheChannels();
+    void triggerDialogWritesOnlyWhatTheCameraReported();
+    void triggerDialogPromptsAndSendsNothing_data();
+    void triggerDialogPromptsAndSendsNothing();
+    void triggerTablesAreListedAddedModifiedAndDeleted();
+    void triggerSoftwareEventReportsItsOutcome();
+    void triggerDialogOfAnUnreadableCameraClosesSilently();
 };
 
 #define SERVED_OR_SKIP(camera)                                                       \
@@ -547,6 +623,198 @@ void CameraDialogsTest::streamDialogAcceptedRefreshesTheChannels()
     QCOMPARE(refresh.count(), 0);   // posted, not yet run
     QVERIFY(refresh.wait(5000));
     QCOMPARE(refresh.count(), 1);
+}
+
+void CameraDialogsTest::triggerDialogWritesOnlyWhatTheCameraReported()
+{
+    SERVED_OR_SKIP(camera);
+    camera->Sim().Store(kTrigger, TriggerDoc({{"triggerNoiseFilter", ""},
+                                              {"triggerDelay", "<triggerDelay>65535</triggerDelay>"}}));
+    auto item = ItemOf(camera->address());
+    CTriggerInfoDlg dialog(item.get());
+    QVERIFY(dialog.Loaded());
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Trigger Info."));
+    QVERIFY(!Control<QLineEdit>(&dialog, 1045)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(&dialog, 1046)->isEnabled());
+    QVERIFY(Control<QLineEdit>(&dialog, 1044)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(&dialog, 1044)->text(), QStringLiteral("1"));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1043)->text(), QStringLiteral("1000"));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1048)->text(), QStringLiteral("192.168.100.200"));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1049)->text(), QStringLiteral("9000"));
+    QCOMPARE(Control<QComboBox>(&dialog, 1039)->currentText(), QStringLiteral("hardware"));
+    QCOMPARE(Control<QComboBox>(&dialog, 1041)->currentText(), QStringLiteral("SD Storage with Cyclic"));
+    QCOMPARE(Control<QComboBox>(&dialog, 1040)->currentText(), QStringLiteral("jpg"));
+    QCOMPARE(Control<QComboBox>(&dialog, 1042)->currentText(), QStringLiteral("low"));
+
+    Control<QLineEdit>(&dialog, 1044)->setText(QStringLiteral("2"));
+    Control<QLineEdit>(&dialog, 1045)->setText(QStringLiteral("500"));   // disabled: never sent
+    Control<QLineEdit>(&dialog, 1048)->setText(QStringLiteral("10.0.0.9"));
+    Control<QComboBox>(&dialog, 1039)->setCurrentIndex(2);
+    camera->Sim().ClearRequests();
+    Click(&dialog, 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const auto writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(writes[0].target, kTrigger);
+    const std::string& body = writes[0].body;
+    QCOMPARE(Element(body, "triggerParameter"), std::optional<std::string>("2"));
+    QCOMPARE(Element(body, "triggerNoiseFilter"), std::nullopt);
+    QCOMPARE(Element(body, "triggerSource"), std::optional<std::string>("periodic"));
+    QCOMPARE(Element(body, "ipAddress"), std::optional<std::string>("10.0.0.9"));
+    QCOMPARE(Element(body, "portNo"), std::optional<std::string>("9000"));
+    // Sent back as read; whether the camera takes it as a delay is the library's question.
+    QCOMPARE(Element(body, "triggerDelay"), std::optional<std::string>("65535"));
+}
+
+void CameraDialogsTest::triggerDialogPromptsAndSendsNothing_data()
+{
+    QTest::addColumn<int>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("interval 0") << 1043 << "0" << 1 << "Enter an integer between 1 and 1200.";
+    QTest::newRow("empty interval") << 1043 << "" << 1 << "Enter an integer.";
+    QTest::newRow("delay 4001") << 1046 << "4001" << 1 << "Enter an integer between 0 and 4000.";
+    QTest::newRow("port above 65535") << 1049 << "65536" << 1 << "Enter an integer between 0 and 65535.";
+    QTest::newRow("gain 101 on add") << 1053 << "101" << 1056 << "Enter an integer between 0 and 100.";
+}
+
+void CameraDialogsTest::triggerDialogPromptsAndSendsNothing()
+{
+    QFETCH(int, control);
+    QFETCH(QString, typed);
+    QFETCH(int, button);
+    QFETCH(QString, prompt);
+    SERVED_OR_SKIP(camera);
+    camera->Sim().Store(kTrigger, TriggerDoc());
+    auto item = ItemOf(camera->address());
+    CTriggerInfoDlg dialog(item.get());
+    dialog.show();
+    Control<QLineEdit>(&dialog, control)->setText(typed);
+    camera->Sim().ClearRequests();
+    MessageBoxAnswerer ok(QMessageBox::Ok);
+    Click(&dialog, button);
+    QVERIFY(ok.Answered());
+    QCOMPARE(ok.Text(), prompt);
+    QVERIFY(Writes(*camera).empty());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.focusWidget(), Control<QWidget>(&dialog, control));
+}
+
+void CameraDialogsTest::triggerTablesAreListedAddedModifiedAndDeleted()
+{
+    SERVED_OR_SKIP(camera);
+    camera->Sim().Store(kTrigger, TriggerDoc());
+    ServeTables(*camera, {{"0", 100}, {"1", 20}, {"3", 5}});
+    auto item = ItemOf(camera->address());
+    auto none = std::make_unique<MessageBoxAnswerer>(QMessageBox::Ok);
+    CTriggerInfoDlg dialog(item.get());
+    dialog.show();
+    auto* list = Control<QTreeWidget>(&dialog, 1051);
+    // Ids are looked up by position: table 3 is beyond the count of 3.
+    QCOMPARE(Column(list, 0), (QStringList{"0", "1"}));
+    QCoreApplication::processEvents();
+    QVERIFY(!none->Answered());
+    none.reset();
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().first()->text(0), QStringLiteral("0"));
+    QVERIFY(!Control<QLineEdit>(&dialog, 1052)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(&dialog, 1053)->text(), QStringLiteral("100"));
+
+    // The header sorts by text: "100" before "20", and back.
+    ClickHeader(list, 1);
+    QCOMPARE(Column(list, 1), (QStringList{"100", "20"}));
+    list->topLevelItem(0)->setText(1, QStringLiteral("9"));
+    list->topLevelItem(1)->setText(1, QStringLiteral("10"));
+    ClickHeader(list, 1);
+    ClickHeader(list, 1);
+    QCOMPARE(Column(list, 1), (QStringList{"10", "9"}));
+
+    // Modify the selected table.
+    list->setCurrentItem(list->findItems(QStringLiteral("1"), Qt::MatchExactly, 0).first());
+    Control<QLineEdit>(&dialog, 1053)->setText(QStringLiteral("30"));
+    camera->Sim().ClearRequests();
+    Click(&dialog, 1056);
+    auto writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(writes[0].target, kTrigger + "/tables/1");
+    QCOMPARE(Element(writes[0].body, "gain"), std::optional<std::string>("30"));
+    QCOMPARE(list->currentItem()->text(1), QStringLiteral("30"));
+
+    // With no row selected the id is free to type; a taken id is refused.
+    list->clearSelection();
+    QVERIFY(Control<QLineEdit>(&dialog, 1052)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(&dialog, 1053)->text(), QStringLiteral("0"));
+    Control<QLineEdit>(&dialog, 1052)->setText(QStringLiteral("1"));
+    camera->Sim().ClearRequests();
+    {
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        Click(&dialog, 1056);
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), QStringLiteral("Duplicated trigger param id"));
+    }
+    QVERIFY(Writes(*camera).empty());
+
+    Control<QLineEdit>(&dialog, 1052)->setText(QStringLiteral("2"));
+    Control<QLineEdit>(&dialog, 1053)->setText(QStringLiteral("40"));
+    Control<QLineEdit>(&dialog, 1054)->setText(QStringLiteral("500"));
+    Click(&dialog, 1056);
+    writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(writes[0].target, kTrigger + "/tables/2");
+    QCOMPARE(Element(writes[0].body, "gain"), std::optional<std::string>("40"));
+    QCOMPARE(Element(writes[0].body, "shutter"), std::optional<std::string>("500"));
+    QCOMPARE(Column(list, 0).size(), 3);
+    QCOMPARE(list->selectedItems().first()->text(0), QStringLiteral("2"));
+    QVERIFY(!Control<QLineEdit>(&dialog, 1052)->isEnabled());
+
+    // Delete the selected table.
+    camera->Sim().ClearRequests();
+    Click(&dialog, 1057);
+    writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(writes[0].method, std::string("DELETE"));
+    QCOMPARE(writes[0].target, kTrigger + "/tables/2");
+    QCOMPARE(Column(list, 0).size(), 2);
+    QVERIFY(!Column(list, 0).contains(QStringLiteral("2")));
+}
+
+void CameraDialogsTest::triggerSoftwareEventReportsItsOutcome()
+{
+    SERVED_OR_SKIP(camera);
+    camera->Sim().Store(kTrigger, TriggerDoc());
+    auto item = ItemOf(camera->address());
+    CTriggerInfoDlg dialog(item.get());
+    dialog.show();
+    camera->Sim().ClearRequests();
+    {
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        Click(&dialog, 1050);
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), QStringLiteral("Success trigger software event"));
+        QCOMPARE(ok.Caption(), QStringLiteral("Trigger Info."));
+    }
+    const auto writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(writes[0].target, kTrigger + "/softwareTrigger");
+    camera->Sim().SetPutStatus(4);
+    MessageBoxAnswerer ok(QMessageBox::Ok);
+    Click(&dialog, 1050);
+    QVERIFY(ok.Answered());
+    QCOMPARE(ok.Text(), QStringLiteral("Could not set trigger software event"));
+    QCOMPARE(ok.Caption(), varkel::programkit::ProgramCaption());
+}
+
+void CameraDialogsTest::triggerDialogOfAnUnreadableCameraClosesSilently()
+{
+    SERVED_OR_SKIP(camera);   // no trigger settings on it
+    auto item = ItemOf(camera->address());
+    CTriggerInfoDlg dialog(item.get());
+    QVERIFY(!dialog.Loaded());
+    MessageBoxAnswerer none(QMessageBox::Ok);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(!none.Answered());
 }
 
 VARKEL_PROGRAM_TEST_MAIN(CameraDialogsTest)
