@@ -3,6 +3,7 @@
 #include "CDeviceInfoDlg.h"
 #include "CFeatureInfoDlg.h"
 #include "CStreamInfoDlg.h"
+#include "CStrobeInfoDlg.h"
 #include "CTriggerInfoDlg.h"
 #include "CameraWebPage.h"
 #include "ViewerCommands.h"
@@ -134,6 +135,11 @@ void CCameraView::OnCameraDialog(int command, CCameraItem* camera, uint32_t chan
     }
     case kCmdTrigger: {
         CTriggerInfoDlg dialog(camera, window());
+        dialog.exec();
+        break;
+    }
+    case kCmdStrobe: {
+        CStrobeInfoDlg dialog(camera, window());
         dialog.exec();
         break;
     }

@@ -61,22 +61,16 @@ CTriggerInfoDlg::CTriggerInfoDlg(CCameraItem* camera, QWidget* parent) : CCamera
     delayEdit_ = NewDigitEdit(this, 1046);
 
     auto* settings = new QGridLayout;
-    auto row = [&](int at, const char* label, QWidget* control, const char* unit = nullptr) {
-        settings->addWidget(new QLabel(QString::fromLatin1(label), this), at, 0);
-        settings->addWidget(control, at, 1);
-        if (unit != nullptr)
-            settings->addWidget(new QLabel(QString::fromLatin1(unit), this), at, 2);
-    };
-    row(0, "Trigger On/Off", onOff_);
-    row(1, "Source", source_);
-    row(2, "Capture file format", imageFormat_);
-    row(3, "Capture file saving", fileSaving_);
-    row(4, "Periodic interval (1 ~ 1200)", intervalEdit_, "seconds");
-    row(5, "Delay (0 ~ 4000 us)", delayEdit_);
-    row(6, "Polarity", polarity_);
-    row(7, "Noise filter (0 ~ 1023)", noiseFilterEdit_, "/ us");
-    row(8, "Parameter (0 ~ 3)", parameterEdit_);
-    row(9, "GainShutterTable On/Off\n( Off : Disable parameter list )", tableOnOff_);
+    AddGridRow(settings, 0, "Trigger On/Off", onOff_);
+    AddGridRow(settings, 1, "Source", source_);
+    AddGridRow(settings, 2, "Capture file format", imageFormat_);
+    AddGridRow(settings, 3, "Capture file saving", fileSaving_);
+    AddGridRow(settings, 4, "Periodic interval (1 ~ 1200)", intervalEdit_, "seconds");
+    AddGridRow(settings, 5, "Delay (0 ~ 4000 us)", delayEdit_);
+    AddGridRow(settings, 6, "Polarity", polarity_);
+    AddGridRow(settings, 7, "Noise filter (0 ~ 1023)", noiseFilterEdit_, "/ us");
+    AddGridRow(settings, 8, "Parameter (0 ~ 3)", parameterEdit_);
+    AddGridRow(settings, 9, "GainShutterTable On/Off\n( Off : Disable parameter list )", tableOnOff_);
 
     auto* tables = new QGroupBox(QStringLiteral("Trigger Parameter Info."), this);
     params_ = Named(new CTriggerParamListCtrl(tables), 1051);

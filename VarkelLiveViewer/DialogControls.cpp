@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,6 +61,15 @@ QBoxLayout* NewModifyCancelRow(QDialog* dialog, QPushButton** modify)
     row->addWidget(*modify);
     row->addWidget(cancel);
     return row;
+}
+
+void AddGridRow(QGridLayout* grid, int row, const char* label, QWidget* control, const char* unit)
+{
+    QWidget* owner = grid->parentWidget();
+    grid->addWidget(new QLabel(QString::fromLatin1(label), owner), row, 0);
+    grid->addWidget(control, row, 1);
+    if (unit != nullptr)
+        grid->addWidget(new QLabel(QString::fromLatin1(unit), owner), row, 2);
 }
 
 QComboBox* NewValueCombo(QWidget* parent, int id)

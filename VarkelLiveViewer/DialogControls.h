@@ -18,6 +18,7 @@
 class QBoxLayout;
 class QComboBox;
 class QDialog;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -74,6 +75,9 @@ QLineEdit* NewAddressEdit(QWidget* parent, int id);
 // The row of the default button "Modify" (1) and "Cancel" (2, rejects the
 // dialog), kept at the right; `modify` receives the first.
 QBoxLayout* NewModifyCancelRow(QDialog* dialog, QPushButton** modify);
+
+// A row of a settings grid: the label, the control and, when given, its unit.
+void AddGridRow(QGridLayout* grid, int row, const char* label, QWidget* control, const char* unit = nullptr);
 
 using ComboEntries = std::initializer_list<std::pair<const char*, int>>;
 // A drop-down list with no selection; entries in the given order, or sorted

@@ -5,6 +5,7 @@
 #include "CCameraView.h"
 #include "CFeatureInfoDlg.h"
 #include "CStreamInfoDlg.h"
+#include "CStrobeInfoDlg.h"
 #include "CTriggerInfoDlg.h"
 #include "DialogHelpers.h"
 #include "LoopbackCamera.h"
@@ -191,16 +192,19 @@ QStringList Texts(const QComboBox* combo)
     return out;
 }
 
-// Clicks a button of the modal dialog of this class once it is shown.
+// Clicks a button of the modal dialog of this class once it is shown,
+// noting its title.
 template <typename Dialog>
-void ClickInModal(int id)
+void ClickInModal(int id, QString* title = nullptr)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, id] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, id, title] {
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
             timer->deleteLater();
             timer->stop();
+            if (title != nullptr)
+                *title = dialog->windowTitle();
             Click(dialog, id);
         }
     });
@@ -265,6 +269,31 @@ void ClickHeader(QTreeWidget* list, int column)
                              header->height() / 2));
 }
 
+const std::string kStrobes = "/PSIA/Custom/Strobe/ports";
+
+// Strobe ports 0 (duration 0), 1 (40) and 2 (500, its on/off left out).
+void ServeStrobes(LoopbackCamera& camera)
+{
+    const std::vector<std::pair<std::string, int>> ports = {{"0", 0}, {"1", 40}, {"2", 500}};
+    std::string list;
+    for (const auto& [id, duration] : ports) {
+        list += "<StrobePort><id>" + id + "</id></StrobePort>\n";
+        const LineList lines = {
+            {"id", "<id>" + id + "</id>"},
+            {"strobeOnOff", "<strobeOnOff>on</strobeOnOff>"},
+            {"strobePolarity", id == "2" ? "<strobePolarity>high</strobePolarity>" : "<strobePolarity>low</strobePolarity>"},
+            {"strobeMode", "<strobeMode>triggerAndLiveMode</strobeMode>"},
+            {"strobeDelayMin", "<strobeDelayMin>0</strobeDelayMin>"},
+            {"strobeDelayMax", "<strobeDelayMax>10000</strobeDelayMax>"},
+            {"strobeDelay", "<strobeDelay>15" + id + "</strobeDelay>"},
+            {"strobeDuration", "<strobeDuration>" + std::to_string(duration) + "</strobeDuration>"},
+        };
+        camera.Sim().Store(kStrobes + "/" + id,
+                           Doc("StrobePort", Lines(lines, id == "2" ? LineList{{"strobeOnOff", ""}} : LineList{})));
+    }
+    camera.Sim().Store(kStrobes, Doc("StrobePortList", list));
+}
+
 } // namespace
 
 class CameraDialogsTest : public QObject {
@@ -302,6 +331,9 @@ private slots:
     void triggerTablesAreListedAddedModifiedAndDeleted();
     void triggerSoftwareEventReportsItsOutcome();
     void triggerDialogOfAnUnreadableCameraClosesSilently();
+    void strobeDialogKeepsWhatAPortCannotShow();
+    void eachCommandOpensItsDialog();
+    void strobeDialogPromptsAndReportsAFailedWrite();
 };
 
 #define SERVED_OR_SKIP(camera)                                                       \
@@ -815,6 +847,105 @@ void CameraDialogsTest::triggerDialogOfAnUnreadableCameraClosesSilently()
     MessageBoxAnswerer none(QMessageBox::Ok);
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     QVERIFY(!none.Answered());
+}
+
+void CameraDialogsTest::strobeDialogKeepsWhatAPortCannotShow()
+{
+    SERVED_OR_SKIP(camera);
+    ServeStrobes(*camera);
+    auto item = ItemOf(camera->address());
+    CStrobeInfoDlg dialog(item.get());
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Custom Strobe Info."));
+    auto* strobes = Control<QComboBox>(&dialog, 1037);
+    auto* onOff = Control<QComboBox>(&dialog, 1038);
+    auto* delay = Control<QLineEdit>(&dialog, 1043);
+    auto* duration = Control<QLineEdit>(&dialog, 1044);
+    QCOMPARE(Texts(strobes), (QStringList{"0", "1", "2"}));
+    QCOMPARE(strobes->currentIndex(), 0);
+    QCOMPARE(onOff->currentText(), QStringLiteral("On"));
+    QCOMPARE(Control<QComboBox>(&dialog, 1039)->currentText(), QStringLiteral("Low"));
+    QCOMPARE(Control<QComboBox>(&dialog, 1040)->currentText(), QStringLiteral("TriggerAndLiveMode"));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1042)->text(), QStringLiteral("10000"));
+    QCOMPARE(delay->text(), QStringLiteral("150"));
+    QCOMPARE(duration->text(), QStringLiteral("1"));   // 0 is no duration
+
+    // Another port discards the typing; its duration in range is taken.
+    delay->setText(QStringLiteral("999"));
+    strobes->setCurrentIndex(1);
+    QCOMPARE(delay->text(), QStringLiteral("151"));
+    QCOMPARE(duration->text(), QStringLiteral("40"));
+
+    // Port 2: a duration above 200 keeps 40; no on/off keeps "On", and that is sent.
+    onOff->setCurrentIndex(1);
+    strobes->setCurrentIndex(2);
+    QCOMPARE(duration->text(), QStringLiteral("40"));
+    QCOMPARE(onOff->currentText(), QStringLiteral("On"));
+    QCOMPARE(Control<QComboBox>(&dialog, 1039)->currentText(), QStringLiteral("High"));
+    camera->Sim().ClearRequests();
+    Click(&dialog, 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const auto writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(writes[0].target, kStrobes + "/2");
+    QCOMPARE(Element(writes[0].body, "strobeOnOff"), std::optional<std::string>("on"));
+    QCOMPARE(Element(writes[0].body, "strobePolarity"), std::optional<std::string>("high"));
+    QCOMPARE(Element(writes[0].body, "strobeDuration"), std::optional<std::string>("40"));
+    QCOMPARE(Element(writes[0].body, "strobeDelay"), std::optional<std::string>("152"));
+}
+
+void CameraDialogsTest::strobeDialogPromptsAndReportsAFailedWrite()
+{
+    SERVED_OR_SKIP(camera);
+    ServeStrobes(*camera);
+    auto item = ItemOf(camera->address());
+    CStrobeInfoDlg dialog(item.get());
+    dialog.show();
+    camera->Sim().ClearRequests();
+    {
+        Control<QLineEdit>(&dialog, 1044)->setText(QStringLiteral("201"));
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        Click(&dialog, 1);
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), QStringLiteral("Enter an integer between 1 and 200."));
+        QCOMPARE(dialog.focusWidget(), Control<QWidget>(&dialog, 1044));
+        QVERIFY(Writes(*camera).empty());
+    }
+    {
+        Control<QLineEdit>(&dialog, 1044)->setText(QStringLiteral("200"));
+        camera->Sim().SetPutStatus(4);
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        Click(&dialog, 1);
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), QStringLiteral("Could not modify strobe info"));
+        QCOMPARE(ok.Caption(), varkel::programkit::ProgramCaption());
+        QCOMPARE(Writes(*camera).size(), size_t(1));
+        QVERIFY(dialog.isVisible());
+    }
+    // The port holds the values tried: showing it again shows them.
+    Control<QComboBox>(&dialog, 1037)->setCurrentIndex(1);
+    Control<QComboBox>(&dialog, 1037)->setCurrentIndex(0);
+    QCOMPARE(Control<QLineEdit>(&dialog, 1044)->text(), QStringLiteral("200"));
+}
+
+void CameraDialogsTest::eachCommandOpensItsDialog()
+{
+    SERVED_OR_SKIP(camera);
+    ServeVideoInput(*camera, VideoInput());
+    ServeStreams(*camera);
+    camera->Sim().Store(kTrigger, TriggerDoc());
+    ServeStrobes(*camera);
+    auto item = ItemOf(camera->address());
+    CCameraView view;
+    const std::vector<std::pair<int, QString>> commands = {
+        {kCmdDeviceInfo, "Device Info."}, {kCmdFeature, "Feature Info."}, {kCmdStream, "Stream Info."},
+        {kCmdTrigger, "Trigger Info."},   {kCmdStrobe, "Custom Strobe Info."}};
+    for (const auto& [command, title] : commands) {
+        QString shown;
+        ClickInModal<QDialog>(2, &shown);
+        emit view.cameraDialogRequested(command, item.get(), 0);
+        QCOMPARE(shown, title);
+    }
 }
 
 VARKEL_PROGRAM_TEST_MAIN(CameraDialogsTest)
