@@ -330,6 +330,7 @@ private slots:
     void triggerDialogPromptsAndSendsNothing();
     void triggerTablesAreListedAddedModifiedAndDeleted();
     void triggerSoftwareEventReportsItsOutcome();
+    void triggerWritesTheCameraRefusesAreReported();
     void triggerDialogOfAnUnreadableCameraClosesSilently();
     void strobeDialogKeepsWhatAPortCannotShow();
     void eachCommandOpensItsDialog();
@@ -836,6 +837,38 @@ void CameraDialogsTest::triggerSoftwareEventReportsItsOutcome()
     QVERIFY(ok.Answered());
     QCOMPARE(ok.Text(), QStringLiteral("Could not set trigger software event"));
     QCOMPARE(ok.Caption(), varkel::programkit::ProgramCaption());
+}
+
+void CameraDialogsTest::triggerWritesTheCameraRefusesAreReported()
+{
+    SERVED_OR_SKIP(camera);
+    camera->Sim().Store(kTrigger, TriggerDoc());
+    ServeTables(*camera, {{"0", 10}});
+    auto item = ItemOf(camera->address());
+    CTriggerInfoDlg dialog(item.get());
+    dialog.show();
+    auto* list = Control<QTreeWidget>(&dialog, 1051);
+    camera->Sim().SetPutStatus(4);
+    camera->Sim().Route("DELETE", kTrigger + "/tables/0", varkel::test::Reply::Text("busy\n", 503));
+    // Modify, modify a table, delete it, then add one with no row selected.
+    const std::vector<std::pair<int, QString>> steps = {{1, "Could not modify trigger info"},
+                                                        {1056, "Could not add/modify trigger param"},
+                                                        {1057, "Could not delete trigger param"},
+                                                        {-1056, "Could not add/modify trigger param"}};
+    for (const auto& [button, text] : steps) {
+        if (button < 0) {
+            list->clearSelection();
+            Control<QLineEdit>(&dialog, 1052)->setText(QStringLiteral("4"));
+        }
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        Click(&dialog, button < 0 ? -button : button);
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), text);
+        QVERIFY(dialog.isVisible());
+    }
+    QCOMPARE(Column(list, 0), QStringList{"0"});
+    QCOMPARE(Column(list, 1), QStringList{"10"});
+    QCOMPARE(Writes(*camera).size(), size_t(4));
 }
 
 void CameraDialogsTest::triggerDialogOfAnUnreadableCameraClosesSilently()
