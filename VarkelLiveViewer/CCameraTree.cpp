@@ -1,5 +1,6 @@
 #include "CCameraTree.h"
 
+#include "DialogControls.h"
 #include "VarkelCtrl.h"
 #include "ViewerImages.h"
 
@@ -44,15 +45,6 @@ namespace {
 uint32_t AddressKey(const std::string& address)
 {
     return ntohl(::inet_addr(address.c_str()));
-}
-
-// The number of an id text: decimal digits up to the first other character.
-uint32_t LeadingNumber(const char* text)
-{
-    uint32_t n = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        n = n * 10 + static_cast<uint32_t>(*text - '0');
-    return n;
 }
 
 const char* CodecWord(uint16_t codec)
@@ -208,7 +200,7 @@ void CCameraTree::AddChannels(CCameraConnection& connection, QTreeWidgetItem* ro
                                   .arg(info.videoResolutionWidth)
                                   .arg(info.videoResolutionHeight)
                                   .arg(QLatin1String(CodecWord(info.videoCodecType)));
-        const uint32_t number = LeadingNumber(id.c_str());
+        const uint32_t number = LeadingNumber(id);
         std::array<char, kUrlBufferSize> url{};
         if (VARKEL_GetStreamingURL(handle, static_cast<int32_t>(number), url.data()) != VARKEL_SUCCESS)
             continue;

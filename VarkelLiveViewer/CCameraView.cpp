@@ -1,5 +1,10 @@
 #include "CCameraView.h"
 
+#include "CDeviceInfoDlg.h"
+#include "CFeatureInfoDlg.h"
+#include "CStreamInfoDlg.h"
+#include "CStrobeInfoDlg.h"
+#include "CTriggerInfoDlg.h"
 #include "CameraWebPage.h"
 #include "ViewerCommands.h"
 #include "ViewerImages.h"
@@ -41,6 +46,7 @@ CCameraView::CCameraView(QWidget* parent) : QDockWidget(QStringLiteral("Camera l
     for (int command : {kCmdDeviceInfo, kCmdFeature, kCmdStream, kCmdTrigger, kCmdStrobe, kCmdMotion, kCmdPrivacyMask})
         connect(Action(command), &QAction::triggered, this, [this, command] { OnDialogCommand(command); });
     connect(tree_, &CCameraTree::contextMenuWanted, this, &CCameraView::ShowContextMenu);
+    connect(this, &CCameraView::cameraDialogRequested, this, &CCameraView::OnCameraDialog);
 }
 
 QAction* CCameraView::AddAction(int command, const QString& text)
@@ -105,6 +111,41 @@ void CCameraView::OnDialogCommand(int command)
     uint32_t channelId = 0;
     if (CCameraItem* camera = tree_->GetSelectedCameraItem(&channelId))
         emit cameraDialogRequested(command, camera, channelId);
+}
+
+void CCameraView::OnCameraDialog(int command, CCameraItem* camera, uint32_t channelId)
+{
+    switch (command) {
+    case kCmdDeviceInfo: {
+        CDeviceInfoDlg dialog(camera, window());
+        dialog.exec();
+        break;
+    }
+    case kCmdFeature: {
+        CFeatureInfoDlg dialog(camera, window());
+        dialog.exec();
+        break;
+    }
+    case kCmdStream: {
+        CStreamInfoDlg dialog(camera, channelId, window());
+        // The channel list shows codecs and sizes: read it again after a write.
+        if (dialog.exec() == QDialog::Accepted)
+            QMetaObject::invokeMethod(Action(kCmdRefreshChannelList), &QAction::trigger, Qt::QueuedConnection);
+        break;
+    }
+    case kCmdTrigger: {
+        CTriggerInfoDlg dialog(camera, window());
+        dialog.exec();
+        break;
+    }
+    case kCmdStrobe: {
+        CStrobeInfoDlg dialog(camera, window());
+        dialog.exec();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void CCameraView::OnWebViewer()

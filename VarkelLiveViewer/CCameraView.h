@@ -44,6 +44,8 @@ private:
     QAction* AddAction(int command, const QString& text);
     void ShowContextMenu(QPoint viewportPos, bool fromKeyboard);
     void OnDialogCommand(int command);
+    // Runs the settings dialog of a command for the camera, modal.
+    void OnCameraDialog(int command, viewer::CCameraItem* camera, uint32_t channelId);
     void OnWebViewer();
 
     CCameraTree* tree_;
