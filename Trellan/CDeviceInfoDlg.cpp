@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "CTrellanApp.h"
-#include "CWaitCursor.h"
+#include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "SettingsFields.h"
 
@@ -56,7 +56,7 @@ void CDeviceInfoDlg::OnInitDialog()
 {
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_GetDeviceInfo(CurrentCameraHandle(), &info_);
     }
     if (!ReportRead(this, result)) {
@@ -77,7 +77,7 @@ void CDeviceInfoDlg::OnModify()
     const auto length = static_cast<int32_t>(FieldText(info_.deviceName).size());
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_SetDeviceName(CurrentCameraHandle(), info_.deviceName, length);
     }
     if (result != 0)

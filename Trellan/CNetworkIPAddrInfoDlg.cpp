@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
-#include "CWaitCursor.h"
+#include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "SettingsFields.h"
 
@@ -132,13 +132,13 @@ void CNetworkIPAddrInfoDlg::OnInterfaceChanged()
         return;
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_GetNetworkIPAddrInfo(CurrentCameraHandle(), selection, &address_);
     }
     if (!ReportRead(this, result))
         return;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_GetNetworkDiscoveryInfo(CurrentCameraHandle(), selection, &discovery_);
     }
     if (!ReportRead(this, result))
@@ -190,7 +190,7 @@ void CNetworkIPAddrInfoDlg::OnModifyAddress()
         address.bitMask = static_cast<uint32_t>(LeadingNumber(bitMask_->text()));
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_SetNetworkIPAddrInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address);
     }
     ReportChange(this, result);
@@ -210,7 +210,7 @@ void CNetworkIPAddrInfoDlg::OnModifyDiscovery()
     TakeEdit(discovery.ipv6Address, multicastV6Address_);
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_SetNetworkDiscoveryInfo(CurrentCameraHandle(), interfaces_->currentIndex(), discovery);
     }
     ReportChange(this, result);

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
-#include "CWaitCursor.h"
+#include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "SettingsFields.h"
 
@@ -146,7 +146,7 @@ void CNetworkIPFilterInfoDlg::LoadFilter()
     int32_t setting = 0;
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_GetNetworkIPFilterInfo(CurrentCameraHandle(), selection, &setting);
     }
     if (!ReportRead(this, result))
@@ -160,7 +160,7 @@ void CNetworkIPFilterInfoDlg::LoadFilter()
 
     VARKEL_RESULT failure = 0;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         const int32_t count = VARKEL_GetNetworkIPFilterAddressCount(CurrentCameraHandle(), selection);
         for (int32_t i = 0; i < count; ++i) {
             ST_VARKEL_IP_FILTER_ADDRESS_INFO address{};
@@ -210,7 +210,7 @@ void CNetworkIPFilterInfoDlg::OnModifyFilter()
     const auto setting = static_cast<int32_t>((static_cast<uint32_t>(filter.permissionType) << 16) | filter.enabled);
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_SetNetworkIPFilterInfo(CurrentCameraHandle(), interfaces_->currentIndex(), setting);
     }
     ReportChange(this, result);
@@ -246,7 +246,7 @@ void CNetworkIPFilterInfoDlg::OnModifyAddress()
     TakeAddressEdits(address);
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_SetNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address);
     }
     ReportChange(this, result);
@@ -258,7 +258,7 @@ void CNetworkIPFilterInfoDlg::OnAddAddress()
     TakeAddressEdits(address);
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_AddNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address);
     }
     ReportChange(this, result);
@@ -272,7 +272,7 @@ void CNetworkIPFilterInfoDlg::OnDeleteAddress()
         return;
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_DeleteNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), row);
     }
     ReportChange(this, result);

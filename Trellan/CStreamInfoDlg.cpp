@@ -156,7 +156,7 @@ CStreamInfoDlg::CStreamInfoDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Stream Info"));
     BuildControls();
 
-    WaitCursor wait;
+    varkel::programs::WaitCursor wait;
     ReadImageSize();
     ReadIFrameIntervals();
     ReadResolutions();
@@ -522,7 +522,7 @@ void CStreamInfoDlg::ShowSelectedRow()
         return;
     const ST_VARKEL_STREAM_INFO s = streams_[row];
     {
-        WaitCursor wait;
+        varkel::programs::WaitCursor wait;
         LoadCapabilities(row);
     }
 
@@ -798,7 +798,7 @@ void CStreamInfoDlg::OnModify()
     if (!dx.Ok())
         return;
 
-    ReportChange(this, UnderWaitCursor([&] { return VARKEL_SetStreamInfo(CurrentCameraHandle(), s); }));
+    ReportChange(this, varkel::programs::UnderWaitCursor([&] { return VARKEL_SetStreamInfo(CurrentCameraHandle(), s); }));
 }
 
 void CStreamInfoDlg::OnImageSizeChange()

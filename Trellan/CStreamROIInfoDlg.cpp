@@ -82,7 +82,7 @@ void CStreamROIInfoDlg::Refresh()
 {
     list_ = {};
     const bool read =
-        UnderWaitCursor([&] { return VARKEL_GetStreamROI(CurrentCameraHandle(), &list_) == VARKEL_SUCCESS; });
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetStreamROI(CurrentCameraHandle(), &list_) == VARKEL_SUCCESS; });
     if (!read)
         ShowMessage(this, QStringLiteral("Could not get stream ROI info"));
     ShowList();
@@ -124,7 +124,7 @@ void CStreamROIInfoDlg::Modify(int row)
     if (!TakeList())
         return;
     const VARKEL_RESULT result =
-        UnderWaitCursor([&] { return VARKEL_SetStreamROI(CurrentCameraHandle(), list_.roi[row]); });
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetStreamROI(CurrentCameraHandle(), list_.roi[row]); });
     ShowMessage(this, result != VARKEL_SUCCESS ? QStringLiteral("Could not set stream ROI.")
                                                : QStringLiteral("Success."));
 }

@@ -62,7 +62,7 @@ CThermalCorrectionInfoDlg::CThermalCorrectionInfoDlg(const ST_VARKEL_THERMAL_CTR
     distance_->setEnabled(info_ != nullptr && info_->apiEnabled[kDistanceCorrectionBit] != 0);
     ShowRecord();  // the zeros until the camera answers
     const VARKEL_RESULT read =
-        UnderWaitCursor([&] { return VARKEL_GetThermalCorrectInfo(CurrentCameraHandle(), &correct_); });
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetThermalCorrectInfo(CurrentCameraHandle(), &correct_); });
     if (read != VARKEL_SUCCESS) {
         correct_ = {};
         ShowMessage(this, QStringLiteral("Could not get thermal correct info"));
@@ -109,7 +109,7 @@ void CThermalCorrectionInfoDlg::OnModify()
     const ST_VARKEL_THERMAL_CORRECT_INFO saved = correct_;
     correct_ = typed;
     const VARKEL_RESULT result =
-        UnderWaitCursor([&] { return VARKEL_SetThermalCorrectInfo(CurrentCameraHandle(), correct_); });
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetThermalCorrectInfo(CurrentCameraHandle(), correct_); });
     if (!ReportChange(this, result)) {
         correct_ = saved;
         ShowRecord();

@@ -180,7 +180,7 @@ CThermalCtrlInfoDlg::CThermalCtrlInfoDlg(QWidget* parent) : QDialog(parent)
 
     info_.size = sizeof info_;
     const VARKEL_RESULT infoRead =
-        UnderWaitCursor([&] { return VARKEL_GetThermalCtrlInfo(CurrentCameraHandle(), &info_); });
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetThermalCtrlInfo(CurrentCameraHandle(), &info_); });
     if (infoRead != VARKEL_SUCCESS) {
         ShowMessage(this, QStringLiteral("Could not get thermal ctrl info"));
         return;
@@ -188,7 +188,7 @@ CThermalCtrlInfoDlg::CThermalCtrlInfoDlg(QWidget* parent) : QDialog(parent)
     version_->setText(QString::fromStdString(std::string(FieldText(info_.thermalVersion))));
     correction_->setEnabled(Capable(TemperatureCorrection));
     const VARKEL_RESULT valueRead =
-        UnderWaitCursor([&] { return VARKEL_GetThermalCtrlValue(CurrentCameraHandle(), &value_); });
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetThermalCtrlValue(CurrentCameraHandle(), &value_); });
     if (valueRead != VARKEL_SUCCESS) {
         ShowMessage(this, QStringLiteral("Could not get thermal ctrl value"));
         return;
@@ -272,7 +272,7 @@ void CThermalCtrlInfoDlg::OnModify()
     v.showTemperature = TakeSwitch(showTemperature_, v.showTemperature);
     v.showPalette = TakeSwitch(showColorBar_, v.showPalette);
 
-    const VARKEL_RESULT result = UnderWaitCursor([&] { return VARKEL_SetThermalCtrlValue(CurrentCameraHandle(), v); });
+    const VARKEL_RESULT result = varkel::programs::UnderWaitCursor([&] { return VARKEL_SetThermalCtrlValue(CurrentCameraHandle(), v); });
     if (!ReportChange(this, result)) {
         value_ = saved;
         ShowValues();
@@ -281,6 +281,6 @@ void CThermalCtrlInfoDlg::OnModify()
 
 void CThermalCtrlInfoDlg::OnSetNuc()
 {
-    const VARKEL_RESULT result = UnderWaitCursor([&] { return VARKEL_ExeThermalNUC(CurrentCameraHandle()); });
+    const VARKEL_RESULT result = varkel::programs::UnderWaitCursor([&] { return VARKEL_ExeThermalNUC(CurrentCameraHandle()); });
     ReportChange(this, result);
 }

@@ -194,15 +194,15 @@ CThermalRegionInfoDlg::CThermalRegionInfoDlg(const ST_VARKEL_THERMAL_CTRL_INFO* 
 bool CThermalRegionInfoDlg::Read()
 {
     void* camera = CurrentCameraHandle();
-    if (UnderWaitCursor([&] { return VARKEL_GetStreamCapaMaxResolution(camera, &largest_); }) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([&] { return VARKEL_GetStreamCapaMaxResolution(camera, &largest_); }) != VARKEL_SUCCESS) {
         ShowMessage(this, QStringLiteral("Could not get max resolution"));
         return false;
     }
-    if (UnderWaitCursor([&] { return VARKEL_GetThermalEntireRegionAlarm(camera, &alarm_); }) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([&] { return VARKEL_GetThermalEntireRegionAlarm(camera, &alarm_); }) != VARKEL_SUCCESS) {
         ShowMessage(this, QStringLiteral("Could not get thermal entire alarm info"));
         return false;
     }
-    if (UnderWaitCursor([&] { return VARKEL_GetThermalRegionInfo(camera, &regions_); }) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([&] { return VARKEL_GetThermalRegionInfo(camera, &regions_); }) != VARKEL_SUCCESS) {
         ShowMessage(this, QStringLiteral("Could not get thermal region info"));
         return false;
     }
@@ -251,7 +251,7 @@ void CThermalRegionInfoDlg::OnEntireModify()
         SelectedData(row.alarmEnabled), SelectedData(row.mode),      Temperature(row.temperature),
         Delay(row.startDelay),          Delay(row.stopDelay),        SelectedData(row.condition)};
     const VARKEL_RESULT result =
-        UnderWaitCursor([&] { return VARKEL_SetThermalEntireRegionAlarm(CurrentCameraHandle(), alarm); });
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetThermalEntireRegionAlarm(CurrentCameraHandle(), alarm); });
     ShowMessage(this, QStringLiteral("Modify result : %1")
                           .arg(result == VARKEL_SUCCESS ? QStringLiteral("success") : QStringLiteral("fail")));
 }
@@ -277,7 +277,7 @@ void CThermalRegionInfoDlg::OnRegionModify(int region)
     item.stopDelay = Delay(row.stopDelay);
     ShowRow(row, item);
 
-    const VARKEL_RESULT result = UnderWaitCursor([&] { return VARKEL_SetThermalRegion(CurrentCameraHandle(), item); });
+    const VARKEL_RESULT result = varkel::programs::UnderWaitCursor([&] { return VARKEL_SetThermalRegion(CurrentCameraHandle(), item); });
     ShowMessage(this, QStringLiteral("[%1] Modify result : %2")
                           .arg(region)
                           .arg(result == VARKEL_SUCCESS ? QStringLiteral("success") : QStringLiteral("fail")));

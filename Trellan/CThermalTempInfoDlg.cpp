@@ -79,7 +79,7 @@ void CThermalTempInfoDlg::Load()
 {
     ST_VARKEL_THERMAL_REGION_TEMP_INFO temps{};
     const VARKEL_RESULT result =
-        UnderWaitCursor([&] { return VARKEL_GetThermalRegionTemp(CurrentCameraHandle(), &temps); });
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetThermalRegionTemp(CurrentCameraHandle(), &temps); });
     if (result != VARKEL_SUCCESS)
         return;
     for (size_t r = 0; r < rows_.size(); ++r) {

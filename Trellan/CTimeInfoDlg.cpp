@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
-#include "CWaitCursor.h"
+#include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "SettingsFields.h"
 
@@ -98,7 +98,7 @@ void CTimeInfoDlg::LoadTimeInfo()
     list_->clear();
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_GetTimeInfo(CurrentCameraHandle(), &time_);
     }
     if (!ReportRead(this, result))
@@ -117,7 +117,7 @@ void CTimeInfoDlg::LoadTimeInfo()
 
     VARKEL_RESULT failure = 0;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         const int32_t count = VARKEL_GetTimeNTPServerCount(CurrentCameraHandle());
         for (int32_t i = 0; i < count; ++i) {
             ST_VARKEL_NTP_SERVER_INFO server{};
@@ -183,7 +183,7 @@ void CTimeInfoDlg::OnModifyTime()
     TakeEdit(time.timeZone, timeZone_);
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_SetTimeInfo(CurrentCameraHandle(), time);
     }
     ReportChange(this, result);
@@ -209,7 +209,7 @@ void CTimeInfoDlg::OnModifyServer()
     TakeServerEdits(server);
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_SetTimeNTPServerInfo(CurrentCameraHandle(), server);
     }
     ReportChange(this, result);
@@ -222,7 +222,7 @@ void CTimeInfoDlg::OnAddServer()
     TakeServerEdits(server);
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_AddTimeNTPServerInfo(CurrentCameraHandle(), server);
     }
     ReportChange(this, result);
@@ -236,7 +236,7 @@ void CTimeInfoDlg::OnDeleteServer()
         return;
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_DeleteTimeNTPServerInfo(CurrentCameraHandle(), row);
     }
     ReportChange(this, result);

@@ -11,7 +11,7 @@
 #include <string.h>
 
 #include "CTrellanApp.h"
-#include "CWaitCursor.h"
+#include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "SettingsFields.h"
 
@@ -81,7 +81,7 @@ void CUserInfoDlg::LoadUserList()
     ClearUsers();
     VARKEL_RESULT failure = 0;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         const int32_t count = VARKEL_GetUserAccountCount(CurrentCameraHandle());
         for (int32_t i = 0; i < count && failure == 0; ++i) {
             ST_VARKEL_USER_ACCOUNT_INFO user{};
@@ -129,7 +129,7 @@ void CUserInfoDlg::OnModify()
     TakeEdits(user);
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_SetUserAccountInfo(CurrentCameraHandle(), user);
     }
     Wipe(user);
@@ -143,7 +143,7 @@ void CUserInfoDlg::OnAdd()
     TakeEdits(user);
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_AddUserAccountInfo(CurrentCameraHandle(), user);
     }
     Wipe(user);
@@ -158,7 +158,7 @@ void CUserInfoDlg::OnDelete()
         return;
     VARKEL_RESULT result;
     {
-        CWaitCursor wait;
+        varkel::programs::WaitCursor wait;
         result = VARKEL_DeleteUserAccountInfo(CurrentCameraHandle(), row);
     }
     ReportChange(this, result);

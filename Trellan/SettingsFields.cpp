@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "CTrellanApp.h"
-#include "CWaitCursor.h"
+#include "WaitCursor.h"
 #include "NumberText.h"
 #include "VarkelCtrl.h"
 
@@ -90,7 +90,7 @@ int32_t LoadInterfaceIds(QComboBox* combo, std::vector<std::string>& ids)
 {
     combo->clear();
     ids.clear();
-    CWaitCursor wait;
+    varkel::programs::WaitCursor wait;
     const int32_t count = VARKEL_GetNetworkCount(CurrentCameraHandle());
     for (int32_t i = 0; i < count; ++i) {
         // The export writes up to 12 bytes.

@@ -54,7 +54,7 @@ CDeviceInfoDlg::CDeviceInfoDlg(CCameraItem* camera, QWidget* parent) : CCameraDi
 
 bool CDeviceInfoDlg::OnInitDialog()
 {
-    WaitCursor wait;
+    varkel::programs::WaitCursor wait;
     CCameraConnection& connection = camera_->Connection();
     if (connection.Open() == 0 || VARKEL_GetDeviceInfo(connection.CameraHandle(), &device_) != VARKEL_SUCCESS)
         return false;

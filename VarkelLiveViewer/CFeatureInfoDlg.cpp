@@ -131,7 +131,7 @@ void CFeatureInfoDlg::ShowLevel(int level, uint32_t field)
 
 void CFeatureInfoDlg::OnInitDialog()
 {
-    WaitCursor wait;
+    varkel::programs::WaitCursor wait;
     for (QSlider* slider : sliders_) {
         const QSignalBlocker quiet(slider);
         slider->setRange(0, 100);

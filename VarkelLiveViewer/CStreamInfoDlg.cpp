@@ -46,7 +46,7 @@ CStreamInfoDlg::CStreamInfoDlg(CCameraItem* camera, uint32_t presetChannelId, QW
 
 void CStreamInfoDlg::OnInitDialog()
 {
-    WaitCursor wait;
+    varkel::programs::WaitCursor wait;
     CCameraConnection& connection = camera_->Connection();
     const bool open = connection.Open() != 0;
     void* handle = connection.CameraHandle();
@@ -83,7 +83,7 @@ void CStreamInfoDlg::OnInitDialog()
 
 void CStreamInfoDlg::ShowSelectedStream()
 {
-    WaitCursor wait;
+    varkel::programs::WaitCursor wait;
     const int selected = streams_->currentIndex();
     ST_VARKEL_STREAM_INFO stream{};
     if (selected >= 0) {

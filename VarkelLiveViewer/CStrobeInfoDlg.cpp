@@ -68,7 +68,7 @@ void CStrobeInfoDlg::OnInitDialog()
     AddEntries(mode_, {{"TriggerOnly", 0}, {"TriggerAndLiveMode", 1}});
     PutValues();
 
-    WaitCursor wait;
+    varkel::programs::WaitCursor wait;
     const int32_t count = CameraCall(camera_, [](void* handle) { return VARKEL_GetCustomStrobeCount(handle); }, 0);
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_STROBE_INFO strobe{};

@@ -138,7 +138,7 @@ bool CTriggerInfoDlg::OnInitDialog()
     AddEntries(tableOnOff_, {{"Off", 0}, {"On", 1}});
     PutValues();
 
-    WaitCursor wait;
+    varkel::programs::WaitCursor wait;
     if (CameraCall(camera_, [&](void* handle) { return VARKEL_GetCustomTriggerInfo(handle, &trigger_); }) !=
         VARKEL_SUCCESS)
         return false;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+namespace varkel::programs {
+
 WaitCursor::WaitCursor()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -11,3 +13,5 @@ WaitCursor::~WaitCursor()
 {
     QApplication::restoreOverrideCursor();
 }
+
+} // namespace varkel::programs

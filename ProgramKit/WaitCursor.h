@@ -3,6 +3,8 @@
 // normal cursor.
 #pragma once
 
+namespace varkel::programs {
+
 class WaitCursor {
 public:
     WaitCursor();
@@ -18,3 +20,5 @@ auto UnderWaitCursor(Call&& call)
     WaitCursor wait;
     return call();
 }
+
+} // namespace varkel::programs
