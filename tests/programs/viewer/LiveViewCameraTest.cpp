@@ -3,6 +3,12 @@
 // The camera is the simulated one on a loopback address of the test's own;
 // its event port and talk port listen on that same address.
 #include "CCameraItem.h"
+#include "CCameraTree.h"
+#include "CCameraView.h"
+#include "CMainFrame.h"
+#include "CPlayStatic.h"
+#include "CVarkelLiveViewerView.h"
+#include "KambriTestSupport.h"
 #include "CSetupTalkDlg.h"
 #include "CVarkelUITile.h"
 #include "CVarkelUITilesCtrl.h"
@@ -16,6 +22,9 @@
 #include "TalkPeer.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -215,6 +224,80 @@ TEST_F(CameraViewer, TalkSetupOfAnUnreadableCameraClosesSilently)
     MessageBoxAnswerer answer(QMessageBox::Ok);
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_FALSE(answer.Answered());
+}
+
+bool IsBlue(const QColor& c)
+{
+    return c.blue() > 180 && c.red() < 70 && c.green() < 70;
+}
+
+// The whole road: a camera in the tree whose channel is GStreamer's RTSP
+// server playing blue, dropped on the live view, played in its tile, and a
+// snapshot of it saved.
+TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePicture)
+{
+    if (!kambri::test::HaveGstreamer())
+        GTEST_SKIP() << "GStreamer's RTSP server is not installed";
+    kambri::test::GstServer::Options options;
+    options.mounts.push_back({"/PSIA/Streaming/channels/0",
+                              "videotestsrc is-live=true pattern=blue ! video/x-raw,width=320,height=240,framerate=25/1"
+                              " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"
+                              " ! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=-1"});
+    kambri::test::GstServer server(options);
+    // The server listens on 127.0.0.1 only, so the camera must be there too.
+    QString why;
+    auto camera = LoopbackCamera::StartAt("127.0.0.1", &why);
+    if (!camera)
+        GTEST_SKIP() << why.toStdString();
+    camera->ServeDeviceInfo();
+    camera->ServeChannels({{"0", 320, 240, "H.264", server.port()}});
+
+    VARKEL_InitStreaming();
+    {
+        CMainFrame frame;
+        frame.resize(1024, 720);
+        frame.show();
+        QTemporaryDir shots;
+        frame.LiveView()->SetSnapshotFolder(shots.path());
+        frame.CameraView()->OnAddCamera(DiscoveredCamera{camera->address(), "dev", "QV-100"});
+        CCameraTree* tree = frame.CameraView()->Tree();
+        ASSERT_EQ(tree->RootCount(), 1);
+        const auto dropped = tree->ResolveDrop(tree->topLevelItem(0));
+        ASSERT_TRUE(dropped.has_value());
+        CVarkelUITilesCtrl* tiles = frame.LiveView()->Tiles();
+        CVarkelUITile* tile = tiles->AddTile(dropped->camera, dropped->url, dropped->label, QPoint(20, 20));
+        ASSERT_NE(tile, nullptr);
+        CViewerDlg* viewer = tile->Viewer();
+        EXPECT_TRUE(viewer->Caption().startsWith(QChar(0x08) + QStringLiteral("127.0.0.1") + QChar(0x08)));
+        ASSERT_TRUE(SpinUntil([&] { return viewer->Playing() && !viewer->Player()->Picture().isNull(); }));
+        QCoreApplication::processEvents();
+        const QImage shown = viewer->Player()->grab().toImage();
+        EXPECT_TRUE(IsBlue(shown.pixelColor(shown.width() / 2, shown.height() / 2)))
+            << shown.pixelColor(shown.width() / 2, shown.height() / 2).name().toStdString();
+
+        viewer->OnCommand(CViewerDlg::kCmdSnapShot);
+        std::string saved;
+        ASSERT_TRUE(SpinUntil([&] {
+            for (const auto& e : fs::directory_iterator(shots.path().toStdString()))
+                saved = e.path().string();
+            return !saved.empty() && !viewer->SnapshotRequested();
+        }));
+        const QImage picture(QString::fromStdString(saved));
+        ASSERT_FALSE(picture.isNull()) << saved;
+        EXPECT_EQ(picture.size(), QSize(320, 240));
+        EXPECT_TRUE(IsBlue(picture.pixelColor(160, 120)));
+
+        // Stop All keeps the tile; Play All plays it again.
+        frame.LiveView()->OnStopAll();
+        EXPECT_FALSE(viewer->Playing());
+        EXPECT_EQ(tiles->Tiles().size(), 1u);
+        frame.LiveView()->OnPlayAll();
+        EXPECT_TRUE(SpinUntil([&] { return viewer->Playing(); }));
+        // Deleting the camera closes its viewers first.
+        tree->DeleteCamera(tree->topLevelItem(0));
+        EXPECT_TRUE(tiles->Tiles().empty());
+    }
+    VARKEL_UninitStreaming();
 }
 
 } // namespace
