@@ -22,6 +22,8 @@
 #include "TalkPeer.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -271,7 +273,22 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
         EXPECT_TRUE(viewer->Caption().startsWith(QChar(0x08) + QStringLiteral("127.0.0.1") + QChar(0x08)));
         ASSERT_TRUE(SpinUntil([&] { return viewer->Playing() && !viewer->Player()->Picture().isNull(); }));
         QCoreApplication::processEvents();
-        const QImage shown = viewer->Player()->grab().toImage();
+        // On an X server the screen itself is read back; offscreen the widget.
+        CPlayStatic* player = viewer->Player();
+        QImage shown;
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            const QRect onScreen(player->mapToGlobal(QPoint(0, 0)), player->size());
+            QImage screen;
+            SpinUntil([&] {
+                QCoreApplication::processEvents();
+                screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                return !screen.isNull() &&
+                       IsBlue(screen.pixelColor(onScreen.center().x(), onScreen.center().y()));
+            }, std::chrono::seconds(10));
+            shown = screen.copy(onScreen);
+        } else {
+            shown = player->grab().toImage();
+        }
         EXPECT_TRUE(IsBlue(shown.pixelColor(shown.width() / 2, shown.height() / 2)))
             << shown.pixelColor(shown.width() / 2, shown.height() / 2).name().toStdString();
 
