@@ -138,15 +138,16 @@ TEST_F(CameraViewer, EventsQueuedBeforeOneMessageAreAllSavedAndTheHandleMovesAnd
     EXPECT_FALSE(fs::exists(folder / (prefix + "Cap99999x99999.yuv.bmp")));
 
     // A second viewer of the camera takes the one event handle.
-    void* before = item_->Connection().EventHandle();
     CViewerDlg* second = AddViewer();
     ASSERT_NE(second, nullptr);
     second->OnCommand(CViewerDlg::kCmdEventsStart);
     ASSERT_TRUE(second->EventsOn());
     EXPECT_TRUE(first->EventsOn());
     EXPECT_NE(item_->Connection().EventHandle(), nullptr);
-    EXPECT_NE(item_->Connection().EventHandle(), before);
+    // The old receiver's connection closed, a new one came.
+    EXPECT_TRUE(port.ClientClosed());
     ASSERT_TRUE(port.Accept());
+    EXPECT_EQ(port.accepted(), 2);
 
     // The camera ends the connection: the receiver stops.
     port.CloseConnection();
@@ -303,6 +304,22 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
         ASSERT_FALSE(picture.isNull()) << saved;
         EXPECT_EQ(picture.size(), QSize(320, 240));
         EXPECT_TRUE(IsBlue(picture.pixelColor(160, 120)));
+
+        // A new folder and JPEG reach the running viewer's next snapshot.
+        QTemporaryDir jpegs;
+        frame.LiveView()->SetSnapshotFolder(jpegs.path());
+        frame.LiveView()->SetSnapshotFormat(1);
+        viewer->OnCommand(CViewerDlg::kCmdSnapShot);
+        std::string jpeg;
+        ASSERT_TRUE(SpinUntil([&] {
+            for (const auto& e : fs::directory_iterator(jpegs.path().toStdString()))
+                jpeg = e.path().string();
+            return !jpeg.empty() && !viewer->SnapshotRequested();
+        }));
+        EXPECT_EQ(fs::path(jpeg).extension(), ".jpg");
+        const QImage decoded(QString::fromStdString(jpeg), "JPEG");
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_TRUE(IsBlue(decoded.pixelColor(160, 120)));
 
         // Stop All keeps the tile; Play All plays it again.
         frame.LiveView()->OnStopAll();
