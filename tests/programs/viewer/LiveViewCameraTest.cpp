@@ -293,13 +293,19 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
         EXPECT_TRUE(IsBlue(shown.pixelColor(shown.width() / 2, shown.height() / 2)))
             << shown.pixelColor(shown.width() / 2, shown.height() / 2).name().toStdString();
 
-        viewer->OnCommand(CViewerDlg::kCmdSnapShot);
-        std::string saved;
-        ASSERT_TRUE(SpinUntil([&] {
-            for (const auto& e : fs::directory_iterator(shots.path().toStdString()))
-                saved = e.path().string();
-            return !saved.empty() && !viewer->SnapshotRequested();
-        }));
+        // One snapshot asked for: the file it wrote in `folder`, empty if none came.
+        const auto snapshot = [&](const QTemporaryDir& folder) {
+            viewer->OnCommand(CViewerDlg::kCmdSnapShot);
+            std::string file;
+            SpinUntil([&] {
+                for (const auto& e : fs::directory_iterator(folder.path().toStdString()))
+                    file = e.path().string();
+                return !file.empty() && !viewer->SnapshotRequested();
+            });
+            return file;
+        };
+        const std::string saved = snapshot(shots);
+        ASSERT_FALSE(saved.empty());
         const QImage picture(QString::fromStdString(saved));
         ASSERT_FALSE(picture.isNull()) << saved;
         EXPECT_EQ(picture.size(), QSize(320, 240));
@@ -309,13 +315,8 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
         QTemporaryDir jpegs;
         frame.LiveView()->SetSnapshotFolder(jpegs.path());
         frame.LiveView()->SetSnapshotFormat(1);
-        viewer->OnCommand(CViewerDlg::kCmdSnapShot);
-        std::string jpeg;
-        ASSERT_TRUE(SpinUntil([&] {
-            for (const auto& e : fs::directory_iterator(jpegs.path().toStdString()))
-                jpeg = e.path().string();
-            return !jpeg.empty() && !viewer->SnapshotRequested();
-        }));
+        const std::string jpeg = snapshot(jpegs);
+        ASSERT_FALSE(jpeg.empty());
         EXPECT_EQ(fs::path(jpeg).extension(), ".jpg");
         const QImage decoded(QString::fromStdString(jpeg), "JPEG");
         ASSERT_FALSE(decoded.isNull());
