@@ -300,7 +300,8 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
             SpinUntil([&] {
                 for (const auto& e : fs::directory_iterator(folder.path().toStdString()))
                     file = e.path().string();
-                return !file.empty() && !viewer->SnapshotRequested();
+                // The file shows before the writer has finished it.
+                return !file.empty() && !viewer->SnapshotRequested() && !QImage(QString::fromStdString(file)).isNull();
             });
             return file;
         };
