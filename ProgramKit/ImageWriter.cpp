@@ -9,6 +9,9 @@
 
 #include <jpeglib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace varkel::programs {
 namespace {
 
@@ -27,6 +30,18 @@ void PutLe32(uint8_t* at, uint32_t v)
 {
     PutLe16(at, v & 0xFFFF);
     PutLe16(at + 2, v >> 16);
+}
+
+// Created or truncated, never through a link in its place.
+File OpenForWriting(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return File();
+    File file(::fdopen(fd, "wb"));
+    if (!file)
+        ::close(fd);
+    return file;
 }
 
 bool Valid(const uint8_t* pixels, uint32_t width, uint32_t height, size_t stride)
@@ -107,7 +122,7 @@ bool WriteBitmapFile(const std::string& path, const uint8_t* pixels, uint32_t wi
     PutLe16(header + 26, 1);
     PutLe16(header + 28, 24);
     PutLe32(header + 34, static_cast<uint32_t>(imageBytes));
-    File file(std::fopen(path.c_str(), "wb"));
+    File file = OpenForWriting(path);
     if (!file)
         return false;
     bool ok = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header;
@@ -124,10 +139,21 @@ bool WriteJpegFile(const std::string& path, const uint8_t* pixels, uint32_t widt
 {
     if (!Valid(pixels, width, height, stride) || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         return false;
-    File file(std::fopen(path.c_str(), "wb"));
+    File file = OpenForWriting(path);
     if (!file)
         return false;
     const bool ok = Compress(file.get(), pixels, width, height, stride) && std::ferror(file.get()) == 0;
+    return Finish(std::move(file), path, ok);
+}
+
+bool WriteDataFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    if (data == nullptr && size != 0)
+        return false;
+    File file = OpenForWriting(path);
+    if (!file)
+        return false;
+    const bool ok = size == 0 || std::fwrite(data, 1, size, file.get()) == size;
     return Finish(std::move(file), path, ok);
 }
 

@@ -1,7 +1,8 @@
 // Snapshot files from 24-bit pixels: height rows of B, G, R bytes, bottom row
 // first, `stride` bytes apart (stride >= width x 3; the camera library's
 // converter pads each row to 4 bytes, the engine's BGR frames do not).
-// A failure leaves no file behind.
+// A failure leaves no file behind; a symbolic link in the file's place is
+// never followed (nothing is written).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,10 @@ bool WriteBitmapFile(const std::string& path, const uint8_t* pixels, uint32_t wi
 // top row first).
 bool WriteJpegFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height,
                    size_t stride);
+
+// `size` bytes as they are, in a file created or truncated (never written
+// through a symbolic link, like the two above).
+bool WriteDataFile(const std::string& path, const uint8_t* data, size_t size);
 
 // Row length of a 24-bit BMP: width x 3 rounded up to 4 bytes.
 constexpr size_t BitmapStride(uint32_t width) noexcept

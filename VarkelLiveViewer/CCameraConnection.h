@@ -23,6 +23,8 @@ public:
     void Close();
     // Opens the camera's event receiver, notifying `window`; 1 when it runs.
     int StartEvents(VK_HWND window);
+    // Stops and destroys the event handle, if any.
+    void StopEvents() { DestroyEvents(); }
 
     void* CameraHandle() const { return camera_; }
     void* EventHandle() const { return event_; }

@@ -3,15 +3,21 @@
 #include "CAboutDlg.h"
 #include "CCameraView.h"
 #include "CDiscoveryDlg.h"
+#include "CCameraTree.h"
+#include "CVarkelLiveViewerView.h"
+#include "CVarkelUITilesCtrl.h"
 #include "ViewerCommands.h"
 #include "ViewerImages.h"
 
+#include <QActionGroup>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStatusBar>
+
+#include <functional>
 
 namespace viewer {
 
@@ -34,8 +40,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), banner_(ViewerIma
             [this](int count) { cameraCount_->setText(CameraCountText(count)); });
     connect(cameraView_, &CCameraView::discoveryRequested, this, &CMainFrame::OnDiscovery);
 
-    // The live view takes this place.
-    setCentralWidget(new QWidget(this));
+    liveView_ = new CVarkelLiveViewerView(this);
+    setCentralWidget(liveView_);
+    ConnectLiveView();
 
     auto* fullScreenKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Return), this);
     connect(fullScreenKey, &QShortcut::activated, this, &CMainFrame::OnFullScreen);
@@ -48,6 +55,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), banner_(ViewerIma
 CMainFrame::~CMainFrame()
 {
     discoveryTimer_.stop();
+    // Viewers reach their camera records: they go before the tree.
+    delete liveView_;
+    liveView_ = nullptr;
     // The worker posts to the pane: it must end before the pane goes.
     delete discovery_;
     discovery_ = nullptr;
@@ -103,6 +113,36 @@ void CMainFrame::BuildMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     connect(AddAction(help, kCmdAbout, QStringLiteral("&About VarkelLiveViewer")), &QAction::triggered, this,
             &CMainFrame::OnAbout);
+}
+
+void CMainFrame::ConnectLiveView()
+{
+    CVarkelUITilesCtrl* tiles = liveView_->Tiles();
+    tiles->SetCameraTree(cameraView_->Tree());
+    // A camera's viewers close before its record goes.
+    connect(cameraView_->Tree(), &CCameraTree::cameraDeleting, tiles, &CVarkelUITilesCtrl::RemoveCameraTiles);
+    connect(Action(kCmdPlayStreamingAll), &QAction::triggered, liveView_, &CVarkelLiveViewerView::OnPlayAll);
+    connect(Action(kCmdStopStreamingAll), &QAction::triggered, liveView_, &CVarkelLiveViewerView::OnStopAll);
+    connect(Action(kCmdSnapshotSetPath), &QAction::triggered, liveView_, &CVarkelLiveViewerView::OnSnapShotPath);
+
+    // Each choice sets one of the view's values; the marks follow it.
+    const auto choices = [this](std::initializer_list<std::pair<int, int>> commands, int current,
+                                const std::function<void(int)>& set) {
+        auto* group = new QActionGroup(this);
+        for (const auto& [command, value] : commands) {
+            QAction* action = Action(command);
+            action->setCheckable(true);
+            action->setChecked(value == current);
+            group->addAction(action);
+            connect(action, &QAction::triggered, this, [set, value = value] { set(value); });
+        }
+    };
+    choices({{kCmdProtocolRtspTcp, 1}, {kCmdProtocolRtspUdp, 0}, {kCmdProtocolHttp, 2}}, liveView_->Protocol(),
+            [this](int v) { liveView_->SetProtocol(v); });
+    choices({{kCmdDecodeYuv420, 0}, {kCmdDecodeRgb24, 1}}, liveView_->DecodeFormat(),
+            [this](int v) { liveView_->SetDecodeFormat(v); });
+    choices({{kCmdSnapshotBitmap, 0}, {kCmdSnapshotJpeg, 1}}, static_cast<int>(liveView_->SnapshotFormat()),
+            [this](int v) { liveView_->SetSnapshotFormat(static_cast<uint32_t>(v)); });
 }
 
 void CMainFrame::OnAbout()

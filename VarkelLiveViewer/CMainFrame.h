@@ -14,6 +14,7 @@ class QLabel;
 namespace viewer {
 
 class CCameraView;
+class CVarkelLiveViewerView;
 class CDiscoveryDlg;
 
 class CMainFrame : public QMainWindow {
@@ -23,6 +24,7 @@ public:
     ~CMainFrame() override;
 
     CCameraView* CameraView() const { return cameraView_; }
+    CVarkelLiveViewerView* LiveView() const { return liveView_; }
     QLabel* CameraCountPane() const { return cameraCount_; }
     // A menu command's action by id; null for an id the frame lacks.
     QAction* Action(int command) const;
@@ -44,10 +46,12 @@ public slots:
 private:
     QAction* AddAction(QMenu* menu, int command, const QString& text);
     void BuildMenus();
+    void ConnectLiveView();
     void DiscoveryTimerTick();
 
     QPixmap banner_;
     CCameraView* cameraView_ = nullptr;
+    CVarkelLiveViewerView* liveView_ = nullptr;
     QLabel* cameraCount_ = nullptr;
     std::map<int, QAction*> actions_;
     CDiscoveryDlg* discovery_ = nullptr;

@@ -88,17 +88,18 @@ std::string SimEventPort::ExpectedEcho(std::string keepAlive) {
   return keepAlive;
 }
 
-SimEventPort::SimEventPort() {
+SimEventPort::SimEventPort(const std::string& address) {
   listener_ = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!listener_) throw std::runtime_error("socket failed");
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1 || (ntohl(sa.sin_addr.s_addr) >> 24) != 127)
+    throw std::runtime_error("not a loopback address: " + address);
   socklen_t len = sizeof sa;
   if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
       ::listen(listener_.get(), 8) != 0 ||
       ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-    throw std::runtime_error("cannot listen on 127.0.0.1");
+    throw std::runtime_error("cannot listen on " + address);
   port_ = ntohs(sa.sin_port);
 }
 

@@ -59,7 +59,9 @@ class SimEventPort {
   // A byte string as the client must echo it: `param` set to 1.
   static std::string ExpectedEcho(std::string keepAlive);
 
-  SimEventPort();  // throws std::runtime_error when it cannot listen
+  // Listens on `address` (127.0.0.0/8 only); throws std::runtime_error when
+  // it cannot listen.
+  explicit SimEventPort(const std::string& address = "127.0.0.1");
   SimEventPort(const SimEventPort&) = delete;
   SimEventPort& operator=(const SimEventPort&) = delete;
 

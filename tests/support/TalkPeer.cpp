@@ -8,7 +8,7 @@
 
 namespace varkel::test {
 
-TalkPeer::TalkPeer(uint16_t port) : listener_(port), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+TalkPeer::TalkPeer(uint16_t port, const std::string& address) : listener_(port, address), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   thread_ = std::thread(&TalkPeer::Run, this);
 }
 

@@ -23,8 +23,9 @@ namespace varkel::test {
 // the current connection, as a camera ending the talk does.
 class TalkPeer {
  public:
-  // port 0: an ephemeral port. Throws std::runtime_error when it cannot listen.
-  explicit TalkPeer(uint16_t port = 0);
+  // port 0: an ephemeral port; `address` one of 127.0.0.0/8. Throws
+  // std::runtime_error when it cannot listen.
+  explicit TalkPeer(uint16_t port = 0, const std::string& address = "127.0.0.1");
   ~TalkPeer();
   TalkPeer(const TalkPeer&) = delete;
   TalkPeer& operator=(const TalkPeer&) = delete;

@@ -1,0 +1,101 @@
+#include "CSetupTalkDlg.h"
+
+#include "CCameraItem.h"
+#include "DataExchange.h"
+#include "DialogHelpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace viewer {
+
+namespace {
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+CSetupTalkDlg::CSetupTalkDlg(CCameraItem* camera, QWidget* parent) : QDialog(parent), camera_(camera)
+{
+    setObjectName(QStringLiteral("324"));
+    setWindowTitle(QStringLiteral("Setup Talking"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Talk mode"), this), 0, 0);
+    mode_ = new QComboBox(this);
+    mode_->setObjectName(QStringLiteral("1092"));
+    grid->addWidget(mode_, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("TCP Port"), this), 1, 0);
+    port_ = new QLineEdit(this);
+    port_->setObjectName(QStringLiteral("1093"));
+    port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port_));
+    grid->addWidget(port_, 1, 1);
+    modify_ = new QPushButton(QStringLiteral("Modify"), this);
+    modify_->setObjectName(QStringLiteral("1"));
+    modify_->setDefault(true);
+    grid->addWidget(modify_, 2, 1, Qt::AlignRight);
+
+    mode_->addItem(QStringLiteral("sipRtp"), kMethodSipRtp);
+    mode_->addItem(QStringLiteral("tcpDirect"), kMethodTcpDirect);
+    mode_->setCurrentIndex(-1);
+    connect(mode_, &QComboBox::currentIndexChanged, this, &CSetupTalkDlg::OnModeChanged);
+    connect(modify_, &QPushButton::clicked, this, &CSetupTalkDlg::OnModify);
+}
+
+int CSetupTalkDlg::exec()
+{
+    if (!InitDialog())
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+bool CSetupTalkDlg::InitDialog()
+{
+    WaitCursor wait;
+    talkInfo_ = ST_VARKEL_TALK_INFO{};
+    if (camera_ == nullptr || camera_->Connection().Open() == 0 ||
+        VARKEL_GetTalkInfo(camera_->Connection().CameraHandle(), &talkInfo_) != VARKEL_SUCCESS)
+        return false;
+    mode_->setCurrentIndex(mode_->findData(int(talkInfo_.method)));
+    // 0 to 65535: every port the camera can name shows as it is.
+    port_->setText(QString::number(talkInfo_.portNo));
+    OnModeChanged();
+    return true;
+}
+
+void CSetupTalkDlg::OnModeChanged()
+{
+    if (mode_->currentIndex() >= 0)
+        port_->setEnabled(mode_->currentData().toInt() == kMethodTcpDirect);
+}
+
+void CSetupTalkDlg::OnModify()
+{
+    WaitCursor wait;
+    uint32_t port = 0;
+    varkel::programkit::DataExchange dx(this);
+    dx.Unsigned(port_, port, 0, 65535);
+    if (!dx.Ok())
+        return;
+    ST_VARKEL_TALK_INFO info{};
+    info.method = mode_->currentIndex() >= 0 ? static_cast<uint16_t>(mode_->currentData().toInt()) : talkInfo_.method;
+    info.portNo = static_cast<uint16_t>(port);
+    info.audioFormat = talkInfo_.audioFormat;
+    if (camera_ != nullptr && camera_->Connection().Open() != 0 &&
+        VARKEL_SetTalkInfo(camera_->Connection().CameraHandle(), info) == VARKEL_SUCCESS) {
+        accept();
+        return;
+    }
+    varkel::programkit::ShowMessage(this, QStringLiteral("Could not modify talk info"));
+}
+
+} // namespace viewer

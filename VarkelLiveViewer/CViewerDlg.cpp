@@ -1,0 +1,397 @@
+#include "CViewerDlg.h"
+
+#include "CCameraItem.h"
+#include "CMainFrame.h"
+#include "CPlayStatic.h"
+#include "CSetupTalkDlg.h"
+#include "CVarkelUITile.h"
+#include "CVarkelUITilesCtrl.h"
+#include "ImageWriter.h"
+#include "MessageWindowBridge.h"
+#include "ProgramFolders.h"
+#include "ResultTexts.h"
+#include "SafeFileName.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+
+#include <charconv>
+#include <new>
+#include <vector>
+
+using varkel::programkit::FieldText;
+using varkel::programs::MessageWindowBridge;
+
+namespace viewer {
+
+namespace {
+
+// Address and name as one safe path element, room kept for `suffix`.
+QString AttachmentFileName(const std::string& address, std::string_view name, const QString& suffix)
+{
+    QString text = QString::fromStdString(address) + QLatin1Char('_') +
+                   QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const int room = varkel::programs::kMaxFileNameBytes - static_cast<int>(suffix.toUtf8().size());
+    QString element = varkel::programs::SafeFileName(text);
+    while (element.toUtf8().size() > room) {
+        text.chop(1);
+        element = varkel::programs::SafeFileName(text);
+    }
+    return element + suffix;
+}
+
+// "Cap<w>x<h>" anywhere in the name; 0 for a side that is missing or
+// outside 1..kMaxAttachmentSide.
+void PictureSize(std::string_view name, int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    const size_t at = name.find("Cap");
+    if (at == std::string_view::npos)
+        return;
+    const char* p = name.data() + at + 3;
+    const char* end = name.data() + name.size();
+    int w = 0;
+    int h = 0;
+    auto r = std::from_chars(p, end, w);
+    if (r.ec != std::errc() || r.ptr == end || *r.ptr != 'x')
+        return;
+    r = std::from_chars(r.ptr + 1, end, h);
+    if (r.ec != std::errc())
+        h = 0;
+    const auto inRange = [](int v) { return v >= 1 && v <= CViewerDlg::kMaxAttachmentSide; };
+    if (inRange(w) && inRange(h)) {
+        *width = w;
+        *height = h;
+    }
+}
+
+bool EndsWithYuv(std::string_view name)
+{
+    const size_t slash = name.find_last_of('/');
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const size_t dot = last.find_last_of('.');
+    if (dot == std::string_view::npos)
+        return false;
+    return QString::fromUtf8(last.data() + dot, static_cast<qsizetype>(last.size() - dot))
+               .compare(QLatin1String(".yuv"), Qt::CaseInsensitive) == 0;
+}
+
+QAction* AddCommand(QMenu* menu, int command, const QString& text, bool marked, QActionGroup* group = nullptr)
+{
+    QAction* action = menu->addAction(text);
+    action->setData(command);
+    action->setCheckable(true);
+    action->setChecked(marked);
+    if (group != nullptr)
+        group->addAction(action);
+    return action;
+}
+
+} // namespace
+
+CViewerDlg::CViewerDlg(const varkel::programs::SnapshotOptions* options, CVarkelUITilesCtrl* tiles)
+    : QWidget(tiles), options_(options), tiles_(tiles)
+{
+    setObjectName(QStringLiteral("312"));
+    hide();
+    player_ = new CPlayStatic(&playing_, &audio_, &snapshot_, options_, this);
+    player_->setObjectName(QStringLiteral("1000"));
+    bridge_ = std::make_unique<MessageWindowBridge>([this](uint32_t message, uintptr_t, intptr_t) -> intptr_t {
+        if (message == kEventNotifyMessage)
+            OnEventNotify();
+        return 0;
+    });
+}
+
+CViewerDlg::~CViewerDlg()
+{
+    if (talking_ != 0 && camera_ != nullptr && camera_->Connection().Open() != 0 &&
+        VARKEL_StopTalking(camera_->Connection().CameraHandle()) == VARKEL_SUCCESS)
+        talking_ = 0;
+    if (eventsOn_ != 0)
+        StopEvents();
+    player_->StopStreaming();
+    // No message reaches a half-destroyed viewer.
+    bridge_.reset();
+}
+
+VK_HWND CViewerDlg::EventWindow() const
+{
+    return bridge_->window();
+}
+
+void CViewerDlg::SetStreamSource(CVarkelUITile* tile, const std::string& url, CCameraItem* camera,
+                                 const QString& label, int32_t protocol, int32_t decodeFormat)
+{
+    tile_ = tile;
+    camera_ = camera;
+    const QString address = camera != nullptr ? QString::fromStdString(camera->address) : QString();
+    caption_ = QChar(0x08) + address + QChar(0x08) + QLatin1Char(' ') + label;
+    player_->url = url;
+    player_->address = camera != nullptr ? camera->address : std::string();
+    player_->user = camera != nullptr ? camera->user : std::string();
+    player_->password = camera != nullptr ? camera->password : std::string();
+    player_->method = protocol;
+    player_->decodeFormat = decodeFormat;
+}
+
+void CViewerDlg::InitDialog()
+{
+    if (camera_ == nullptr)
+        return;
+    // The part between the two 0x08 marks (the address) is drawn bold.
+    const QStringList parts = caption_.split(QChar(0x08));
+    QString html;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString escaped = parts[i].toHtmlEscaped();
+        html += i % 2 == 1 ? QStringLiteral("<b>%1</b>").arg(escaped) : escaped;
+    }
+    captionBar_ = new QLabel(this);
+    captionBar_->setObjectName(QStringLiteral("CaptionBar"));
+    captionBar_->setTextFormat(Qt::RichText);
+    captionBar_->setText(html);
+    captionBar_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    captionBar_->setAutoFillBackground(true);
+    captionBar_->setContentsMargins(4, 1, 4, 1);
+    captionBar_->setGeometry(0, 0, width(), captionBar_->sizeHint().height());
+    captionBar_->show();
+    resizeEvent(nullptr);
+    player_->StartStreaming();
+}
+
+void CViewerDlg::resizeEvent(QResizeEvent* event)
+{
+    if (event != nullptr)
+        QWidget::resizeEvent(event);
+    int barHeight = 0;
+    if (captionBar_ != nullptr) {
+        barHeight = captionBar_->sizeHint().height();
+        captionBar_->setGeometry(0, 0, width(), barHeight);
+    }
+    player_->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
+}
+
+bool CViewerDlg::TileZoomed() const
+{
+    return tiles_ != nullptr && tile_ != nullptr && tiles_->ZoomedTile() == tile_;
+}
+
+std::unique_ptr<QMenu> CViewerDlg::CreateOperationMenu()
+{
+    auto menu = std::make_unique<QMenu>(QStringLiteral("Operation"));
+    const auto group = [&menu] {
+        auto* g = new QActionGroup(menu.get());
+        g->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+        return g;
+    };
+    QMenu* streaming = menu->addMenu(QStringLiteral("Streaming"));
+    QActionGroup* g = group();
+    AddCommand(streaming, kCmdStreamPlay, QStringLiteral("Play"), Playing(), g);
+    AddCommand(streaming, kCmdStreamStop, QStringLiteral("Stop"), !Playing(), g);
+    QMenu* audio = menu->addMenu(QStringLiteral("Audio"));
+    g = group();
+    AddCommand(audio, kCmdAudioPlay, QStringLiteral("Play"), AudioOn(), g);
+    AddCommand(audio, kCmdAudioStop, QStringLiteral("Stop"), !AudioOn(), g);
+    QMenu* talk = menu->addMenu(QStringLiteral("Talking"));
+    talk->addAction(QStringLiteral("Setup"))->setData(int(kCmdTalkSetup));
+    talk->addSeparator();
+    g = group();
+    AddCommand(talk, kCmdTalkStart, QStringLiteral("Start"), Talking(), g);
+    AddCommand(talk, kCmdTalkStop, QStringLiteral("Stop"), !Talking(), g);
+    QMenu* events = menu->addMenu(QStringLiteral("Event Receiver"));
+    g = group();
+    AddCommand(events, kCmdEventsStart, QStringLiteral("Start"), EventsOn(), g);
+    AddCommand(events, kCmdEventsStop, QStringLiteral("Stop"), !EventsOn(), g);
+    menu->addSeparator();
+    QMenu* size = menu->addMenu(QStringLiteral("Size"));
+    const int kind = tile_ != nullptr ? tile_->SizeKind() : CVarkelUITile::kRegular;
+    const bool zoomed = TileZoomed();
+    g = group();
+    AddCommand(size, kCmdSizeRegular, QStringLiteral("Regular"), kind == CVarkelUITile::kRegular && !zoomed, g);
+    AddCommand(size, kCmdSizeDouble, QStringLiteral("Double"), kind == CVarkelUITile::kDouble && !zoomed, g);
+    AddCommand(size, kCmdSizeFull, QStringLiteral("Full"), zoomed, g);
+    auto* frame = qobject_cast<CMainFrame*>(window());
+    QAction* fullScreen = AddCommand(menu.get(), kCmdFullScreen, QStringLiteral("Full Screen"),
+                                     frame != nullptr && frame->IsFullScreenMode());
+    fullScreen->setEnabled(frame != nullptr);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("SnapShot"))->setData(int(kCmdSnapShot));
+    return menu;
+}
+
+void CViewerDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu = CreateOperationMenu();
+    QAction* chosen = menu->exec(event->globalPos());
+    event->accept();
+    if (chosen != nullptr && chosen->data().isValid())
+        OnCommand(chosen->data().toInt());
+}
+
+void CViewerDlg::OnCommand(int command)
+{
+    switch (command) {
+    case kCmdStreamPlay: player_->StartStreaming(); break;
+    case kCmdStreamStop: player_->StopStreaming(); break;
+    case kCmdAudioPlay: audio_.store(1); break;
+    case kCmdAudioStop: audio_.store(0); break;
+    case kCmdTalkSetup: OnTalkSetup(); break;
+    case kCmdTalkStart: OnTalkStart(); break;
+    case kCmdTalkStop: OnTalkStop(); break;
+    case kCmdEventsStart: OnEventsStart(); break;
+    case kCmdEventsStop: OnEventsStop(); break;
+    case kCmdSnapShot: snapshot_.store(1); break;
+    case kCmdSizeRegular: OnSize(CVarkelUITile::kRegular); break;
+    case kCmdSizeDouble: OnSize(CVarkelUITile::kDouble); break;
+    case kCmdSizeFull: OnFull(); break;
+    case kCmdFullScreen:
+        if (auto* frame = qobject_cast<CMainFrame*>(window()))
+            QMetaObject::invokeMethod(frame, &CMainFrame::OnFullScreen, Qt::QueuedConnection);
+        break;
+    default: break;
+    }
+}
+
+void CViewerDlg::OnSize(int kind)
+{
+    if (tile_ == nullptr || tiles_ == nullptr)
+        return;
+    tile_->SetSizeKind(kind);
+    if (TileZoomed())
+        tiles_->CloseZoom();
+    else
+        tiles_->Relayout();
+}
+
+void CViewerDlg::OnFull()
+{
+    if (tiles_ == nullptr)
+        return;
+    if (tiles_->ZoomedTile() != nullptr)
+        tiles_->CloseZoom();
+    else
+        tiles_->OpenZoom(tile_);
+}
+
+void CViewerDlg::OnTalkSetup()
+{
+    if (camera_ == nullptr)
+        return;
+    CSetupTalkDlg dialog(camera_, this);
+    dialog.exec();
+}
+
+void CViewerDlg::OnTalkStart()
+{
+    talking_ = camera_ != nullptr && camera_->Connection().Open() != 0 &&
+                       VARKEL_StartTalking(camera_->Connection().CameraHandle()) == VARKEL_SUCCESS
+                   ? 1
+                   : 0;
+}
+
+void CViewerDlg::OnTalkStop()
+{
+    if (talking_ == 0 || camera_ == nullptr)
+        return;
+    if (camera_->Connection().Open() != 0 && VARKEL_StopTalking(camera_->Connection().CameraHandle()) == VARKEL_SUCCESS)
+        talking_ = 0;
+}
+
+void CViewerDlg::OnEventsStart()
+{
+    eventsOn_ = camera_ != nullptr && EventWindow() != nullptr ? camera_->Connection().StartEvents(EventWindow()) : 0;
+}
+
+void CViewerDlg::StopEvents()
+{
+    if (camera_ != nullptr)
+        camera_->Connection().StopEvents();
+    eventsOn_ = 0;
+}
+
+void CViewerDlg::OnEventsStop()
+{
+    if (eventsOn_ != 0)
+        StopEvents();
+}
+
+std::string CViewerDlg::AttachmentFolder()
+{
+    return varkel::programs::ProgramFolders().DataFolder().toStdString();
+}
+
+void CViewerDlg::OnEventNotify()
+{
+    if (camera_ == nullptr)
+        return;
+    ST_VARKEL_EVENT_INFO record{};
+    for (;;) {
+        void* handle = camera_->Connection().EventHandle();
+        if (handle == nullptr)
+            return;
+        record.size = 0;   // the 527-byte layout
+        int32_t status = 0;
+        if (VARKEL_Event_GetEventStatus(handle, &status, &record) != VARKEL_SUCCESS)
+            return;
+        if (status == STATUS_EVENT) {
+            if (record.dataLength == 0)
+                continue;
+            std::vector<uint8_t> data;
+            try {
+                data.assign(record.dataLength, 0);
+            } catch (const std::bad_alloc&) {
+                continue;
+            }
+            if (camera_->Connection().EventHandle() != nullptr)
+                VARKEL_Event_GetAttachFileData(camera_->Connection().EventHandle(), data.data());
+            SaveAttachFileData(AttachmentFolder(), camera_->address, record, data.data());
+        } else if (status == STATUS_BUFFER_FULL) {
+            int32_t count = 0;
+            VARKEL_Event_GetQueueCount(handle, &count);
+            VARKEL_Event_FlushQueue(handle);
+        } else if (status == STATUS_DISCONNECTED) {
+            if (eventsOn_ != 0)
+                StopEvents();
+        }
+    }
+}
+
+std::string CViewerDlg::SaveAttachFileData(const std::string& folder, const std::string& address,
+                                           const ST_VARKEL_EVENT_INFO& record, const uint8_t* data)
+{
+    if (folder.empty() || data == nullptr || record.dataLength == 0)
+        return {};
+    const std::string_view name = FieldText(record.text);
+    const bool yuv = EndsWithYuv(name);
+    const QString element = AttachmentFileName(address, name, yuv ? QStringLiteral(".bmp") : QString());
+    const std::string path = QDir(QString::fromStdString(folder)).filePath(element).toStdString();
+    if (!yuv)
+        return varkel::programs::WriteDataFile(path, data, record.dataLength) ? path : std::string();
+
+    int width = 0;
+    int height = 0;
+    PictureSize(name, &width, &height);
+    if (width == 0 || height == 0 || record.dataLength > uint32_t{INT32_MAX})
+        return {};
+    const size_t stride = varkel::programs::BitmapStride(static_cast<uint32_t>(width));
+    std::vector<uint8_t> rgb;
+    try {
+        rgb.assign(stride * static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (VARKEL_ConvertYUV420ToRGB24(data, static_cast<int32_t>(record.dataLength), width, height, rgb.data()) !=
+        VARKEL_SUCCESS)
+        return {};
+    return varkel::programs::WriteBitmapFile(path, rgb.data(), static_cast<uint32_t>(width),
+                                             static_cast<uint32_t>(height), stride)
+               ? path
+               : std::string();
+}
+
+} // namespace viewer

@@ -1,0 +1,339 @@
+// The viewer with a camera: event attachments through the simulated camera's
+// event port, talk over a direct TCP connection, and the talk setup dialog.
+// The camera is the simulated one on a loopback address of the test's own;
+// its event port and talk port listen on that same address.
+#include "CCameraItem.h"
+#include "CCameraTree.h"
+#include "CCameraView.h"
+#include "CMainFrame.h"
+#include "CPlayStatic.h"
+#include "CVarkelLiveViewerView.h"
+#include "KambriTestSupport.h"
+#include "CSetupTalkDlg.h"
+#include "CVarkelUITile.h"
+#include "CVarkelUITilesCtrl.h"
+#include "CViewerDlg.h"
+#include "LoopbackCamera.h"
+#include "MessageBoxAnswerer.h"
+#include "ProgramTestSupport.h"
+#include "Reply.h"
+#include "SimEventPort.h"
+#include "SnapshotOptions.h"
+#include "TalkPeer.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace viewer;
+using varkel::programtest::LoopbackCamera;
+using varkel::programtest::MessageBoxAnswerer;
+using varkel::programs::test::SpinUntil;
+using varkel::test::SimEventPort;
+using varkel::test::TalkPeer;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kPortPage[] = "/cgi-bin/httpapi/custom.cgi?svc=portChange&action=gets";
+constexpr char kTalkModePath[] = "/PSIA/Custom/MiscCommand/audioTalkMode";
+
+std::string TalkMode(const std::string& method, int port, const std::string& format = "pcmUncompressed")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<audioTalkMode version=\"1.0\" "
+           "xmlns=\"urn:psialliance-org\">\n<method>" +
+           method + "</method>\n<portNo>" + std::to_string(port) + "</portNo>\n<audioFormat>" + format +
+           "</audioFormat>\n</audioTalkMode>\n";
+}
+
+class CameraViewer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        camera_ = LoopbackCamera::Start(&why);
+        if (!camera_)
+            GTEST_SKIP() << why.toStdString();
+        camera_->ServeDeviceInfo();
+        item_ = std::make_unique<CCameraItem>(DiscoveredCamera{camera_->address(), "dev", "QV-100"});
+        tiles_ = std::make_unique<CVarkelUITilesCtrl>(&protocol_, &decode_, &options_);
+        tiles_->resize(810, 610);
+        tiles_->show();
+    }
+    void TearDown() override
+    {
+        tiles_.reset();
+        item_.reset();
+    }
+
+    CViewerDlg* AddViewer()
+    {
+        // Nothing plays: the stream goes to a closed port of the camera.
+        CVarkelUITile* tile = tiles_->AddTile(item_.get(), "rtsp://" + camera_->address() + ":1/none",
+                                              QStringLiteral("0"), QPoint(5000, 5000));
+        return tile != nullptr ? tile->Viewer() : nullptr;
+    }
+
+    int32_t protocol_ = 1;
+    int32_t decode_ = 0;
+    varkel::programs::SnapshotOptions options_;
+    std::unique_ptr<LoopbackCamera> camera_;
+    std::unique_ptr<CCameraItem> item_;
+    std::unique_ptr<CVarkelUITilesCtrl> tiles_;
+};
+
+SimEventPort::Message WithAttachment(const std::string& name, std::string data)
+{
+    SimEventPort::Message m;
+    m.flagCount = 0x80;
+    m.attachments.push_back(SimEventPort::Attachment{name, std::move(data)});
+    return m;
+}
+
+TEST_F(CameraViewer, EventsQueuedBeforeOneMessageAreAllSavedAndTheHandleMovesAndEnds)
+{
+    SimEventPort port(camera_->address());
+    camera_->Sim().Route("GET", kPortPage, varkel::test::CgiReply({{"eventPortNum", std::to_string(port.port())}}));
+    CViewerDlg* first = AddViewer();
+    ASSERT_NE(first, nullptr);
+    first->OnCommand(CViewerDlg::kCmdEventsStart);
+    ASSERT_TRUE(first->EventsOn());
+    ASSERT_TRUE(port.Accept());
+
+    const fs::path folder = CViewerDlg::AttachmentFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string prefix = camera_->address() + "_";
+    const std::string jpeg("\xFF\xD8\xFF\xE0 picture \xFF\xD9", 14);
+    // Sent together, before the GUI thread looks: one message drains them all.
+    std::string burst;
+    burst += SimEventPort::Encode(WithAttachment("Cap640x480_0001.yuv", std::string(460800, '\x80')));
+    burst += SimEventPort::Encode(WithAttachment("snap.jpg", jpeg));
+    burst += SimEventPort::Encode(WithAttachment("../x", "up"));
+    burst += SimEventPort::Encode(WithAttachment("Cap99999x99999.yuv", std::string(64, '\x10')));
+    burst += SimEventPort::Encode(SimEventPort::Message{});   // an event without attachment
+    ASSERT_TRUE(port.Send(burst));
+    const fs::path bmp = folder / (prefix + "Cap640x480_0001.yuv.bmp");
+    const fs::path snap = folder / (prefix + "snap.jpg");
+    const fs::path up = folder / (prefix + ".._x");
+    ASSERT_TRUE(SpinUntil([&] { return fs::exists(bmp) && fs::exists(snap) && fs::exists(up); }));
+    EXPECT_EQ(fs::file_size(bmp), 921654u);
+    EXPECT_EQ(fs::file_size(snap), jpeg.size());
+    EXPECT_EQ(fs::file_size(up), 2u);
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        files += e.path().filename().string().rfind(prefix, 0) == 0;
+    EXPECT_EQ(files, 3u);
+    EXPECT_FALSE(fs::exists(folder / (prefix + "Cap99999x99999.yuv")));
+    EXPECT_FALSE(fs::exists(folder / (prefix + "Cap99999x99999.yuv.bmp")));
+
+    // A second viewer of the camera takes the one event handle.
+    CViewerDlg* second = AddViewer();
+    ASSERT_NE(second, nullptr);
+    second->OnCommand(CViewerDlg::kCmdEventsStart);
+    ASSERT_TRUE(second->EventsOn());
+    EXPECT_TRUE(first->EventsOn());
+    EXPECT_NE(item_->Connection().EventHandle(), nullptr);
+    // The old receiver's connection closed, a new one came.
+    EXPECT_TRUE(port.ClientClosed());
+    ASSERT_TRUE(port.Accept());
+    EXPECT_EQ(port.accepted(), 2);
+
+    // The camera ends the connection: the receiver stops.
+    port.CloseConnection();
+    EXPECT_TRUE(SpinUntil([&] { return !second->EventsOn(); }));
+    EXPECT_EQ(item_->Connection().EventHandle(), nullptr);
+}
+
+TEST_F(CameraViewer, TalkStartsAndStopsAndClosingTheViewerEndsIt)
+{
+    // Capture from ALSA's null device: no sound card needed.
+    const std::string config = varkel::programs::test::WriteTemp("asound-talk.conf", "pcm.!default { type null }\n");
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    TalkPeer peer(0, camera_->address());
+    camera_->Sim().Store(kTalkModePath, TalkMode("tcpDirect", peer.port()));
+    CViewerDlg* viewer = AddViewer();
+    ASSERT_NE(viewer, nullptr);
+
+    viewer->OnCommand(CViewerDlg::kCmdTalkStart);
+    ASSERT_TRUE(viewer->Talking());
+    ASSERT_TRUE(peer.WaitConnections(1));
+    viewer->OnCommand(CViewerDlg::kCmdTalkStop);
+    EXPECT_FALSE(viewer->Talking());
+    EXPECT_TRUE(peer.WaitClosedByTalker(0));
+
+    viewer->OnCommand(CViewerDlg::kCmdTalkStart);
+    ASSERT_TRUE(viewer->Talking());
+    ASSERT_TRUE(peer.WaitConnections(2));
+    // Dragged out of the area: the viewer closes and the camera's talk ends.
+    const QPoint at = viewer->geometry().center();
+    tiles_->MouseDown(at);
+    tiles_->MouseMove(QPoint(-300, at.y()));
+    tiles_->MouseUp(QPoint(-300, at.y()));
+    EXPECT_TRUE(tiles_->Tiles().empty());
+    EXPECT_TRUE(peer.WaitClosedByTalker(1));
+    unsetenv("ALSA_CONFIG_PATH");
+}
+
+TEST_F(CameraViewer, TalkSetupShowsAndSendsTheModeAsTheCameraHasIt)
+{
+    camera_->Sim().Store(kTalkModePath, TalkMode("sipRtp", 40000, "g711u"));
+    {
+        CSetupTalkDlg dialog(item_.get());
+        ASSERT_TRUE(dialog.InitDialog());
+        EXPECT_EQ(dialog.ModeCombo()->currentText(), QStringLiteral("sipRtp"));
+        EXPECT_FALSE(dialog.PortEdit()->isEnabled());
+        EXPECT_EQ(dialog.PortEdit()->text(), QStringLiteral("40000"));
+        dialog.ModeCombo()->setCurrentIndex(dialog.ModeCombo()->findText(QStringLiteral("tcpDirect")));
+        EXPECT_TRUE(dialog.PortEdit()->isEnabled());
+        camera_->Sim().ClearRequests();
+        dialog.OnModify();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    std::string sent;
+    for (const auto& r : camera_->Sim().Requests())
+        if (r.method == "PUT" && r.Path() == kTalkModePath)
+            sent = r.body;
+    EXPECT_NE(sent.find("<method>tcpDirect</method>"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("<portNo>40000</portNo>"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("<audioFormat>g711u</audioFormat>"), std::string::npos) << sent;
+
+    // A refused write keeps the dialog open with the message.
+    camera_->Sim().SetPutStatus(kTalkModePath, 4);
+    {
+        CSetupTalkDlg dialog(item_.get());
+        ASSERT_TRUE(dialog.InitDialog());
+        MessageBoxAnswerer answer(QMessageBox::Ok);
+        dialog.OnModify();
+        EXPECT_EQ(answer.Text(), QStringLiteral("Could not modify talk info"));
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+}
+
+TEST_F(CameraViewer, TalkSetupOfAnUnreadableCameraClosesSilently)
+{
+    camera_->Sim().Route("GET", kTalkModePath, varkel::test::Reply::Text("gone\n", 404));
+    CSetupTalkDlg dialog(item_.get());
+    MessageBoxAnswerer answer(QMessageBox::Ok);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_FALSE(answer.Answered());
+}
+
+bool IsBlue(const QColor& c)
+{
+    return c.blue() > 180 && c.red() < 70 && c.green() < 70;
+}
+
+// The whole road: a camera in the tree whose channel is GStreamer's RTSP
+// server playing blue, dropped on the live view, played in its tile, and a
+// snapshot of it saved.
+TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePicture)
+{
+    if (!kambri::test::HaveGstreamer())
+        GTEST_SKIP() << "GStreamer's RTSP server is not installed";
+    kambri::test::GstServer::Options options;
+    options.mounts.push_back({"/PSIA/Streaming/channels/0",
+                              "videotestsrc is-live=true pattern=blue ! video/x-raw,width=320,height=240,framerate=25/1"
+                              " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"
+                              " ! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=-1"});
+    kambri::test::GstServer server(options);
+    // The server listens on 127.0.0.1 only, so the camera must be there too.
+    QString why;
+    auto camera = LoopbackCamera::StartAt("127.0.0.1", &why);
+    if (!camera)
+        GTEST_SKIP() << why.toStdString();
+    camera->ServeDeviceInfo();
+    camera->ServeChannels({{"0", 320, 240, "H.264", server.port()}});
+
+    VARKEL_InitStreaming();
+    {
+        CMainFrame frame;
+        frame.resize(1024, 720);
+        frame.show();
+        QTemporaryDir shots;
+        frame.LiveView()->SetSnapshotFolder(shots.path());
+        frame.CameraView()->OnAddCamera(DiscoveredCamera{camera->address(), "dev", "QV-100"});
+        CCameraTree* tree = frame.CameraView()->Tree();
+        ASSERT_EQ(tree->RootCount(), 1);
+        const auto dropped = tree->ResolveDrop(tree->topLevelItem(0));
+        ASSERT_TRUE(dropped.has_value());
+        CVarkelUITilesCtrl* tiles = frame.LiveView()->Tiles();
+        CVarkelUITile* tile = tiles->AddTile(dropped->camera, dropped->url, dropped->label, QPoint(20, 20));
+        ASSERT_NE(tile, nullptr);
+        CViewerDlg* viewer = tile->Viewer();
+        EXPECT_TRUE(viewer->Caption().startsWith(QChar(0x08) + QStringLiteral("127.0.0.1") + QChar(0x08)));
+        ASSERT_TRUE(SpinUntil([&] { return viewer->Playing() && !viewer->Player()->Picture().isNull(); }));
+        QCoreApplication::processEvents();
+        // On an X server the screen itself is read back; offscreen the widget.
+        CPlayStatic* player = viewer->Player();
+        QImage shown;
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            const QRect onScreen(player->mapToGlobal(QPoint(0, 0)), player->size());
+            QImage screen;
+            SpinUntil([&] {
+                QCoreApplication::processEvents();
+                screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                return !screen.isNull() &&
+                       IsBlue(screen.pixelColor(onScreen.center().x(), onScreen.center().y()));
+            }, std::chrono::seconds(10));
+            shown = screen.copy(onScreen);
+        } else {
+            shown = player->grab().toImage();
+        }
+        EXPECT_TRUE(IsBlue(shown.pixelColor(shown.width() / 2, shown.height() / 2)))
+            << shown.pixelColor(shown.width() / 2, shown.height() / 2).name().toStdString();
+
+        // One snapshot asked for: the file it wrote in `folder`, empty if none came.
+        const auto snapshot = [&](const QTemporaryDir& folder) {
+            viewer->OnCommand(CViewerDlg::kCmdSnapShot);
+            std::string file;
+            SpinUntil([&] {
+                for (const auto& e : fs::directory_iterator(folder.path().toStdString()))
+                    file = e.path().string();
+                // The file shows before the writer has finished it.
+                return !file.empty() && !viewer->SnapshotRequested() && !QImage(QString::fromStdString(file)).isNull();
+            });
+            return file;
+        };
+        const std::string saved = snapshot(shots);
+        ASSERT_FALSE(saved.empty());
+        const QImage picture(QString::fromStdString(saved));
+        ASSERT_FALSE(picture.isNull()) << saved;
+        EXPECT_EQ(picture.size(), QSize(320, 240));
+        EXPECT_TRUE(IsBlue(picture.pixelColor(160, 120)));
+
+        // A new folder and JPEG reach the running viewer's next snapshot.
+        QTemporaryDir jpegs;
+        frame.LiveView()->SetSnapshotFolder(jpegs.path());
+        frame.LiveView()->SetSnapshotFormat(1);
+        const std::string jpeg = snapshot(jpegs);
+        ASSERT_FALSE(jpeg.empty());
+        EXPECT_EQ(fs::path(jpeg).extension(), ".jpg");
+        const QImage decoded(QString::fromStdString(jpeg), "JPEG");
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_TRUE(IsBlue(decoded.pixelColor(160, 120)));
+
+        // Stop All keeps the tile; Play All plays it again.
+        frame.LiveView()->OnStopAll();
+        EXPECT_FALSE(viewer->Playing());
+        EXPECT_EQ(tiles->Tiles().size(), 1u);
+        frame.LiveView()->OnPlayAll();
+        EXPECT_TRUE(SpinUntil([&] { return viewer->Playing(); }));
+        // Deleting the camera closes its viewers first.
+        tree->DeleteCamera(tree->topLevelItem(0));
+        EXPECT_TRUE(tiles->Tiles().empty());
+    }
+    VARKEL_UninitStreaming();
+}
+
+} // namespace
