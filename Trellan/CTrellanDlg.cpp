@@ -62,7 +62,9 @@ const char* const kPasswordKey = "Camera/Password";
 const char* const kDefaultUser = "kwem";
 const char* const kDefaultPassword = "kelv";
 
-QString ProtocolText(uint8_t flags)
+} // namespace
+
+QString CTrellanDlg::ProtocolText(uint8_t flags)
 {
     QString text;
     if (flags & VARKEL_DISCOVERY_UPNP)
@@ -73,6 +75,8 @@ QString ProtocolText(uint8_t flags)
         text += QStringLiteral("onvif ");
     return text;
 }
+
+namespace {
 
 QString Text(std::string_view text)
 {

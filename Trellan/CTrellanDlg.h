@@ -57,6 +57,9 @@ public:
         std::string password;
     };
     static Login CameraLogin();
+    // The list's protocol column: "upnp ", "bonjour ", "onvif " for the
+    // flags set, in that order.
+    static QString ProtocolText(uint8_t flags);
 
     // The handlers, one per control (tests call them as clicks would).
     void OnDiscoveryCamera();
