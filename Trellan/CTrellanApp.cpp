@@ -1,5 +1,9 @@
 #include "CTrellanApp.h"
 
+#include "CTrellanDlg.h"
+
+#include "VarkelCtrl.h"
+
 namespace {
 CTrellanApp* instance = nullptr;
 }
@@ -11,6 +15,7 @@ CTrellanApp::CTrellanApp()
 
 CTrellanApp::~CTrellanApp()
 {
+    CloseCamera();
     if (instance == this)
         instance = nullptr;
 }
@@ -18,6 +23,30 @@ CTrellanApp::~CTrellanApp()
 CTrellanApp* CTrellanApp::Instance()
 {
     return instance;
+}
+
+void CTrellanApp::CloseCamera()
+{
+    if (cameraHandle_ != nullptr) {
+        VARKEL_DestroyCameraHandle(cameraHandle_);
+        cameraHandle_ = nullptr;
+    }
+}
+
+int CTrellanApp::InitInstance()
+{
+    // A failed start shows when a preview is started.
+    VARKEL_InitStreaming();
+    {
+        trellan::CTrellanDlg dialog;
+        dialog.exec();
+        // The preview goes before the camera, the camera before the
+        // servers, and streaming last.
+        dialog.StopServices();
+        CloseCamera();
+    }
+    VARKEL_UninitStreaming();
+    return 0;
 }
 
 void* CurrentCameraHandle()

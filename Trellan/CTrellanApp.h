@@ -20,6 +20,13 @@ public:
     // window destroys it first, as the selection requires).
     void SetCameraHandle(void* handle) { cameraHandle_ = handle; }
 
+    // The program: starts the library's streaming, runs the main window
+    // until it closes, then tears down what it started (the camera, the
+    // servers, streaming). Returns the program's exit code.
+    int InitInstance();
+    // Destroys the current camera handle, when there is one.
+    void CloseCamera();
+
 private:
     void* cameraHandle_ = nullptr;
 };

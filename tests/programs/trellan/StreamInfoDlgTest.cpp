@@ -162,7 +162,11 @@ protected:
         ASSERT_NE(handle, nullptr);
         app.SetCameraHandle(handle);
     }
-    void TearDown() override { VARKEL_DestroyCameraHandle(handle); }
+    void TearDown() override
+    {
+        app.SetCameraHandle(nullptr);
+        VARKEL_DestroyCameraHandle(handle);
+    }
 
     std::unique_ptr<CStreamInfoDlg> Open()
     {

@@ -41,7 +41,11 @@ protected:
         ASSERT_NE(handle, nullptr);
         app.SetCameraHandle(handle);
     }
-    void TearDown() override { VARKEL_DestroyCameraHandle(handle); }
+    void TearDown() override
+    {
+        app.SetCameraHandle(nullptr);
+        VARKEL_DestroyCameraHandle(handle);
+    }
 
     // Opens the dialog, answering the box its first read may show.
     std::unique_ptr<CStreamROIInfoDlg> Open(std::string* box)

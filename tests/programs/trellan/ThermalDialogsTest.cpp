@@ -46,7 +46,11 @@ protected:
         ASSERT_NE(handle, nullptr);
         app.SetCameraHandle(handle);
     }
-    void TearDown() override { VARKEL_DestroyCameraHandle(handle); }
+    void TearDown() override
+    {
+        app.SetCameraHandle(nullptr);
+        VARKEL_DestroyCameraHandle(handle);
+    }
 
     void ServeCtrl(uint32_t bits, const ST_VARKEL_THERMAL_CTRL_VALUE_INFO& values)
     {

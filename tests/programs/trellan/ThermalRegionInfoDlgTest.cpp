@@ -49,7 +49,11 @@ protected:
                   Reply::Text("total=3\n0;true;10;20;30;40;true;Avg;25.5;6;7;0\n"
                               "1;true;1;2;3;4;false;Min;30.0;1;2;1\n2;false;5;6;7;8;true;Max;-4.0;1;2;1\n"));
     }
-    void TearDown() override { VARKEL_DestroyCameraHandle(handle); }
+    void TearDown() override
+    {
+        app.SetCameraHandle(nullptr);
+        VARKEL_DestroyCameraHandle(handle);
+    }
 
     std::unique_ptr<CThermalRegionInfoDlg> Open(const std::string& largest, std::string* box)
     {

@@ -1,0 +1,14 @@
+// "About Trellan": the icon, the program's name and version, and OK.
+#pragma once
+
+#include <QDialog>
+
+namespace trellan {
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+} // namespace trellan

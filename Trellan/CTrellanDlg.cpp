@@ -1,0 +1,944 @@
+#include "CTrellanDlg.h"
+
+#include "CAboutDlg.h"
+#include "CCustomCtrlDlg.h"
+#include "CCustomStrobeInfoDlg.h"
+#include "CDeviceInfoDlg.h"
+#include "CDigitalIOInfoDlg.h"
+#include "CDynamicDNSInfoDlg.h"
+#include "CEventScheduleInfoDlg.h"
+#include "CEventTriggerInfoDlg.h"
+#include "CFeatureInfoDlg.h"
+#include "CMotionInfoDlg.h"
+#include "CNetworkIPAddrInfoDlg.h"
+#include "CNetworkIPFilterInfoDlg.h"
+#include "CNotifyMailingInfoDlg.h"
+#include "COverlayTextInfoDlg.h"
+#include "CPPPoEInfoDlg.h"
+#include "CPrivacyMaskInfoDlg.h"
+#include "CSNMPInfoDlg.h"
+#include "CSerialPortInfoDlg.h"
+#include "CStreamInfoDlg.h"
+#include "CStreamROIInfoDlg.h"
+#include "CThermalCtrlInfoDlg.h"
+#include "CTimeInfoDlg.h"
+#include "CTrellanApp.h"
+#include "CUserInfoDlg.h"
+#include "CameraReports.h"
+#include "DialogHelpers.h"
+#include "ImageWriter.h"
+#include "LocalAddresses.h"
+#include "ProgramFolders.h"
+#include "ResultTexts.h"
+#include "SafeFileName.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+using varkel::programkit::FieldText;
+using varkel::programkit::GetErrorCodeText;
+using varkel::programkit::ShowMessage;
+
+namespace trellan {
+
+namespace {
+
+constexpr uint32_t kTriggerServerEvent = 1761;
+constexpr uint32_t kSyslogServerEvent = 1760;
+constexpr uint32_t kDiscoveryTimeoutMs = 100;
+constexpr int kAddressColumn = 2;
+constexpr size_t kMaxAddressLength = 49;
+constexpr int32_t kCameraPort = 80;
+// The largest configuration and still image the window takes; the library
+// refuses a longer reply (code 19) rather than overrun.
+constexpr int32_t kExportCapacity = 30720;
+constexpr int32_t kSnapShotCapacity = 36000000;
+// The streaming URL buffer: what the programs give, never less than the
+// library fills.
+constexpr size_t kUrlBufferSize = 500 > VARKEL_STREAMING_URL_SIZE ? 500 : VARKEL_STREAMING_URL_SIZE;
+// A pushed YUV picture's sides the window converts.
+constexpr int kMaxPictureSide = 16384;
+
+const char* const kUserKey = "Camera/User";
+const char* const kPasswordKey = "Camera/Password";
+const char* const kDefaultUser = "kwem";
+const char* const kDefaultPassword = "kelv";
+
+} // namespace
+
+QString CTrellanDlg::ProtocolText(uint8_t flags)
+{
+    QString text;
+    if (flags & VARKEL_DISCOVERY_UPNP)
+        text += QStringLiteral("upnp ");
+    if (flags & VARKEL_DISCOVERY_BONJOUR)
+        text += QStringLiteral("bonjour ");
+    if (flags & VARKEL_DISCOVERY_ONVIF)
+        text += QStringLiteral("onvif ");
+    return text;
+}
+
+namespace {
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "Cap<width>x<height>" from the first "Cap" of a ".yuv" name; both sides
+// within 1..16384, else nothing.
+std::optional<std::pair<int, int>> PictureSize(const std::string& name)
+{
+    if (name.find(".yuv") == std::string::npos)
+        return std::nullopt;
+    const size_t cap = name.find("Cap");
+    if (cap == std::string::npos)
+        return std::nullopt;
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(name.c_str() + cap, "Cap%dx%d", &width, &height) != 2)
+        return std::nullopt;
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return std::nullopt;
+    return std::make_pair(width, height);
+}
+
+} // namespace
+
+CTrellanDlg::CTrellanDlg(QWidget* parent)
+    : QDialog(parent),
+      bridge_([this](uint32_t message, uintptr_t wParam, intptr_t lParam) -> intptr_t {
+          if (message == kTriggerServerEvent)
+              return OnTriggerServerEvent(wParam, lParam);
+          if (message == kSyslogServerEvent)
+              return OnSyslogServerEvent(wParam, lParam);
+          return 0;
+      }),
+      wait_(this)
+{
+    setObjectName(QStringLiteral("102"));
+    setWindowTitle(varkel::programkit::ProgramCaption());
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
+
+    auto* about = new QAction(QStringLiteral("&About Trellan..."), this);
+    connect(about, &QAction::triggered, this, &CTrellanDlg::OnAbout);
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* grid = new QGridLayout;
+    layout->addLayout(left, 3);
+    layout->addLayout(grid, 2);
+
+    auto* discovery = new QPushButton(QStringLiteral("Discovery Camera"), this);
+    discovery->setObjectName(QStringLiteral("1000"));
+    connect(discovery, &QPushButton::clicked, this, &CTrellanDlg::OnDiscoveryCamera);
+    discovery->setAutoDefault(false);
+    left->addWidget(discovery, 0, Qt::AlignLeft);
+
+    cameraList_ = new QTreeWidget(this);
+    cameraList_->setObjectName(QStringLiteral("1002"));
+    cameraList_->setRootIsDecorated(false);
+    cameraList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    cameraList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cameraList_->setHeaderLabels({QStringLiteral("index"), QStringLiteral("vendor name"), QStringLiteral("ip address"),
+                                  QStringLiteral("model name"), QStringLiteral("mac address"),
+                                  QStringLiteral("discovery protocol")});
+    const int widths[] = {50, 100, 100, 100, 100, 120};
+    for (int column = 0; column < 6; ++column)
+        cameraList_->setColumnWidth(column, widths[column]);
+    connect(cameraList_, &QTreeWidget::itemClicked, this, [this] { OnCameraListClick(); });
+    left->addWidget(cameraList_, 1);
+
+    report_ = new QPlainTextEdit(this);
+    report_->setObjectName(QStringLiteral("1003"));
+    report_->setReadOnly(true);
+    report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    left->addWidget(report_, 2);
+
+    struct Button {
+        int id;
+        const char* label;
+        void (CTrellanDlg::*handler)();
+    };
+    const Button buttons[] = {
+        {1006, "Device Info", &CTrellanDlg::OnDeviceInfo},
+        {1007, "Feature Info", &CTrellanDlg::OnFeatureInfo},
+        {1008, "Motion Info", &CTrellanDlg::OnMotionInfo},
+        {1009, "Overlay Text", &CTrellanDlg::OnOverlayText},
+        {1010, "Privacy Mask", &CTrellanDlg::OnPrivacyMask},
+        {1011, "Stream Info", &CTrellanDlg::OnStreamInfo},
+        {1015, "Stream ROI Info", &CTrellanDlg::OnStreamRoi},
+        {1012, "Time Info", &CTrellanDlg::OnTimeInfo},
+        {1013, "User Info", &CTrellanDlg::OnUserInfo},
+        {1014, "Network IP Address", &CTrellanDlg::OnNetworkIpAddress},
+        {1016, "Network IP Filter", &CTrellanDlg::OnNetworkIpFilter},
+        {1031, "Dynamic DNS", &CTrellanDlg::OnDynamicDns},
+        {1035, "SNMP", &CTrellanDlg::OnSnmp},
+        {1036, "PPPoE", &CTrellanDlg::OnPppoe},
+        {1017, "Notification Mailing", &CTrellanDlg::OnNotifyMailing},
+        {1018, "Event Trigger", &CTrellanDlg::OnEventTrigger},
+        {1019, "Event Schedule", &CTrellanDlg::OnEventSchedule},
+        {1020, "Custom Trigger", &CTrellanDlg::OnCustomTrigger},
+        {1021, "Custom Strobe", &CTrellanDlg::OnCustomStrobe},
+        {1024, "Custom Ctrl (AutoClip / SensorUp / etc...)", &CTrellanDlg::OnCustomCtrl},
+        {1029, "Thermal Ctrl", &CTrellanDlg::OnThermalCtrl},
+        {1030, "Digital IO", &CTrellanDlg::OnDigitalIo},
+        {1033, "Serial Port Connect", &CTrellanDlg::OnSerialPort},
+        {1022, "Storage", &CTrellanDlg::OnStorage},
+        {1023, "Custom Storage", &CTrellanDlg::OnCustomStorage},
+        {1025, "Start Streaming", &CTrellanDlg::OnStartStreaming},
+        {1026, "Reboot", &CTrellanDlg::OnReboot},
+        {1027, "Export cfg from Camera", &CTrellanDlg::OnExportConfig},
+        {1028, "Import cfg into Camera", &CTrellanDlg::OnImportConfig},
+        {1032, "SnapShot", &CTrellanDlg::OnSnapShot},
+        {1034, "Ch.SnapShot", &CTrellanDlg::OnChannelSnapShot},
+    };
+    int row = 0;
+    int column = 0;
+    for (const Button& b : buttons) {
+        AddButton(b.id, QString::fromLatin1(b.label), b.handler);
+        grid->addWidget(buttons_.back(), row, column);
+        if (++column == 2) {
+            column = 0;
+            ++row;
+        }
+    }
+    streamButton_ = findChild<QPushButton*>(QStringLiteral("1025"));
+    channels_ = new QComboBox(this);
+    channels_->setObjectName(QStringLiteral("1044"));
+    // Sorted drop-down list of the channels "1" to "4", "1" selected.
+    for (int i = 0; i < 4; ++i)
+        channels_->insertItem(i, QString::number(i + 1));
+    channels_->setCurrentIndex(0);
+    grid->addWidget(channels_, row, column);
+    if (++column == 2) {
+        column = 0;
+        ++row;
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("1"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    grid->addWidget(ok, row + 1, 0);
+    grid->addWidget(cancel, row + 1, 1);
+    grid->setRowStretch(row + 2, 1);
+
+    triggerServersInitialised_ = true;
+    VARKEL_InitTriggerServer();
+    syslogServersInitialised_ = true;
+    VARKEL_InitSyslogServer();
+
+    connect(&wait_, &CWaitDlg::started, this, [this] {
+        if (discovery_.joinable())
+            return;
+        // The thread only runs the exports; the GUI thread fills the list.
+        discovery_ = std::thread([this] {
+            void* reserved = nullptr;
+            VARKEL_InitDiscovery(&reserved, kDiscoveryTimeoutMs);
+            const int32_t count = VARKEL_GetDiscoveryCameraCount();
+            std::vector<Discovered> cameras;
+            for (int32_t i = 0; i < count; ++i) {
+                ST_VARKEL_DISCOVERY_INFO info{};
+                VARKEL_GetDiscoveryCameraInfo(i, &info);
+                cameras.push_back({Text(FieldText(info.vendorName)), Text(FieldText(info.ipAddress)),
+                                   Text(FieldText(info.modelName)), Text(FieldText(info.macAddress)),
+                                   ProtocolText(info.discoveryProtocol)});
+            }
+            QMetaObject::invokeMethod(this, [this, found = std::move(cameras)]() mutable {
+                DiscoveryEnded(std::move(found));
+            }, Qt::QueuedConnection);
+        });
+    });
+}
+
+CTrellanDlg::~CTrellanDlg()
+{
+    if (discovery_.joinable())
+        discovery_.join();
+    if (preview_ != nullptr)
+        preview_->StopStreaming();
+}
+
+void CTrellanDlg::AddButton(int id, const QString& label, void (CTrellanDlg::*handler)())
+{
+    auto* button = new QPushButton(label, this);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, handler);
+    buttons_.push_back(button);
+}
+
+CTrellanDlg::Login CTrellanDlg::CameraLogin()
+{
+    const varkel::programs::ProgramFolders folders;
+    auto settings = folders.OpenSettings();
+    if (!settings)
+        return {kDefaultUser, kDefaultPassword};
+    // Written out once, so the user finds the keys to change in the file.
+    if (!settings->contains(QLatin1String(kUserKey)) || !settings->contains(QLatin1String(kPasswordKey))) {
+        if (!settings->contains(QLatin1String(kUserKey)))
+            settings->setValue(QLatin1String(kUserKey), QLatin1String(kDefaultUser));
+        if (!settings->contains(QLatin1String(kPasswordKey)))
+            settings->setValue(QLatin1String(kPasswordKey), QLatin1String(kDefaultPassword));
+        varkel::programs::ProgramFolders::SaveSettings(*settings);
+    }
+    return {settings->value(QLatin1String(kUserKey)).toString().toStdString(),
+            settings->value(QLatin1String(kPasswordKey)).toString().toStdString()};
+}
+
+void CTrellanDlg::StopServices()
+{
+    if (preview_ != nullptr) {
+        preview_->StopStreaming();
+        preview_->WaitForPumps();
+    }
+    if (triggerServer_ != nullptr) {
+        VARKEL_StopTriggerServer(triggerServer_);
+        triggerServer_ = nullptr;
+    }
+    if (triggerServersInitialised_) {
+        VARKEL_UninitTriggerServer();
+        triggerServersInitialised_ = false;
+    }
+    if (syslogServer_ != nullptr) {
+        VARKEL_StopSyslogServer(syslogServer_);
+        syslogServer_ = nullptr;
+    }
+    if (syslogServersInitialised_) {
+        VARKEL_UninitSyslogServer();
+        syslogServersInitialised_ = false;
+    }
+}
+
+void CTrellanDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+// --- Discovery -------------------------------------------------------------
+
+void CTrellanDlg::OnDiscoveryCamera()
+{
+    if (discovery_.joinable()) {
+        ShowMessage(this, QStringLiteral("Discovery is running..."));
+        return;
+    }
+    wait_.exec();
+}
+
+void CTrellanDlg::DiscoveryEnded(std::vector<Discovered> cameras)
+{
+    if (discovery_.joinable())
+        discovery_.join();
+    wait_.CloseSoon();
+    cameraList_->clear();
+    int index = 0;
+    for (const Discovered& c : cameras) {
+        auto* item = new QTreeWidgetItem(cameraList_);
+        item->setText(0, QString::number(++index));
+        item->setText(1, c.vendor);
+        item->setText(2, c.address);
+        item->setText(3, c.model);
+        item->setText(4, c.mac);
+        item->setText(5, c.protocols);
+    }
+    ShowMessage(this, QStringLiteral("Total Discovered Camera Count : %1").arg(cameras.size()));
+}
+
+// --- Camera selection --------------------------------------------------------
+
+std::optional<QString> CTrellanDlg::SelectedAddress() const
+{
+    const QTreeWidgetItem* item = cameraList_->currentItem();
+    if (item == nullptr || !item->isSelected())
+        return std::nullopt;
+    return item->text(kAddressColumn).left(static_cast<qsizetype>(kMaxAddressLength));
+}
+
+void CTrellanDlg::ShowReport(const std::string& report)
+{
+    QString text = QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    report_->setPlainText(text);
+}
+
+void CTrellanDlg::OnCameraListClick()
+{
+    const auto address = SelectedAddress();
+    if (!address)
+        return;
+    CTrellanApp* app = CTrellanApp::Instance();
+    if (app == nullptr)
+        return;
+    if (app->CameraHandle() != nullptr) {
+        VARKEL_DestroyCameraHandle(app->CameraHandle());
+        app->SetCameraHandle(nullptr);
+    }
+    const Login login = CameraLogin();
+    const std::string host = address->toStdString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    void* camera = VARKEL_CreateCameraHandle(host.c_str(), kCameraPort, login.user.c_str(), login.password.c_str());
+    app->SetCameraHandle(camera);
+    if (camera == nullptr) {
+        QApplication::restoreOverrideCursor();
+        report_->setPlainText(QStringLiteral("Failed to create camera handle"));
+        return;
+    }
+    const std::string report = varkel::trellan::BuildCameraReport(
+        camera, host, [this](const ST_VARKEL_CUSTOM_TRIGGER_INFO& trigger) { CheckTriggerServer(trigger); });
+    QApplication::restoreOverrideCursor();
+    ShowReport(report);
+}
+
+QStringList CTrellanDlg::LocalAddresses()
+{
+    return varkel::programs::LocalIpv4Addresses();
+}
+
+void CTrellanDlg::CheckTriggerServer(const ST_VARKEL_CUSTOM_TRIGGER_INFO& trigger)
+{
+    if (!addressesRead_) {
+        addresses_ = LocalAddresses().mid(0, 10);
+        addressesRead_ = true;
+    }
+    const QString server = Text(FieldText(trigger.ipAddress));
+    if (!addresses_.contains(server) || triggerServer_ != nullptr)
+        return;
+    // The server reports to this window; the library needs nothing more.
+    triggerServer_ = VARKEL_StartTriggerServer(bridge_.window(), trigger.portNo);
+}
+
+// --- Buttons on the selected camera ----------------------------------------
+
+std::optional<QString> CTrellanDlg::CameraAndRow(const QString& withoutCamera)
+{
+    if (CurrentCameraHandle() == nullptr) {
+        if (!withoutCamera.isEmpty())
+            ShowMessage(this, withoutCamera);
+        return std::nullopt;
+    }
+    return SelectedAddress();
+}
+
+bool CTrellanDlg::Ask(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void CTrellanDlg::OnReboot()
+{
+    const auto address = CameraAndRow(QStringLiteral("Select camera to reboot."));
+    if (!address || !Ask(QStringLiteral("Reboot Camera %1 ?").arg(*address), QStringLiteral("Reboot")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const VARKEL_RESULT code = VARKEL_Reboot(CurrentCameraHandle());
+    QApplication::restoreOverrideCursor();
+    if (code != 0)
+        ShowMessage(this, GetErrorCodeText(code), QStringLiteral("Failed to reboot."));
+    else
+        ShowMessage(this, QStringLiteral("Reboot success. \n\nCamera will be accessable after complete to reboot."));
+}
+
+QString CTrellanDlg::DataFile(const QString& name) const
+{
+    const QString folder = varkel::programs::ProgramFolders().DataFolder();
+    return QDir(folder).filePath(varkel::programs::SafeFileName(name));
+}
+
+bool CTrellanDlg::WriteFile(const QString& path, const uint8_t* data, size_t size, bool noFollow)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0);
+    int error = 0;
+    const int fd = ::open(name.constData(), flags, 0600);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(fd, data + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : EIO;
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+    }
+    if (error == 0)
+        return true;
+    varkel::programkit::ShowWarning(
+        this, QStringLiteral("An error occurred while writing %1.\n%2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return false;
+}
+
+QString CTrellanDlg::ChooseSaveFile(const QString& proposed)
+{
+    return QFileDialog::getSaveFileName(this, {}, proposed, QStringLiteral("*.*(*.*)"));
+}
+
+QString CTrellanDlg::ChooseOpenFile()
+{
+    return QFileDialog::getOpenFileName(this, {}, varkel::programs::ProgramFolders().DataFolder(),
+                                        QStringLiteral("cfg file (*.*)"));
+}
+
+void CTrellanDlg::OnExportConfig()
+{
+    const auto address = CameraAndRow(QStringLiteral("Select camera to export configuration."));
+    if (!address || !Ask(QStringLiteral("Export Config of Camera %1 ?").arg(*address), QStringLiteral("Export")))
+        return;
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(kExportCapacity);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    int32_t size = kExportCapacity;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const VARKEL_RESULT code = VARKEL_ExportConfig(CurrentCameraHandle(), &size, buffer.data());
+    QApplication::restoreOverrideCursor();
+    if (code != 0) {
+        ShowMessage(this, GetErrorCodeText(code), QStringLiteral("Failed to export."));
+        return;
+    }
+    const QString path = ChooseSaveFile(DataFile(*address + QStringLiteral("_cfg.dat")));
+    if (path.isEmpty())
+        return;
+    if (WriteFile(path, buffer.data(), static_cast<size_t>(size), false))
+        ShowMessage(this, QStringLiteral("Success to export : ") + QFileInfo(path).absoluteFilePath());
+}
+
+void CTrellanDlg::OnImportConfig()
+{
+    const auto address = CameraAndRow(QStringLiteral("Select camera to be imported configuration."));
+    if (!address)
+        return;
+    const QString path = ChooseOpenFile();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(this, QStringLiteral("The file is not exist. : %1").arg(path));
+        return;
+    }
+    if (!Ask(QStringLiteral("Import the cfg file below into camera %1?\n\n%2").arg(*address, path),
+             QStringLiteral("Import config")))
+        return;
+    // The library takes a 32-bit size: a larger file is refused as the
+    // library refuses a bad size.
+    if (file.size() > INT32_MAX) {
+        ShowMessage(this, GetErrorCodeText(VARKEL_RESULT{3}), QStringLiteral("Failed to import."));
+        return;
+    }
+    QByteArray bytes;
+    try {
+        bytes = file.readAll();
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    file.close();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const VARKEL_RESULT code =
+        VARKEL_ImportConfig(CurrentCameraHandle(), static_cast<int32_t>(bytes.size()), bytes.constData());
+    QApplication::restoreOverrideCursor();
+    if (code != 0)
+        ShowMessage(this, GetErrorCodeText(code), QStringLiteral("Failed to import."));
+    else
+        ShowMessage(this, QStringLiteral("Success to import."));
+}
+
+void CTrellanDlg::OnSnapShot()
+{
+    SaveSnapShot(std::nullopt);
+}
+
+void CTrellanDlg::OnChannelSnapShot()
+{
+    if (channels_->currentIndex() < 0)
+        return;
+    SaveSnapShot(channels_->currentIndex() + 1);
+}
+
+void CTrellanDlg::SaveSnapShot(std::optional<int32_t> channel)
+{
+    const auto address = CameraAndRow(QStringLiteral("Select camera."));
+    if (!address)
+        return;
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(kSnapShotCapacity);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    int32_t size = kSnapShotCapacity;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const VARKEL_RESULT code =
+        channel ? VARKEL_GetChannelSnapShotImage(CurrentCameraHandle(), &size, buffer.data(), *channel)
+                : VARKEL_GetSnapShotImage(CurrentCameraHandle(), &size, buffer.data());
+    QApplication::restoreOverrideCursor();
+    if (code != 0) {
+        ShowMessage(this, GetErrorCodeText(code), QStringLiteral("Fail"));
+        return;
+    }
+    const QString path = DataFile(*address + QStringLiteral("_Snapshot.jpg"));
+    if (WriteFile(path, buffer.data(), static_cast<size_t>(size), true))
+        ShowMessage(this, QStringLiteral("SnapShot saved!!\n") + path);
+}
+
+void CTrellanDlg::OnStorage()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string report = varkel::trellan::BuildStorageReport(CurrentCameraHandle());
+    QApplication::restoreOverrideCursor();
+    ShowReport(report);
+}
+
+void CTrellanDlg::OnCustomStorage()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string report = varkel::trellan::BuildSdCardReport(CurrentCameraHandle());
+    QApplication::restoreOverrideCursor();
+    ShowReport(report);
+}
+
+// --- Preview -----------------------------------------------------------------
+
+void CTrellanDlg::OnStartStreaming()
+{
+    if (preview_ != nullptr && preview_->Streaming()) {
+        if (!Ask(QStringLiteral("Stop Streaming?"), QStringLiteral("Streaming")))
+            return;
+        preview_->StopStreaming();
+        preview_->hide();
+        streamButton_->setText(QStringLiteral("Start Streaming"));
+        return;
+    }
+    void* camera = CurrentCameraHandle();
+    if (camera == nullptr) {
+        ShowMessage(this, QStringLiteral("Select camera to play stream"));
+        return;
+    }
+    char url[kUrlBufferSize] = {};
+    VARKEL_GetStreamingURL(camera, 0, url);
+    const std::string text(FieldText(url));
+    if (text.empty()) {
+        ShowMessage(this, QStringLiteral("Failed to get url address."));
+        return;
+    }
+    if (preview_ == nullptr) {
+        preview_ = new CStreamingDlg(this);
+        // A separate window over the main one, as a modeless dialog is.
+        preview_->setWindowFlag(Qt::Window);
+        connect(preview_, &CStreamingDlg::closeRequested, this, &CTrellanDlg::OnStartStreaming);
+        connect(preview_, &CStreamingDlg::disconnected, this,
+                [this] { streamButton_->setText(QStringLiteral("Start Streaming")); });
+        connect(preview_, &CStreamingDlg::startFailed, this, [this] {
+            preview_->hide();
+            streamButton_->setText(QStringLiteral("Start Streaming"));
+            ShowMessage(this, QStringLiteral("Failed to start streaming."));
+        });
+    }
+    preview_->show();
+    if (preview_->StartStreaming(text)) {
+        streamButton_->setText(QStringLiteral("Stop Streaming"));
+        return;
+    }
+    preview_->StopStreaming();
+    preview_->hide();
+    ShowMessage(this, QStringLiteral("Failed to start streaming."));
+}
+
+// --- Server messages -----------------------------------------------------------
+
+intptr_t CTrellanDlg::OnTriggerServerEvent(uintptr_t wParam, intptr_t lParam)
+{
+    void* server = reinterpret_cast<void*>(wParam);
+    if (server == nullptr)
+        return 0;
+    if (lParam >= 1 && lParam <= 4) {
+        int32_t port = 0;
+        VARKEL_GetTriggerPortNumber(server, &port);
+        VARKEL_StopTriggerServer(server);
+        if (server == triggerServer_)
+            triggerServer_ = nullptr;
+        return 0;
+    }
+    if (lParam != 0)
+        return 0;
+    char address[30] = {};
+    char fileName[500] = {};
+    int32_t length = 0;
+    VARKEL_GetTriggerImage(server, address, fileName, &length, nullptr);
+    if (length <= 0)
+        return 0;
+    std::vector<uint8_t> image;
+    try {
+        image.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    int32_t got = length;
+    if (VARKEL_GetTriggerImage(server, nullptr, nullptr, &got, image.data()) != 0 || got != length)
+        return 0;
+    // The name comes from the camera: one path element in the data folder.
+    const std::string name(FieldText(fileName));
+    const QString rawPath = DataFile(Text(FieldText(address)) + QLatin1Char('_') + Text(name));
+    if (!WriteFile(rawPath, image.data(), image.size(), true))
+        return 0;
+    SaveTriggerBitmap(rawPath, Text(name), image);
+    return 0;
+}
+
+void CTrellanDlg::SaveTriggerBitmap(const QString& rawPath, const QString& fileName, const std::vector<uint8_t>& image)
+{
+    const auto size = PictureSize(fileName.toStdString());
+    if (!size)
+        return;
+    const QString bmpName = QFileInfo(rawPath).fileName() + QStringLiteral(".bmp");
+    // A name already at the file system's limit has no room for ".bmp":
+    // cutting it would overwrite the raw file.
+    if (bmpName.toUtf8().size() > varkel::programs::kMaxFileNameBytes)
+        return;
+    const auto [width, height] = *size;
+    const size_t stride = varkel::programs::BitmapStride(static_cast<uint32_t>(width));
+    std::vector<uint8_t> rgb;
+    try {
+        rgb.assign(stride * static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (VARKEL_ConvertYUV420ToRGB24(image.data(), static_cast<int32_t>(image.size()), width, height, rgb.data()) != 0)
+        return;
+    const QString bmpPath = QFileInfo(rawPath).dir().filePath(bmpName);
+    // Made (or emptied) without following a link first; the writer then
+    // fills that file.
+    if (!WriteFile(bmpPath, nullptr, 0, true))
+        return;
+    if (!varkel::programs::WriteBitmapFile(QFile::encodeName(bmpPath).toStdString(), rgb.data(),
+                                           static_cast<uint32_t>(width), static_cast<uint32_t>(height), stride))
+        varkel::programkit::ShowWarning(this, QStringLiteral("An error occurred while writing %1.").arg(bmpPath));
+}
+
+intptr_t CTrellanDlg::OnSyslogServerEvent(uintptr_t wParam, intptr_t lParam)
+{
+    void* server = reinterpret_cast<void*>(wParam);
+    if (server == nullptr)
+        return 0;
+    if (lParam == 0) {
+        char sender[30] = {};
+        int32_t facility = 0;
+        int32_t severity = 0;
+        int32_t length = 0;
+        char* text = nullptr;
+        VARKEL_GetSyslogData(server, sender, &facility, &severity, &length, &text);
+    } else if (lParam >= 1 && lParam <= 4) {
+        int32_t port = 0;
+        VARKEL_GetSyslogPortNumber(server, &port);
+        VARKEL_StopSyslogServer(server);
+        if (server == syslogServer_)
+            syslogServer_ = nullptr;
+    }
+    return 0;
+}
+
+// --- Settings dialogs ----------------------------------------------------------
+// Each handler checks what its dialog needs and opens it modally on the
+// current camera.
+
+void CTrellanDlg::OnDeviceInfo()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CDeviceInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnFeatureInfo()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CFeatureInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnMotionInfo()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CMotionInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnOverlayText()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    COverlayTextInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnPrivacyMask()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CPrivacyMaskInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnStreamInfo()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CStreamInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnTimeInfo()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CTimeInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnUserInfo()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CUserInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnNetworkIpAddress()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CNetworkIPAddrInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnNetworkIpFilter()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CNetworkIPFilterInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnNotifyMailing()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CNotifyMailingInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnEventTrigger()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CEventTriggerInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnEventSchedule()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CEventScheduleInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnCustomTrigger()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+}
+
+void CTrellanDlg::OnCustomStrobe()
+{
+    if (CurrentCameraHandle() == nullptr)
+        return;
+    CCustomStrobeInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnCustomCtrl()
+{
+    if (CurrentCameraHandle() == nullptr) {
+        ShowMessage(this, QStringLiteral("Select camera to setup custom ctrl info."));
+        return;
+    }
+    CCustomCtrlDlg(this).exec();
+}
+
+void CTrellanDlg::OnSerialPort()
+{
+    if (CurrentCameraHandle() == nullptr) {
+        ShowMessage(this, QStringLiteral("Select camera to connect serial port."));
+        return;
+    }
+    CSerialPortInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnStreamRoi()
+{
+    if (!CameraAndRow(QStringLiteral("Select camera.")))
+        return;
+    CStreamROIInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnThermalCtrl()
+{
+    if (!CameraAndRow(QStringLiteral("Select camera.")))
+        return;
+    CThermalCtrlInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnDigitalIo()
+{
+    if (!CameraAndRow(QStringLiteral("Select camera.")))
+        return;
+    CDigitalIOInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnDynamicDns()
+{
+    if (!CameraAndRow(QStringLiteral("Select camera.")))
+        return;
+    CDynamicDNSInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnSnmp()
+{
+    if (!CameraAndRow(QStringLiteral("Select camera.")))
+        return;
+    CSNMPInfoDlg(this).exec();
+}
+
+void CTrellanDlg::OnPppoe()
+{
+    if (!CameraAndRow(QStringLiteral("Select camera.")))
+        return;
+    CPPPoEInfoDlg(this).exec();
+}
+
+} // namespace trellan

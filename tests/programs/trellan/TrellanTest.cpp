@@ -1,0 +1,730 @@
+// Trellan's main window and live preview, offscreen: camera selection and
+// login, reboot, configuration export and import, still images and the
+// reports against the simulated camera on port 80; discovery, the trigger
+// server on a local address and pushed images inside a private network.
+#include "CStreamingDlg.h"
+#include "CTrellanApp.h"
+#include "CTrellanDlg.h"
+#include "CameraReports.h"
+#include "DiscoveryResponder.h"
+#include "LoopbackCamera.h"
+#include "PrivateNetwork.h"
+#include "ProgramFolders.h"
+#include "ProgramTestMain.h"
+#include "ResultTexts.h"
+#include "ServeDirectory.h"
+#include "TriggerPusher.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <sstream>
+#include <thread>
+
+using trellan::CTrellanDlg;
+using varkel::programtest::LoopbackCamera;
+
+namespace {
+
+// Answers every message box: Yes where there is one (or No when told so),
+// else OK; records caption and text in order.
+class BoxLog : public QObject {
+public:
+    explicit BoxLog(bool yes = true) : yes_(yes)
+    {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, &BoxLog::Look);
+        timer_.start();
+    }
+    QStringList boxes;   // "caption|text"
+
+private:
+    void Look()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            box->setProperty("answered", true);
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            QAbstractButton* button = box->button(yes_ ? QMessageBox::Yes : QMessageBox::No);
+            if (button == nullptr)
+                button = box->button(QMessageBox::Ok);
+            if (button != nullptr)
+                button->click();
+        }
+    }
+
+    bool yes_;
+    QTimer timer_;
+};
+
+// The main window with the user's file choices and the PC's addresses
+// given by the test.
+class Window : public CTrellanDlg {
+public:
+    QString saveAnswer;
+    QString openAnswer;
+    QString proposed;
+    bool realAddresses = false;
+    QStringList addresses;
+
+    QTreeWidget* List() const { return findChild<QTreeWidget*>(QStringLiteral("1002")); }
+    QString Report() const { return findChild<QPlainTextEdit*>(QStringLiteral("1003"))->toPlainText(); }
+    QPushButton* Button(int id) const { return findChild<QPushButton*>(QString::number(id)); }
+
+    // A row as discovery adds it, selected.
+    void AddRow(const QString& address)
+    {
+        auto* item = new QTreeWidgetItem(List());
+        item->setText(0, QString::number(List()->topLevelItemCount()));
+        item->setText(2, address);
+        List()->setCurrentItem(item);
+        item->setSelected(true);
+    }
+    void Select(const QString& address)
+    {
+        AddRow(address);
+        OnCameraListClick();
+    }
+
+protected:
+    QString ChooseSaveFile(const QString& p) override
+    {
+        proposed = p;
+        return saveAnswer;
+    }
+    QString ChooseOpenFile() override { return openAnswer; }
+    QStringList LocalAddresses() override
+    {
+        return realAddresses ? CTrellanDlg::LocalAddresses() : addresses;
+    }
+};
+
+QString DataFolder()
+{
+    return varkel::programs::ProgramFolders().DataFolder();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString CodeText(uint32_t code)
+{
+    return QString::fromStdString(varkel::programkit::GetErrorCodeText(code));
+}
+
+std::string Bytes(size_t n, uint32_t seed)
+{
+    const auto p = varkel::nettest::Pattern(n, seed);
+    return std::string(p.begin(), p.end());
+}
+
+QString CannedCamera()
+{
+    return QStringLiteral(VARKEL_CANNED_CAMERA);
+}
+
+// The canned camera on port 80 of `camera`, its trigger server address and
+// port replaced.
+void ServeCannedCamera(LoopbackCamera& camera, const std::string& triggerAddress = "127.0.0.1",
+                       int triggerPort = 9021)
+{
+    std::ostringstream errors;
+    QVERIFY(varkel::test::ServeDirectory(camera.Sim(), VARKEL_CANNED_CAMERA, errors));
+    QCOMPARE(QString::fromStdString(errors.str()), QString());
+    QString trigger = QString::fromUtf8(ReadFile(CannedCamera() + QStringLiteral("/PSIA/Custom/Trigger/_index.xml")));
+    trigger.replace(QStringLiteral("<ipAddress>127.0.0.1</ipAddress>"),
+                    QStringLiteral("<ipAddress>%1</ipAddress>").arg(QString::fromStdString(triggerAddress)));
+    trigger.replace(QStringLiteral("<portNo>9021</portNo>"), QStringLiteral("<portNo>%1</portNo>").arg(triggerPort));
+    camera.Sim().Store("/PSIA/Custom/Trigger", trigger.toStdString());
+}
+
+// Pushes one image from a thread of its own while the window's loop runs
+// (the window answers the server's message on its GUI thread).
+bool PushWhileSpinning(int32_t port, const std::string& name, const std::vector<uint8_t>& data)
+{
+    std::atomic<int> result{-1};
+    std::thread pusher([&] { result = varkel::nettest::TriggerPusher::Push(port, name, data) ? 1 : 0; });
+    const bool done = QTest::qWaitFor([&] { return result.load() >= 0; }, 20000);
+    pusher.join();
+    return done && result.load() == 1;
+}
+
+} // namespace
+
+class TrellanTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Trellan")); }
+    void init();
+    void cleanup();
+
+    void protocolColumnJoinsTheFlagsInOrder_data();
+    void protocolColumnJoinsTheFlagsInOrder();
+    void waitDialogDotsRestartAfterThirtyOne();
+    void buttonsWithoutACameraOrRowShowTheirTextOrNothing();
+    void selectionOpensTheCameraWithTheStoredLogin();
+    void aNewSelectionReplacesTheCameraAndItsReport();
+    void rebootAsksAndReportsTheOutcome();
+    void exportWritesExactlyTheServedBytes();
+    void exportFailuresShowTheirCodes();
+    void importSendsTheFileAndReportsFailures();
+    void stillImagesAreSavedInTheDataFolder();
+    void storageReportsWithAndWithoutACamera();
+    void triggerMessagesOfOtherServersAndCodes();
+    void previewWithoutUrlShowsNoWindow();
+    void previewOfARefusedStreamFailsToStart();
+
+    void inPrivateNetwork();
+    void discoveryListsTheCamerasAndCountsThem();
+    void localTriggerAddressStartsOneServerThatSavesImages();
+
+private:
+    std::unique_ptr<LoopbackCamera> StartCamera();
+
+    std::unique_ptr<CTrellanApp> app_;
+    std::unique_ptr<Window> window_;
+};
+
+void TrellanTest::init()
+{
+    app_ = std::make_unique<CTrellanApp>();
+    window_ = std::make_unique<Window>();
+    QDir(DataFolder()).removeRecursively();
+}
+
+void TrellanTest::cleanup()
+{
+    window_->StopServices();
+    window_.reset();
+    app_.reset();
+    QFile::remove(varkel::programs::ProgramFolders().SettingsFile());
+}
+
+std::unique_ptr<LoopbackCamera> TrellanTest::StartCamera()
+{
+    QString why;
+    auto camera = LoopbackCamera::Start(&why);
+    if (!camera)
+        qWarning("%s", qPrintable(why));
+    return camera;
+}
+
+#define START_CAMERA(var)                              \
+    auto var = StartCamera();                          \
+    if (!var)                                          \
+        QSKIP("port 80 cannot be served here");
+
+void TrellanTest::protocolColumnJoinsTheFlagsInOrder_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << "";
+    QTest::newRow("upnp") << 1 << "upnp ";
+    QTest::newRow("bonjour") << 2 << "bonjour ";
+    QTest::newRow("upnp onvif") << 5 << "upnp onvif ";
+    QTest::newRow("all") << 7 << "upnp bonjour onvif ";
+    QTest::newRow("other bits") << 0xF8 << "";
+}
+
+void TrellanTest::protocolColumnJoinsTheFlagsInOrder()
+{
+    QFETCH(int, flags);
+    QFETCH(QString, text);
+    QCOMPARE(CTrellanDlg::ProtocolText(static_cast<uint8_t>(flags)), text);
+}
+
+void TrellanTest::waitDialogDotsRestartAfterThirtyOne()
+{
+    trellan::CWaitDlg& wait = window_->WaitDialog();
+    QCOMPARE(wait.windowTitle(), QStringLiteral("Discovery"));
+    for (int i = 0; i < 31; ++i)
+        wait.Tick();
+    QCOMPARE(wait.Dots(), QString(31, QLatin1Char('.')));
+    wait.Tick();
+    QCOMPARE(wait.Dots(), QStringLiteral("..."));
+}
+
+void TrellanTest::buttonsWithoutACameraOrRowShowTheirTextOrNothing()
+{
+    struct Case {
+        void (CTrellanDlg::*handler)();
+        const char* withoutCamera;
+    };
+    const Case cases[] = {
+        {&CTrellanDlg::OnReboot, "Select camera to reboot."},
+        {&CTrellanDlg::OnExportConfig, "Select camera to export configuration."},
+        {&CTrellanDlg::OnImportConfig, "Select camera to be imported configuration."},
+        {&CTrellanDlg::OnSnapShot, "Select camera."},
+        {&CTrellanDlg::OnChannelSnapShot, "Select camera."},
+        {&CTrellanDlg::OnStartStreaming, "Select camera to play stream"},
+        {&CTrellanDlg::OnCustomCtrl, "Select camera to setup custom ctrl info."},
+        {&CTrellanDlg::OnSerialPort, "Select camera to connect serial port."},
+        {&CTrellanDlg::OnStreamRoi, "Select camera."},
+        {&CTrellanDlg::OnPppoe, "Select camera."},
+        {&CTrellanDlg::OnDeviceInfo, nullptr},
+    };
+    for (const Case& c : cases) {
+        BoxLog log;
+        (window_.get()->*c.handler)();
+        QTest::qWait(30);
+        const QStringList expected = c.withoutCamera != nullptr
+                                         ? QStringList{QStringLiteral("Trellan|") + QLatin1String(c.withoutCamera)}
+                                         : QStringList{};
+        QCOMPARE(log.boxes, expected);
+    }
+    // A camera but no row: the camera buttons do nothing at all.
+    START_CAMERA(camera);
+    ServeCannedCamera(*camera);
+    window_->Select(camera->Address());
+    window_->List()->clearSelection();
+    window_->List()->setCurrentItem(nullptr);
+    camera->Sim().ClearRequests();
+    for (auto handler : {&CTrellanDlg::OnReboot, &CTrellanDlg::OnExportConfig, &CTrellanDlg::OnImportConfig,
+                         &CTrellanDlg::OnSnapShot, &CTrellanDlg::OnChannelSnapShot}) {
+        BoxLog log;
+        (window_.get()->*handler)();
+        QTest::qWait(30);
+        QCOMPARE(log.boxes, QStringList{});
+    }
+    QCOMPARE(camera->Sim().Requests().size(), size_t{0});
+}
+
+void TrellanTest::selectionOpensTheCameraWithTheStoredLogin()
+{
+    START_CAMERA(camera);
+    ServeCannedCamera(*camera);
+    camera->Sim().SetCredentials("kwem", "kelv");
+    window_->Select(camera->Address());
+    QVERIFY(CurrentCameraHandle() != nullptr);
+    // The report as the reports build it, "\r\n" shown as "\n".
+    void* check = VARKEL_CreateCameraHandle(camera->address().c_str(), 80, "kwem", "kelv");
+    QString expected = QString::fromStdString(varkel::trellan::BuildCameraReport(check, camera->address()));
+    VARKEL_DestroyCameraHandle(check);
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(window_->Report(), expected);
+    QVERIFY(window_->Report().contains(QStringLiteral("* Device Info")));
+    QVERIFY(!window_->Report().contains(CodeText(8)));
+
+    // The defaults are in the private settings file, for the user to change.
+    const QString file = varkel::programs::ProgramFolders().SettingsFile();
+    QFileInfo info(file);
+    QVERIFY(info.exists());
+    QCOMPARE(info.permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    const QByteArray ini = ReadFile(file);
+    QVERIFY(ini.contains("User=kwem"));
+    QVERIFY(ini.contains("Password=kelv"));
+
+    // A changed login is used at the next selection; the password is never shown.
+    {
+        auto settings = varkel::programs::ProgramFolders().OpenSettings();
+        settings->setValue(QStringLiteral("Camera/Password"), QStringLiteral("s3cr3t-pw"));
+        QVERIFY(varkel::programs::ProgramFolders::SaveSettings(*settings));
+    }
+    window_->OnCameraListClick();
+    QVERIFY(window_->Report().contains(CodeText(8)));
+    camera->Sim().SetCredentials("kwem", "s3cr3t-pw");
+    window_->OnCameraListClick();
+    QVERIFY(!window_->Report().contains(CodeText(8)));
+    QVERIFY(!window_->Report().contains(QStringLiteral("s3cr3t-pw")));
+    QCOMPARE(window_->findChildren<QWidget*>().size() > 0, true);
+}
+
+void TrellanTest::aNewSelectionReplacesTheCameraAndItsReport()
+{
+    START_CAMERA(camera);
+    ServeCannedCamera(*camera);
+    window_->Select(camera->Address());
+    void* first = CurrentCameraHandle();
+    QVERIFY(first != nullptr);
+    // A click in the list without a selection changes nothing.
+    window_->List()->clearSelection();
+    window_->List()->setCurrentItem(nullptr);
+    window_->OnCameraListClick();
+    QCOMPARE(CurrentCameraHandle(), first);
+    // An address where nothing answers: a new handle and a report of failures.
+    window_->Select(QString::fromStdString(LoopbackCamera::UnusedAddress()));
+    QVERIFY(CurrentCameraHandle() != nullptr);
+    QVERIFY(window_->Report().startsWith(QStringLiteral("Camera Info of 127.")));
+    QVERIFY(window_->Report().contains(QStringLiteral("device info : ") + CodeText(16)));
+    // The canned camera's trigger address is loopback, never a PC address.
+    QCOMPARE(window_->TriggerServer(), nullptr);
+}
+
+void TrellanTest::rebootAsksAndReportsTheOutcome()
+{
+    START_CAMERA(camera);
+    ServeCannedCamera(*camera);
+    camera->Sim().Route("PUT", "/PSIA/System/reboot",
+                        varkel::test::Reply::Xml("<ResponseStatus><statusCode>1</statusCode></ResponseStatus>"));
+    window_->Select(camera->Address());
+    {
+        BoxLog no(false);
+        camera->Sim().ClearRequests();
+        window_->OnReboot();
+        QCOMPARE(no.boxes, QStringList{QStringLiteral("Reboot|Reboot Camera %1 ?").arg(camera->Address())});
+        QCOMPARE(camera->Sim().Requests().size(), size_t{0});
+    }
+    {
+        BoxLog yes;
+        window_->OnReboot();
+        QCOMPARE(yes.boxes, (QStringList{QStringLiteral("Reboot|Reboot Camera %1 ?").arg(camera->Address()),
+                                         QStringLiteral("Trellan|Reboot success. \n\nCamera will be accessable after "
+                                                        "complete to reboot.")}));
+    }
+    camera->Sim().SetCredentials("someone", "else");
+    BoxLog refused;
+    window_->OnReboot();
+    QCOMPARE(refused.boxes.value(1), QStringLiteral("Failed to reboot.|") + CodeText(8));
+}
+
+void TrellanTest::exportWritesExactlyTheServedBytes()
+{
+    START_CAMERA(camera);
+    ServeCannedCamera(*camera);
+    const std::string config = std::string("\0\x01" "cfg\r\n", 7) + Bytes(30720 - 7, 3);
+    camera->Sim().Cgi().SetRaw("storage", "cfgData", config);
+    window_->Select(camera->Address());
+    const QString target = QDir(DataFolder()).filePath(QStringLiteral("saved.dat"));
+    window_->saveAnswer = target;
+    {
+        BoxLog log;
+        window_->OnExportConfig();
+        QCOMPARE(window_->proposed, QDir(DataFolder()).filePath(camera->Address() + QStringLiteral("_cfg.dat")));
+        QCOMPARE(log.boxes, (QStringList{QStringLiteral("Export|Export Config of Camera %1 ?").arg(camera->Address()),
+                                         QStringLiteral("Trellan|Success to export : ") + target}));
+        QCOMPARE(ReadFile(target), QByteArray::fromStdString(config));
+    }
+
+    // A file that cannot be written: the path and the reason.
+    window_->saveAnswer = QStringLiteral("/nonexistent-folder/x.dat");
+    {
+        BoxLog failed;
+        window_->OnExportConfig();
+        QVERIFY2(failed.boxes.size() == 2, qPrintable(failed.boxes.join(QLatin1Char(';'))));
+        QVERIFY(failed.boxes[1].contains(QStringLiteral("/nonexistent-folder/x.dat")));
+        QVERIFY(failed.boxes[1].contains(QStringLiteral("No such file or directory")));
+    }
+
+    // Cancelled: nothing written, no further box.
+    window_->saveAnswer.clear();
+    QFile::remove(target);
+    BoxLog cancelled;
+    window_->OnExportConfig();
+    QCOMPARE(cancelled.boxes.size(), 1);
+    QVERIFY(!QFile::exists(target));
+}
+
+void TrellanTest::exportFailuresShowTheirCodes()
+{
+    START_CAMERA(camera);
+    ServeCannedCamera(*camera);
+    window_->Select(camera->Address());
+    window_->saveAnswer = QDir(DataFolder()).filePath(QStringLiteral("never.dat"));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"no such service (404)", [] {}, 9},
+        {"one byte over the capacity", [&] { camera->Sim().Cgi().SetRaw("storage", "cfgData", Bytes(30721, 1)); }, 19},
+        {"refused login (401)", [&] { camera->Sim().SetCredentials("someone", "else"); }, 8},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        BoxLog log;
+        window_->OnExportConfig();
+        QVERIFY2(log.boxes.size() == 2, c.name);
+        QCOMPARE(log.boxes[1], QStringLiteral("Failed to export.|") + CodeText(c.code));
+        QVERIFY(!QFile::exists(window_->saveAnswer));
+    }
+}
+
+void TrellanTest::importSendsTheFileAndReportsFailures()
+{
+    START_CAMERA(camera);
+    ServeCannedCamera(*camera);
+    camera->Sim().Cgi().Set("storage", "cfgData", {});
+    window_->Select(camera->Address());
+    const std::string config = std::string("\0\x01" "config\r\nbinary\xFF", 17);
+    const QString file = QDir(DataFolder()).filePath(QStringLiteral("in.cfg"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(config.data(), static_cast<qint64>(config.size()));
+    }
+    window_->openAnswer = file;
+    {
+        BoxLog log;
+        window_->OnImportConfig();
+        QCOMPARE(log.boxes, (QStringList{QStringLiteral("Import config|Import the cfg file below into camera %1?\n\n%2")
+                                             .arg(camera->Address(), file),
+                                         QStringLiteral("Trellan|Success to import.")}));
+        const auto bodies = camera->Sim().Cgi().PostBodies("storage", "cfgData");
+        QCOMPARE(bodies.size(), size_t{1});
+        QCOMPARE(QByteArray::fromStdString(bodies[0]), QByteArray::fromStdString(config));
+    }
+    {
+        window_->openAnswer = QDir(DataFolder()).filePath(QStringLiteral("missing.cfg"));
+        BoxLog log;
+        window_->OnImportConfig();
+        QCOMPARE(log.boxes, QStringList{QStringLiteral("Trellan|The file is not exist. : ") + window_->openAnswer});
+    }
+    {
+        window_->openAnswer = file;
+        camera->Sim().SetCredentials("someone", "else");
+        BoxLog log;
+        window_->OnImportConfig();
+        QCOMPARE(log.boxes.value(1), QStringLiteral("Failed to import.|") + CodeText(8));
+    }
+}
+
+void TrellanTest::stillImagesAreSavedInTheDataFolder()
+{
+    START_CAMERA(camera);
+    ServeCannedCamera(*camera);
+    const std::string image = "\xFF\xD8\xFF\xE0" + Bytes(5000, 9) + "\xFF\xD9";
+    camera->Sim().Cgi().SetRaw("storage", "stillImage", image);
+    window_->Select(camera->Address());
+    const QString path = QDir(DataFolder()).filePath(camera->Address() + QStringLiteral("_Snapshot.jpg"));
+    for (auto handler : {&CTrellanDlg::OnSnapShot, &CTrellanDlg::OnChannelSnapShot}) {
+        QFile::remove(path);
+        BoxLog log;
+        (window_.get()->*handler)();
+        QCOMPARE(log.boxes, QStringList{QStringLiteral("Trellan|SnapShot saved!!\n") + path});
+        QCOMPARE(ReadFile(path), QByteArray::fromStdString(image));
+    }
+    // The channel chosen in the combo, counted from 1.
+    window_->findChild<QComboBox*>(QStringLiteral("1044"))->setCurrentIndex(2);
+    {
+        BoxLog log;
+        camera->Sim().ClearRequests();
+        window_->OnChannelSnapShot();
+        const auto requests = camera->Sim().Requests();
+        QCOMPARE(requests.size(), size_t{1});
+        QVERIFY2(requests[0].target.find("channels=ch3") != std::string::npos, requests[0].target.c_str());
+    }
+    // Refused and missing: the code's text under "Fail", no file.
+    QFile::remove(path);
+    camera->Sim().SetCredentials("someone", "else");
+    {
+        BoxLog log;
+        window_->OnSnapShot();
+        QCOMPARE(log.boxes, QStringList{QStringLiteral("Fail|") + CodeText(8)});
+    }
+    camera->Sim().ClearCredentials();
+    varkel::test::SimCgiStore::Override gone;
+    gone.status = 404;
+    camera->Sim().Cgi().SetOverride("storage", "stillImage", gone);
+    {
+        BoxLog log;
+        window_->OnSnapShot();
+        QCOMPARE(log.boxes, QStringList{QStringLiteral("Fail|") + CodeText(9)});
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void TrellanTest::storageReportsWithAndWithoutACamera()
+{
+    const auto shown = [](const std::string& report) {
+        return QString::fromStdString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    window_->OnStorage();
+    QCOMPARE(window_->Report(), shown(varkel::trellan::BuildStorageReport(nullptr)));
+    window_->OnCustomStorage();
+    QCOMPARE(window_->Report(), shown(varkel::trellan::BuildSdCardReport(nullptr)));
+    START_CAMERA(camera);
+    ServeCannedCamera(*camera);
+    window_->Select(camera->Address());
+    window_->OnStorage();
+    QCOMPARE(window_->Report(), shown(varkel::trellan::BuildStorageReport(CurrentCameraHandle())));
+    QVERIFY(!window_->Report().contains(QLatin1Char('\r')));
+    window_->OnCustomStorage();
+    QCOMPARE(window_->Report(), shown(varkel::trellan::BuildSdCardReport(CurrentCameraHandle())));
+}
+
+void TrellanTest::triggerMessagesOfOtherServersAndCodes()
+{
+    // A zero server, codes outside 0..4 and an unknown server's image
+    // change nothing and write nothing.
+    QCOMPARE(window_->OnTriggerServerEvent(0, 0), intptr_t{0});
+    int dummy = 0;
+    const auto server = reinterpret_cast<uintptr_t>(&dummy);
+    for (intptr_t code : {intptr_t{5}, intptr_t{-1}, intptr_t{0}})
+        QCOMPARE(window_->OnTriggerServerEvent(server, code), intptr_t{0});
+    QCOMPARE(window_->OnSyslogServerEvent(server, 0), intptr_t{0});
+    QCOMPARE(window_->OnSyslogServerEvent(server, 3), intptr_t{0});
+    QVERIFY(QDir(DataFolder()).entryList(QDir::Files).isEmpty());
+}
+
+void TrellanTest::previewWithoutUrlShowsNoWindow()
+{
+    START_CAMERA(camera);
+    camera->ServeDeviceInfo();   // no channel list: no URL
+    window_->Select(camera->Address());
+    BoxLog log;
+    window_->OnStartStreaming();
+    QCOMPARE(log.boxes, QStringList{QStringLiteral("Trellan|Failed to get url address.")});
+    QVERIFY(window_->Preview() == nullptr || !window_->Preview()->isVisible());
+    QCOMPARE(window_->Button(1025)->text(), QStringLiteral("Start Streaming"));
+}
+
+void TrellanTest::previewOfARefusedStreamFailsToStart()
+{
+    START_CAMERA(camera);
+    camera->ServeDeviceInfo();
+    // The RTSP port where nothing listens: the stream cannot start.
+    camera->ServeChannels({{"0", 320, 240, "H.264", 1}, {"1", 320, 240, "H.264", 1}});
+    window_->Select(camera->Address());
+    BoxLog log;
+    window_->OnStartStreaming();
+    QVERIFY(window_->Preview() != nullptr);
+    QVERIFY(QTest::qWaitFor([&] { return log.boxes.size() == 1; }, 20000));
+    QCOMPARE(log.boxes[0], QStringLiteral("Trellan|Failed to start streaming."));
+    QCOMPARE(window_->Button(1025)->text(), QStringLiteral("Start Streaming"));
+    QVERIFY(!window_->Preview()->Streaming());
+    QVERIFY(!window_->Preview()->isVisible());
+}
+
+// --- In a private network ------------------------------------------------------
+
+void TrellanTest::inPrivateNetwork()
+{
+    VARKEL_RUN_IN_PRIVATE_NETWORK(QStringLiteral("discoveryListsTheCamerasAndCountsThem"),
+                                  QStringLiteral("localTriggerAddressStartsOneServerThatSavesImages"));
+}
+
+void TrellanTest::discoveryListsTheCamerasAndCountsThem()
+{
+    VARKEL_REQUIRE_PRIVATE_NETWORK();
+    varkel::nettest::DiscoveryResponder responder(in_addr{htonl(INADDR_ANY)}, 4079);
+    QVERIFY(responder.ok());
+    using varkel::nettest::CameraReply;
+    const CameraReply a{{0x02, 0, 0, 0, 0, 0x0A}, "10.213.8.20", "", "", "QV-10", "", "ten"};
+    responder.Script({{varkel::nettest::MakeReply(a), false}});
+
+    auto log = std::make_unique<BoxLog>();
+    bool secondClickRefused = false;
+    QTimer::singleShot(200, this, [&] {
+        secondClickRefused = window_->DiscoveryRunning();
+        window_->OnDiscoveryCamera();
+    });
+    window_->OnDiscoveryCamera();   // returns when the wait dialog has closed
+    QVERIFY(secondClickRefused);
+    QCOMPARE(log->boxes, (QStringList{QStringLiteral("Trellan|Discovery is running..."),
+                                      QStringLiteral("Trellan|Total Discovered Camera Count : 1")}));
+    log.reset();
+    QVERIFY(!window_->DiscoveryRunning());
+    QTreeWidget* list = window_->List();
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QStringList row;
+    for (int c = 0; c < 6; ++c)
+        row << list->topLevelItem(0)->text(c);
+    QCOMPARE(row, (QStringList{"1", "Quenta-Vare", "10.213.8.20", "QV-10", "02:00:00:00:00:0A", ""}));
+
+    // A round with no camera empties the list.
+    responder.Script({});
+    BoxLog none;
+    window_->OnDiscoveryCamera();
+    QCOMPARE(none.boxes, QStringList{QStringLiteral("Trellan|Total Discovered Camera Count : 0")});
+    QCOMPARE(list->topLevelItemCount(), 0);
+}
+
+void TrellanTest::localTriggerAddressStartsOneServerThatSavesImages()
+{
+    VARKEL_REQUIRE_PRIVATE_NETWORK();
+    QString why;
+    auto camera = LoopbackCamera::StartAt("127.0.0.1", &why);
+    QVERIFY2(camera != nullptr, qPrintable(why));
+    constexpr int kPort = 9400;
+    ServeCannedCamera(*camera, varkel::programtest::PrivateNetwork::kAdapterAddress, kPort);
+    window_->realAddresses = true;
+    window_->Select(camera->Address());
+    void* server = window_->TriggerServer();
+    QVERIFY(server != nullptr);
+    // A second selection starts no second server.
+    window_->OnCameraListClick();
+    QCOMPARE(window_->TriggerServer(), server);
+
+    const QDir data(DataFolder());
+    // A YUV picture: saved as pushed, and as a bottom-up BMP of its pixels.
+    const std::vector<uint8_t> yuv = varkel::nettest::Pattern(640 * 480 * 3 / 2, 5);
+    QVERIFY(PushWhileSpinning(kPort, "Cap640x480_x.yuv", yuv));
+    const QString raw = data.filePath(QStringLiteral("127.0.0.1_Cap640x480_x.yuv"));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(raw + QStringLiteral(".bmp")); }, 10000));
+    QCOMPARE(ReadFile(raw), QByteArray(reinterpret_cast<const char*>(yuv.data()), static_cast<qsizetype>(yuv.size())));
+    const QByteArray bmp = ReadFile(raw + QStringLiteral(".bmp"));
+    QCOMPARE(bmp.size(), 54 + 640 * 480 * 3);
+    std::vector<uint8_t> rgb(640 * 480 * 3);
+    QCOMPARE(VARKEL_ConvertYUV420ToRGB24(yuv.data(), static_cast<int32_t>(yuv.size()), 640, 480, rgb.data()), 0);
+    QVERIFY(bmp.mid(54) == QByteArray(reinterpret_cast<const char*>(rgb.data()), static_cast<qsizetype>(rgb.size())));
+
+    // A width whose rows need padding: a valid BMP, no overrun.
+    const std::vector<uint8_t> odd = varkel::nettest::Pattern(7 * 5 * 3 / 2, 6);
+    QVERIFY(PushWhileSpinning(kPort, "Cap7x5.yuv", odd));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(data.filePath("127.0.0.1_Cap7x5.yuv.bmp")); }, 10000));
+    QCOMPARE(ReadFile(data.filePath("127.0.0.1_Cap7x5.yuv.bmp")).size(), 54 + 24 * 5);
+
+    // JPEG, names without a usable size and hostile names: saved raw only,
+    // each as one file of the data folder.
+    struct Case {
+        std::string pushed;
+        QString saved;
+    };
+    const Case cases[] = {
+        {"Cap_shot.jpg", "127.0.0.1_Cap_shot.jpg"},
+        {"Cap_noSize.yuv", "127.0.0.1_Cap_noSize.yuv"},
+        {"Cap0x480.yuv", "127.0.0.1_Cap0x480.yuv"},
+        {"Cap99999x2.yuv", "127.0.0.1_Cap99999x2.yuv"},
+        {"Cap/../../escape.yuv", "127.0.0.1_Cap_.._.._escape.yuv"},
+        {"Cap..\\evil.jpg", "127.0.0.1_Cap.._evil.jpg"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = varkel::nettest::Pattern(100, 7);
+        QVERIFY(PushWhileSpinning(kPort, c.pushed, bytes));
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(data.filePath(c.saved)); }, 10000), c.pushed.c_str());
+        QCOMPARE(ReadFile(data.filePath(c.saved)).size(), 100);
+        QVERIFY(!QFile::exists(data.filePath(c.saved + QStringLiteral(".bmp"))));
+    }
+    QCOMPARE(data.entryList(QDir::Files | QDir::Hidden).size(), 4 + int(std::size(cases)));
+    QVERIFY(!QFile::exists(data.filePath(QStringLiteral("../escape.yuv"))));
+
+    // A link put where a pushed image goes is not followed.
+    const QString outside = QDir::temp().filePath(QStringLiteral("trellan-link-target"));
+    QFile::remove(outside);
+    QVERIFY(QFile::link(outside, data.filePath(QStringLiteral("127.0.0.1_Cap_linked.jpg"))));
+    {
+        BoxLog log;
+        QVERIFY(PushWhileSpinning(kPort, "Cap_linked.jpg", varkel::nettest::Pattern(10, 1)));
+        QVERIFY(QTest::qWaitFor([&] { return log.boxes.size() == 1; }, 10000));
+        QVERIFY(log.boxes[0].contains(QStringLiteral("127.0.0.1_Cap_linked.jpg")));
+    }
+    QVERIFY(!QFile::exists(outside));
+
+    // Codes 1 to 4 stop the server and clear the window's handle.
+    window_->OnTriggerServerEvent(reinterpret_cast<uintptr_t>(server), 5);
+    QCOMPARE(window_->TriggerServer(), server);
+    window_->OnTriggerServerEvent(reinterpret_cast<uintptr_t>(server), 2);
+    QCOMPARE(window_->TriggerServer(), nullptr);
+    int32_t port = 0;
+    QCOMPARE(VARKEL_GetTriggerPortNumber(server, &port), VARKEL_RESULT{13});
+}
+
+VARKEL_PROGRAM_TEST_MAIN(TrellanTest)
+#include "TrellanTest.moc"
