@@ -1055,9 +1055,11 @@ VARKEL_API VARKEL_RESULT VARKEL_SetTextOverlayInfo(void* handle, ST_VARKEL_TEXT_
 /** Reads the privacy-mask switch afresh into @p enabled (read form). */
 VARKEL_API VARKEL_RESULT VARKEL_GetPrivacyMaskInfo(void* handle, uint16_t* enabled);
 
-/** Writes the privacy-mask switch (0 off, non-zero on) with the regions the
- *  kit holds (change form). The document replaces the camera's regions, so
- *  nothing is sent, and 7 is returned, unless every listed region was read. */
+/** Writes the privacy-mask switch (0 off; 65535 or -1, a switch the camera
+ *  did not report, is left out of the document so the camera keeps its own;
+ *  any other value on) with the regions the kit holds (change form). The
+ *  document replaces the camera's regions, so nothing is sent, and 7 is
+ *  returned, unless every listed region was read. */
 VARKEL_API VARKEL_RESULT VARKEL_SetPrivacyMaskInfo(void* handle, int32_t enabled);
 
 /** Reads the privacy-mask regions afresh; returns the number read (count form). */

@@ -49,7 +49,10 @@ VARKEL_API VARKEL_RESULT VARKEL_GetPrivacyMaskInfo(void* handle, uint16_t* enabl
 VARKEL_API VARKEL_RESULT VARKEL_SetPrivacyMaskInfo(void* handle, int32_t enabled)
 {
     return SetForm(handle, [&](CCameraInfo& camera, int32_t* status) {
-        return camera.VideoInput().SetPrivacyMaskInfo(enabled != 0 ? 1 : 0, status);
+        // 65535 (or -1) is a switch the camera never reported: the write
+        // leaves it out, so the camera keeps its own instead of turning on.
+        const uint16_t flag = (enabled == 0xFFFF || enabled == -1) ? 0xFFFF : (enabled != 0 ? 1 : 0);
+        return camera.VideoInput().SetPrivacyMaskInfo(flag, status);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 using namespace psiatest;
 
@@ -231,6 +232,25 @@ TEST_F(VideoInput, MaskWriteCarriesTheHeldRegions)
     ASSERT_EQ(regions.size(), 2u);
     EXPECT_EQ(body.Text("id", regions[0]), "1");
     EXPECT_EQ(body.Text("id", regions[1]), "2");
+}
+
+TEST_F(VideoInput, MaskWriteOfAnUnreportedSwitchLeavesItOut)
+{
+    struct Case {
+        int32_t enabled;
+        std::optional<std::string> sent;
+    };
+    const Case cases[] = {{1, "true"}, {7, "true"}, {0, "false"}, {65535, std::nullopt}, {-1, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enabled);
+        cam.ClearRequests();
+        ASSERT_EQ(VARKEL_SetPrivacyMaskInfo(handle, c.enabled), VARKEL_SUCCESS);
+        const RecordedRequest put = Only("PUT");
+        Xml body(put.body);
+        ASSERT_TRUE(body.Ok()) << put.body;
+        EXPECT_EQ(body.Text("enabled"), c.sent);
+        EXPECT_EQ(body.Children("PrivacyMaskRegionList", "PrivacyMaskRegion").size(), 2u);
+    }
 }
 
 TEST_F(VideoInput, MaskWriteSendsNothingFromAPartialRegionList)
