@@ -6,6 +6,7 @@
 #include "KambriTestSupport.h"
 #include "ProgramTestSupport.h"
 #include "SimMultipartStream.h"
+#include "TcpListener.h"
 #include "TestMedia.h"
 #include "VarkelCtrl.h"
 
@@ -173,11 +174,15 @@ TEST_F(PlayStatic, AStopIsIdleAtOnceAndThePumpEndsOnItsOwn)
 
 TEST_F(PlayStatic, ALostStreamIsIdleWhileItsPumpWaitsForTheStop)
 {
-    player->url = "rtsp://127.0.0.1:1/none";
+    // A camera that takes the connection and never answers keeps the stream
+    // playing until the test closes it; its pending connection is then reset.
+    auto camera = std::make_unique<varkel::test::TcpListener>();
+    player->url = "rtsp://127.0.0.1:" + std::to_string(camera->port()) + "/none";
     player->method = 1;
     ASSERT_TRUE(player->StartStreaming());
     ASSERT_TRUE(SpinUntil([&] { return playing.load() == 1; }));
     audio = 1;
+    camera.reset();
     // Only the loss clears the audio flag while the pump lives.
     ASSERT_TRUE(SpinUntil([&] { return audio.load() == 0; }));
     EXPECT_EQ(playing.load(), 0);
