@@ -5,6 +5,7 @@
 #include "DialogLayout.h"
 #include "RecordControls.h"
 #include "ResultTexts.h"
+#include "SettingsFields.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -243,7 +244,7 @@ void CEventTriggerInfoDlg::OnAddTrigger()
     std::vector<std::string> ids;
     for (const auto& t : triggers_)
         ids.emplace_back(FieldText(t.id));
-    CopyStringToBuffer(std::to_string(NextFreeId(ids)), trigger.id);
+    CopyStringToBuffer(varkel::trellan::NextFreeId(ids), trigger.id);
     ReadTriggerControls(trigger);
     trigger.notificationCount = 0;
     ChangeDone(VARKEL_AddEventTriggerInfo(CurrentCameraHandle(), trigger, 0, nullptr));
@@ -281,7 +282,7 @@ void CEventTriggerInfoDlg::OnAddNotification()
     std::vector<std::string> ids;
     for (const auto& n : notifications)
         ids.emplace_back(FieldText(n.id));
-    CopyStringToBuffer(std::to_string(NextFreeId(ids)), notify.id);
+    CopyStringToBuffer(varkel::trellan::NextFreeId(ids), notify.id);
     ReadNotificationControls(notify);
     ChangeDone(VARKEL_AddEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, notify));
 }

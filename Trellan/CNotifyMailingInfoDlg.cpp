@@ -5,6 +5,7 @@
 #include "DialogLayout.h"
 #include "RecordControls.h"
 #include "ResultTexts.h"
+#include "SettingsFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -219,7 +220,7 @@ void CNotifyMailingInfoDlg::OnAdd()
     std::vector<std::string> ids;
     for (const auto& e : entries_)
         ids.emplace_back(FieldText(e.id));
-    CopyStringToBuffer(std::to_string(NextFreeId(ids)), entry.id);
+    CopyStringToBuffer(varkel::trellan::NextFreeId(ids), entry.id);
     ReadEntryControls(entry);
     ReportChange(this, VARKEL_AddNotificationMailingInfo(CurrentCameraHandle(), entry));
     Load();

@@ -26,10 +26,3 @@ void ReadRecordText(QLineEdit* edit, char* field, size_t width)
     CopyStringToBuffer(edit->text().toStdString(), field, width);
 }
 
-int NextFreeId(const std::vector<std::string>& ids)
-{
-    int n = 0;
-    while (std::find(ids.begin(), ids.end(), std::to_string(n)) != ids.end())
-        ++n;
-    return n;
-}

@@ -30,5 +30,3 @@ void ReadRecordText(QLineEdit* edit, char (&field)[N])
     ReadRecordText(edit, field, N);
 }
 
-// The smallest number n = 0, 1, ... whose decimal text is none of `ids`.
-int NextFreeId(const std::vector<std::string>& ids);
