@@ -29,6 +29,25 @@ std::string GetErrorCodeText(uint32_t code)
     }
 }
 
+std::string GetErrorCodeText(uint32_t code, SampleTexts texts)
+{
+    const char* const undefined = "FAIL (undefined)\t\t\t";
+    if (code >= 1 && (code <= 10 || code == 12))
+        return GetErrorCodeText(code);
+    if (texts == SampleTexts::TriggerImage)
+        return undefined;
+    switch (code) {
+    case 11:
+    case 13: return GetErrorCodeText(code);
+    case 14: return "Failed to Create Socket.\t";
+    case 15: return "NO DATA\t\t\t\t\t";
+    case 16: return "Failed to connect\t\t\t";
+    case 17: return "Invalid Event Handle Value";
+    case 18: return "FAILED_WAIT_RESPONSE (time-out)";
+    default: return undefined;
+    }
+}
+
 bool CopyStringToBuffer(std::string_view text, char* field, size_t width)
 {
     text::CopyToField(field, width, text);

@@ -14,6 +14,17 @@ namespace varkel::programkit {
 // Codes without a text of their own read "FAIL (undefined code N)", N signed.
 std::string GetErrorCodeText(uint32_t code);
 
+// The sample programs print their own texts for the codes above 10.
+enum class SampleTexts {
+    // The trigger-image sample: codes 1 to 10 and 12 as the test program,
+    // any other code "FAIL (undefined)" with no number.
+    TriggerImage,
+    // The event receiver sample: codes 1 to 13 as the test program, 14 to 18
+    // its own, any other code "FAIL (undefined)".
+    EventReceiver,
+};
+std::string GetErrorCodeText(uint32_t code, SampleTexts texts);
+
 // Copies `text` into a record's text field of `width` bytes: cut to at most
 // width - 1 bytes at a UTF-8 character boundary, then zero-filled, so the
 // field is always terminated. Always true.

@@ -48,6 +48,39 @@ TEST(ErrorCodeText, EveryCodeHasItsTextWithItsTabs)
         EXPECT_EQ(GetErrorCodeText(c.code), c.text) << c.code;
 }
 
+TEST(ErrorCodeText, TheSamplesKeepTheTestProgramsTextsOnlyWhereTheyShareThem)
+{
+    using varkel::programkit::SampleTexts;
+    const std::string undefined = "FAIL (undefined)\t\t\t";
+    struct Case {
+        uint32_t code;
+        std::string trigger; // empty: the test program's text
+        std::string event;
+    } const cases[] = {
+        {0, undefined, undefined},
+        {1, "", ""},
+        {8, "", ""},
+        {10, "", ""},
+        {11, undefined, ""},
+        {12, "", ""},
+        {13, undefined, ""},
+        {14, undefined, "Failed to Create Socket.\t"},
+        {15, undefined, "NO DATA\t\t\t\t\t"},
+        {16, undefined, "Failed to connect\t\t\t"},
+        {17, undefined, "Invalid Event Handle Value"},
+        {18, undefined, "FAILED_WAIT_RESPONSE (time-out)"},
+        {19, undefined, undefined},
+        {0xFFFFFFFFu, undefined, undefined},
+    };
+    for (const Case& c : cases) {
+        const std::string common = GetErrorCodeText(c.code);
+        EXPECT_EQ(GetErrorCodeText(c.code, SampleTexts::TriggerImage),
+                  c.trigger.empty() ? common : c.trigger) << c.code;
+        EXPECT_EQ(GetErrorCodeText(c.code, SampleTexts::EventReceiver),
+                  c.event.empty() ? common : c.event) << c.code;
+    }
+}
+
 // A 100-byte record field between two guard bytes, to see every byte written.
 struct GuardedField {
     GuardedField() { bytes.fill('#'); }
