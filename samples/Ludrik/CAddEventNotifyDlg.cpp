@@ -1,0 +1,51 @@
+#include "CAddEventNotifyDlg.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "DataExchange.h"
+#include "LudrikControls.h"
+#include "ResultTexts.h"
+
+using namespace ludrik;
+using varkel::programkit::CopyStringToBuffer;
+
+CAddEventNotifyDlg::CAddEventNotifyDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Add Notification"));
+    notifyId_ = MakeEdit(this, 1030);
+    notifyId_->setText(QStringLiteral("0"));
+    method_ = MakeCombo(this, 1026, kNotificationMethods);
+    outputPort_ = MakeCombo(this, 1027, kPortItems);
+    interval_ = MakeEdit(this, 1031);
+    interval_->setText(QStringLiteral("0"));
+
+    auto* rows = new QFormLayout;
+    rows->addRow(QStringLiteral("notificaion ID"), notifyId_);
+    rows->addRow(QStringLiteral("notificationMethod"), method_);
+    rows->addRow(QStringLiteral("outputIOPortID"), outputPort_);
+    rows->addRow(QStringLiteral("notificationInterval"), interval_);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(rows);
+    connect(AddOkCancel(this, column), &QPushButton::clicked, this, &CAddEventNotifyDlg::OnOK);
+    notifyId_->setFocus(Qt::OtherFocusReason);
+}
+
+void CAddEventNotifyDlg::OnOK()
+{
+    int32_t notifyId = 0;
+    int32_t interval = 0;
+    varkel::programkit::DataExchange dx(this);
+    dx.Integer(notifyId_, notifyId).Integer(interval_, interval);
+    if (!dx.Ok())
+        return;
+    record_ = {};
+    record_.nId = notifyId;
+    CopyStringToBuffer(method_->currentText().toStdString(), record_.notificationMethod);
+    record_.outputIOPortID = outputPort_->currentIndex();
+    record_.notificationInterval = interval;
+    accept();
+}

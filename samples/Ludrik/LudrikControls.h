@@ -1,0 +1,61 @@
+// Pieces Ludrik's event setup dialogs share: controls named by their numeric
+// ids (the main window and tests find them so), the items of the event and
+// notification combos, and the boxes that report a camera call.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+#include "ResultTexts.h"
+#include "VarkelCtrl.h"
+
+class QBoxLayout;
+class QComboBox;
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace ludrik {
+
+inline constexpr std::initializer_list<const char*> kEventTypes = {"IO", "trigger", "VMD"};
+inline constexpr std::initializer_list<const char*> kNotificationMethods = {"email", "syslog", "FTP", "IO", "TCP"};
+// The selection index is the port number.
+inline constexpr std::initializer_list<const char*> kPortItems = {"0", "1"};
+
+// Controls whose objectName is their id as decimal text.
+QLineEdit* MakeEdit(QWidget* parent, int id);
+// The items in order, item 0 selected.
+QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items);
+QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
+// OK (id 1, the default button) and Cancel (id 2, which rejects) as the
+// last row of the dialog's column; gives OK for the dialog's own handler.
+QPushButton* AddOkCancel(QDialog* dialog, QBoxLayout* column);
+
+// A record's text field up to its zero, never past the field.
+template <size_t N>
+QString FieldString(const char (&field)[N])
+{
+    const std::string_view text = varkel::programkit::FieldText(field);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "%d"
+QString NumberString(int32_t value);
+
+// Selects the first item whose text equals `text` ignoring case; the
+// selection stays when none does.
+void SelectText(QComboBox* combo, const QString& text);
+// Selects item `index`, or nothing when the combo has no such item.
+void SelectIndex(QComboBox* combo, int32_t index);
+
+// The box with the program's name as caption: the text of a failed call's
+// code, or "Success" for 0. True for 0.
+bool ReportResult(QWidget* parent, VARKEL_RESULT code);
+// The code's text alone, with the program's name as caption.
+void ShowResultText(QWidget* parent, VARKEL_RESULT code);
+
+} // namespace ludrik
