@@ -40,6 +40,7 @@ QTreeWidget* MakeList(QWidget* parent, int id, const char* idTitle, const char* 
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAllColumnsShowFocus(true);
     list->setHeaderLabels({QString::fromLatin1(idTitle), QString::fromLatin1(textTitle)});
     list->setColumnWidth(0, kIdColumnWidth);
     list->header()->setStretchLastSection(true);
