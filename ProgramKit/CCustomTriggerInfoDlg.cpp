@@ -223,20 +223,18 @@ void CCustomTriggerInfoDlg::ReportChange(VARKEL_RESULT code)
 
 void CCustomTriggerInfoDlg::OnInitDialog()
 {
-    const std::pair<QComboBox*, std::initializer_list<const char*>> combos[] = {
-        {source_, {"software", "hardware", "periodic", "filterCtrl"}},
-        {imageFormat_, {"yuv", "jpg"}},
-        {fileSaving_, {"network", "SD Storage with Cyclic", "SD Storage without Cyclic"}},
-        {polarity_, {"high", "low"}},
-        {onOff_, {"Off", "On"}},
-        {tableOnOff_, {"Off", "On"}},
-    };
-    for (const auto& [combo, items] : combos) {
+    const auto fill = [](QComboBox* combo, std::initializer_list<const char*> items) {
         combo->clear();
         for (const char* item : items)
             combo->addItem(QString::fromUtf8(item));
         combo->setCurrentIndex(0);
-    }
+    };
+    fill(source_, {"software", "hardware", "periodic", "filterCtrl"});
+    fill(imageFormat_, {"yuv", "jpg"});
+    fill(fileSaving_, {"network", "SD Storage with Cyclic", "SD Storage without Cyclic"});
+    fill(polarity_, {"high", "low"});
+    fill(onOff_, {"Off", "On"});
+    fill(tableOnOff_, {"Off", "On"});
     Refresh();
 }
 
