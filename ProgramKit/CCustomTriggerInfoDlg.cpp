@@ -128,6 +128,8 @@ CCustomTriggerInfoDlg::CCustomTriggerInfoDlg(Variant variant, std::function<void
     auto* modifyTrigger = MakeButton(1018, "Modify");
     list_ = programkit::MakeList(1122, {{"Index", 50}, {"ID", 40}, {"Gain", 50}, {"Shutter", 60}, {"Increment", 70}});
     list_->setAllColumnsShowFocus(true);
+    // Room for the five columns.
+    list_->setMinimumWidth(300);
     tableId_ = Named(new QLineEdit, 1123);
     tableId_->setReadOnly(true);
     gain_ = Named(new QLineEdit, 1124);
@@ -165,6 +167,7 @@ CCustomTriggerInfoDlg::CCustomTriggerInfoDlg(Variant variant, std::function<void
     AddRow(paramGrid, "Gain (0 - 100)", gain_, "%");
     AddRow(paramGrid, "Shutter", shutter_, "us");
     AddRow(paramGrid, "Increment", increment_);
+    paramGrid->setColumnStretch(1, 1);
     tablesColumn->addWidget(param);
     auto* paramButtons = new QHBoxLayout;
     paramButtons->addStretch(1);
