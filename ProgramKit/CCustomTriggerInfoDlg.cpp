@@ -1,16 +1,442 @@
 #include "CCustomTriggerInfoDlg.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <initializer_list>
 #include <utility>
+#include <vector>
+
+#include "DialogHelpers.h"
+#include "ItemLists.h"
+#include "NumberText.h"
+#include "ResultTexts.h"
+#include "WaitCursor.h"
 
 namespace varkel::programs {
+
+using programkit::CopyStringToBuffer;
+using programkit::EmptyAndDisable;
+using programkit::FieldText;
+using programkit::LeadingNumber;
+using programkit::SelectComboItemByData;
+using programkit::SetEditNumber;
+
+namespace {
+
+constexpr uint16_t kNotReported = 65535;
+constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
+
+template <typename Control>
+Control* Named(Control* control, int id)
+{
+    control->setObjectName(QString::number(id));
+    return control;
+}
+
+QPushButton* MakeButton(int id, const char* text)
+{
+    auto* button = Named(new QPushButton(QString::fromUtf8(text)), id);
+    // The dialog has no default button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+void AddRow(QGridLayout* grid, const char* label, QWidget* control, const char* unit = nullptr)
+{
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
+    grid->addWidget(control, row, 1);
+    if (unit != nullptr)
+        grid->addWidget(new QLabel(QString::fromUtf8(unit)), row, 2);
+}
+
+// The decimal text of a signed value, enabling the edit.
+void ShowNumber(QLineEdit* edit, int64_t value)
+{
+    edit->setText(QString::fromStdString(programkit::DecimalText(value)));
+    edit->setEnabled(true);
+}
+
+// A record's text in an edit; the not-reported "NA" empties and disables it.
+template <size_t N>
+void ShowText(QLineEdit* edit, const char (&field)[N])
+{
+    const std::string_view text = FieldText(field);
+    if (text == "NA") {
+        EmptyAndDisable(edit);
+        return;
+    }
+    edit->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    edit->setEnabled(true);
+}
+
+// The combo rule of the sample: a reported value selects its entry (none
+// past the last); `keepWhenAbsent` keeps the selection of a value not
+// reported, else entry 0 is selected.
+void SelectIndex(QComboBox* combo, uint16_t value, bool keepWhenAbsent)
+{
+    if (value == kNotReported) {
+        if (!keepWhenAbsent)
+            combo->setCurrentIndex(0);
+        combo->setEnabled(false);
+        return;
+    }
+    combo->setCurrentIndex(value < combo->count() ? value : -1);
+    combo->setEnabled(true);
+}
+
+uint16_t EditWord(const QLineEdit* edit)
+{
+    return static_cast<uint16_t>(LeadingNumber(edit->text()));
+}
+
+// The record is packed: its fields go in and out by value.
+uint16_t Taken(uint16_t field, uint16_t value)
+{
+    return field == kNotReported ? field : value;
+}
+
+} // namespace
 
 CCustomTriggerInfoDlg::CCustomTriggerInfoDlg(Variant variant, std::function<void*()> camera,
                                              QWidget* parent)
     : QDialog(parent), variant_(variant), camera_(std::move(camera))
 {
     setWindowTitle(QStringLiteral("Custom Trigger Info"));
+
+    source_ = Named(new QComboBox, 1121);
+    imageFormat_ = Named(new QComboBox, 1128);
+    fileSaving_ = Named(new QComboBox, 1127);
+    interval_ = Named(new QLineEdit, 1203);
+    polarity_ = Named(new QComboBox, 1120);
+    noiseFilter_ = Named(new QLineEdit, 1202);
+    parameter_ = Named(new QLineEdit, 1119);
+    delay_ = Named(new QLineEdit, 1198);
+    softwareTrigger_ = MakeButton(1208, "Set Software Trigger");
+    onOff_ = Named(new QComboBox, 1197);
+    address_ = Named(new QLineEdit, Sample() ? 1000 : 1013);
+    port_ = Named(new QLineEdit, 1014);
+    tableOnOff_ = Named(new QComboBox, 1129);
+    auto* modifyTrigger = MakeButton(1018, "Modify");
+    list_ = programkit::MakeList(1122, {{"Index", 50}, {"ID", 40}, {"Gain", 50}, {"Shutter", 60}, {"Increment", 70}});
+    list_->setAllColumnsShowFocus(true);
+    // Room for the five columns.
+    list_->setMinimumWidth(300);
+    tableId_ = Named(new QLineEdit, 1123);
+    tableId_->setReadOnly(true);
+    gain_ = Named(new QLineEdit, 1124);
+    shutter_ = Named(new QLineEdit, 1125);
+    increment_ = Named(new QLineEdit, 1126);
+    auto* addParam = MakeButton(1020, "Add");
+    auto* modifyParam = MakeButton(1019, "Modify");
+
+    auto* trigger = new QGroupBox(QStringLiteral("Trigger"));
+    auto* triggerGrid = new QGridLayout(trigger);
+    AddRow(triggerGrid, "Source", source_);
+    AddRow(triggerGrid, "Capture File Format", imageFormat_);
+    AddRow(triggerGrid, "Capture File Saving", fileSaving_);
+    AddRow(triggerGrid, "Periodic Interval (1 .. 1200)", interval_, "seconds");
+    AddRow(triggerGrid, "Polarity", polarity_);
+    AddRow(triggerGrid, "Noise Filter ( 0 .. 1023 )", noiseFilter_, "/ us");
+    AddRow(triggerGrid, "Parameter ( 0 .. 3 )", parameter_);
+    AddRow(triggerGrid, "Delay ( 0 .. 4000 us )", delay_);
+    triggerGrid->addWidget(softwareTrigger_, triggerGrid->rowCount(), 1);
+    auto* server = new QGroupBox(QStringLiteral("Trigger Server"));
+    auto* serverGrid = new QGridLayout(server);
+    AddRow(serverGrid, Sample() ? "Trigger On/Off" : "Trigger Server ", onOff_);
+    AddRow(serverGrid, "Server IP Address", address_);
+    AddRow(serverGrid, "Server Port", port_);
+    triggerGrid->addWidget(server, triggerGrid->rowCount(), 0, 1, 3);
+    AddRow(triggerGrid, "GainShutterTable On/Off", tableOnOff_, "( OFF : Disable Parameter List )");
+    triggerGrid->addWidget(modifyTrigger, triggerGrid->rowCount(), 1);
+
+    auto* tables = new QGroupBox(QStringLiteral("Parameter List"));
+    auto* tablesColumn = new QVBoxLayout(tables);
+    tablesColumn->addWidget(list_);
+    auto* param = new QGroupBox(QStringLiteral("Parameter"));
+    auto* paramGrid = new QGridLayout(param);
+    AddRow(paramGrid, "ID", tableId_);
+    AddRow(paramGrid, "Gain (0 - 100)", gain_, "%");
+    AddRow(paramGrid, "Shutter", shutter_, "us");
+    AddRow(paramGrid, "Increment", increment_);
+    paramGrid->setColumnStretch(1, 1);
+    tablesColumn->addWidget(param);
+    auto* paramButtons = new QHBoxLayout;
+    paramButtons->addStretch(1);
+    paramButtons->addWidget(addParam);
+    paramButtons->addWidget(modifyParam);
+    tablesColumn->addLayout(paramButtons);
+
+    auto* columns = new QHBoxLayout(this);
+    columns->addWidget(trigger);
+    columns->addWidget(tables, 1);
+
+    connect(list_, &QTreeWidget::itemClicked, this, &CCustomTriggerInfoDlg::ShowParam);
+    connect(softwareTrigger_, &QPushButton::clicked, this, &CCustomTriggerInfoDlg::OnSetSoftwareTrigger);
+    connect(modifyTrigger, &QPushButton::clicked, this, &CCustomTriggerInfoDlg::OnModifyTrigger);
+    connect(modifyParam, &QPushButton::clicked, this, &CCustomTriggerInfoDlg::OnModifyParam);
+    connect(addParam, &QPushButton::clicked, this, &CCustomTriggerInfoDlg::OnAddParam);
+    // Each of these combos writes its selection into the held settings, which
+    // are then shown again. Only the sample follows the server's switch.
+    const auto onSelchange = [this](QComboBox* combo, auto store) {
+        connect(combo, &QComboBox::activated, this, [this, store](int index) {
+            store(held_, static_cast<uint16_t>(index));
+            ShowTriggerInfo();
+        });
+    };
+    onSelchange(source_, [](auto& held, uint16_t index) { held.triggerSource = index; });
+    onSelchange(imageFormat_, [](auto& held, uint16_t index) { held.triggerImageFormat = index; });
+    onSelchange(fileSaving_, [](auto& held, uint16_t index) { held.capturedFileSaving = index; });
+    onSelchange(tableOnOff_, [](auto& held, uint16_t index) { held.triggerGainShutterTableOnOff = index; });
+    if (Sample())
+        onSelchange(onOff_, [](auto& held, uint16_t index) { held.triggerOnOff = index; });
+
+    OnInitDialog();
 }
 
 CCustomTriggerInfoDlg::~CCustomTriggerInfoDlg() = default;
+
+std::string CCustomTriggerInfoDlg::ResultText(VARKEL_RESULT code) const
+{
+    const auto value = static_cast<uint32_t>(code);
+    return Sample() ? programkit::GetErrorCodeText(value, programkit::SampleTexts::TriggerImage)
+                    : programkit::GetErrorCodeText(value);
+}
+
+void CCustomTriggerInfoDlg::ShowFailure(VARKEL_RESULT code, const QString& caption)
+{
+    programkit::ShowMessage(this, ResultText(code), caption);
+}
+
+void CCustomTriggerInfoDlg::ReportChange(VARKEL_RESULT code)
+{
+    if (code == VARKEL_SUCCESS)
+        programkit::ShowSuccess(this);
+    else
+        ShowFailure(code, QStringLiteral("Fail"));
+}
+
+void CCustomTriggerInfoDlg::OnInitDialog()
+{
+    const auto fill = [](QComboBox* combo, std::initializer_list<const char*> items) {
+        combo->clear();
+        for (const char* item : items)
+            combo->addItem(QString::fromUtf8(item));
+        combo->setCurrentIndex(0);
+    };
+    fill(source_, {"software", "hardware", "periodic", "filterCtrl"});
+    fill(imageFormat_, {"yuv", "jpg"});
+    fill(fileSaving_, {"network", "SD Storage with Cyclic", "SD Storage without Cyclic"});
+    fill(polarity_, {"high", "low"});
+    fill(onOff_, {"Off", "On"});
+    fill(tableOnOff_, {"Off", "On"});
+    Refresh();
+}
+
+void CCustomTriggerInfoDlg::Refresh()
+{
+    tables_.clear();
+    list_->clear();
+    ST_VARKEL_CUSTOM_TRIGGER_INFO read{};
+    const VARKEL_RESULT code = UnderWaitCursor([&] { return VARKEL_GetCustomTriggerInfo(Camera(), &read); });
+    if (code != VARKEL_SUCCESS) {
+        ShowFailure(code, Sample() ? QStringLiteral("Fail") : QStringLiteral("Fail VARKEL_GetCustomTriggerInfo"));
+        return;
+    }
+    held_ = read;
+    read_ = true;
+    ShowTriggerInfo();
+}
+
+void CCustomTriggerInfoDlg::ShowTriggerInfo()
+{
+    ShowTriggerEdits();
+    ShowTriggerCombos();
+    softwareTrigger_->setEnabled(true);
+    ShowTriggerServer();
+    DisableBySource();
+    LoadParamList();
+    programkit::SetSelectionMark(list_, 0);
+    ShowParam();
+}
+
+void CCustomTriggerInfoDlg::ShowTriggerEdits()
+{
+    SetEditNumber(parameter_, held_.triggerParameter);
+    // The delay is 32 bits wide; 65535 marks it not reported too. The sample
+    // shows all ones as the signed value it is.
+    const auto delay = static_cast<uint32_t>(held_.triggerDelay);
+    if (Sample() && delay == kAllOnes)
+        ShowNumber(delay_, held_.triggerDelay);
+    else
+        SetEditNumber(delay_, delay);
+    SetEditNumber(noiseFilter_, held_.triggerNoiseFilter);
+    SetEditNumber(interval_, held_.periodicInterval);
+}
+
+void CCustomTriggerInfoDlg::ShowTriggerCombos()
+{
+    if (!Sample()) {
+        SelectComboItemByData(imageFormat_, held_.triggerImageFormat, false);
+        SelectComboItemByData(fileSaving_, held_.capturedFileSaving, false);
+        SelectComboItemByData(tableOnOff_, held_.triggerGainShutterTableOnOff, false);
+        SelectComboItemByData(polarity_, held_.triggerPolarity, false);
+        SelectComboItemByData(source_, held_.triggerSource, false);
+        return;
+    }
+    SelectIndex(imageFormat_, held_.triggerImageFormat, false);
+    SelectIndex(fileSaving_, held_.capturedFileSaving, false);
+    SelectIndex(tableOnOff_, held_.triggerGainShutterTableOnOff, false);
+    SelectIndex(polarity_, held_.triggerPolarity, true);
+    SelectIndex(source_, held_.triggerSource, true);
+}
+
+void CCustomTriggerInfoDlg::ShowTriggerServer()
+{
+    const bool switchReported = held_.triggerOnOff == 0 || held_.triggerOnOff == 1;
+    if (switchReported)
+        onOff_->setCurrentIndex(held_.triggerOnOff);
+    // The test program shows the server only with its switch; the sample
+    // shows it whatever the switch holds.
+    if (!switchReported && !Sample())
+        return;
+    ShowText(address_, held_.ipAddress);
+    SetEditNumber(port_, held_.portNo);
+}
+
+void CCustomTriggerInfoDlg::DisableBySource()
+{
+    std::vector<QWidget*> unused;
+    switch (held_.triggerSource) {
+    case 0: // software
+        unused = {polarity_, noiseFilter_, delay_};
+        break;
+    case 1: // hardware
+        unused = {softwareTrigger_};
+        break;
+    case 2: // periodic
+        unused = {imageFormat_, polarity_, delay_, softwareTrigger_, parameter_, noiseFilter_};
+        break;
+    case 3: // filterCtrl; nothing enables the server's switch again
+        unused = {imageFormat_, fileSaving_, delay_, softwareTrigger_, interval_, parameter_, noiseFilter_, onOff_,
+                  address_, port_};
+        break;
+    default:
+        break;
+    }
+    for (QWidget* control : unused)
+        control->setEnabled(false);
+}
+
+void CCustomTriggerInfoDlg::LoadParamList()
+{
+    list_->clear();
+    tables_.clear();
+    WaitCursor wait;
+    const int32_t count = VARKEL_GetCustomTriggerParamCount(Camera());
+    for (int32_t g = 0; g < count; ++g) {
+        ST_VARKEL_TRIGGER_PARAM_INFO table{};
+        const VARKEL_RESULT code = VARKEL_GetCustomTriggerParamInfo(Camera(), g, &table);
+        if (code != VARKEL_SUCCESS) {
+            ShowFailure(code, QStringLiteral("Fail"));
+            break;
+        }
+        tables_.push_back(table);
+        const std::string_view id = FieldText(table.id);
+        new QTreeWidgetItem(list_, {QString::number(g + 1),
+                                    QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())),
+                                    QString::number(table.gain), QString::number(table.shutter),
+                                    QString::number(table.increment)});
+    }
+}
+
+void CCustomTriggerInfoDlg::ShowParam()
+{
+    const int row = programkit::SelectedRecord(list_, tables_.size());
+    if (row < 0) {
+        if (Sample())
+            for (QLineEdit* edit : {tableId_, gain_, shutter_, increment_})
+                EmptyAndDisable(edit);
+        return;
+    }
+    const ST_VARKEL_TRIGGER_PARAM_INFO& table = tables_[static_cast<size_t>(row)];
+    ShowText(tableId_, table.id);
+    for (const auto& [edit, value] : {std::pair{gain_, int32_t{table.gain}}, std::pair{shutter_, int32_t{table.shutter}}}) {
+        // The sample blanks only all ones; 65535 is a gain or shutter to it.
+        if (Sample() && value != -1)
+            ShowNumber(edit, value);
+        else
+            SetEditNumber(edit, static_cast<uint32_t>(value));
+    }
+    SetEditNumber(increment_, table.increment);
+}
+
+void CCustomTriggerInfoDlg::TakeParamEdits(ST_VARKEL_TRIGGER_PARAM_INFO& table) const
+{
+    // The test program keeps only all ones; the sample keeps 65535 too.
+    const auto reported = [this](int32_t value) {
+        const auto bits = static_cast<uint32_t>(value);
+        return bits != kAllOnes && (!Sample() || bits != kNotReported);
+    };
+    if (reported(table.gain))
+        table.gain = LeadingNumber(gain_->text());
+    if (reported(table.shutter))
+        table.shutter = LeadingNumber(shutter_->text());
+    table.increment = Taken(table.increment, EditWord(increment_));
+}
+
+void CCustomTriggerInfoDlg::OnSetSoftwareTrigger()
+{
+    // The camera gets 3 seconds to answer.
+    ReportChange(UnderWaitCursor([&] { return VARKEL_SetCustomTriggerSoftwareEvent(Camera(), 3); }));
+}
+
+void CCustomTriggerInfoDlg::OnModifyTrigger()
+{
+    if (!read_)
+        return;
+    ST_VARKEL_CUSTOM_TRIGGER_INFO trigger = held_;
+    if (FieldText(trigger.ipAddress) != "NA")
+        CopyStringToBuffer(address_->text().toStdString(), trigger.ipAddress);
+    trigger.triggerOnOff = Taken(trigger.triggerOnOff, static_cast<uint16_t>(onOff_->currentIndex()));
+    trigger.portNo = Taken(trigger.portNo, EditWord(port_));
+    trigger.triggerParameter = Taken(trigger.triggerParameter, EditWord(parameter_));
+    trigger.triggerNoiseFilter = Taken(trigger.triggerNoiseFilter, EditWord(noiseFilter_));
+    trigger.periodicInterval = Taken(trigger.periodicInterval, EditWord(interval_));
+    trigger.triggerPolarity = Taken(trigger.triggerPolarity, static_cast<uint16_t>(polarity_->currentIndex()));
+    trigger.triggerSource = Taken(trigger.triggerSource, static_cast<uint16_t>(source_->currentIndex()));
+    const auto delay = static_cast<uint32_t>(trigger.triggerDelay);
+    if (delay != kNotReported && delay != kAllOnes)
+        trigger.triggerDelay = LeadingNumber(delay_->text());
+    ReportChange(UnderWaitCursor([&] { return VARKEL_SetCustomTriggerInfo(Camera(), trigger); }));
+    Refresh();
+}
+
+void CCustomTriggerInfoDlg::OnModifyParam()
+{
+    const int row = programkit::SelectedRecord(list_, tables_.size());
+    if (row < 0)
+        return;
+    ST_VARKEL_TRIGGER_PARAM_INFO table = tables_[static_cast<size_t>(row)];
+    TakeParamEdits(table);
+    ReportChange(UnderWaitCursor([&] { return VARKEL_SetCustomTriggerParamInfo(Camera(), table); }));
+    Refresh();
+}
+
+void CCustomTriggerInfoDlg::OnAddParam()
+{
+    ST_VARKEL_TRIGGER_PARAM_INFO table = programkit::NewListItem(tables_);
+    TakeParamEdits(table);
+    ReportChange(UnderWaitCursor([&] { return VARKEL_AddCustomTriggerParamInfo(Camera(), table); }));
+    Refresh();
+}
 
 } // namespace varkel::programs

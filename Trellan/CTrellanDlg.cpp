@@ -3,6 +3,7 @@
 #include "CAboutDlg.h"
 #include "CCustomCtrlDlg.h"
 #include "CCustomStrobeInfoDlg.h"
+#include "CCustomTriggerInfoDlg.h"
 #include "CDeviceInfoDlg.h"
 #include "CDigitalIOInfoDlg.h"
 #include "CDynamicDNSInfoDlg.h"
@@ -872,6 +873,9 @@ void CTrellanDlg::OnCustomTrigger()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
+    varkel::programs::CCustomTriggerInfoDlg(varkel::programs::CCustomTriggerInfoDlg::Variant::TestProgram,
+                                            &CurrentCameraHandle, this)
+        .exec();
 }
 
 void CTrellanDlg::OnCustomStrobe()

@@ -2,18 +2,12 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
-
-#include <algorithm>
-#include <limits>
 
 #include "CTrellanApp.h"
 #include "WaitCursor.h"
-#include "NumberText.h"
 #include "VarkelCtrl.h"
 
 namespace varkel::trellan {
@@ -31,12 +25,6 @@ void ShowField(QLineEdit* edit, std::string_view field)
     }
     edit->setText(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
     edit->setEnabled(true);
-}
-
-void EmptyAndDisable(QLineEdit* edit)
-{
-    edit->setText(QString());
-    edit->setEnabled(false);
 }
 
 QPushButton* MakeButton(const char* text, int id)
@@ -58,32 +46,6 @@ QComboBox* MakeCombo(int id, std::initializer_list<const char*> entries)
 std::string EditText(const QLineEdit* edit)
 {
     return edit->text().toStdString();
-}
-
-int32_t LeadingNumber(const QString& text)
-{
-    const std::string s = text.toStdString();
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
-    int64_t value = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        value = std::min<int64_t>(value * 10 + (s[i] - '0'), int64_t{1} << 32);
-    value = negative ? -value : value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-std::string NextFreeId(const std::vector<std::string>& ids)
-{
-    for (int64_t k = 0;; ++k) {
-        std::string text = programkit::DecimalText(k);
-        if (std::find(ids.begin(), ids.end(), text) == ids.end())
-            return text;
-    }
 }
 
 int32_t LoadInterfaceIds(QComboBox* combo, std::vector<std::string>& ids)
@@ -108,33 +70,6 @@ void AddRow(QGridLayout* grid, int row, const char* label, QWidget* control)
 {
     grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
     grid->addWidget(control, row, 1);
-}
-
-QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& columns)
-{
-    auto* list = Named(new QTreeWidget, id);
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    QStringList labels;
-    for (const auto& column : columns)
-        labels << QString::fromUtf8(column.first);
-    list->setHeaderLabels(labels);
-    for (size_t i = 0; i < columns.size(); ++i)
-        list->header()->resizeSection(static_cast<int>(i), columns[i].second);
-    return list;
-}
-
-int SelectedRecord(const QTreeWidget* list, size_t records)
-{
-    const QModelIndex current = list->currentIndex();
-    return current.isValid() && static_cast<size_t>(current.row()) < records ? current.row() : -1;
-}
-
-void SetSelectionMark(QTreeWidget* list, int row)
-{
-    if (QTreeWidgetItem* item = list->topLevelItem(row))
-        list->setCurrentItem(item);
 }
 
 } // namespace varkel::trellan

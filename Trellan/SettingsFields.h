@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include "ItemLists.h"
 #include "ResultTexts.h"
 
 class QComboBox;
@@ -49,29 +50,10 @@ void TakeEdit(char (&field)[N], const QLineEdit* edit)
         programkit::CopyStringToBuffer(EditText(edit), field);
 }
 
-// The leading decimal number of a typed text: blanks and a sign allowed in
-// front, the digits end at the first other character, no digits give 0; the
-// value is held within 32 bits.
-int32_t LeadingNumber(const QString& text);
-
-// The smallest k = 0, 1, 2, ... whose decimal text is none of `ids`.
-std::string NextFreeId(const std::vector<std::string>& ids);
-
-// A new list item: a copy of the first row (so the markers of unreported
-// fields come from the camera's first item), or zeros for an empty list,
-// with the smallest id not yet in use.
-template <typename Record>
-Record NewListItem(const std::vector<Record>& rows)
-{
-    Record record{};
-    if (!rows.empty())
-        record = rows.front();
-    std::vector<std::string> ids;
-    for (const Record& row : rows)
-        ids.emplace_back(programkit::FieldText(row.id));
-    programkit::CopyStringToBuffer(NextFreeId(ids), record.id);
-    return record;
-}
+// Typed numbers, new item ids and the dialogs' lists come from the kit.
+using programkit::LeadingNumber;
+using programkit::NewListItem;
+using programkit::NextFreeId;
 
 // Fills `combo` and `ids` with the current camera's network interfaces,
 // read by position from 0 and ending at the first that fails; returns that
@@ -86,8 +68,7 @@ Widget* Named(Widget* widget, int id)
     return widget;
 }
 
-// Sets the edit's text to the empty text and disables it.
-void EmptyAndDisable(QLineEdit* edit);
+using programkit::EmptyAndDisable;
 
 // A push button named by its id that Enter does not press (the dialogs have
 // no default button).
@@ -98,13 +79,8 @@ QComboBox* MakeCombo(int id, std::initializer_list<const char*> entries);
 // A label and its control on one row of a grid.
 void AddRow(QGridLayout* grid, int row, const char* label, QWidget* control);
 
-// A report-style list: one selectable row at a time, whole rows selected,
-// the given columns and widths.
-QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& columns);
-// The list's selection mark (the current row) when it is below `records`
-// (the rows the dialog holds records for), else -1.
-int SelectedRecord(const QTreeWidget* list, size_t records);
-// Sets the selection mark to `row` and selects it (when there is such a row).
-void SetSelectionMark(QTreeWidget* list, int row);
+using programkit::MakeList;
+using programkit::SelectedRecord;
+using programkit::SetSelectionMark;
 
 } // namespace varkel::trellan

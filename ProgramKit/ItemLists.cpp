@@ -1,0 +1,74 @@
+#include "ItemLists.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <limits>
+
+#include "NumberText.h"
+
+namespace varkel::programkit {
+
+int32_t LeadingNumber(const QString& text)
+{
+    const std::string s = text.toStdString();
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    int64_t value = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (s[i] - '0'), int64_t{1} << 32);
+    value = negative ? -value : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+std::string NextFreeId(const std::vector<std::string>& ids)
+{
+    for (int64_t k = 0;; ++k) {
+        std::string text = DecimalText(k);
+        if (std::find(ids.begin(), ids.end(), text) == ids.end())
+            return text;
+    }
+}
+
+void EmptyAndDisable(QLineEdit* edit)
+{
+    edit->setText(QString());
+    edit->setEnabled(false);
+}
+
+QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& columns)
+{
+    auto* list = new QTreeWidget;
+    list->setObjectName(QString::number(id));
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QStringList labels;
+    for (const auto& column : columns)
+        labels << QString::fromUtf8(column.first);
+    list->setHeaderLabels(labels);
+    for (size_t i = 0; i < columns.size(); ++i)
+        list->header()->resizeSection(static_cast<int>(i), columns[i].second);
+    return list;
+}
+
+int SelectedRecord(const QTreeWidget* list, size_t records)
+{
+    const QModelIndex current = list->currentIndex();
+    return current.isValid() && static_cast<size_t>(current.row()) < records ? current.row() : -1;
+}
+
+void SetSelectionMark(QTreeWidget* list, int row)
+{
+    if (QTreeWidgetItem* item = list->topLevelItem(row))
+        list->setCurrentItem(item);
+}
+
+} // namespace varkel::programkit

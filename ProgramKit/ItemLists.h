@@ -1,0 +1,59 @@
+// Lists of camera items (users, servers, regions, tables) as the settings
+// dialogs show them: a report-style list whose current row marks the item
+// being edited, new items named by the smallest free number, and typed
+// numbers read as the class library reads them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+#include "ResultTexts.h"
+
+class QLineEdit;
+class QTreeWidget;
+
+namespace varkel::programkit {
+
+// The leading decimal number of a typed text: blanks and a sign allowed in
+// front, the digits end at the first other character, no digits give 0; the
+// value is held within 32 bits.
+int32_t LeadingNumber(const QString& text);
+
+// The smallest k = 0, 1, 2, ... whose decimal text is none of `ids` (texts
+// compared exactly, so "01" does not take 1).
+std::string NextFreeId(const std::vector<std::string>& ids);
+
+// A new list item: a copy of the first row (so the markers of unreported
+// fields come from the camera's first item), or zeros for an empty list,
+// with the smallest id not yet in use.
+template <typename Record>
+Record NewListItem(const std::vector<Record>& rows)
+{
+    Record record{};
+    if (!rows.empty())
+        record = rows.front();
+    std::vector<std::string> ids;
+    for (const Record& row : rows)
+        ids.emplace_back(FieldText(row.id));
+    CopyStringToBuffer(NextFreeId(ids), record.id);
+    return record;
+}
+
+// Sets the edit's text to the empty text and disables it.
+void EmptyAndDisable(QLineEdit* edit);
+
+// A report-style list named by its id: one selectable row at a time, whole
+// rows selected, the given columns and widths.
+QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& columns);
+// The list's selection mark (the current row) when it is below `records`
+// (the rows the dialog holds records for), else -1.
+int SelectedRecord(const QTreeWidget* list, size_t records);
+// Sets the selection mark to `row` and selects it (when there is such a row).
+void SetSelectionMark(QTreeWidget* list, int row);
+
+} // namespace varkel::programkit
