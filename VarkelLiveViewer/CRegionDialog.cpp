@@ -135,8 +135,9 @@ void CRegionDialog::ReadMaxResolution()
     if (CameraCall(camera_, [&](void* handle) { return VARKEL_GetStreamCapaMaxResolution(handle, &largest); }) !=
         VARKEL_SUCCESS)
         return;
-    resolution_ = largest;
-    resolutionLabel_->setText(QString::fromStdString(DecimalText(largest.width) + " x " + DecimalText(largest.height)));
+    maxWidth_ = largest.width;
+    maxHeight_ = largest.height;
+    resolutionLabel_->setText(QString::fromStdString(DecimalText(maxWidth_) + " x " + DecimalText(maxHeight_)));
 }
 
 void CRegionDialog::StartPreview()
@@ -144,8 +145,8 @@ void CRegionDialog::StartPreview()
     char url[kUrlBufferSize] = {};
     if (CameraCall(camera_, [&](void* handle) { return VARKEL_GetStreamingURL(handle, 0, url); }) != VARKEL_SUCCESS)
         return;
-    spaceWidth_ = static_cast<uint32_t>(std::max(resolution_.width, 0));
-    spaceHeight_ = static_cast<uint32_t>(std::max(resolution_.height, 0));
+    spaceWidth_ = static_cast<uint32_t>(std::max(maxWidth_, 0));
+    spaceHeight_ = static_cast<uint32_t>(std::max(maxHeight_, 0));
     preview_->url = std::string(varkel::programkit::FieldText(url));
     preview_->user = camera_->user;
     preview_->password = camera_->password;
@@ -212,7 +213,7 @@ void CRegionDialog::OnCoordinateEdited(int edge)
     } else {
         coordinates_[edge] = LeadingInteger(text.toStdString());
         // Bounded by the largest picture, when the camera told it.
-        const int32_t limit = edge == kLeft || edge == kRight ? resolution_.width : resolution_.height;
+        const int32_t limit = edge == kLeft || edge == kRight ? maxWidth_ : maxHeight_;
         if (limit > 0 && coordinates_[edge] > limit) {
             coordinates_[edge] = limit;
             edit->setText(QString::number(limit));

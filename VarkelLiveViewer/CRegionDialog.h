@@ -200,7 +200,9 @@ protected:
     // words, right, bottom in lParam's.
     virtual void OnPreviewSelection(quint32 wParam, quint32 lParam) = 0;
 
-    ST_VARKEL_RESOLUTION_INFO resolution_{};
+    // The camera's largest stream resolution; 0 x 0 when it gave none.
+    int32_t maxWidth_ = 0;
+    int32_t maxHeight_ = 0;
     std::array<int32_t, 4> coordinates_{};
     QLabel* resolutionLabel_;
     CPreviewStatic* preview_;
