@@ -13,19 +13,7 @@ namespace varkel::programkit {
 
 int32_t LeadingNumber(const QString& text)
 {
-    const std::string s = text.toStdString();
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
-    int64_t value = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        value = std::min<int64_t>(value * 10 + (s[i] - '0'), int64_t{1} << 32);
-    value = negative ? -value : value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return LeadingInteger(text.toStdString());
 }
 
 std::string NextFreeId(const std::vector<std::string>& ids)

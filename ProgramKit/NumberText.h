@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace varkel::programkit {
 
@@ -13,5 +14,10 @@ std::string DecimalText(int64_t value);
 std::string FixedText(double value, int decimals);
 // "%.Ng": the shorter of fixed and exponent notation, `digits` significant.
 std::string GeneralText(double value, int digits);
+
+// The integer an edit's text starts with, as the C library reads it: blanks
+// and a sign in front, the digits end at the first other character, no
+// digits give 0; the value is held within 32 bits.
+int32_t LeadingInteger(std::string_view text);
 
 } // namespace varkel::programkit

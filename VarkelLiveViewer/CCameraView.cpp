@@ -2,9 +2,12 @@
 
 #include "CDeviceInfoDlg.h"
 #include "CFeatureInfoDlg.h"
+#include "CMotionDetectionDlg.h"
+#include "CPrivacyMaskInfoDlg.h"
 #include "CStreamInfoDlg.h"
 #include "CStrobeInfoDlg.h"
 #include "CTriggerInfoDlg.h"
+#include "CVarkelLiveViewerView.h"
 #include "CameraWebPage.h"
 #include "ViewerCommands.h"
 #include "ViewerImages.h"
@@ -47,6 +50,11 @@ CCameraView::CCameraView(QWidget* parent) : QDockWidget(QStringLiteral("Camera l
         connect(Action(command), &QAction::triggered, this, [this, command] { OnDialogCommand(command); });
     connect(tree_, &CCameraTree::contextMenuWanted, this, &CCameraView::ShowContextMenu);
     connect(this, &CCameraView::cameraDialogRequested, this, &CCameraView::OnCameraDialog);
+}
+
+void CCameraView::SetLiveView(CVarkelLiveViewerView* view)
+{
+    liveView_ = view;
 }
 
 QAction* CCameraView::AddAction(int command, const QString& text)
@@ -143,6 +151,18 @@ void CCameraView::OnCameraDialog(int command, CCameraItem* camera, uint32_t chan
         dialog.exec();
         break;
     }
+    case kCmdMotion:
+        if (liveView_ != nullptr) {
+            CMotionDetectionDlg dialog(camera, liveView_->Protocol(), liveView_->DecodeFormat(), window());
+            dialog.exec();
+        }
+        break;
+    case kCmdPrivacyMask:
+        if (liveView_ != nullptr) {
+            CPrivacyMaskInfoDlg dialog(camera, liveView_->Protocol(), liveView_->DecodeFormat(), window());
+            dialog.exec();
+        }
+        break;
     default:
         break;
     }

@@ -6,6 +6,7 @@
 #include "DiscoveredCamera.h"
 
 #include <QDockWidget>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -14,12 +15,17 @@ class QMenu;
 
 namespace viewer {
 
+class CVarkelLiveViewerView;
+
 class CCameraView : public QDockWidget {
     Q_OBJECT
 public:
     explicit CCameraView(QWidget* parent = nullptr);
 
     CCameraTree* Tree() const { return tree_; }
+    // The frame's view: the motion and privacy mask previews stream with its
+    // protocol and decode format; without one they do not open.
+    void SetLiveView(CVarkelLiveViewerView* view);
     // The pane's command actions, by command id.
     QAction* Action(int command) const;
 
@@ -49,6 +55,7 @@ private:
     void OnWebViewer();
 
     CCameraTree* tree_;
+    QPointer<CVarkelLiveViewerView> liveView_;
     std::map<int, QAction*> actions_;
 };
 

@@ -42,6 +42,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), banner_(ViewerIma
 
     liveView_ = new CVarkelLiveViewerView(this);
     setCentralWidget(liveView_);
+    cameraView_->SetLiveView(liveView_);
     ConnectLiveView();
 
     auto* fullScreenKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Return), this);
