@@ -213,7 +213,8 @@ QString CLudrikDlg::LogText() const
 
 void CLudrikDlg::AddLog(const QString& text)
 {
-    if (log_->document()->characterCount() > kMaxLogCharacters)
+    // The document counts one character more than its text holds.
+    if (log_->document()->characterCount() - 1 > kMaxLogCharacters)
         log_->clear();
     QTextCursor cursor(log_->document());
     cursor.movePosition(QTextCursor::End);
