@@ -1,25 +1,22 @@
 #include "CViewerDlg.h"
 
+#include "AttachmentFile.h"
 #include "CCameraItem.h"
 #include "CMainFrame.h"
 #include "CPlayStatic.h"
 #include "CSetupTalkDlg.h"
 #include "CVarkelUITile.h"
 #include "CVarkelUITilesCtrl.h"
-#include "ImageWriter.h"
 #include "MessageWindowBridge.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
-#include "SafeFileName.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 
-#include <charconv>
 #include <new>
 #include <vector>
 
@@ -29,57 +26,6 @@ using varkel::programs::MessageWindowBridge;
 namespace viewer {
 
 namespace {
-
-// Address and name as one safe path element, room kept for `suffix`.
-QString AttachmentFileName(const std::string& address, std::string_view name, const QString& suffix)
-{
-    QString text = QString::fromStdString(address) + QLatin1Char('_') +
-                   QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    const int room = varkel::programs::kMaxFileNameBytes - static_cast<int>(suffix.toUtf8().size());
-    QString element = varkel::programs::SafeFileName(text);
-    while (element.toUtf8().size() > room) {
-        text.chop(1);
-        element = varkel::programs::SafeFileName(text);
-    }
-    return element + suffix;
-}
-
-// "Cap<w>x<h>" anywhere in the name; 0 for a side that is missing or
-// outside 1..kMaxAttachmentSide.
-void PictureSize(std::string_view name, int* width, int* height)
-{
-    *width = 0;
-    *height = 0;
-    const size_t at = name.find("Cap");
-    if (at == std::string_view::npos)
-        return;
-    const char* p = name.data() + at + 3;
-    const char* end = name.data() + name.size();
-    int w = 0;
-    int h = 0;
-    auto r = std::from_chars(p, end, w);
-    if (r.ec != std::errc() || r.ptr == end || *r.ptr != 'x')
-        return;
-    r = std::from_chars(r.ptr + 1, end, h);
-    if (r.ec != std::errc())
-        h = 0;
-    const auto inRange = [](int v) { return v >= 1 && v <= CViewerDlg::kMaxAttachmentSide; };
-    if (inRange(w) && inRange(h)) {
-        *width = w;
-        *height = h;
-    }
-}
-
-bool EndsWithYuv(std::string_view name)
-{
-    const size_t slash = name.find_last_of('/');
-    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    const size_t dot = last.find_last_of('.');
-    if (dot == std::string_view::npos)
-        return false;
-    return QString::fromUtf8(last.data() + dot, static_cast<qsizetype>(last.size() - dot))
-               .compare(QLatin1String(".yuv"), Qt::CaseInsensitive) == 0;
-}
 
 QAction* AddCommand(QMenu* menu, int command, const QString& text, bool marked, QActionGroup* group = nullptr)
 {
@@ -364,34 +310,10 @@ void CViewerDlg::OnEventNotify()
 std::string CViewerDlg::SaveAttachFileData(const std::string& folder, const std::string& address,
                                            const ST_VARKEL_EVENT_INFO& record, const uint8_t* data)
 {
-    if (folder.empty() || data == nullptr || record.dataLength == 0)
-        return {};
     const std::string_view name = FieldText(record.text);
-    const bool yuv = EndsWithYuv(name);
-    const QString element = AttachmentFileName(address, name, yuv ? QStringLiteral(".bmp") : QString());
-    const std::string path = QDir(QString::fromStdString(folder)).filePath(element).toStdString();
-    if (!yuv)
-        return varkel::programs::WriteDataFile(path, data, record.dataLength) ? path : std::string();
-
-    int width = 0;
-    int height = 0;
-    PictureSize(name, &width, &height);
-    if (width == 0 || height == 0 || record.dataLength > uint32_t{INT32_MAX})
-        return {};
-    const size_t stride = varkel::programs::BitmapStride(static_cast<uint32_t>(width));
-    std::vector<uint8_t> rgb;
-    try {
-        rgb.assign(stride * static_cast<size_t>(height), 0);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-    if (VARKEL_ConvertYUV420ToRGB24(data, static_cast<int32_t>(record.dataLength), width, height, rgb.data()) !=
-        VARKEL_SUCCESS)
-        return {};
-    return varkel::programs::WriteBitmapFile(path, rgb.data(), static_cast<uint32_t>(width),
-                                             static_cast<uint32_t>(height), stride)
-               ? path
-               : std::string();
+    const QString text = QString::fromStdString(address) + QLatin1Char('_') +
+                         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return varkel::programs::SaveAttachmentFile(QString::fromStdString(folder), text, name, data, record.dataLength);
 }
 
 } // namespace viewer

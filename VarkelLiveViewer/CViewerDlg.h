@@ -54,8 +54,6 @@ public:
     };
     // The camera event library's message: one per queued item.
     static constexpr uint32_t kEventNotifyMessage = 0x45C;
-    // Sides of a picture that an attachment may name ("Cap<w>x<h>").
-    static constexpr int kMaxAttachmentSide = 16384;
 
     // The options are the view's (shared, outliving the viewer); the viewer
     // is a child of the tiles control.

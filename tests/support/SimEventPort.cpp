@@ -38,6 +38,13 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point end) {
 
 }  // namespace
 
+SimEventPort::Message SimEventPort::WithAttachment(std::string text, std::string data) {
+  Message m;
+  m.flagCount = 0x80;
+  m.attachments.push_back(Attachment{std::move(text), std::move(data)});
+  return m;
+}
+
 std::string SimEventPort::Encode(const Message& m) {
   std::string body;
   for (const Attachment& a : m.attachments) {

@@ -54,6 +54,8 @@ class SimEventPort {
   };
 
   static std::string Encode(const Message& message);
+  // A trigger event with one attachment, the message's attachment flag set.
+  static Message WithAttachment(std::string text, std::string data);
   // A keep-alive with `bodyBytes` bytes of body after its header.
   static std::string KeepAlive(size_t bodyBytes = 0);
   // A byte string as the client must echo it: `param` set to 1.

@@ -93,14 +93,6 @@ protected:
     std::unique_ptr<CVarkelUITilesCtrl> tiles_;
 };
 
-SimEventPort::Message WithAttachment(const std::string& name, std::string data)
-{
-    SimEventPort::Message m;
-    m.flagCount = 0x80;
-    m.attachments.push_back(SimEventPort::Attachment{name, std::move(data)});
-    return m;
-}
-
 TEST_F(CameraViewer, EventsQueuedBeforeOneMessageAreAllSavedAndTheHandleMovesAndEnds)
 {
     SimEventPort port(camera_->address());
@@ -117,10 +109,10 @@ TEST_F(CameraViewer, EventsQueuedBeforeOneMessageAreAllSavedAndTheHandleMovesAnd
     const std::string jpeg("\xFF\xD8\xFF\xE0 picture \xFF\xD9", 14);
     // Sent together, before the GUI thread looks: one message drains them all.
     std::string burst;
-    burst += SimEventPort::Encode(WithAttachment("Cap640x480_0001.yuv", std::string(460800, '\x80')));
-    burst += SimEventPort::Encode(WithAttachment("snap.jpg", jpeg));
-    burst += SimEventPort::Encode(WithAttachment("../x", "up"));
-    burst += SimEventPort::Encode(WithAttachment("Cap99999x99999.yuv", std::string(64, '\x10')));
+    burst += SimEventPort::Encode(SimEventPort::WithAttachment("Cap640x480_0001.yuv", std::string(460800, '\x80')));
+    burst += SimEventPort::Encode(SimEventPort::WithAttachment("snap.jpg", jpeg));
+    burst += SimEventPort::Encode(SimEventPort::WithAttachment("../x", "up"));
+    burst += SimEventPort::Encode(SimEventPort::WithAttachment("Cap99999x99999.yuv", std::string(64, '\x10')));
     burst += SimEventPort::Encode(SimEventPort::Message{});   // an event without attachment
     ASSERT_TRUE(port.Send(burst));
     const fs::path bmp = folder / (prefix + "Cap640x480_0001.yuv.bmp");

@@ -1,0 +1,10 @@
+#include "CLudrikApp.h"
+
+#include "CLudrikDlg.h"
+
+int CLudrikApp::InitInstance()
+{
+    CLudrikDlg dialog;
+    dialog.exec();
+    return 0;
+}
