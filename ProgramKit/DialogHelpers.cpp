@@ -2,9 +2,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVariant>
+#include <QVBoxLayout>
 
 #include "NumberText.h"
 #include "ResultTexts.h"
@@ -77,6 +85,31 @@ void SelectComboItemByData(QComboBox* combo, uint16_t value, bool byItemData)
     SelectAndEnable(combo, value, true);
 }
 
+QLineEdit* NewAddressEdit(QWidget* parent, int id)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::number(id));
+    const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
+    const QRegularExpression address(octet + QStringLiteral("(\\.") + octet + QStringLiteral("){3}"));
+    edit->setValidator(new QRegularExpressionValidator(address, edit));
+    edit->setMaxLength(15);
+    return edit;
+}
+
+void LayOutAboutBox(QDialog* box, const QString& caption, const QString& text, const QIcon& icon)
+{
+    box->setWindowTitle(caption);
+    auto* picture = new QLabel(box);
+    picture->setPixmap(icon.pixmap(32, 32));
+    auto* row = new QHBoxLayout;
+    row->addWidget(picture);
+    row->addWidget(new QLabel(text, box), 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+}
 
 QString ProgramCaption()
 {

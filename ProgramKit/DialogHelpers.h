@@ -10,6 +10,8 @@
 #include "VarkelCtrl.h"
 
 class QComboBox;
+class QDialog;
+class QIcon;
 class QLineEdit;
 class QWidget;
 
@@ -26,6 +28,14 @@ void SetEditNumber(QLineEdit* edit, uint32_t value);
 // `value`. By index: entry `value`, unless it is 65535 or not below the
 // number of entries. A null combo is left alone.
 void SelectComboItemByData(QComboBox* combo, uint16_t value, bool byItemData);
+
+// The IPv4 address control: an edit named after `id` that takes a dotted
+// address only (at most 15 characters).
+QLineEdit* NewAddressEdit(QWidget* parent, int id);
+
+// Fills a program's About box: `icon` (32 x 32) beside `text` (the name and
+// version), an OK button below that accepts it, `caption` as the title.
+void LayOutAboutBox(QDialog* box, const QString& caption, const QString& text, const QIcon& icon);
 
 // The program's name, the caption of boxes that have none of their own.
 QString ProgramCaption();

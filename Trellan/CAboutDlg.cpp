@@ -1,25 +1,13 @@
 #include "CAboutDlg.h"
 
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include "DialogHelpers.h"
 
 namespace trellan {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("About Trellan"));
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    auto* icon = new QLabel(this);
-    icon->setPixmap(windowIcon().pixmap(32, 32));
-    row->addWidget(icon);
-    row->addWidget(new QLabel(QStringLiteral("Trellan, Version 1.0"), this));
-    layout->addLayout(row);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    varkel::programkit::LayOutAboutBox(this, QStringLiteral("About Trellan"), QStringLiteral("Trellan, Version 1.0"),
+                                       windowIcon());
 }
 
 } // namespace trellan

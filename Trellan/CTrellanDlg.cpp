@@ -27,11 +27,10 @@
 #include "CUserInfoDlg.h"
 #include "CameraReports.h"
 #include "DialogHelpers.h"
-#include "ImageWriter.h"
 #include "LocalAddresses.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
-#include "SafeFileName.h"
+#include "TriggerImageFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,12 +47,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <new>
 
 using varkel::programkit::FieldText;
@@ -77,8 +70,6 @@ constexpr int32_t kSnapShotCapacity = 36000000;
 // The streaming URL buffer: what the programs give, never less than the
 // library fills.
 constexpr size_t kUrlBufferSize = 500 > VARKEL_STREAMING_URL_SIZE ? 500 : VARKEL_STREAMING_URL_SIZE;
-// A pushed YUV picture's sides the window converts.
-constexpr int kMaxPictureSide = 16384;
 
 const char* const kUserKey = "Camera/User";
 const char* const kPasswordKey = "Camera/Password";
@@ -104,24 +95,6 @@ namespace {
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// "Cap<width>x<height>" from the first "Cap" of a ".yuv" name; both sides
-// within 1..16384, else nothing.
-std::optional<std::pair<int, int>> PictureSize(const std::string& name)
-{
-    if (name.find(".yuv") == std::string::npos)
-        return std::nullopt;
-    const size_t cap = name.find("Cap");
-    if (cap == std::string::npos)
-        return std::nullopt;
-    int width = 0;
-    int height = 0;
-    if (std::sscanf(name.c_str() + cap, "Cap%dx%d", &width, &height) != 2)
-        return std::nullopt;
-    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
-        return std::nullopt;
-    return std::make_pair(width, height);
 }
 
 } // namespace
@@ -470,38 +443,12 @@ void CTrellanDlg::OnReboot()
 
 QString CTrellanDlg::DataFile(const QString& name) const
 {
-    const QString folder = varkel::programs::ProgramFolders().DataFolder();
-    return QDir(folder).filePath(varkel::programs::SafeFileName(name));
+    return varkel::programs::FolderFile(varkel::programs::ProgramFolders().DataFolder(), name);
 }
 
 bool CTrellanDlg::WriteFile(const QString& path, const uint8_t* data, size_t size, bool noFollow)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0);
-    int error = 0;
-    const int fd = ::open(name.constData(), flags, 0600);
-    if (fd < 0) {
-        error = errno;
-    } else {
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::write(fd, data + done, size - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                error = n < 0 ? errno : EIO;
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-    }
-    if (error == 0)
-        return true;
-    varkel::programkit::ShowWarning(
-        this, QStringLiteral("An error occurred while writing %1.\n%2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
-    return false;
+    return varkel::programs::SaveFile(this, path, data, size, noFollow);
 }
 
 QString CTrellanDlg::ChooseSaveFile(const QString& proposed)
@@ -698,58 +645,10 @@ intptr_t CTrellanDlg::OnTriggerServerEvent(uintptr_t wParam, intptr_t lParam)
     }
     if (lParam != 0)
         return 0;
-    char address[30] = {};
-    char fileName[500] = {};
-    int32_t length = 0;
-    VARKEL_GetTriggerImage(server, address, fileName, &length, nullptr);
-    if (length <= 0)
-        return 0;
-    std::vector<uint8_t> image;
-    try {
-        image.resize(static_cast<size_t>(length));
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    int32_t got = length;
-    if (VARKEL_GetTriggerImage(server, nullptr, nullptr, &got, image.data()) != 0 || got != length)
-        return 0;
     // The name comes from the camera: one path element in the data folder.
-    const std::string name(FieldText(fileName));
-    const QString rawPath = DataFile(Text(FieldText(address)) + QLatin1Char('_') + Text(name));
-    if (!WriteFile(rawPath, image.data(), image.size(), true))
-        return 0;
-    SaveTriggerBitmap(rawPath, Text(name), image);
+    if (const auto image = varkel::programs::TakeTriggerImage(server); image && !image->data.empty())
+        varkel::programs::SaveTriggerImage(this, varkel::programs::ProgramFolders().DataFolder(), *image);
     return 0;
-}
-
-void CTrellanDlg::SaveTriggerBitmap(const QString& rawPath, const QString& fileName, const std::vector<uint8_t>& image)
-{
-    const auto size = PictureSize(fileName.toStdString());
-    if (!size)
-        return;
-    const QString bmpName = QFileInfo(rawPath).fileName() + QStringLiteral(".bmp");
-    // A name already at the file system's limit has no room for ".bmp":
-    // cutting it would overwrite the raw file.
-    if (bmpName.toUtf8().size() > varkel::programs::kMaxFileNameBytes)
-        return;
-    const auto [width, height] = *size;
-    const size_t stride = varkel::programs::BitmapStride(static_cast<uint32_t>(width));
-    std::vector<uint8_t> rgb;
-    try {
-        rgb.assign(stride * static_cast<size_t>(height), 0);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    if (VARKEL_ConvertYUV420ToRGB24(image.data(), static_cast<int32_t>(image.size()), width, height, rgb.data()) != 0)
-        return;
-    const QString bmpPath = QFileInfo(rawPath).dir().filePath(bmpName);
-    // Made (or emptied) without following a link first; the writer then
-    // fills that file.
-    if (!WriteFile(bmpPath, nullptr, 0, true))
-        return;
-    if (!varkel::programs::WriteBitmapFile(QFile::encodeName(bmpPath).toStdString(), rgb.data(),
-                                           static_cast<uint32_t>(width), static_cast<uint32_t>(height), stride))
-        varkel::programkit::ShowWarning(this, QStringLiteral("An error occurred while writing %1.").arg(bmpPath));
 }
 
 intptr_t CTrellanDlg::OnSyslogServerEvent(uintptr_t wParam, intptr_t lParam)

@@ -130,7 +130,6 @@ private:
     // Creates or truncates `path` and writes the bytes; on failure a box
     // names the path and the reason.
     bool WriteFile(const QString& path, const uint8_t* data, size_t size, bool noFollow);
-    void SaveTriggerBitmap(const QString& rawPath, const QString& fileName, const std::vector<uint8_t>& image);
 
     varkel::programs::MessageWindowBridge bridge_;
     CStreamingDlg* preview_ = nullptr;

@@ -23,6 +23,7 @@ namespace viewer {
 using varkel::programkit::CopyStringToBuffer;
 using varkel::programkit::DataExchange;
 using varkel::programkit::FieldText;
+using varkel::programkit::NewAddressEdit;
 using varkel::programkit::ShowMessage;
 
 namespace {

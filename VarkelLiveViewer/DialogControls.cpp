@@ -32,16 +32,6 @@ QLineEdit* NewDigitEdit(QWidget* parent, int id)
     return edit;
 }
 
-QLineEdit* NewAddressEdit(QWidget* parent, int id)
-{
-    auto* edit = Named(new QLineEdit(parent), id);
-    const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
-    const QRegularExpression address(octet + QStringLiteral("(\\.") + octet + QStringLiteral("){3}"));
-    edit->setValidator(new QRegularExpressionValidator(address, edit));
-    edit->setMaxLength(15);
-    return edit;
-}
-
 void EndOrReport(QDialog* dialog, VARKEL_RESULT result, const QString& failure)
 {
     if (result == VARKEL_SUCCESS)

@@ -69,8 +69,6 @@ void EndOrReport(QDialog* dialog, VARKEL_RESULT result, const QString& failure);
 
 // An edit that takes digits only.
 QLineEdit* NewDigitEdit(QWidget* parent, int id);
-// An edit that takes a dotted IPv4 address only (at most 15 characters).
-QLineEdit* NewAddressEdit(QWidget* parent, int id);
 
 // The row of the default button "Modify" (1) and "Cancel" (2, rejects the
 // dialog), kept at the right; `modify` receives the first.

@@ -51,3 +51,11 @@ private:
 };
 
 } // namespace varkel::programtest
+
+// In a Qt Test function: a LoopbackCamera named `var`, or the test skipped
+// (with the reason) where port 80 cannot be served.
+#define VARKEL_START_LOOPBACK_CAMERA(var)                                                          \
+    QString var##Why;                                                                              \
+    auto var = varkel::programtest::LoopbackCamera::Start(&var##Why);                              \
+    if (!var)                                                                                      \
+        QSKIP(qPrintable(QStringLiteral("port 80 cannot be served here: ") + var##Why));

@@ -1,14 +1,17 @@
 #include "ProgramTestSupport.h"
 
 #include "ChildProcess.h"
+#include "TriggerPusher.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace varkel::programs::test {
 
@@ -72,6 +75,15 @@ bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         QThread::msleep(5);
     }
     return true;
+}
+
+bool PushWhileSpinning(int32_t port, const std::string& name, const std::vector<uint8_t>& data)
+{
+    std::atomic<int> result{-1};
+    std::thread pusher([&] { result = varkel::nettest::TriggerPusher::Push(port, name, data) ? 1 : 0; });
+    const bool done = SpinUntil([&] { return result.load() >= 0; });
+    pusher.join();
+    return done && result.load() == 1;
 }
 
 } // namespace varkel::programs::test

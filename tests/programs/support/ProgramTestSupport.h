@@ -51,5 +51,9 @@ std::string WriteTemp(const std::string& name, const std::string& bytes);
 std::string ReadAll(const std::string& path);
 // Processes Qt events until done() or the limit passes.
 bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+// Pushes one trigger image to 127.0.0.1:port from a thread of its own while
+// this thread's event loop runs (a window answers the server's message on
+// its GUI thread); true once the server has taken the whole image.
+bool PushWhileSpinning(int32_t port, const std::string& name, const std::vector<uint8_t>& data);
 
 } // namespace varkel::programs::test

@@ -10,6 +10,7 @@
 #include "LoopbackCamera.h"
 #include "PrivateNetwork.h"
 #include "ProgramFolders.h"
+#include "ProgramTestSupport.h"
 #include "ProgramTestMain.h"
 #include "ResultTexts.h"
 #include "ServeDirectory.h"
@@ -30,9 +31,9 @@
 
 #include <memory>
 #include <sstream>
-#include <thread>
 
 using trellan::CTrellanDlg;
+using varkel::programs::test::PushWhileSpinning;
 using varkel::programtest::LoopbackCamera;
 
 namespace {
@@ -154,17 +155,6 @@ void ServeCannedCamera(LoopbackCamera& camera, const std::string& triggerAddress
     camera.Sim().Store("/PSIA/Custom/Trigger", trigger.toStdString());
 }
 
-// Pushes one image from a thread of its own while the window's loop runs
-// (the window answers the server's message on its GUI thread).
-bool PushWhileSpinning(int32_t port, const std::string& name, const std::vector<uint8_t>& data)
-{
-    std::atomic<int> result{-1};
-    std::thread pusher([&] { result = varkel::nettest::TriggerPusher::Push(port, name, data) ? 1 : 0; });
-    const bool done = QTest::qWaitFor([&] { return result.load() >= 0; }, 20000);
-    pusher.join();
-    return done && result.load() == 1;
-}
-
 } // namespace
 
 class TrellanTest : public QObject {
@@ -195,8 +185,6 @@ private slots:
     void localTriggerAddressStartsOneServerThatSavesImages();
 
 private:
-    std::unique_ptr<LoopbackCamera> StartCamera();
-
     std::unique_ptr<CTrellanApp> app_;
     std::unique_ptr<Window> window_;
 };
@@ -216,19 +204,7 @@ void TrellanTest::cleanup()
     QFile::remove(varkel::programs::ProgramFolders().SettingsFile());
 }
 
-std::unique_ptr<LoopbackCamera> TrellanTest::StartCamera()
-{
-    QString why;
-    auto camera = LoopbackCamera::Start(&why);
-    if (!camera)
-        qWarning("%s", qPrintable(why));
-    return camera;
-}
-
-#define START_CAMERA(var)                              \
-    auto var = StartCamera();                          \
-    if (!var)                                          \
-        QSKIP("port 80 cannot be served here");
+#define START_CAMERA(var) VARKEL_START_LOOPBACK_CAMERA(var)
 
 void TrellanTest::protocolColumnJoinsTheFlagsInOrder_data()
 {
