@@ -221,8 +221,12 @@ GstServer::GstServer(const Options& options)
         argv.push_back(options.backchannelCodec + "=" + options.backchannelFile);
     }
     child_ = std::make_unique<varkel::test::ChildProcess>(argv);
-    for (int i = 0; i < 10; ++i) {
-        const auto line = child_->ReadLine(std::chrono::seconds(3));
+    // Starting Python and GStreamer takes seconds on a loaded machine: wait
+    // for the ready line up to a generous bound, not per line.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto line = child_->ReadLine(std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()));
         if (!line)
             break;
         if (line->rfind("READY ", 0) == 0) {
