@@ -204,10 +204,10 @@ std::vector<std::string> SplitAnnexB(const std::string& es)
     return nals;
 }
 
-GstServer::GstServer(const Options& options)
+GstServer::GstServer(const Options& options) : address_(options.address)
 {
-    std::vector<std::string> argv = {"/usr/bin/python3", KAMBRI_RTSP_SERVER, "--auth", options.auth, "--user",
-                                     options.user, "--password", options.password};
+    std::vector<std::string> argv = {"/usr/bin/python3", KAMBRI_RTSP_SERVER, "--address", options.address, "--auth",
+                                     options.auth, "--user", options.user, "--password", options.password};
     for (const auto& [path, launch] : options.mounts) {
         argv.push_back("--mount");
         argv.push_back(path + "=" + launch);
@@ -242,7 +242,7 @@ GstServer::~GstServer()
 
 std::string GstServer::Url(const std::string& path) const
 {
-    return "rtsp://127.0.0.1:" + std::to_string(port_) + path;
+    return "rtsp://" + address_ + ":" + std::to_string(port_) + path;
 }
 
 bool FrameCollector::Callback(KAMBRI_SESSION session, uintptr_t user, uint32_t size, unsigned char* buffer)

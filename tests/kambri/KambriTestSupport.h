@@ -55,10 +55,12 @@ std::string DigestParam(const std::string& value, const std::string& name);
 // NAL units of an Annex B stream, without start codes.
 std::vector<std::string> SplitAnnexB(const std::string& es);
 
-// GStreamer's RTSP server (tests/kambri/rtsp_server.py) on 127.0.0.1.
+// GStreamer's RTSP server (tests/kambri/rtsp_server.py) on a loopback address
+// (127.0.0.1 unless told).
 class GstServer {
 public:
     struct Options {
+        std::string address = "127.0.0.1";   // where it listens: loopback only
         std::string auth = "none";   // none, basic, digest
         std::string user = "user";
         std::string password = "secret";
@@ -79,6 +81,7 @@ public:
 private:
     std::unique_ptr<varkel::test::ChildProcess> child_;
     uint16_t port_ = 0;
+    std::string address_;
 };
 
 struct Frame {
