@@ -1,12 +1,14 @@
 // Trellan end to end on an X server: the real program, in a private network
-// with the simulated camera and a discovery responder, driven with the mouse
-// and keys through the X server (xdotool); the screen is read back. Where to
+// with the simulated camera, a discovery responder and GStreamer's RTSP
+// server playing blue as the camera's channel 0, driven with the mouse and
+// keys through the X server (xdotool); the screen is read back. Where to
 // click comes from a main window of this process laid out on the same
 // server, never shown.
 #include "CTrellanApp.h"
 #include "CTrellanDlg.h"
 #include "ChildProcess.h"
 #include "DiscoveryResponder.h"
+#include "KambriTestSupport.h"
 #include "LoopbackCamera.h"
 #include "PrivateNetwork.h"
 #include "ProgramFolders.h"
@@ -50,11 +52,17 @@ QString Xdo(const QStringList& args)
     return r.exitCode == 0 ? QString::fromStdString(r.out).trimmed() : QString();
 }
 
-// The mapped top-level windows captioned "Trellan": the main window and
-// its message boxes.
+// The mapped top-level windows with this caption.
+QStringList WindowsNamed(const QString& caption)
+{
+    return Xdo({"search", "--onlyvisible", "--name", QLatin1Char('^') + caption + QLatin1Char('$')})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Trellan's main window and its message boxes.
 QStringList TrellanWindows()
 {
-    return Xdo({"search", "--onlyvisible", "--name", "^Trellan$"}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return WindowsNamed(QStringLiteral("Trellan"));
 }
 
 QRect WindowGeometry(const QString& id)
@@ -110,6 +118,15 @@ void TrellanXvfbTest::reportsOnTheScreen()
     QVERIFY(varkel::test::ServeDirectory(camera->Sim(), VARKEL_CANNED_CAMERA, errors));
     QCOMPARE(QString::fromStdString(errors.str()), QString());
     camera->Sim().SetCredentials(kUser, kPassword);
+    if (!kambri::test::HaveGstreamer())
+        QSKIP("GStreamer's RTSP server is not installed");
+    kambri::test::GstServer::Options stream;
+    stream.mounts.push_back({"/PSIA/Streaming/channels/0",
+                             "videotestsrc is-live=true pattern=blue ! video/x-raw,width=320,height=240,framerate=25/1"
+                             " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"
+                             " ! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=-1"});
+    kambri::test::GstServer server(stream);
+    camera->ServeChannels({{"0", 320, 240, "H.264", server.port()}});
     {
         auto settings = varkel::programs::ProgramFolders().OpenSettings();
         QVERIFY(settings != nullptr);
@@ -160,14 +177,14 @@ void TrellanXvfbTest::reportsOnTheScreen()
     const QRect reportArea(onScreen(report->viewport(), QPoint(4, 4)), report->viewport()->size() - QSize(8, 8));
     const QString shot = QDir::temp().filePath(QStringLiteral("varkel-trellan-%1.png").arg(trellan.pid()));
     QImage screen;
-    // Ink in the report, up to the limit; the screen is kept for the checks.
-    const auto reportShows = [&](const std::function<bool(const QImage&)>& done) {
+    // Reads the screen until `done` holds, up to the limit; the last screen is kept.
+    const auto screenShows = [&](const std::function<bool(const QImage&)>& done) {
         return SpinUntil([&] {
             screen = Screen();
             return !screen.isNull() && done(screen);
         }, std::chrono::seconds(20));
     };
-    QVERIFY2(reportShows([&](const QImage& s) { return InkPixels(s, QRect(onScreen(list, {}), list->size())) > 50; }),
+    QVERIFY2(screenShows([&](const QImage& s) { return InkPixels(s, QRect(onScreen(list, {}), list->size())) > 50; }),
              "the window's list is not on the screen");
     QCOMPARE(InkPixels(screen, reportArea), 0);
 
@@ -193,7 +210,7 @@ void TrellanXvfbTest::reportsOnTheScreen()
     Click(onScreen(list->viewport(), QPoint(rowRect.left() + 10, rowRect.center().y())));
     const std::string expectedLogin =
         "Basic " + QByteArray(kUser).append(':').append(kPassword).toBase64().toStdString();
-    QVERIFY2(reportShows([&](const QImage& s) { return InkPixels(s, reportArea) > 500; }),
+    QVERIFY2(screenShows([&](const QImage& s) { return InkPixels(s, reportArea) > 500; }),
              qPrintable(screen.save(shot) ? shot : QStringLiteral("no camera report")));
     const auto requests = camera->Sim().Requests();
     QVERIFY(requests.size() > 5);
@@ -205,7 +222,7 @@ void TrellanXvfbTest::reportsOnTheScreen()
     camera->Sim().ClearRequests();
     Click(centreOf(1022));
     QVERIFY(camera->Sim().WaitForRequests(1, std::chrono::seconds(20)));
-    QVERIFY2(reportShows([&](const QImage& s) { return s.copy(reportArea) != cameraReport && InkPixels(s, reportArea) > 100; }),
+    QVERIFY2(screenShows([&](const QImage& s) { return s.copy(reportArea) != cameraReport && InkPixels(s, reportArea) > 100; }),
              qPrintable(screen.save(shot) ? shot : QStringLiteral("no storage report")));
     bool askedVolumes = false;
     for (const auto& r : camera->Sim().Requests())
@@ -216,6 +233,22 @@ void TrellanXvfbTest::reportsOnTheScreen()
     for (int id : {1000, 1022, 1025})
         QVERIFY2(InkPixels(screen, QRect(centreOf(id) - QPoint(30, 6), QSize(60, 12))) > 20,
                  qPrintable(QString::number(id)));
+
+    // Start Streaming: the preview window plays the pattern.
+    Click(centreOf(1025));
+    QString previewWindow;
+    QVERIFY2(SpinUntil([&] {
+                 const QStringList windows = WindowsNamed(QStringLiteral("Play Stream"));
+                 previewWindow = windows.size() == 1 ? windows[0] : QString();
+                 return !previewWindow.isEmpty();
+             }, std::chrono::seconds(30)),
+             "no preview window");
+    const QRect preview = WindowGeometry(previewWindow);
+    const auto blue = [](const QColor& c) { return c.blue() > 180 && c.red() < 70 && c.green() < 70; };
+    QVERIFY2(screenShows([&](const QImage& s) {
+                 return blue(s.pixelColor(preview.center())) && blue(s.pixelColor(preview.topLeft() + QPoint(20, 20)));
+             }),
+             qPrintable(screen.save(shot) ? shot : QStringLiteral("no picture")));
 
     // Escape closes the main window and the program ends cleanly.
     Xdo({"windowfocus", "--sync", mainWindow});
