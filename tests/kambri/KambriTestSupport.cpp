@@ -204,6 +204,14 @@ std::vector<std::string> SplitAnnexB(const std::string& es)
     return nals;
 }
 
+std::string H264PatternLaunch(const std::string& pattern)
+{
+    return "videotestsrc is-live=true pattern=" + pattern +
+           " ! video/x-raw,width=320,height=240,framerate=25/1"
+           " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"
+           " ! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=-1";
+}
+
 GstServer::GstServer(const Options& options) : address_(options.address)
 {
     std::vector<std::string> argv = {"/usr/bin/python3", KAMBRI_RTSP_SERVER, "--address", options.address, "--auth",

@@ -55,6 +55,11 @@ std::string DigestParam(const std::string& value, const std::string& name);
 // NAL units of an Annex B stream, without start codes.
 std::vector<std::string> SplitAnnexB(const std::string& es);
 
+// A launch line for GstServer: GStreamer's live test pattern `pattern`
+// ("blue", "smpte", ...) as 320x240 H.264 baseline at 25 frames a second,
+// payloader pay0.
+std::string H264PatternLaunch(const std::string& pattern);
+
 // GStreamer's RTSP server (tests/kambri/rtsp_server.py) on a loopback address
 // (127.0.0.1 unless told).
 class GstServer {

@@ -120,11 +120,9 @@ protected:
         options.address = camera_->address();
         options.mounts.push_back(
             {"/PSIA/Streaming/channels/0",
-             "videotestsrc is-live=true pattern=blue ! video/x-raw,width=320,height=240,framerate=25/1"
-             " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"
-             " ! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=-1"
-             " audiotestsrc is-live=true wave=silence ! audio/x-raw,rate=8000,channels=1 ! alawenc"
-             " ! rtppcmapay name=pay1"});
+             kambri::test::H264PatternLaunch("blue") +
+                 " audiotestsrc is-live=true wave=silence ! audio/x-raw,rate=8000,channels=1 ! alawenc"
+                 " ! rtppcmapay name=pay1"});
         server_ = std::make_unique<kambri::test::GstServer>(options);
         camera_->ServeDeviceInfo();
         camera_->ServeChannels({{"0", 320, 240, "H.264", server_->port()}});

@@ -121,10 +121,7 @@ void TrellanXvfbTest::reportsOnTheScreen()
     if (!kambri::test::HaveGstreamer())
         QSKIP("GStreamer's RTSP server is not installed");
     kambri::test::GstServer::Options stream;
-    stream.mounts.push_back({"/PSIA/Streaming/channels/0",
-                             "videotestsrc is-live=true pattern=blue ! video/x-raw,width=320,height=240,framerate=25/1"
-                             " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"
-                             " ! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=-1"});
+    stream.mounts.push_back({"/PSIA/Streaming/channels/0", kambri::test::H264PatternLaunch("blue")});
     kambri::test::GstServer server(stream);
     camera->ServeChannels({{"0", 320, 240, "H.264", server.port()}});
     {

@@ -333,10 +333,7 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
     if (!kambri::test::HaveGstreamer())
         GTEST_SKIP() << "GStreamer's RTSP server is not installed";
     kambri::test::GstServer::Options options;
-    options.mounts.push_back({"/PSIA/Streaming/channels/0",
-                              "videotestsrc is-live=true pattern=blue ! video/x-raw,width=320,height=240,framerate=25/1"
-                              " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"
-                              " ! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=-1"});
+    options.mounts.push_back({"/PSIA/Streaming/channels/0", kambri::test::H264PatternLaunch("blue")});
     kambri::test::GstServer server(options);
     // The server listens on 127.0.0.1 only, so the camera must be there too.
     QString why;
