@@ -204,10 +204,18 @@ std::vector<std::string> SplitAnnexB(const std::string& es)
     return nals;
 }
 
-GstServer::GstServer(const Options& options)
+std::string H264PatternLaunch(const std::string& pattern)
 {
-    std::vector<std::string> argv = {"/usr/bin/python3", KAMBRI_RTSP_SERVER, "--auth", options.auth, "--user",
-                                     options.user, "--password", options.password};
+    return "videotestsrc is-live=true pattern=" + pattern +
+           " ! video/x-raw,width=320,height=240,framerate=25/1"
+           " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"
+           " ! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=-1";
+}
+
+GstServer::GstServer(const Options& options) : address_(options.address)
+{
+    std::vector<std::string> argv = {"/usr/bin/python3", KAMBRI_RTSP_SERVER, "--address", options.address, "--auth",
+                                     options.auth, "--user", options.user, "--password", options.password};
     for (const auto& [path, launch] : options.mounts) {
         argv.push_back("--mount");
         argv.push_back(path + "=" + launch);
@@ -246,7 +254,7 @@ GstServer::~GstServer()
 
 std::string GstServer::Url(const std::string& path) const
 {
-    return "rtsp://127.0.0.1:" + std::to_string(port_) + path;
+    return "rtsp://" + address_ + ":" + std::to_string(port_) + path;
 }
 
 bool FrameCollector::Callback(KAMBRI_SESSION session, uintptr_t user, uint32_t size, unsigned char* buffer)

@@ -55,10 +55,17 @@ std::string DigestParam(const std::string& value, const std::string& name);
 // NAL units of an Annex B stream, without start codes.
 std::vector<std::string> SplitAnnexB(const std::string& es);
 
-// GStreamer's RTSP server (tests/kambri/rtsp_server.py) on 127.0.0.1.
+// A launch line for GstServer: GStreamer's live test pattern `pattern`
+// ("blue", "smpte", ...) as 320x240 H.264 baseline at 25 frames a second,
+// payloader pay0.
+std::string H264PatternLaunch(const std::string& pattern);
+
+// GStreamer's RTSP server (tests/kambri/rtsp_server.py) on a loopback address
+// (127.0.0.1 unless told).
 class GstServer {
 public:
     struct Options {
+        std::string address = "127.0.0.1";   // where it listens: loopback only
         std::string auth = "none";   // none, basic, digest
         std::string user = "user";
         std::string password = "secret";
@@ -79,6 +86,7 @@ public:
 private:
     std::unique_ptr<varkel::test::ChildProcess> child_;
     uint16_t port_ = 0;
+    std::string address_;
 };
 
 struct Frame {

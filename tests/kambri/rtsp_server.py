@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 """RTSP test server for Kambri's tests: GStreamer's RTSP server on 127.0.0.1.
 
-  rtsp_server.py [--auth none|basic|digest] [--user U] [--password P]
+  rtsp_server.py [--address 127.x.y.z] [--auth none|basic|digest] [--user U] [--password P]
                  [--protocols udp,tcp] --mount /path=LAUNCH [--mount ...]
                  [--onvif-mount /path=LAUNCH --backchannel PCMA|PCMU=FILE]
   rtsp_server.py --run LAUNCH      (runs a pipeline to its end: fixtures)
 
 Each LAUNCH is a gst-launch description whose payloaders are named pay0,
 pay1, ... It prints "READY <port>" once it listens and runs until killed.
+
+On another loopback address than 127.0.0.1 the media's UDP ports are bound to
+that address too, so RTP comes from the address the client asked, as a
+camera's does.
 
 An ONVIF mount also offers an audio back channel to clients that require it:
 its stream's control is "audiobackchannel", and the G.711 audio that arrives
@@ -61,6 +65,7 @@ def onvif_factory(backchannel):
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--address", default="127.0.0.1")
     parser.add_argument("--auth", default="none", choices=["none", "basic", "digest"])
     parser.add_argument("--user", default="user")
     parser.add_argument("--password", default="secret")
@@ -81,7 +86,7 @@ def main():
         return 0 if msg is not None and msg.type == Gst.MessageType.EOS else 1
     # Only the ONVIF server's clients accept the back channel's Require.
     server = GstRtspServer.RTSPOnvifServer() if args.onvif_mount else GstRtspServer.RTSPServer()
-    server.set_address("127.0.0.1")
+    server.set_address(args.address)
     server.set_service("0")
 
     protocols = GstRtsp.RTSPLowerTrans(0)
@@ -114,6 +119,10 @@ def main():
         factory.set_launch("( " + launch + " )")
         factory.set_shared(False)
         factory.set_protocols(protocols)
+        if args.address != "127.0.0.1":
+            pool = GstRtspServer.RTSPAddressPool()
+            pool.add_range(args.address, args.address, 20000, 60000, 0)
+            factory.set_address_pool(pool)
         if args.auth != "none":
             perms = GstRtspServer.RTSPPermissions()
             perms.add_permission_for_role("user", "media.factory.access", True)

@@ -1,7 +1,8 @@
 // The viewer with a camera: event attachments through the simulated camera's
 // event port, talk over a direct TCP connection, and the talk setup dialog.
 // The camera is the simulated one on a loopback address of the test's own;
-// its event port and talk port listen on that same address.
+// its event port and talk port listen on that same address. On an X server
+// (the end-to-end cases) channels are also dragged with the mouse.
 #include "CCameraItem.h"
 #include "CCameraTree.h"
 #include "CCameraView.h"
@@ -28,6 +29,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +225,93 @@ TEST_F(CameraViewer, TalkSetupOfAnUnreadableCameraClosesSilently)
     EXPECT_FALSE(answer.Answered());
 }
 
+// A channel dragged with the mouse from the tree through the window system's
+// drag and drop: let go on the tiles' background it opens a tile there with
+// that channel; let go over a viewer it is refused. Needs an X server: the
+// offscreen platform ends every drag at once.
+TEST(LiveViewEndToEnd, AChannelDraggedFromTheTreeOpensATileOnlyOnTheBackground)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "a real drag needs an X server";
+    QString why;
+    auto camera = LoopbackCamera::Start(&why);
+    if (!camera)
+        GTEST_SKIP() << why.toStdString();
+    camera->ServeDeviceInfo();
+    // Nothing listens on the RTSP port: the tiles' viewers never play.
+    camera->ServeChannels({{"0", 320, 240, "H.264", 1}, {"1", 640, 480, "MJPEG", 1}});
+
+    CMainFrame frame;
+    frame.resize(1024, 720);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.CameraView()->OnAddCamera(DiscoveredCamera{camera->address(), "dev", "QV-100"});
+    CCameraTree* tree = frame.CameraView()->Tree();
+    ASSERT_EQ(tree->RootCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    tree->expandItem(root);
+    ASSERT_EQ(root->childCount(), 2);
+    CVarkelUITilesCtrl* tiles = frame.LiveView()->Tiles();
+    QWindow* window = frame.windowHandle();
+
+    // Presses on channel `index`, moves until the tree's drag runs, then,
+    // from within the drag's own loop, moves over the tiles and lets go at
+    // `to` (tiles' coordinates). True when the drag ran.
+    const auto dragChannel = [&](int index, QPoint to) {
+        const QPoint from = tree->viewport()->mapTo(&frame, tree->visualItemRect(root->child(index)).center());
+        const QPoint target = tiles->mapTo(&frame, to);
+        bool ran = false;
+        QTimer inDrag;
+        inDrag.setInterval(20);
+        QObject::connect(&inDrag, &QTimer::timeout, [&] {
+            if (!tree->DroppedFromDrag())
+                return;
+            inDrag.stop();
+            ran = true;
+            QTest::mouseMove(window, tiles->mapTo(&frame, QPoint(tiles->width() / 2, 5)));
+            QTest::mouseMove(window, target + QPoint(4, 4));
+            QTest::mouseMove(window, target);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, target);
+        });
+        inDrag.start();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 8 && !ran; ++step)
+            QTest::mouseMove(window, from + QPoint(6 * step, 3 * step));
+        inDrag.stop();
+        if (!ran)
+            QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(48, 24));
+        QCoreApplication::processEvents();
+        return ran;
+    };
+
+    // On the background: a tile with channel 1 in the first place.
+    ASSERT_TRUE(dragChannel(1, QPoint(tiles->width() / 2, tiles->height() / 2)));
+    ASSERT_EQ(tiles->Tiles().size(), 1u);
+    CViewerDlg* viewer = tiles->Tiles()[0]->Viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Camera(), CCameraTree::CameraOf(root));
+    EXPECT_EQ(viewer->Player()->url, "rtsp://" + camera->address() + ":1/PSIA/Streaming/channels/1");
+    EXPECT_EQ(viewer->Caption(), QChar(0x08) + camera->Address() + QChar(0x08) + QStringLiteral(" ") +
+                                     root->child(1)->text(0));
+    const QRect first = tiles->Tiles()[0]->Rect();
+    EXPECT_EQ(first.topLeft(), QPoint(CVarkelUITilesCtrl::kMargin, CVarkelUITilesCtrl::kMargin));
+    EXPECT_EQ(viewer->geometry(), first);
+    EXPECT_FALSE(tree->DroppedFromDrag().has_value());
+
+    // Over the viewer: refused, nothing added.
+    ASSERT_TRUE(dragChannel(0, first.center()));
+    EXPECT_EQ(tiles->Tiles().size(), 1u);
+
+    // In the margin left of the first tile: channel 0 goes before it.
+    ASSERT_TRUE(dragChannel(0, QPoint(3, first.center().y())));
+    ASSERT_EQ(tiles->Tiles().size(), 2u);
+    CViewerDlg* second = tiles->Tiles()[1]->Viewer();
+    EXPECT_EQ(second->Player()->url, "rtsp://" + camera->address() + ":1/PSIA/Streaming/channels/0");
+    ASSERT_EQ(tiles->DisplayOrder().size(), 2u);
+    EXPECT_EQ(tiles->DisplayOrder()[0], tiles->Tiles()[1].get());
+    EXPECT_EQ(tiles->DisplayOrder()[0]->Rect().topLeft(), first.topLeft());
+}
+
 bool IsBlue(const QColor& c)
 {
     return c.blue() > 180 && c.red() < 70 && c.green() < 70;
@@ -234,10 +325,7 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
     if (!kambri::test::HaveGstreamer())
         GTEST_SKIP() << "GStreamer's RTSP server is not installed";
     kambri::test::GstServer::Options options;
-    options.mounts.push_back({"/PSIA/Streaming/channels/0",
-                              "videotestsrc is-live=true pattern=blue ! video/x-raw,width=320,height=240,framerate=25/1"
-                              " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"
-                              " ! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=-1"});
+    options.mounts.push_back({"/PSIA/Streaming/channels/0", kambri::test::H264PatternLaunch("blue")});
     kambri::test::GstServer server(options);
     // The server listens on 127.0.0.1 only, so the camera must be there too.
     QString why;
