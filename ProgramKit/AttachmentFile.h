@@ -1,37 +1,22 @@
-// Files made from a picture or file a camera pushes (event attachments): the
-// camera's name becomes one safe path element, a raw YUV 4:2:0 picture named
-// "...Cap<w>x<h>..." becomes a 24-bit BMP, anything else is written as it
-// came. Files are never written through a link in their place.
+// Event attachments as the programs save them: the camera's text becomes
+// one safe path element of the folder, a raw YUV 4:2:0 picture (a ".yuv"
+// name giving its size) is kept only as a 24-bit BMP, anything else is
+// written as it came. Failures are not shown: the caller gets no path.
 #pragma once
+
+#include "PictureFiles.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace varkel::programs {
 
-// Sides of a picture that a name may give ("Cap<w>x<h>").
-constexpr int kMaxPictureSide = 16384;
-
-struct PictureSize {
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-
-// "Cap<w>x<h>" from the name's first "Cap"; nothing when either side is
-// missing or outside 1..kMaxPictureSide.
-std::optional<PictureSize> CapturePictureSize(std::string_view name);
-
 // True when the name's last element ends in a ".yuv" extension, any case.
 bool HasYuvExtension(std::string_view name);
-
-// `text` as one safe path element, cut so that `suffix` still fits within
-// kMaxFileNameBytes when it is appended; the suffix is appended.
-QString FileElement(const QString& text, const QString& suffix = {});
 
 // Writes `data` into `folder` under the element made from `fileText` (the
 // camera's text, as the program composes it). When `name` (the camera's

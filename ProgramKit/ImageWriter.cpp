@@ -1,5 +1,6 @@
 #include "ImageWriter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <csetjmp>
 #include <cstring>
@@ -32,16 +33,12 @@ void PutLe32(uint8_t* at, uint32_t v)
     PutLe16(at + 2, v >> 16);
 }
 
-// Created or truncated, never through a link in its place.
-File OpenForWriting(const std::string& path)
+// Gives the caller the reason of a failure; false, for chaining.
+bool Fail(const FileOptions& options, int error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return File();
-    File file(::fdopen(fd, "wb"));
-    if (!file)
-        ::close(fd);
-    return file;
+    if (options.error != nullptr)
+        *options.error = error;
+    return false;
 }
 
 bool Valid(const uint8_t* pixels, uint32_t width, uint32_t height, size_t stride)
@@ -49,12 +46,34 @@ bool Valid(const uint8_t* pixels, uint32_t width, uint32_t height, size_t stride
     return pixels != nullptr && width > 0 && height > 0 && stride >= size_t{width} * 3;
 }
 
-// Closes the file; on failure (or a failed close) removes what was written.
-bool Finish(File file, const std::string& path, bool ok)
+// Creates or truncates the file (through a link in its place only when
+// allowed) and lets `fill` write it; on failure (or a failed close) removes
+// what was written. The stream's own errno is kept for the reason; EIO when
+// it set none.
+template <typename Fill>
+bool WriteFile(const std::string& path, const FileOptions& options, Fill&& fill)
 {
-    ok = std::fclose(file.release()) == 0 && ok;
-    if (!ok)
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (options.followLink ? 0 : O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), flags, static_cast<mode_t>(options.mode));
+    if (fd < 0)
+        return Fail(options, errno);
+    File file(::fdopen(fd, "wb"));
+    if (!file) {
+        Fail(options, errno);
+        ::close(fd);
+        return false;
+    }
+    errno = 0;
+    bool ok = fill(file.get());
+    int error = ok ? 0 : errno;
+    if (std::fclose(file.release()) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         std::remove(path.c_str());
+        Fail(options, error != 0 ? error : EIO);
+    }
     return ok;
 }
 
@@ -104,15 +123,16 @@ bool Compress(std::FILE* out, const uint8_t* pixels, uint32_t width, uint32_t he
 
 } // namespace
 
-bool WriteBitmapFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height, size_t stride)
+bool WriteBitmapFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height, size_t stride,
+                     const FileOptions& options)
 {
     if (!Valid(pixels, width, height, stride))
-        return false;
+        return Fail(options, EINVAL);
     const size_t rowBytes = BitmapStride(width);
     const uint64_t imageBytes = uint64_t{rowBytes} * height;
     if (width > uint32_t{std::numeric_limits<int32_t>::max()} || height > uint32_t{std::numeric_limits<int32_t>::max()} ||
         imageBytes > std::numeric_limits<uint32_t>::max() - 54)
-        return false;
+        return Fail(options, EINVAL);
     uint8_t header[54] = {'B', 'M'};
     PutLe32(header + 2, static_cast<uint32_t>(54 + imageBytes));
     PutLe32(header + 10, 54);
@@ -122,39 +142,34 @@ bool WriteBitmapFile(const std::string& path, const uint8_t* pixels, uint32_t wi
     PutLe16(header + 26, 1);
     PutLe16(header + 28, 24);
     PutLe32(header + 34, static_cast<uint32_t>(imageBytes));
-    File file = OpenForWriting(path);
-    if (!file)
-        return false;
-    bool ok = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header;
-    std::vector<uint8_t> row(rowBytes, 0);
-    const size_t pixelBytes = size_t{width} * 3;
-    for (uint32_t y = 0; ok && y < height; ++y) {
-        std::memcpy(row.data(), pixels + size_t{y} * stride, pixelBytes);
-        ok = std::fwrite(row.data(), 1, rowBytes, file.get()) == rowBytes;
-    }
-    return Finish(std::move(file), path, ok);
+    return WriteFile(path, options, [&](std::FILE* file) {
+        bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+        std::vector<uint8_t> row(rowBytes, 0);
+        const size_t pixelBytes = size_t{width} * 3;
+        for (uint32_t y = 0; ok && y < height; ++y) {
+            std::memcpy(row.data(), pixels + size_t{y} * stride, pixelBytes);
+            ok = std::fwrite(row.data(), 1, rowBytes, file) == rowBytes;
+        }
+        return ok;
+    });
 }
 
-bool WriteJpegFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height, size_t stride)
+bool WriteJpegFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height, size_t stride,
+                   const FileOptions& options)
 {
     if (!Valid(pixels, width, height, stride) || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
-        return false;
-    File file = OpenForWriting(path);
-    if (!file)
-        return false;
-    const bool ok = Compress(file.get(), pixels, width, height, stride) && std::ferror(file.get()) == 0;
-    return Finish(std::move(file), path, ok);
+        return Fail(options, EINVAL);
+    return WriteFile(path, options, [&](std::FILE* file) {
+        return Compress(file, pixels, width, height, stride) && std::ferror(file) == 0;
+    });
 }
 
-bool WriteDataFile(const std::string& path, const uint8_t* data, size_t size)
+bool WriteDataFile(const std::string& path, const uint8_t* data, size_t size, const FileOptions& options)
 {
     if (data == nullptr && size != 0)
-        return false;
-    File file = OpenForWriting(path);
-    if (!file)
-        return false;
-    const bool ok = size == 0 || std::fwrite(data, 1, size, file.get()) == size;
-    return Finish(std::move(file), path, ok);
+        return Fail(options, EINVAL);
+    return WriteFile(path, options,
+                     [&](std::FILE* file) { return size == 0 || std::fwrite(data, 1, size, file) == size; });
 }
 
 } // namespace varkel::programs

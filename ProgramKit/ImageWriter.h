@@ -2,7 +2,7 @@
 // first, `stride` bytes apart (stride >= width x 3; the camera library's
 // converter pads each row to 4 bytes, the engine's BGR frames do not).
 // A failure leaves no file behind; a symbolic link in the file's place is
-// never followed (nothing is written).
+// not followed (nothing is written) unless the options allow it.
 #pragma once
 
 #include <cstddef>
@@ -11,21 +11,31 @@
 
 namespace varkel::programs {
 
+// How a file is made: created with `mode` (less the umask) or truncated; a
+// symbolic link in its place is followed only with `followLink` (a path the
+// user chose). On failure `error`, when given, gets the errno of the failing
+// step (EINVAL for pixels or sizes the format cannot take).
+struct FileOptions {
+    unsigned mode = 0666;
+    bool followLink = false;
+    int* error = nullptr;
+};
+
 // A 24-bit BMP: "BM", file size 54 + S x height, pixel data at 54, a 40-byte
 // BITMAPINFOHEADER (width, positive height, 1 plane, 24 bits, BI_RGB, image
 // size S x height), then the rows bottom-up, each padded with zero bytes to
 // S = (width x 3 + 3) & ~3 bytes as the format requires.
 bool WriteBitmapFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height,
-                     size_t stride);
+                     size_t stride, const FileOptions& options = {});
 
 // A baseline JPEG at quality 100, upright (the bottom-up rows are written
 // top row first).
 bool WriteJpegFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height,
-                   size_t stride);
+                   size_t stride, const FileOptions& options = {});
 
-// `size` bytes as they are, in a file created or truncated (never written
-// through a symbolic link, like the two above).
-bool WriteDataFile(const std::string& path, const uint8_t* data, size_t size);
+// `size` bytes as they are, in a file created or truncated (like the two
+// above).
+bool WriteDataFile(const std::string& path, const uint8_t* data, size_t size, const FileOptions& options = {});
 
 // Row length of a 24-bit BMP: width x 3 rounded up to 4 bytes.
 constexpr size_t BitmapStride(uint32_t width) noexcept

@@ -5,6 +5,8 @@
 // Nothing is ever written through a symbolic link.
 #pragma once
 
+#include "PictureFiles.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -18,17 +20,8 @@ class QWidget;
 
 namespace varkel::programs {
 
-// Largest picture side a pushed name may announce.
-constexpr uint32_t kMaxPushedPictureSide = 16384;
-
-struct PictureSize {
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-
-// The size a pushed file name announces: the name holds ".yuv" and, from its
-// first "Cap" on, reads "Cap<width>x<height>" (decimal, as "%d" reads them);
-// both sides 1..kMaxPushedPictureSide, else nothing.
+// The size a pushed file name announces: the name holds ".yuv" and gives
+// its size as CapturePictureSize reads it; else nothing.
 std::optional<PictureSize> PushedPictureSize(std::string_view name);
 
 struct TriggerImage {
@@ -44,15 +37,6 @@ struct TriggerImage {
 // its message: the description, then the bytes. Nothing for an unknown
 // server.
 std::optional<TriggerImage> TakeTriggerImage(void* server);
-
-// Creates or truncates `path` (0600) and writes the bytes, through a link
-// in its place only when `noFollow` is false; on failure a warning box on
-// `parent` names the path and the reason.
-bool SaveFile(QWidget* parent, const QString& path, const uint8_t* data, size_t size, bool noFollow);
-
-// The path in `folder` of the file for `name` (camera text) made one path
-// element.
-QString FolderFile(const QString& folder, const QString& name);
 
 // Saves a complete image in `folder` as the header says; failures show in a
 // warning box on `parent`. Returns the raw file's path, or an empty text

@@ -28,6 +28,7 @@
 #include "CameraReports.h"
 #include "DialogHelpers.h"
 #include "LocalAddresses.h"
+#include "PictureFiles.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
 #include "TriggerImageFiles.h"
