@@ -341,6 +341,26 @@ TEST(StreamPump, QueueOverflowFlushesWhatWaits)
     EXPECT_EQ(client.Entries().back().head, "zzzz");
 }
 
+// A frame past the owner's bound is never read: the queue is flushed (with
+// what waits behind it) and the next frame that fits plays.
+TEST(StreamPump, AFramePastTheBoundFlushesTheQueue)
+{
+    ScriptedStream stream;
+    Recorder client;
+    stream.SetResolution(4, 2);
+    stream.Queue({1, Bytes(17, 'x')});
+    stream.Queue({1, Bytes(12, 'y')});
+    StreamPump::Settings settings;
+    settings.maxFrameBytes = 16;
+    StreamPump pump(settings, client, stream);
+    ASSERT_TRUE(pump.Start());
+    ASSERT_TRUE(client.WaitFor([&] { return stream.flushes == 1; }));
+    stream.Queue({1, Bytes(12, 'z')});
+    ASSERT_TRUE(client.WaitFor([&] { return client.Count("video") == 1; }));
+    EXPECT_EQ(client.Entries().back().head, "zzzz");
+    EXPECT_EQ(stream.flushes, 1);
+}
+
 // The engine queued a 201 and set the event just after a read found nothing
 // and before the pump reset the event. Resetting without looking again would
 // leave the tile "playing" until a frame that never comes.
