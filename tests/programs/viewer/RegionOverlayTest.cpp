@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -424,6 +426,55 @@ TEST_P(Overlay, AShortFrameIsLeftAlone)
     RegionOverlay(frame.data(), frame.size() - 1, GetParam(), 32, 24).DrawGrid(3, 3);
     RegionOverlay(frame.data(), frame.size(), GetParam(), 32, 25).DrawRegion(Box{0, 0, 8, 8}, true);
     EXPECT_EQ(frame.Pixels(), before);
+}
+
+// An odd-sized YUV picture: its last column and row have no chroma sample
+// of their own (the planes are (5 / 2) x (3 / 2)); the V plane starts where
+// the engine puts it.
+TEST(OverlayOddSize, ChromaPlanesFollowTheEnginesLayout)
+{
+    TestFrame frame(FrameLayout::Yuv420, 5, 3);
+    ASSERT_EQ(frame.size(), 15u + 2u + 2u);
+    frame.Overlay().DrawRegion(Box{0, 0, 5, 3}, false);
+    frame.Overlay().DrawRegion(Box{0, 0, 5, 3}, true);
+    const auto pixels = frame.Pixels();
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 15, pixels.end()),
+              (std::vector<uint8_t>{kBoosted[4], kBoosted[4], kBoosted[4], kBoosted[4]}));
+    EXPECT_TRUE(frame.GuardsIntact());
+}
+
+// Whatever the sizes, grid and rectangles, nothing is written outside the
+// frame (odd sizes, 1 x 1, grids finer than the picture, huge values).
+TEST_P(Overlay, RandomShapesNeverWriteOutsideTheFrame)
+{
+    std::mt19937 random(20261217);
+    auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+    const int32_t extremes[] = {INT32_MIN, -1, 0, 1, 2, 65535, INT32_MAX};
+    auto value = [&](int32_t low, int32_t high) {
+        return pick(0, 9) == 0 ? extremes[pick(0, 6)] : pick(low, high);
+    };
+    for (int round = 0; round < 400; ++round) {
+        const auto width = static_cast<uint32_t>(pick(1, 37));
+        const auto height = static_cast<uint32_t>(pick(1, 29));
+        TestFrame frame(GetParam(), width, height);
+        PreviewOverlay overlay;
+        overlay.regionType = pick(0, 1);
+        overlay.rows = value(-2, 40);
+        overlay.columns = value(-2, 40);
+        overlay.spaceWidth = static_cast<uint32_t>(value(0, 200));
+        overlay.spaceHeight = static_cast<uint32_t>(value(0, 200));
+        overlay.listShown = true;
+        auto rect = [&] { return Rect{value(-5, 60), value(-5, 60), value(-5, 80), value(-5, 80)}; };
+        for (int i = pick(0, 4); i > 0; --i)
+            overlay.regions.push_back(rect());
+        overlay.current = pick(-1, 4);
+        overlay.edited = rect();
+        const Rect selection = rect();
+        frame.Overlay().Burn(overlay, &selection, static_cast<uint32_t>(value(0, 100)),
+                             static_cast<uint32_t>(value(0, 100)));
+        frame.Overlay().DrawSelection(Box{value(-5, 40), value(-5, 40), value(-5, 40), value(-5, 40)});
+        ASSERT_TRUE(frame.GuardsIntact()) << "round " << round << ": " << width << "x" << height;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Overlay, ::testing::Values(FrameLayout::Yuv420, FrameLayout::BottomUpBgr24),
