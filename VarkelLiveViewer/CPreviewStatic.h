@@ -5,7 +5,10 @@
 // the dialog.
 //
 // The frame pump never reads the dialog's widgets or records: the dialog
-// publishes a copy of what the overlay needs whenever it changes.
+// publishes a copy of what the overlay needs whenever it changes, and the
+// pump never waits for the GUI thread. The overlay is laid out as the decode
+// format the stream was given; frames over 64 MiB are flushed unread; a lost
+// stream leaves its last picture.
 #pragma once
 
 #include "FrameView.h"
@@ -48,7 +51,9 @@ public:
 
 signals:
     // A drag ended with a rectangle: wParam = (top << 16) | left,
-    // lParam = (bottom << 16) | right, each cut to 16 bits.
+    // lParam = (bottom << 16) | right, each cut to 16 bits; coordinate-space
+    // units in ROI mode, cells (right and bottom exclusive) in grid mode.
+    // Always queued: it arrives after the mouse release has returned.
     void previewSelection(quint32 wParam, quint32 lParam);
 
 protected:
