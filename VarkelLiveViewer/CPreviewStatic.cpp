@@ -42,7 +42,7 @@ bool CellOf(int v, int cell, int32_t count, int32_t& index)
 class CPreviewStatic::Session final : public varkel::programs::StreamPumpClient {
 public:
     Session(CPreviewStatic& owner, uint64_t generation, StreamPump::Settings settings)
-        : owner_(owner), generation_(generation), pump_(std::move(settings), *this)
+        : owner_(owner), generation_(generation), pump_(std::move(settings), *this, owner.api_)
     {
     }
 
@@ -69,7 +69,7 @@ private:
     StreamPump pump_;   // last: joined before the rest goes
 };
 
-CPreviewStatic::CPreviewStatic(QWidget* parent) : FrameView(parent) {}
+CPreviewStatic::CPreviewStatic(QWidget* parent, varkel::programs::StreamApi& api) : FrameView(parent), api_(api) {}
 
 CPreviewStatic::~CPreviewStatic()
 {

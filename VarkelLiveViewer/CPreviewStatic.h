@@ -13,6 +13,7 @@
 
 #include "FrameView.h"
 #include "PreviewOverlay.h"
+#include "StreamApi.h"
 #include "StreamPumpClient.h"
 
 #include <QtGlobal>
@@ -26,7 +27,10 @@
 class CPreviewStatic : public varkel::programs::FrameView {
     Q_OBJECT
 public:
-    explicit CPreviewStatic(QWidget* parent = nullptr);
+    // The streaming exports are the library's unless a test gives others;
+    // they must outlive the control.
+    explicit CPreviewStatic(QWidget* parent = nullptr,
+                            varkel::programs::StreamApi& api = varkel::programs::KitStreamApi());
     ~CPreviewStatic() override;
 
     // Read at each start.
@@ -81,6 +85,7 @@ private:
     bool IsCurrent(uint64_t generation);
     void ReapEnded();
 
+    varkel::programs::StreamApi& api_;
     mutable std::mutex overlayLock_;
     PreviewOverlay overlay_;
     bool dragging_ = false;

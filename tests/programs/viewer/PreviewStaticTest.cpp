@@ -4,6 +4,7 @@
 #include "CPreviewStatic.h"
 #include "KambriTestSupport.h"
 #include "ProgramTestSupport.h"
+#include "ScriptedStream.h"
 #include "VarkelCtrl.h"
 
 #include <QApplication>
@@ -133,6 +134,91 @@ TEST_F(PreviewStatic, OnlyALeftDragSignals)
     QApplication::sendEvent(preview, &rightUp);
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 0);
+}
+
+// ---- a scripted stream ----
+
+// A 32 x 24 YUV picture: black, or white.
+std::string Picture(bool white)
+{
+    std::string yuv(32 * 24, white ? '\xEB' : '\x10');
+    return yuv + std::string(2 * 16 * 12, '\x80');
+}
+
+class ScriptedPreview : public PreviewStatic {
+protected:
+    void SetUp() override
+    {
+        PreviewStatic::SetUp();
+        stream.SetResolution(32, 24);
+        window.reset();   // the control is made with the scripted stream
+        window = std::make_unique<QWidget>();
+        preview = new CPreviewStatic(window.get(), stream);
+        window->resize(100, 100);
+        window->show();
+        Resize(32, 24);
+    }
+    bool ShowsWhite()
+    {
+        const QImage picture = preview->Picture();
+        return !picture.isNull() && picture.pixelColor(16, 12).lightness() > 200;
+    }
+    bool ShowsBlack()
+    {
+        const QImage picture = preview->Picture();
+        return !picture.isNull() && picture.pixelColor(16, 12).lightness() < 50;
+    }
+
+    ScriptedStream stream;   // outlives the control: TearDown destroys the window first
+};
+
+// Closing while the stream plays returns at once: the control's stop only
+// signals, though the stream's own stop is still held.
+TEST_F(ScriptedPreview, ClosingMidStreamReturnsAtOnce)
+{
+    stream.HoldStop();
+    stream.Queue({1, Picture(true)});
+    ASSERT_TRUE(preview->StartStreaming());
+    ASSERT_TRUE(SpinUntil([&] { return ShowsWhite(); }));
+    preview->StopStreaming();
+    ASSERT_TRUE(SpinUntil([&] { return stream.Stopping(); }));
+    EXPECT_EQ(preview->LivePumps(), 1u);   // still in the held stop
+    stream.Release();
+    EXPECT_TRUE(SpinUntil([&] { return preview->LivePumps() == 0; }));
+    EXPECT_EQ(stream.destroys, 1);
+}
+
+// A lost stream is destroyed at once and leaves its last picture; the pump
+// waits for the dialog to close.
+TEST_F(ScriptedPreview, ALostStreamLeavesItsLastPicture)
+{
+    stream.Queue({1, Picture(true)});
+    ASSERT_TRUE(preview->StartStreaming());
+    ASSERT_TRUE(SpinUntil([&] { return ShowsWhite(); }));
+    stream.Queue({201, ""});
+    ASSERT_TRUE(SpinUntil([&] { return stream.destroys == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ShowsWhite());
+    EXPECT_EQ(preview->LivePumps(), 1u);
+    preview->StopStreaming();
+    EXPECT_TRUE(SpinUntil([&] { return preview->LivePumps() == 0; }));
+    EXPECT_EQ(stream.destroys, 1);
+}
+
+// A frame of more than 64 MiB is never read: the queue is flushed and the
+// next picture plays.
+TEST_F(ScriptedPreview, AFrameOver64MiBIsFlushed)
+{
+    stream.Queue({1, Picture(true)});
+    ASSERT_TRUE(preview->StartStreaming());
+    ASSERT_TRUE(SpinUntil([&] { return ShowsWhite(); }));
+    stream.Queue({1, "", false, (64u << 20) + 1});
+    stream.Queue({1, Picture(false)});   // behind it: flushed with it
+    ASSERT_TRUE(SpinUntil([&] { return stream.flushes == 1; }));
+    EXPECT_TRUE(ShowsWhite());
+    stream.Queue({1, Picture(false)});
+    EXPECT_TRUE(SpinUntil([&] { return ShowsBlack(); }));
+    EXPECT_EQ(stream.flushes, 1);
 }
 
 // ---- live frames ----
