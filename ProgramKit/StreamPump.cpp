@@ -105,6 +105,10 @@ bool StreamPump::ReadOne()
     uint32_t size = 0;
     if (api_.GetFrameSize(stream_, &type, &size) != 0)
         return false;
+    if (settings_.maxFrameBytes != 0 && size > settings_.maxFrameBytes) {
+        api_.FlushQueuedFrames(stream_);
+        return true;
+    }
     // Zeroed padding behind every frame lets the converter read past the
     // last row without a copy.
     buffer_.resize(size_t{size} + kFramePadding);
@@ -117,7 +121,7 @@ bool StreamPump::ReadOne()
     return true;
 }
 
-void StreamPump::Dispatch(uint32_t type, const uint8_t* data, uint32_t size, bool isAudio)
+void StreamPump::Dispatch(uint32_t type, uint8_t* data, uint32_t size, bool isAudio)
 {
     if (IsVideo(type)) {
         const FrameLayout layout = LayoutOfOutput(settings_.output);

@@ -26,6 +26,9 @@ public:
         int32_t output = 0;     // 0 planar YUV 4:2:0, 1 bottom-up BGR24
         int32_t channel = 0;
         int32_t port = 80;
+        // Frames larger than this many bytes are not read: the queue is
+        // flushed instead. 0: no bound.
+        uint32_t maxFrameBytes = 0;
     };
 
     // The client and the api must outlive the pump.
@@ -49,7 +52,7 @@ private:
     void Run();
     void OnFrameSignalled();
     bool ReadOne();
-    void Dispatch(uint32_t type, const uint8_t* data, uint32_t size, bool isAudio);
+    void Dispatch(uint32_t type, uint8_t* data, uint32_t size, bool isAudio);
     void DestroyStream();
 
     const Settings settings_;

@@ -8,10 +8,12 @@
 
 namespace varkel::programs {
 
-// A decoded picture that fits the stream's current picture size.
+// A decoded picture that fits the stream's current picture size. The data
+// is the pump's own buffer: the client may write into it during the call
+// (an overlay burnt in before display).
 struct PumpFrame {
     uint32_t type = 0;   // 1..7
-    const uint8_t* data = nullptr;
+    uint8_t* data = nullptr;
     uint32_t size = 0;
     size_t readable = 0;   // bytes at data that may be read: size + kFramePadding
     uint32_t width = 0;

@@ -5,49 +5,32 @@
 // the dialog.
 //
 // The frame pump never reads the dialog's widgets or records: the dialog
-// publishes a copy of what the overlay needs whenever it changes.
+// publishes a copy of what the overlay needs whenever it changes, and the
+// pump never waits for the GUI thread. The overlay is laid out as the decode
+// format the stream was given; frames over 64 MiB are flushed unread; a lost
+// stream leaves its last picture.
 #pragma once
 
 #include "FrameView.h"
+#include "PreviewOverlay.h"
+#include "StreamApi.h"
+#include "StreamPumpClient.h"
 
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// What the overlay draws, as the dialog last published it.
-struct PreviewOverlay {
-    struct Rect {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-    };
-    // The region being edited, as its Left/Top/Right/Bottom edits read.
-    Rect edited;
-    // Nonzero: ROI mode (coordinate-space units); 0: grid mode (cells, right
-    // and bottom exclusive).
-    int32_t regionType = 0;
-    int32_t rows = 1;
-    int32_t columns = 1;
-    // The camera's region coordinate space (its largest stream resolution);
-    // 0 x 0 when unknown, and then no region is drawn in ROI mode.
-    uint32_t spaceWidth = 0;
-    uint32_t spaceHeight = 0;
-    // Whether the dialog shows a region list at all.
-    bool listShown = false;
-    // Every list entry's rectangle (coordinate pairs 0 and 3), in list order.
-    std::vector<Rect> regions;
-    // The list's current entry, -1 for none (also while it is dropped down).
-    int32_t current = -1;
-};
-
 class CPreviewStatic : public varkel::programs::FrameView {
     Q_OBJECT
 public:
-    explicit CPreviewStatic(QWidget* parent = nullptr);
+    // The streaming exports are the library's unless a test gives others;
+    // they must outlive the control.
+    explicit CPreviewStatic(QWidget* parent = nullptr,
+                            varkel::programs::StreamApi& api = varkel::programs::KitStreamApi());
     ~CPreviewStatic() override;
 
     // Read at each start.
@@ -65,14 +48,55 @@ public:
     // when its thread cannot be made.
     bool StartStreaming();
     // Returns at once; the pump ends on its own thread. Safe twice.
+    // Destroying the control waits for every pump it started.
     void StopStreaming();
+    // Pumps started and not yet ended (the current one included).
+    size_t LivePumps();
 
 signals:
     // A drag ended with a rectangle: wParam = (top << 16) | left,
-    // lParam = (bottom << 16) | right, each cut to 16 bits.
+    // lParam = (bottom << 16) | right, each cut to 16 bits; coordinate-space
+    // units in ROI mode, cells (right and bottom exclusive) in grid mode.
+    // Always queued: it arrives after the mouse release has returned.
     void previewSelection(quint32 wParam, quint32 lParam);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    class Session;
+
+    // What the pump's thread takes for each frame, under overlayLock_.
+    struct Snapshot {
+        PreviewOverlay overlay;
+        bool dragging = false;
+        PreviewOverlay::Rect selection;
+        uint32_t clientWidth = 0;
+        uint32_t clientHeight = 0;
+    };
+
+    // Pump thread: the overlay burnt into the frame, then shown.
+    void ShowFrame(const varkel::programs::PumpFrame& frame, Snapshot& scratch);
+    // GUI thread: the selection for the drag's current point.
+    void Track(const QPoint& point);
+    bool IsCurrent(uint64_t generation);
+    void ReapEnded();
+
+    varkel::programs::StreamApi& api_;
     mutable std::mutex overlayLock_;
     PreviewOverlay overlay_;
+    bool dragging_ = false;
+    QPoint start_;
+    // Client pixels (ROI mode) or cells (grid mode).
+    PreviewOverlay::Rect selection_;
+    uint32_t clientWidth_ = 0;
+    uint32_t clientHeight_ = 0;
+
+    std::mutex sessionLock_;
+    uint64_t generation_ = 0;
+    std::unique_ptr<Session> current_;
+    std::vector<std::unique_ptr<Session>> retired_;
 };
