@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace {
 constexpr std::uintmax_t kMaxServedFile = 64u << 20;
 // A folder's own document: DIR/_index.xml is served at /DIR.
 constexpr std::string_view kFolderDocument = "_index.xml";
+// Files served at paths of their own: "<served path> <file below DIR>".
+constexpr std::string_view kPathList = "_paths.txt";
 
 std::string ContentTypeFor(const std::filesystem::path& file) {
   const std::string ext = file.extension().string();
@@ -23,6 +26,25 @@ std::string ContentTypeFor(const std::filesystem::path& file) {
   if (ext == ".html" || ext == ".htm") return "text/html";
   if (ext == ".txt" || ext == ".cgi" || ext == "") return "text/plain";
   return "application/octet-stream";
+}
+
+// The path list's entries, keyed by the file's path below `dir`; bad lines
+// are reported and left out.
+std::map<std::filesystem::path, std::string> ReadPathList(const std::filesystem::path& dir, std::ostream& errors) {
+  std::map<std::filesystem::path, std::string> served;
+  std::ifstream in(dir / kPathList);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::istringstream words(line);
+    std::string path, file, extra;
+    if (!(words >> path) || path[0] == '#') continue;
+    if (!(words >> file) || (words >> extra) || path[0] != '/') {
+      errors << "varkel-simcam: " << kPathList << ":" << number << ": expected \"<served path> <file>\"\n";
+      continue;
+    }
+    served[std::filesystem::path(file).lexically_normal()] = path;
+  }
+  return served;
 }
 
 }  // namespace
@@ -34,12 +56,15 @@ bool ServeDirectory(SimCamera& camera, const std::filesystem::path& dir, std::os
     errors << "varkel-simcam: not a directory: " << dir << "\n";
     return false;
   }
+  auto listed = ReadPathList(dir, errors);
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     if (it->file_size(ec) > kMaxServedFile || ec) {
       errors << "varkel-simcam: skipping " << it->path() << "\n";
       continue;
     }
+    fs::path rel = fs::relative(it->path(), dir, ec);
+    if (ec || rel.empty() || rel == kPathList) continue;
     std::ifstream in(it->path(), std::ios::binary);
     std::ostringstream body;
     body << in.rdbuf();
@@ -47,17 +72,21 @@ bool ServeDirectory(SimCamera& camera, const std::filesystem::path& dir, std::os
       errors << "varkel-simcam: cannot read " << it->path() << "\n";
       continue;
     }
-    fs::path rel = fs::relative(it->path(), dir, ec);
-    if (ec || rel.empty()) continue;
-    if (rel.filename() == kFolderDocument) rel = rel.parent_path();
-    std::string served = "/";
-    served += rel.generic_string();
+    std::string served;
+    if (auto entry = listed.find(rel); entry != listed.end()) {
+      served = std::move(entry->second);
+      listed.erase(entry);
+    } else {
+      if (rel.filename() == kFolderDocument) rel = rel.parent_path();
+      served = "/" + rel.generic_string();
+    }
     camera.Store(std::move(served), body.str(), ContentTypeFor(it->path()));
   }
   if (ec) {
     errors << "varkel-simcam: " << dir << ": " << ec.message() << "\n";
     return false;
   }
+  for (const auto& [file, path] : listed) errors << "varkel-simcam: " << kPathList << ": no file " << file << "\n";
   return true;
 }
 

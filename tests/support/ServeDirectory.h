@@ -9,8 +9,10 @@ class SimCamera;
 
 // Stores every regular file under `dir` in the camera at "/" + its path
 // below `dir`; a folder's own document DIR/X/_index.xml is served at /X, so
-// a list and its items can live in one folder. Files over 64 MiB are
-// skipped. Problems are written to `errors`; false when `dir` cannot be read.
+// a list and its items can live in one folder. A file DIR/_paths.txt serves
+// files at paths of its own choosing, one "<served path> <file below DIR>"
+// a line ('#' starts a comment); a listed file is served only there, and the
+// list itself is not served. Files over 64 MiB are skipped. Problems are written to `errors`; false when `dir` cannot be read.
 bool ServeDirectory(SimCamera& camera, const std::filesystem::path& dir, std::ostream& errors);
 
 }  // namespace varkel::test

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "TestBase64.h"
@@ -13,6 +15,8 @@
 #include "ParsedReply.h"
 #include "PsiaDocuments.h"
 #include "RawClient.h"
+#include "ServeDirectory.h"
+#include "SimCamera.h"
 
 namespace varkel::test {
 namespace {
@@ -109,6 +113,31 @@ TEST_F(SimCameraTool, ServesAListAndItsItemsFromOneFolder) {
             "</UserList>\n");
   tool_->Signal(SIGTERM);
   EXPECT_EQ(tool_->Wait(20s), 0);
+}
+
+TEST_F(SimCameraTool, ServesListedFilesAtTheirListedPathsOnly) {
+  std::filesystem::create_directories(dir_ / "docs");
+  std::ofstream(dir_ / "docs" / "shape.xml") << "<shape/>";
+  std::ofstream(dir_ / "docs" / "other.xml") << "<other/>";
+  std::ofstream(dir_ / "_paths.txt") << "# served elsewhere\n"
+                                        "\n"
+                                        "/PSIA/Custom/shape docs/shape.xml\n"
+                                        "/PSIA/Custom/missing docs/none.xml\n"
+                                        "no-slash docs/other.xml\n"
+                                        "/PSIA/Custom/three docs/other.xml extra\n";
+  SimCamera camera;
+  std::ostringstream errors;
+  ASSERT_TRUE(ServeDirectory(camera, dir_, errors));
+  EXPECT_EQ(camera.Stored("/PSIA/Custom/shape"), "<shape/>");
+  EXPECT_EQ(camera.Stored("/docs/shape.xml"), std::nullopt);
+  // Bad lines leave the file where it lies.
+  EXPECT_EQ(camera.Stored("/docs/other.xml"), "<other/>");
+  EXPECT_EQ(camera.Stored("/_paths.txt"), std::nullopt);
+  EXPECT_EQ(camera.Stored("/PSIA/Custom/missing"), std::nullopt);
+  EXPECT_EQ(errors.str(),
+            "varkel-simcam: _paths.txt:5: expected \"<served path> <file>\"\n"
+            "varkel-simcam: _paths.txt:6: expected \"<served path> <file>\"\n"
+            "varkel-simcam: _paths.txt: no file \"docs/none.xml\"\n");
 }
 
 TEST_F(SimCameraTool, HelpTellsTheFolderConvention) {

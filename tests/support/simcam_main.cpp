@@ -37,6 +37,10 @@ its items, keeps its own document in the folder as _index.xml:
   DIR/PSIA/Security/AAA/users/_index.xml   served at /PSIA/Security/AAA/users
   DIR/PSIA/Security/AAA/users/1            served at /PSIA/Security/AAA/users/1
 
+DIR/_paths.txt serves files at paths of their own choosing, one
+"<served path> <file below DIR>" a line ('#' starts a comment); a listed
+file is served only at its listed path, and the list itself is not served.
+
 GET returns a document, PUT stores one and answers a PSIA ResponseStatus,
 DELETE removes one; nothing is written back to DIR. A list document (root
 element named ...List) follows its items: a PUT of LIST/ID replaces the list
