@@ -58,8 +58,6 @@ namespace trellan {
 
 namespace {
 
-constexpr uint32_t kTriggerServerEvent = 1761;
-constexpr uint32_t kSyslogServerEvent = 1760;
 constexpr uint32_t kDiscoveryTimeoutMs = 100;
 constexpr int kAddressColumn = 2;
 constexpr size_t kMaxAddressLength = 49;
@@ -103,9 +101,9 @@ QString Text(std::string_view text)
 CTrellanDlg::CTrellanDlg(QWidget* parent)
     : QDialog(parent),
       bridge_([this](uint32_t message, uintptr_t wParam, intptr_t lParam) -> intptr_t {
-          if (message == kTriggerServerEvent)
+          if (message == WM_TRIGGER_SERVER_EVENT)
               return OnTriggerServerEvent(wParam, lParam);
-          if (message == kSyslogServerEvent)
+          if (message == WM_SYSLOG_SERVER_EVENT)
               return OnSyslogServerEvent(wParam, lParam);
           return 0;
       }),

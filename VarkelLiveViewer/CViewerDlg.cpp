@@ -48,7 +48,7 @@ CViewerDlg::CViewerDlg(const varkel::programs::SnapshotOptions* options, CVarkel
     player_ = new CPlayStatic(&playing_, &audio_, &snapshot_, options_, this);
     player_->setObjectName(QStringLiteral("1000"));
     bridge_ = std::make_unique<MessageWindowBridge>([this](uint32_t message, uintptr_t, intptr_t) -> intptr_t {
-        if (message == kEventNotifyMessage)
+        if (message == WM_EVENT_NOTIFY)
             OnEventNotify();
         return 0;
     });

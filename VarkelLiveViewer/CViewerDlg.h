@@ -52,9 +52,6 @@ public:
         kCmdSizeFull = 32832,
         kCmdFullScreen = 32833,
     };
-    // The camera event library's message: one per queued item.
-    static constexpr uint32_t kEventNotifyMessage = 0x45C;
-
     // The options are the view's (shared, outliving the viewer); the viewer
     // is a child of the tiles control.
     CViewerDlg(const varkel::programs::SnapshotOptions* options, CVarkelUITilesCtrl* tiles);

@@ -67,7 +67,7 @@ std::string Format(const char* format, int value)
 CLudrikDlg::CLudrikDlg(QWidget* parent)
     : QDialog(parent),
       bridge_([this](uint32_t message, uintptr_t wParam, intptr_t) -> intptr_t {
-          return message == kEventNotifyMessage ? OnEventNotify(wParam) : 0;
+          return message == WM_EVENT_NOTIFY ? OnEventNotify(wParam) : 0;
       })
 {
     setObjectName(QStringLiteral("102"));

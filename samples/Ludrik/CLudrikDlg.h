@@ -27,8 +27,6 @@ class QTextEdit;
 class CLudrikDlg : public QDialog {
     Q_OBJECT
 public:
-    // The event library's notice: one per queued item, wParam the handle.
-    static constexpr uint32_t kEventNotifyMessage = 0x45C;
     // The log starts afresh once it holds more than this many characters.
     static constexpr int kMaxLogCharacters = 10240;
 

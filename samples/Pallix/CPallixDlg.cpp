@@ -28,7 +28,6 @@ namespace pallix {
 
 namespace {
 
-constexpr uint32_t kTriggerServerEvent = 1761;
 constexpr int32_t kCameraPort = 80;
 constexpr int32_t kSoftwareTriggerTimeoutSeconds = 3;
 // A longer log starts afresh with the next image's line.
@@ -93,7 +92,7 @@ QPushButton* NewButton(QWidget* parent, int id, const QString& label)
 CPallixDlg::CPallixDlg(QWidget* parent)
     : QDialog(parent),
       bridge_([this](uint32_t message, uintptr_t wParam, intptr_t lParam) -> intptr_t {
-          return message == kTriggerServerEvent ? OnTriggerServerEvent(wParam, lParam) : 0;
+          return message == WM_TRIGGER_SERVER_EVENT ? OnTriggerServerEvent(wParam, lParam) : 0;
       })
 {
     setObjectName(QStringLiteral("102"));
