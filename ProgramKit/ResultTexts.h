@@ -2,6 +2,8 @@
 // copy of a typed text into a fixed text field of a settings record.
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,6 +46,14 @@ std::string_view FieldText(const char (&field)[N])
     while (length < N && field[length] != '\0')
         ++length;
     return std::string_view(field, length);
+}
+
+// The same as a QString (UTF-8).
+template <size_t N>
+QString FieldString(const char (&field)[N])
+{
+    const std::string_view text = FieldText(field);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace varkel::programkit

@@ -54,13 +54,7 @@ inline int HeldIndex(int index, size_t count)
 // True for the marks of a number the camera did not report (65535 or all ones).
 inline bool Absent(uint32_t value) { return value == 0xFFFFFFFFu || value == 65535u; }
 
-// A record's text, up to its zero.
-template <size_t N>
-QString FieldString(const char (&field)[N])
-{
-    const std::string_view text = varkel::programkit::FieldText(field);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using varkel::programkit::FieldString;
 
 // True for a text the camera did not report ("NA").
 template <size_t N>

@@ -37,13 +37,7 @@ Widget* Named(Widget* widget, int id)
 // A camera record's mark of a field it did not report.
 constexpr uint32_t kNotReported = 65535;
 
-// A record's text field (UTF-8, up to its zero, never past the field).
-template <size_t N>
-QString FieldString(const char (&field)[N])
-{
-    const std::string_view text = varkel::programkit::FieldText(field);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using varkel::programkit::FieldString;
 
 // The number of an id text: decimal digits up to the first other character
 // (0 without any).

@@ -35,13 +35,7 @@ QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
 // last row of the dialog's column; gives OK for the dialog's own handler.
 QPushButton* AddOkCancel(QDialog* dialog, QBoxLayout* column);
 
-// A record's text field up to its zero, never past the field.
-template <size_t N>
-QString FieldString(const char (&field)[N])
-{
-    const std::string_view text = varkel::programkit::FieldText(field);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using varkel::programkit::FieldString;
 
 // "%d"
 QString NumberString(int32_t value);
