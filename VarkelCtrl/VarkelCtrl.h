@@ -88,7 +88,8 @@ VARKEL_API VARKEL_RESULT VARKEL_GetCameraConnectParameter(void* handle, char* ad
 
 /**
  * Asks the camera for its device information with a 3 s connect time-out and
- * the given receive time-out (seconds). 0 when it answered 200 with a body;
+ * the given receive time-out (seconds; 0 or less: 30), which together bound
+ * the whole exchange. 0 when it answered 200 with a body;
  * otherwise 16 (no answer), 8 (401) or 9 (any other status). 1 for NULL.
  */
 VARKEL_API VARKEL_RESULT VARKEL_IsConnectable(void* handle, int32_t receiveTimeoutSeconds);
@@ -141,8 +142,8 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *  - changes ("Set", "Add"): 1 for a NULL handle; otherwise the camera's
  *    PSIA statusCode mapped: 0, 1 and 7 give 0; 5 gives 7; 2, 3, 4 and 6 give
  *    11; others (also a reply without statusCode) give 12. A reply that is
- *    not a ResponseStatus gives 7. When the request itself failed, the HTTP
- *    outcome as for reads. An item whose record has an empty id, that
+ *    not a ResponseStatus gives 7 (the serial port's write excepted). When
+ *    the request itself failed, the HTTP outcome as for reads. An item whose record has an empty id, that
  *    lies below an interface the camera does not list, or whose text naming
  *    something (an id, address, user name or password) the camera would have
  *    to cut, is not sent: 11.
@@ -155,6 +156,15 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  * decimal text of the number. The kit caches the lists it reads; item reads
  * are served from the cache once a list was read (a count refreshes it).
  * Texts in records are UTF-8, zero-terminated within their field.
+ * A text that reads "NA" is one the camera did not report or whose text did
+ * not fit the record: a write sends the camera's own text back when the kit
+ * holds it, and otherwise leaves the element out, so "NA" never reaches the
+ * camera; an empty password is one not set and is never sent.
+ * Time: reads and deletes wait 3 s to connect and 3 s to receive, writes
+ * 10 s and 30 s. These bound each exchange as a whole: it ends as no answer
+ * (16) once connect plus receive time-out have passed (6 s for a read, 40 s
+ * for a write), however slowly the camera sends. A reply cut short of its
+ * Content-Length is no answer either (16), never a shorter list.
  * ------------------------------------------------------------------------ */
 
 #ifdef __cplusplus
@@ -772,7 +782,8 @@ VARKEL_API VARKEL_RESULT VARKEL_Reboot(void* handle);
  *  before "2") into @p port (read form; 9 when the camera lists none). */
 VARKEL_API VARKEL_RESULT VARKEL_GetSerialPortInfo(void* handle, ST_VARKEL_SERIAL_PORT_INFO* port);
 
-/** Writes the serial port named by @p port.id (change form). */
+/** Writes the serial port named by @p port.id (change form). Unlike other
+ *  writes, a reply that is not a ResponseStatus counts as success (0). */
 VARKEL_API VARKEL_RESULT VARKEL_SetSerialPortInfo(void* handle, ST_VARKEL_SERIAL_PORT_INFO port);
 
 /* --- User accounts ------------------------------------------------------- */
@@ -1003,9 +1014,10 @@ VARKEL_API VARKEL_RESULT VARKEL_SetEventScheduleTimeInfo(void* handle, int32_t c
 /** Reads the notification methods afresh; the destination lists are read
  *  again when next used (read form). */
 VARKEL_API VARKEL_RESULT VARKEL_GetNotificationInfo(void* handle, ST_VARKEL_NOTIFICATION_INFO* info);
-/** Writes the notification methods with min(count, listed, 16) entries of
- *  each destination list as the kit holds them (change form). Nothing is
- *  sent unless every list could be read whole: 7 (status 5). */
+/** Writes the notification methods with min(count, listed) entries of each
+ *  destination list as the kit holds them (change form). Nothing is sent
+ *  unless every list whose count is above 0 could be read whole and holds at
+ *  most 16 entries (the most one write carries): 7 (status 5). */
 VARKEL_API VARKEL_RESULT VARKEL_SetNotificationInfo(void* handle, ST_VARKEL_NOTIFICATION_INFO info);
 
 /** The destination lists, read item by item from each list document up to
@@ -2094,7 +2106,9 @@ VARKEL_API VARKEL_RESULT VARKEL_Event_GetPollingData(void* eventHandle, uint8_t*
  * picture sizes, network services, digital I/O, image and stream settings
  *
  * Each call is one GET of the camera's CGI page (configuration import: one
- * POST) with 3 s connect and receive time-outs. Result forms:
+ * POST) with 3 s connect and receive time-outs, which bound the exchange as
+ * a whole: after 6 s it ends as no answer (16), however slowly the camera
+ * trickles its reply. Result forms:
  *  - reads: 1 for a NULL handle, 3 for a NULL output (where said), 0 on
  *    success; otherwise the outcome of the last HTTP exchange: 16 no answer,
  *    8 for 401, 9 for any other status, also for a 200 reply that is empty

@@ -109,11 +109,11 @@ const cgi::Param kAlarmParams[] = {
 
 const cgi::Param kRegionParams[] = {
     {"id", Form::Number},
+    {"enabled", Form::Word, &cgi::kFlagWords},
     {"posX", Form::Number},
     {"posY", Form::Number},
     {"width", Form::Number},
     {"height", Form::Number},
-    {"enabled", Form::Word, &cgi::kFlagWords},
     {"alarm_enabled", Form::Word, &cgi::kFlagWords},
     {"mode", Form::Word, &cgi::kMeasuringModes, Omit::WhenNoWord},
     {"temperature", Form::Real1},
@@ -265,8 +265,8 @@ bool CThermalInfo::GetThermalRegionInfo(ST_VARKEL_THERMAL_REGION_LIST_INFO* list
 
 bool CThermalInfo::SetThermalRegion(const ST_VARKEL_THERMAL_REGION_INFO& region)
 {
-    const cgi::Arg args[] = {region.id,           region.posX,         region.posY,
-                             region.width,        region.height,       region.enabled,
+    const cgi::Arg args[] = {region.id,           region.enabled,      region.posX,
+                             region.posY,         region.width,        region.height,
                              region.alarmEnabled, region.mode,         static_cast<double>(region.temperature),
                              region.startDelay,   region.stopDelay,    region.condition};
     return cgi::Send(*client_, kRegionSet, args);

@@ -1,9 +1,11 @@
 #include "CHttpClient.h"
 
+#include "ExchangeDeadline.h"
 #include "HttpTransport.h"
 #include "SecureWipe.h"
 #include "Text.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -23,11 +25,22 @@ int32_t SecondsToMs(int32_t seconds)
     return seconds * 1000;
 }
 
-// 0 (or a clamped negative) asks for no particular limit: the transport's
-// default applies, so that no request can hang without bound.
-int ToTransportTimeout(int32_t ms)
+// 0 (or a clamped negative) asks for no particular limit: the client's
+// default applies, so that no request can hang without bound. The connect
+// default is the client's own, far below the transport's minute, so that a
+// camera that drops connection attempts never freezes a caller that long.
+constexpr int kDefaultConnectMs = CHttpClient::kDefaultConnectSeconds * 1000;
+constexpr int kDefaultReceiveMs = CHttpClient::kDefaultReceiveSeconds * 1000;
+
+int EffectiveTimeout(int32_t ms, int fallback)
 {
-    return ms <= 0 ? -1 : ms;
+    return ms <= 0 ? fallback : ms;
+}
+
+// The whole exchange: connect plus receive time-out.
+std::chrono::milliseconds ExchangeLimit(const varkel::http::Request& request)
+{
+    return std::chrono::milliseconds(int64_t{request.connectTimeoutMs} + request.receiveTimeoutMs);
 }
 
 } // namespace
@@ -96,12 +109,26 @@ void CHttpClient::PrepareRequest(varkel::http::Request& request, const std::stri
     request.url = url;
     request.userAgent = kUserAgent;
     request.http10 = true;
-    request.connectTimeoutMs = ToTransportTimeout(connectTimeoutMs_);
-    request.receiveTimeoutMs = ToTransportTimeout(receiveTimeoutMs_);
+    request.connectTimeoutMs = EffectiveTimeout(connectTimeoutMs_, kDefaultConnectMs);
+    request.receiveTimeoutMs = EffectiveTimeout(receiveTimeoutMs_, kDefaultReceiveMs);
     if (!endpoint_.AuthHeader().empty())
         request.headers.push_back(endpoint_.AuthHeader());
     request.caFile = hooks_.caFile;
     request.connectTo = hooks_.connectTo;
+}
+
+varkel::http::Result CHttpClient::Perform(varkel::http::Request& request) const
+{
+    if (hooks_.observer)
+        hooks_.observer(request);
+    ExchangeDeadline deadline(ExchangeLimit(request));
+    request.abort = deadline.Flag();
+    varkel::http::Result result = varkel::http::Perform(request);
+    request.abort = nullptr;
+    varkel::SecureWipe(request.headers);
+    if (deadline.Expired())
+        result.status = 0;   // no answer within the exchange's time
+    return result;
 }
 
 bool CHttpClient::SendRequest(const std::string& url, std::string& response, int32_t verb,
@@ -120,11 +147,7 @@ bool CHttpClient::SendRequest(const std::string& url, std::string& response, int
         request.body = body;
         request.bodyLength = bodyLength != 0 ? bodyLength : std::strlen(static_cast<const char*>(body));
     }
-    if (hooks_.observer)
-        hooks_.observer(request);
-
-    varkel::http::Result result = varkel::http::Perform(request);
-    varkel::SecureWipe(request.headers);
+    varkel::http::Result result = Perform(request);
     // Replies may carry passwords (user lists): only the caller's copy stays.
     struct WipeBody {
         std::string& body;
@@ -138,15 +161,12 @@ bool CHttpClient::SendRequest(const std::string& url, std::string& response, int
         lastStatus_ = 200;
         return true;
     }
-    if (result.status == 0)
-        return false;
+    if (result.status == 0 || result.bodyCutShort)
+        return false;   // no proper reply: a body cut short may be a shorter list
     lastStatus_ = static_cast<int32_t>(result.status);
     if (result.status != 200)
         return false;
-    // A peer that closes before its announced length still sent a whole reply
-    // as far as it is concerned; any other broken transfer is a failure.
-    const bool complete = result.outcome == Outcome::Ok || result.bodyCutShort;
-    if (!complete || result.body.empty())
+    if (result.outcome != Outcome::Ok || result.body.empty())
         return false;
     response = varkel::text::SanitizeUtf8(result.body);
     return true;
@@ -187,20 +207,18 @@ FetchResult CHttpClient::GetToBuffer(const std::string& url, void* buffer, size_
         }
         return true;
     };
-    if (hooks_.observer)
-        hooks_.observer(request);
+    varkel::http::Result result = Perform(request);
 
-    varkel::http::Result result = varkel::http::Perform(request);
-    varkel::SecureWipe(request.headers);
-
-    lastStatus_ = static_cast<int32_t>(result.status);
     if (bytesRead)
         *bytesRead = filled;
+    // A body that ends before its announced length is no proper reply: a cut
+    // image or configuration must never pass for a whole one.
+    if (result.bodyCutShort)
+        return FetchResult::Failed;
+    lastStatus_ = static_cast<int32_t>(result.status);
     if (result.status != 200)
         return FetchResult::Failed;
     if (overflow)
         return FetchResult::TooSmall;
-    // Content-Length is not used here: a peer that closes before its announced
-    // length has sent all it will, and the buffer keeps what arrived.
-    return result.outcome == Outcome::Ok || result.bodyCutShort ? FetchResult::Ok : FetchResult::Failed;
+    return result.outcome == Outcome::Ok ? FetchResult::Ok : FetchResult::Failed;
 }

@@ -14,6 +14,7 @@
 
 namespace varkel::http {
 struct Request;
+struct Result;
 }
 
 enum HTTP_VERB : int32_t {
@@ -29,13 +30,16 @@ enum HTTP_VERB : int32_t {
 // Outcome of a download into a caller's buffer.
 enum class FetchResult {
     Ok,            // status 200 and the whole body fitted
-    Failed,        // no 200, or the transfer broke off
+    Failed,        // no 200, or the transfer broke off (also before its Content-Length)
     TooSmall,      // status 200, but the body is larger than the buffer (which holds its start)
 };
 
 class CHttpClient {
 public:
     static constexpr const char* kUserAgent = "VarkelCtrl";
+    // Time-outs of a request that leaves them at -1 (or 0).
+    static constexpr int32_t kDefaultConnectSeconds = 10;
+    static constexpr int32_t kDefaultReceiveSeconds = 30;
 
     CHttpClient() = default;
     ~CHttpClient() = default;
@@ -47,8 +51,11 @@ public:
     void GetConnectParameter(std::string* host, uint16_t* port, std::string* user,
                              std::string* password) const;
 
-    // Seconds; -1 keeps the transport's default. Stored in milliseconds,
-    // clamped so that the product never overflows.
+    // Seconds; -1 keeps the client's default (above). Stored in
+    // milliseconds, clamped so that the product never overflows. The two
+    // bound each exchange as a whole: it ends, as no answer (status 0), once
+    // connect plus receive time-out have passed, however the camera trickles;
+    // the receive time-out alone also ends a silence of that length.
     void SetTimeouts(int32_t connectSeconds, int32_t receiveSeconds);
     int32_t ConnectTimeoutMs() const { return connectTimeoutMs_; }
     int32_t ReceiveTimeoutMs() const { return receiveTimeoutMs_; }
@@ -64,10 +71,13 @@ public:
     // One exchange. body may be null; bodyLength 0 means up to its zero.
     // True when the camera answered 200 and at least one body byte arrived
     // (or the reboot rule applied). The reply is UTF-8, invalid bytes replaced.
+    // A body that ends before its Content-Length is no proper reply (status
+    // 0); without a Content-Length the body runs to the connection's end.
     bool SendRequest(const std::string& url, std::string& response, int32_t verb,
                      const void* body = nullptr, size_t bodyLength = 0);
 
-    // GET straight into the caller's buffer; never writes past capacity.
+    // GET straight into the caller's buffer; never writes past capacity. A
+    // body cut short of its Content-Length fails as SendRequest's does.
     FetchResult GetToBuffer(const std::string& url, void* buffer, size_t capacity, uint64_t* bytesRead);
 
     // Utilities.
@@ -87,6 +97,9 @@ public:
 
 private:
     void PrepareRequest(varkel::http::Request& request, const std::string& url, int32_t verb) const;
+    // The transfer, bounded as a whole by connect plus receive time-out
+    // (ExchangeDeadline.h); the request's headers are wiped afterwards.
+    varkel::http::Result Perform(varkel::http::Request& request) const;
 
     varkel::CameraEndpoint endpoint_;
     int32_t lastStatus_ = 0;

@@ -63,7 +63,7 @@ bool CEventInfo::SetEventTriggerInfo(const ST_VARKEL_EVENT_TRIGGER_INFO* record,
         return false;
     _DVL_EVENT_TRIGGER trigger{};
     std::vector<_DVL_EVENT_TRIGGER_NOTIFICATION> library(static_cast<size_t>(count));
-    bool names = !id.empty() && EventTriggerInfoToDVL(record, &trigger);
+    bool names = !id.empty() && EventTriggerInfoToDVL(record, &trigger, cache_.FindTexts(id));
     for (int32_t i = 0; i < count; ++i)
         names = EventTriggerNotifyInfoToDVL(&notifications[i], &library[static_cast<size_t>(i)]) && names;
     if (!names) {

@@ -73,9 +73,14 @@ int32_t CMotionInfo::GetMotionRegionCount()
     MotionEntry* motion = GetFirstMotion(id);
     if (motion == nullptr)
         return 0;
+    return CountRegions(*motion, id);
+}
+
+int32_t CMotionInfo::CountRegions(MotionEntry& motion, const std::string& id)
+{
     return CountById<_DVL_MOTION_DETECTION_REGION>(
-        ItemList<ST_VARKEL_MOTION_REGION_INFO>{Client(), motion->regions, RegionsPath(id)}, kIdWidth,
-        RegionCountOf(motion->settings), DVL_GetIDMotionDetectRegionList, ParseRegion, MotionRegionInfoFromDVL);
+        ItemList<ST_VARKEL_MOTION_REGION_INFO>{Client(), motion.regions, RegionsPath(id)}, kIdWidth,
+        RegionCountOf(motion.settings), DVL_GetIDMotionDetectRegionList, ParseRegion, MotionRegionInfoFromDVL);
 }
 
 bool CMotionInfo::GetMotionRegionInfo(int32_t regionId, ST_VARKEL_MOTION_REGION_INFO* out)
@@ -113,26 +118,30 @@ bool CMotionInfo::SetMotionInfo(const ST_VARKEL_MOTION_INFO* record, int32_t* st
 {
     *status = 0;
     std::string firstId;
-    MotionEntry* motion = GetFirstMotion(firstId);
-    if (motion == nullptr)
+    if (GetFirstMotion(firstId) == nullptr)
         return false;
     const std::string id(FieldText(record->id));
     if (id.empty()) {
         *status = kStatusInvalidItem;
         return false;
     }
-    // The document replaces the camera's regions: never from a partial list.
-    if (!EnsureWholeList(motion->regions, [this] { GetMotionRegionCount(); })) {
+    // The document replaces the regions of the detection it names: they are
+    // that detection's own, read whole; a detection the camera does not list
+    // has none to carry.
+    MotionEntry* target = cache_.Find(id);
+    if (target != nullptr &&
+        !EnsureWholeList(target->regions, [this, target, &id] { CountRegions(*target, id); })) {
         *status = kStatusNotParsed;
         return false;
     }
     _DVL_MOTION_DETECTION library{};
-    std::vector<_DVL_MOTION_DETECTION_REGION> regions(motion->regions.Size());
+    std::vector<_DVL_MOTION_DETECTION_REGION> regions(target != nullptr ? target->regions.Size() : 0);
     size_t i = 0;
     bool converted = MotionInfoToDVL(record, &library);
-    motion->regions.ForEach([&](std::string_view, const ST_VARKEL_MOTION_REGION_INFO& region) {
-        converted = MotionRegionInfoToDVL(&region, &regions[i++]) && converted;
-    });
+    if (target != nullptr)
+        target->regions.ForEach([&](std::string_view, const ST_VARKEL_MOTION_REGION_INFO& region) {
+            converted = MotionRegionInfoToDVL(&region, &regions[i++]) && converted;
+        });
     if (!converted) {
         *status = kStatusInvalidItem;
         return false;
@@ -145,9 +154,7 @@ bool CMotionInfo::SetMotionInfo(const ST_VARKEL_MOTION_INFO* record, int32_t* st
                                                                        static_cast<uint32_t>(regions.size()), buffer,
                                                                        capacity, length);
                                   });
-    // The settings written are those of the record's own detection.
-    if (sent && StatusUpdatesCache(*status))
-        if (MotionEntry* written = cache_.Find(id))
-            written->settings = *record;
+    if (sent && StatusUpdatesCache(*status) && target != nullptr)
+        target->settings = *record;
     return sent;
 }

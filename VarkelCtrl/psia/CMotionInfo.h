@@ -1,7 +1,7 @@
 // The vendor's motion detection, "/PSIA/Custom/MotionDetection": the
 // detections, each with its regions under "<id>/regions". Every region
-// operation and the settings write act on the first detection held (least
-// id as text).
+// operation acts on the first detection held (least id as text); the
+// settings write acts on the detection its record names.
 #pragma once
 
 #include "CResourceInfo.h"
@@ -25,8 +25,9 @@ public:
 
     // Reads the detections afresh (regions are read by the count) and copies the first.
     bool GetMotionInfo(ST_VARKEL_MOTION_INFO* out);
-    // Writes the settings with the first detection's regions, only from its
-    // whole region list; at most the held regions go whatever regionCount says.
+    // Writes the settings with the regions of the detection the record names,
+    // only from its whole region list (none for a detection the camera does
+    // not list); at most the held regions go whatever regionCount says.
     bool SetMotionInfo(const ST_VARKEL_MOTION_INFO* record, int32_t* status);
     // Reads the first detection's regions afresh, at most its regionCount.
     int32_t GetMotionRegionCount();
@@ -37,4 +38,6 @@ public:
 private:
     // The first detection and its id; null when the camera lists none.
     MotionEntry* GetFirstMotion(std::string& id);
+    // Reads the regions of one detection afresh into its entry.
+    int32_t CountRegions(MotionEntry& motion, const std::string& id);
 };

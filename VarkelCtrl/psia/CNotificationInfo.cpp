@@ -27,14 +27,14 @@ struct DestinationList {
     Dvl (_DVL_EVENT_NOTIFICATION_METHODS::*slots)[N];
     int32_t (*parseAt)(const char*, int32_t, Dvl*);
     int32_t (*makeUp)(Dvl, char*, uint32_t, uint32_t*);
-    bool (*toDvl)(const Record*, Dvl*);
-    void (*fromDvl)(Record*, const Dvl*);
+    bool (*toDvl)(const Record*, Dvl*, const CameraTexts*);
+    void (*fromDvl)(Record*, const Dvl*, CameraTexts*);
 };
 template <typename Record, typename Dvl, size_t N>
 DestinationList(const char*, uint16_t ST_VARKEL_NOTIFICATION_INFO::*, IdKeyedCache<Record> NotificationEntry::*,
                 Dvl (_DVL_EVENT_NOTIFICATION_METHODS::*)[N], int32_t (*)(const char*, int32_t, Dvl*),
-                int32_t (*)(Dvl, char*, uint32_t, uint32_t*), bool (*)(const Record*, Dvl*),
-                void (*)(Record*, const Dvl*)) -> DestinationList<Record, Dvl, N>;
+                int32_t (*)(Dvl, char*, uint32_t, uint32_t*), bool (*)(const Record*, Dvl*, const CameraTexts*),
+                void (*)(Record*, const Dvl*, CameraTexts*)) -> DestinationList<Record, Dvl, N>;
 
 const DestinationList kMailing{"/PSIA/Custom/Event/notification/mailing",
                                &ST_VARKEL_NOTIFICATION_INFO::mailingCount,
@@ -65,8 +65,10 @@ const DestinationList kHttp{"/PSIA/Custom/Event/notification/httpHost",
 
 void CNotificationInfo::ClearCache() noexcept
 {
-    if (entry_)
+    if (entry_) {
         SecureWipe(&entry_->record, sizeof(entry_->record));
+        entry_->texts.Clear();
+    }
     entry_.reset();
 }
 
@@ -87,7 +89,7 @@ bool CNotificationInfo::GetNotificationInfo(ST_VARKEL_NOTIFICATION_INFO* out)
         }))
         return false;
     entry_ = std::make_unique<NotificationEntry>();
-    NotificationInfoFromDVL(&entry_->record, library.get());
+    NotificationInfoFromDVL(&entry_->record, library.get(), &entry_->texts);
     if (out != nullptr)
         *out = entry_->record;
     return true;
@@ -110,9 +112,9 @@ int32_t CNotificationInfo::Count(const List& list)
         [&list](const char* text, uint32_t index, auto* library) {
             return list.parseAt(text, static_cast<int32_t>(index), library);
         },
-        [&list](const auto& library) {
+        [&list](const auto& library, CameraTexts* texts) {
             auto record = std::make_unique<Record>();
-            list.fromDvl(record.get(), &library);
+            list.fromDvl(record.get(), &library, texts);
             return record;
         });
 }
@@ -167,7 +169,7 @@ bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* r
         return false;
     auto library = std::make_unique<_DVL_EVENT_NOTIFICATION_METHODS>();
     ScopedWipe wipeLibrary(*library);
-    if (!NotificationInfoToDVL(record, library.get())) {
+    if (!NotificationInfoToDVL(record, library.get(), &entry->texts)) {
         *status = kStatusInvalidItem;
         return false;
     }
@@ -176,13 +178,14 @@ bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* r
     auto carry = [&](const auto& list) {
         const uint16_t asked = record->*(list.count);
         auto& cache = entry->*(list.cache);
-        if (asked > 0 && !EnsureWholeList(cache, [&] { Count(list); }))
+        // More entries than one document carries: the rest would be deleted.
+        if (asked > 0 && (!EnsureWholeList(cache, [&] { Count(list); }) || cache.Size() > kMaxListEntries))
             whole = false;
         const auto count = static_cast<uint16_t>(std::min<size_t>({asked, cache.Size(), kMaxListEntries}));
         uint16_t i = 0;
-        cache.ForEach([&](std::string_view, const auto& item) {
+        cache.ForEach([&](std::string_view key, const auto& item) {
             if (i < count)
-                list.toDvl(&item, &((*library).*(list.slots))[i++]);
+                list.toDvl(&item, &((*library).*(list.slots))[i++], cache.FindTexts(key));
         });
         written.*(list.count) = count;
     };

@@ -11,7 +11,9 @@
 //    that list's count in the cached notification record to it.
 //  - The notification write carries the lists: it is a whole-list write
 //    (EnsureWholeList) for every list whose count the caller gives above 0,
-//    and writes min(that count, cached entries, 16) entries of each.
+//    and writes min(that count, cached entries) entries of each. A list of
+//    more than 16 entries cannot travel in one document: the write is then
+//    refused with status 5 and nothing is sent.
 #pragma once
 
 #include "CResourceInfo.h"
@@ -22,6 +24,7 @@
 
 struct NotificationEntry {
     ST_VARKEL_NOTIFICATION_INFO record{};
+    varkel::psia::CameraTexts texts;   // the camera's texts behind the record's "NA" marks
     varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_MAILING_INFO> mailing;
     varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_FTP_INFO> ftp;
     varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_HTTP_INFO> http;

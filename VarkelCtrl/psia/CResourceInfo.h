@@ -66,6 +66,12 @@
 // text that does not fit reads "NA" (CopyNameOrAbsent); descriptive texts
 // keep the bounded cut of CopyText.
 //
+// Camera texts. "NA" never reaches a camera. The list shapes keep, beside
+// each cached record, the camera's own texts behind its marks (CameraTexts.h,
+// IdKeyedCache::KeepTexts), and a converter that takes them as its third
+// argument sends them back where the written record still shows "NA"; every
+// other "NA" element is left out of the document sent (SendDocument).
+//
 // Ids. An id from a camera's list that does not fit the public record's id
 // field is skipped, never cut (a cut id names another item); an empty id is
 // skipped too. Every id is percent-encoded as one path segment
@@ -74,7 +80,8 @@
 //
 // Statuses written by a write besides the camera's statusCode: 0 when the
 // request itself failed, 5 when the document could not be made up, the
-// reply was not a ResponseStatus or a whole-list write found its list
+// reply was not a ResponseStatus (but for the serial port's write, where
+// such a reply is success: OtherReply) or a whole-list write found its list
 // incomplete (EnsureWholeList), 6 when the item has no id or its parent is
 // not listed or a name of the record would be cut, 65535 when the
 // ResponseStatus had no statusCode.
@@ -105,6 +112,11 @@ inline constexpr int32_t kStatusInvalidItem = 6;  // no id, parent not listed, a
 
 inline bool StatusUpdatesCache(int32_t status) { return status == 0 || status == 1; }
 
+// What a write reply that is not a ResponseStatus means: status 5 for every
+// write but the serial port's, whose cameras answer it with other documents
+// and for which such a reply is success (status 0).
+enum class OtherReply { NotParsed, Success };
+
 // --- The three exchanges --------------------------------------------------
 
 // GET with 3 s / 3 s time-outs; true with the reply text on status 200 and a body.
@@ -113,19 +125,26 @@ bool GetDocument(CHttpClient& client, const std::string& path, std::string& text
 // DELETE with 3 s / 3 s time-outs, no body; true on status 200 (the reply is not read).
 bool DeleteResource(CHttpClient& client, const std::string& path);
 
-// PUT of a made-up document with the default time-outs, then the reply read
-// as a ResponseStatus into *status (see above). True when the exchange worked.
-bool SendDocument(CHttpClient& client, const std::string& path, std::string_view document, int32_t* status);
+// The document without its element lines "<name>NA</name>": an element whose
+// value is absent is left out, also where the make-up always writes it.
+std::string WithoutAbsentElements(std::string_view document);
+
+// PUT of a made-up document (WithoutAbsentElements) with the default
+// time-outs, then the reply read as a ResponseStatus into *status (see
+// above). True when the exchange worked.
+bool SendDocument(CHttpClient& client, const std::string& path, std::string_view document, int32_t* status,
+                  OtherReply other = OtherReply::NotParsed);
 
 // The status a write reports for a reply: its ResponseStatus's statusCode, or
-// 5 when the reply is not a ResponseStatus.
-int32_t ReplyStatus(const std::string& reply);
+// for a reply that is not a ResponseStatus 5 (0 with OtherReply::Success).
+int32_t ReplyStatus(const std::string& reply, OtherReply other = OtherReply::NotParsed);
 
 // Makes a document up in a zeroed 20000-byte buffer with
 // makeUp(buffer, capacity, &length) and sends it (SendDocument). A make-up
 // that fails or does not fit sets status 5 and sends nothing.
 template <typename MakeUp>
-bool PutDocument(CHttpClient& client, const std::string& path, int32_t* status, MakeUp&& makeUp)
+bool PutDocument(CHttpClient& client, const std::string& path, int32_t* status, MakeUp&& makeUp,
+                 OtherReply other = OtherReply::NotParsed)
 {
     *status = 0;
     std::vector<char> buffer(kDocumentBufferBytes, '\0');
@@ -139,7 +158,7 @@ bool PutDocument(CHttpClient& client, const std::string& path, int32_t* status, 
         *status = kStatusNotParsed;
         return false;
     }
-    return SendDocument(client, path, std::string_view(buffer.data(), length), status);
+    return SendDocument(client, path, std::string_view(buffer.data(), length), status, other);
 }
 
 // --- Entries and converters -------------------------------------------------
@@ -162,17 +181,31 @@ struct NoFinish {
     }
 };
 
-// Runs toDvl(&record, &library); false when a converter that returns bool
-// refused the record.
+// Runs toDvl(&record, &library), with the record's camera texts where the
+// converter takes them (see "Camera texts"); false when a converter that
+// returns bool refused the record.
 template <typename ToDvl, typename Record, typename Dvl>
-bool ConvertForWrite(ToDvl&& toDvl, const Record& record, Dvl& library)
+bool ConvertForWrite(ToDvl&& toDvl, const Record& record, Dvl& library, const CameraTexts* texts = nullptr)
 {
-    if constexpr (std::is_same_v<std::invoke_result_t<ToDvl&, const Record*, Dvl*>, bool>) {
+    if constexpr (std::is_invocable_v<ToDvl&, const Record*, Dvl*, const CameraTexts*>) {
+        return toDvl(&record, &library, texts);
+    } else if constexpr (std::is_same_v<std::invoke_result_t<ToDvl&, const Record*, Dvl*>, bool>) {
         return toDvl(&record, &library);
     } else {
         toDvl(&record, &library);
         return true;
     }
+}
+
+// Runs fromDvl(&record, &library), keeping the camera's texts behind the
+// record's "NA" marks in texts (may be null) where the converter keeps them.
+template <typename FromDvl, typename Record, typename Dvl>
+void ConvertFromCamera(FromDvl&& fromDvl, Record& record, const Dvl& library, CameraTexts* texts)
+{
+    if constexpr (std::is_invocable_v<FromDvl&, Record*, const Dvl*, CameraTexts*>)
+        fromDvl(&record, &library, texts);
+    else
+        fromDvl(&record, &library);
 }
 
 // --- Shapes ---------------------------------------------------------------
@@ -198,7 +231,8 @@ bool ReadLibraryRecord(CHttpClient& client, const std::string& path, Dvl& librar
 }
 
 template <typename Dvl, typename Record, typename Parse, typename FromDvl>
-bool ReadRecord(CHttpClient& client, const std::string& path, Record& out, Parse&& parse, FromDvl&& fromDvl)
+bool ReadRecord(CHttpClient& client, const std::string& path, Record& out, Parse&& parse, FromDvl&& fromDvl,
+                CameraTexts* texts = nullptr)
 {
     Dvl library{};
     ScopedWipe wipeLibrary(library);
@@ -206,7 +240,7 @@ bool ReadRecord(CHttpClient& client, const std::string& path, Record& out, Parse
         return false;
     Record record{};
     ScopedWipe wipeRecord(record);
-    fromDvl(&record, &library);
+    ConvertFromCamera(fromDvl, record, library, texts);
     out = record;
     return true;
 }
@@ -239,14 +273,18 @@ bool LoadItem(ItemList<Entry>& list, const std::string& id, Parse&& parse, FromD
     ScopedWipe wipeLibrary(library);
     if (!ReadLibraryRecord(list.client, path, library, parse))
         return false;
-    fromDvl(&RecordOf(*entry), &library);
+    CameraTexts texts;
+    ConvertFromCamera(fromDvl, RecordOf(*entry), library, &texts);
     if (list.cache.Find(id) != nullptr) {
         // The first item keeps the id; Insert releases (and wipes) this one.
         list.cache.Insert(id, std::move(entry));
         return false;
     }
     finish(*entry, path, library);
-    return list.cache.Insert(id, std::move(entry)) != nullptr;
+    if (list.cache.Insert(id, std::move(entry)) == nullptr)
+        return false;
+    list.cache.KeepTexts(id, std::move(texts));
+    return true;
 }
 
 // Shape 2, items fetched one by one. getNum(text, uint32_t*), getId as in
@@ -274,22 +312,36 @@ int32_t CountById(ItemList<Entry> list, size_t idWidth, GetNum&& getNum, GetId&&
 }
 
 // Shape 2, items read from the list document itself and keyed by their own
-// id. parseAt(text, index, Dvl*); makeEntry(const Dvl&) gives the new entry.
+// id. parseAt(text, index, Dvl*); makeEntry(const Dvl&) gives the new entry,
+// or makeEntry(const Dvl&, CameraTexts*) keeping its camera texts.
 template <typename Dvl, typename Record, typename GetNum, typename ParseAt, typename MakeEntry>
 int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, ParseAt&& parseAt, MakeEntry&& makeEntry)
 {
     list.cache.Clear();
-    std::string text;
+    std::string text;   // mail and FTP lists carry passwords
+    ScopedWipe wipeText(text);
     uint32_t count = 0;
     if (!GetDocument(list.client, list.path, text) || getNum(text.c_str(), &count) != DVL_OK)
         return 0;
     bool complete = true;
     for (uint32_t i = 0; i < count; ++i) {
         Dvl library{};
+        ScopedWipe wipeLibrary(library);
         std::string id;
-        if (parseAt(text.c_str(), i, &library) != DVL_OK || !IdFromLibraryField(library.id, idWidth, id) ||
-            list.cache.Insert(std::move(id), makeEntry(library)) == nullptr)
+        if (parseAt(text.c_str(), i, &library) != DVL_OK || !IdFromLibraryField(library.id, idWidth, id)) {
             complete = false;
+            continue;
+        }
+        CameraTexts texts;
+        std::unique_ptr<Record> entry;
+        if constexpr (std::is_invocable_v<MakeEntry&, const Dvl&, CameraTexts*>)
+            entry = makeEntry(library, &texts);
+        else
+            entry = makeEntry(library);
+        if (list.cache.Insert(id, std::move(entry)) == nullptr)
+            complete = false;
+        else
+            list.cache.KeepTexts(id, std::move(texts));
     }
     list.cache.SetComplete(complete);
     return static_cast<int32_t>(list.cache.Size());
@@ -347,7 +399,7 @@ struct FromLibraryRecord {
     std::unique_ptr<Record> operator()(const Record&, const Dvl& library) const
     {
         auto record = std::make_unique<Record>();
-        fromDvl(record.get(), &library);
+        ConvertFromCamera(fromDvl, *record, library, nullptr);
         return record;
     }
 };
@@ -367,11 +419,11 @@ struct NoNewEntry {
 // Shape 4 on a list: PUT of the record under its own id (Set and Add alike).
 // toDvl(const Record*, Dvl*) (see "Names"); makeUp(const Dvl&, buffer,
 // capacity, length*); newEntry(record, library) gives the entry cached for an
-// id the cache does not hold (null: none).
+// id the cache does not hold (null: none); other as in SendDocument.
 template <typename Dvl, typename Entry, typename Record, typename Refill, typename ToDvl, typename MakeUp,
           typename NewEntry>
 bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refill&& refill, ToDvl&& toDvl,
-               MakeUp&& makeUp, NewEntry&& newEntry)
+               MakeUp&& makeUp, NewEntry&& newEntry, OtherReply other = OtherReply::NotParsed)
 {
     *status = 0;
     const std::string id(FieldText(record.id));
@@ -383,14 +435,14 @@ bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refi
         refill();
     Dvl library{};
     ScopedWipe wipeLibrary(library);
-    if (!ConvertForWrite(toDvl, record, library)) {
+    if (!ConvertForWrite(toDvl, record, library, list.cache.FindTexts(id))) {
         *status = kStatusInvalidItem;
         return false;
     }
-    const bool sent = PutDocument(list.client, ItemPath(list.path, id), status,
-                                  [&](char* buffer, uint32_t capacity, uint32_t* length) {
-                                      return makeUp(library, buffer, capacity, length);
-                                  });
+    const bool sent = PutDocument(
+        list.client, ItemPath(list.path, id), status,
+        [&](char* buffer, uint32_t capacity, uint32_t* length) { return makeUp(library, buffer, capacity, length); },
+        other);
     if (sent && StatusUpdatesCache(*status)) {
         if (Entry* cached = list.cache.Find(id))
             RecordOf(*cached) = record;

@@ -96,5 +96,6 @@ bool CSystemInfo::SetSerialPortInfo(const ST_VARKEL_SERIAL_PORT_INFO* record, in
 {
     return WriteItem<_DVL_SERIAL_PORT>(ItemList<ST_VARKEL_SERIAL_PORT_INFO>{*client_, serialPorts_, kSerialPortsPath},
                                        *record, status, [this] { GetSerialPortInfo(nullptr); }, SerialPortInfoToDVL,
-                                       MakeUpSerialPort, FromLibraryRecord{SerialPortInfoFromDVL});
+                                       MakeUpSerialPort, FromLibraryRecord{SerialPortInfoFromDVL},
+                                       OtherReply::Success);
 }

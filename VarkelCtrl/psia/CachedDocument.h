@@ -22,15 +22,21 @@ template <typename Record, typename Dvl>
 class CachedDocument {
 public:
     const Record* Cached() const noexcept { return cached_.get(); }
-    void Clear() noexcept { cached_.reset(); }
+    void Clear() noexcept
+    {
+        cached_.reset();
+        texts_.Clear();
+    }
 
     template <typename Parse, typename FromDvl>
     bool Read(CHttpClient& client, const std::string& path, Record* out, Parse&& parse, FromDvl&& fromDvl)
     {
-        cached_.reset();
+        Clear();
         Record record{};
-        if (!ReadRecord<Dvl>(client, path, record, parse, fromDvl))
+        CameraTexts texts;
+        if (!ReadRecord<Dvl>(client, path, record, parse, fromDvl, &texts))
             return false;
+        texts_ = std::move(texts);
         cached_ = std::make_unique<Record>(record);
         if (out != nullptr)
             *out = record;
@@ -48,7 +54,8 @@ public:
         if (!cached_)
             return false;
         Dvl library{};
-        if (!ConvertForWrite(toDvl, record, library)) {
+        ScopedWipe wipeLibrary(library);
+        if (!ConvertForWrite(toDvl, record, library, &texts_)) {
             *status = kStatusInvalidItem;
             return false;
         }
@@ -57,14 +64,17 @@ public:
         });
         if (sent && StatusUpdatesCache(*status)) {
             Record kept{};
-            fromDvl(&kept, &library);
+            CameraTexts texts;
+            ConvertFromCamera(fromDvl, kept, library, &texts);
             cached_ = std::make_unique<Record>(kept);
+            texts_ = std::move(texts);
         }
         return sent;
     }
 
 private:
     std::unique_ptr<Record> cached_;
+    CameraTexts texts_;   // the camera's texts behind the kept record's "NA" marks
 };
 
 } // namespace varkel::psia

@@ -9,6 +9,10 @@
 
 namespace varkel::psia {
 
+// The text of a field the camera did not report, or whose text did not fit
+// the public record: a mark, never a value sent to a camera.
+inline constexpr std::string_view kAbsentText = "NA";
+
 // The text of a field: up to its first zero, at most width bytes.
 std::string_view FieldText(const char* field, size_t width) noexcept;
 

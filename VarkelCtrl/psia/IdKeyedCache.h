@@ -11,8 +11,12 @@
 // CResourceInfo.h mark it complete only when every listed item was read. So
 // an empty, complete cache means "the camera lists none", while an empty,
 // incomplete one means "the list could not be read".
+//
+// Camera texts: beside each record the cache may hold the camera's own texts
+// behind its "NA" marks (CameraTexts.h); they go with the record.
 #pragma once
 
+#include "CameraTexts.h"
 #include "SecureWipe.h"
 
 #include <cstddef>
@@ -96,6 +100,8 @@ public:
         if (it->second)
             Wipe(*it->second);
         map_.erase(it);
+        if (const auto kept = texts_.find(key); kept != texts_.end())
+            texts_.erase(kept);
         return true;
     }
 
@@ -105,7 +111,23 @@ public:
             if (entry.second)
                 Wipe(*entry.second);
         map_.clear();
+        texts_.clear();
         complete_ = false;
+    }
+
+    // Keeps the camera's texts of the record cached under key (none kept
+    // when it holds none, or when no record is cached under key).
+    void KeepTexts(std::string_view key, CameraTexts texts)
+    {
+        if (texts.Empty() || map_.find(key) == map_.end())
+            return;
+        texts_.insert_or_assign(std::string(key), std::move(texts));
+    }
+    // Null when none are kept.
+    const CameraTexts* FindTexts(std::string_view key) const noexcept
+    {
+        const auto it = texts_.find(key);
+        return it == texts_.end() ? nullptr : &it->second;
     }
 
     // Visits the records in key order: fn(key, record).
@@ -127,6 +149,7 @@ private:
     }
 
     Map map_;
+    std::map<std::string, CameraTexts, IdLess> texts_;
     bool complete_ = false;
 };
 

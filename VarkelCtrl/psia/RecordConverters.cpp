@@ -38,10 +38,37 @@ bool CopyName(char* dst, size_t dstWidth, std::string_view src)
     return fits;
 }
 
+bool CopySecret(char* dst, size_t dstWidth, std::string_view src)
+{
+    return CopyName(dst, dstWidth, src.empty() ? kAbsentText : src);
+}
+
 void CopyNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth)
 {
     if (src.size() >= srcWidth || !CopyName(dst, dstWidth, src))
-        CopyName(dst, dstWidth, "NA");
+        CopyName(dst, dstWidth, kAbsentText);
+}
+
+void KeepNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth, size_t offset,
+                      CameraTexts* texts)
+{
+    CopyNameOrAbsent(dst, dstWidth, src, srcWidth);
+    // Only a text Dorvel held whole can go back; one it cut names something else.
+    if (texts != nullptr && FieldText(dst, dstWidth) == kAbsentText && !src.empty() && src != kAbsentText &&
+        src.size() < srcWidth)
+        texts->Keep(offset, src);
+}
+
+bool CopyNameOrCamera(char* dst, size_t dstWidth, std::string_view src, bool secret, size_t offset,
+                      const CameraTexts* texts)
+{
+    const bool absent = src == kAbsentText || (secret && src.empty());
+    if (absent && texts != nullptr) {
+        const std::string_view camera = texts->Find(offset);
+        if (!camera.empty())
+            return CopyName(dst, dstWidth, camera);
+    }
+    return secret ? CopySecret(dst, dstWidth, src) : CopyName(dst, dstWidth, src);
 }
 
 ST_VARKEL_DEVICE_INFO* InitDeviceInfo(ST_VARKEL_DEVICE_INFO* info) { return Zero(info); }
@@ -96,17 +123,17 @@ void SerialPortInfoFromDVL(ST_VARKEL_SERIAL_PORT_INFO* port, const _DVL_SERIAL_P
 
 ST_VARKEL_USER_ACCOUNT_INFO* InitUserAccountInfo(ST_VARKEL_USER_ACCOUNT_INFO* user) { return Zero(user); }
 
-bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl)
+bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl, const CameraTexts* camera)
 {
-    return CopyName(dvl->id, user->id) & CopyName(dvl->userName, user->userName) &
-           CopyName(dvl->password, user->password) & CopyName(dvl->protocolID, user->protocolID);
+    return CopyName(dvl->id, user->id) & CopyName(dvl->userName, user->userName, user, camera) &
+           CopySecret(dvl->password, user->password, user, camera) & CopyName(dvl->protocolID, user->protocolID);
 }
 
-void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl)
+void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl, CameraTexts* camera)
 {
     CopyText(user->id, dvl->id);
-    CopyText(user->userName, dvl->userName);
-    CopyText(user->password, dvl->password);
+    CopyNameOrAbsent(user->userName, dvl->userName, user, camera);
+    CopyNameOrAbsent(user->password, dvl->password, user, camera);
     CopyText(user->protocolID, dvl->protocolID);
 }
 
@@ -201,8 +228,8 @@ void NetworkDiscoveryInfoFromDVL(ST_VARKEL_NETWORK_DISCOVERY_INFO* info, const _
     info->upnpEnabled = dvl->upnpEnabled != 0 ? 1 : 0;
     info->zeroconfEnabled = dvl->zeroconfEnabled != 0 ? 1 : 0;
     info->multicastDiscoveryEnabled = dvl->multicastEnabled != 0 ? 1 : 0;
-    CopyText(info->ipAddress, dvl->multicastIpAddress);
-    CopyText(info->ipv6Address, dvl->multicastIpv6Address);
+    CopyNameOrAbsent(info->ipAddress, dvl->multicastIpAddress);
+    CopyNameOrAbsent(info->ipv6Address, dvl->multicastIpv6Address);
     info->portNo = dvl->multicastPortNo;
     info->ttl = dvl->multicastTtl;
 }
@@ -625,21 +652,21 @@ void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _
 
 // --- Event records --------------------------------------------------------------
 
-bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl)
+bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl, const CameraTexts* camera)
 {
     CopyText(dvl->eventDescription, info->eventDescription);
     dvl->eventType = info->eventType;
     dvl->reserved = info->reserved;
     dvl->intervalBetweenEvents = info->intervalBetweenEvents;
     dvl->notificationCount = info->notificationCount;
-    return CopyName(dvl->id, info->id) & CopyName(dvl->inputIOPortID, info->inputIOPortID);
+    return CopyName(dvl->id, info->id) & CopyName(dvl->inputIOPortID, info->inputIOPortID, info, camera);
 }
 
-void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl)
+void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl, CameraTexts* camera)
 {
     CopyText(info->id, dvl->id);
     CopyText(info->eventDescription, dvl->eventDescription);
-    CopyNameOrAbsent(info->inputIOPortID, dvl->inputIOPortID);
+    CopyNameOrAbsent(info->inputIOPortID, dvl->inputIOPortID, info, camera);
     info->eventType = dvl->eventType;
     info->reserved = dvl->reserved;
     info->intervalBetweenEvents = dvl->intervalBetweenEvents;
@@ -703,7 +730,8 @@ void EventScheduleTimeInfoFromDVL(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, cons
     CopyText(info->endTime, dvl->endTime);
 }
 
-bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_NOTIFICATION_METHODS* dvl)
+bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_NOTIFICATION_METHODS* dvl,
+                           const CameraTexts* camera)
 {
     dvl->mailingNotificationCount = info->mailingCount;
     dvl->ftpNotificationCount = info->ftpCount;
@@ -718,11 +746,12 @@ bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_N
     dvl->preCaptureLength = static_cast<int32_t>(info->preCaptureLength);
     dvl->postCaptureLength = static_cast<int32_t>(info->postCaptureLength);
     CopyText(dvl->subject, info->subject);
-    return CopyName(dvl->senderEmailAddress, info->senderEmailAddress) &
-           CopyName(dvl->receiverEmailAddress, info->receiverEmailAddress);
+    return CopyName(dvl->senderEmailAddress, info->senderEmailAddress, info, camera) &
+           CopyName(dvl->receiverEmailAddress, info->receiverEmailAddress, info, camera);
 }
 
-void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT_NOTIFICATION_METHODS* dvl)
+void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT_NOTIFICATION_METHODS* dvl,
+                             CameraTexts* camera)
 {
     info->mailingCount = dvl->mailingNotificationCount;
     info->ftpCount = dvl->ftpNotificationCount;
@@ -736,8 +765,8 @@ void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT
     info->videoClipFormatType = dvl->videoClipFormatType;
     info->preCaptureLength = static_cast<uint32_t>(dvl->preCaptureLength);
     info->postCaptureLength = static_cast<uint32_t>(dvl->postCaptureLength);
-    CopyNameOrAbsent(info->senderEmailAddress, dvl->senderEmailAddress);
-    CopyNameOrAbsent(info->receiverEmailAddress, dvl->receiverEmailAddress);
+    CopyNameOrAbsent(info->senderEmailAddress, dvl->senderEmailAddress, info, camera);
+    CopyNameOrAbsent(info->receiverEmailAddress, dvl->receiverEmailAddress, info, camera);
     CopyText(info->subject, dvl->subject);
 }
 
@@ -746,31 +775,31 @@ ST_VARKEL_NOTIFICATION_MAILING_INFO* InitNotificationMailingInfo(ST_VARKEL_NOTIF
     return Zero(info);
 }
 
-bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* info, _DVL_MAILING_NOTIFICATION* dvl)
+bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* info, _DVL_MAILING_NOTIFICATION* dvl, const CameraTexts* camera)
 {
     dvl->authenticationMode = info->authenticationMode;
     dvl->addressingFormatType = info->addressingFormatType;
     dvl->portNo = info->portNo;
     dvl->popAddressingFormatType = info->popAddressingFormatType;
-    return CopyName(dvl->id, info->id) & CopyName(dvl->hostName, info->hostName) &
-           CopyName(dvl->ipAddress, info->ipAddress) & CopyName(dvl->ipv6Address, info->ipv6Address) &
-           CopyName(dvl->popServerHostName, info->popServerHostName) &
-           CopyName(dvl->popServerIPAddress, info->popServerIPAddress) &
-           CopyName(dvl->popServerIPv6Address, info->popServerIPv6Address) &
-           CopyName(dvl->accountName, info->accountName) & CopyName(dvl->password, info->password);
+    return CopyName(dvl->id, info->id) & CopyName(dvl->hostName, info->hostName, info, camera) &
+           CopyName(dvl->ipAddress, info->ipAddress, info, camera) & CopyName(dvl->ipv6Address, info->ipv6Address, info, camera) &
+           CopyName(dvl->popServerHostName, info->popServerHostName, info, camera) &
+           CopyName(dvl->popServerIPAddress, info->popServerIPAddress, info, camera) &
+           CopyName(dvl->popServerIPv6Address, info->popServerIPv6Address, info, camera) &
+           CopyName(dvl->accountName, info->accountName, info, camera) & CopySecret(dvl->password, info->password, info, camera);
 }
 
-void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, const _DVL_MAILING_NOTIFICATION* dvl)
+void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, const _DVL_MAILING_NOTIFICATION* dvl, CameraTexts* camera)
 {
     CopyText(info->id, dvl->id);
-    CopyNameOrAbsent(info->hostName, dvl->hostName);
-    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress);
-    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address);
-    CopyNameOrAbsent(info->popServerHostName, dvl->popServerHostName);
-    CopyNameOrAbsent(info->popServerIPAddress, dvl->popServerIPAddress);
-    CopyNameOrAbsent(info->popServerIPv6Address, dvl->popServerIPv6Address);
-    CopyNameOrAbsent(info->accountName, dvl->accountName);
-    CopyNameOrAbsent(info->password, dvl->password);
+    CopyNameOrAbsent(info->hostName, dvl->hostName, info, camera);
+    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress, info, camera);
+    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address, info, camera);
+    CopyNameOrAbsent(info->popServerHostName, dvl->popServerHostName, info, camera);
+    CopyNameOrAbsent(info->popServerIPAddress, dvl->popServerIPAddress, info, camera);
+    CopyNameOrAbsent(info->popServerIPv6Address, dvl->popServerIPv6Address, info, camera);
+    CopyNameOrAbsent(info->accountName, dvl->accountName, info, camera);
+    CopyNameOrAbsent(info->password, dvl->password, info, camera);
     info->authenticationMode = dvl->authenticationMode;
     info->addressingFormatType = dvl->addressingFormatType;
     info->portNo = dvl->portNo;
@@ -779,7 +808,7 @@ void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, c
 
 ST_VARKEL_NOTIFICATION_FTP_INFO* InitNotificationFTPInfo(ST_VARKEL_NOTIFICATION_FTP_INFO* info) { return Zero(info); }
 
-bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl)
+bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl, const CameraTexts* camera)
 {
     CopyText(dvl->uploadPath, info->uploadPath);
     CopyText(dvl->baseFileName, info->baseFileName);
@@ -787,19 +816,19 @@ bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_
     dvl->portNo = info->portNo;
     dvl->passiveModeEnabled = info->passiveModeEnabled;
     dvl->reserved = info->reserved;
-    return CopyName(dvl->id, info->id) & CopyName(dvl->hostName, info->hostName) &
-           CopyName(dvl->ipAddress, info->ipAddress) & CopyName(dvl->ipv6Address, info->ipv6Address) &
-           CopyName(dvl->userName, info->userName) & CopyName(dvl->password, info->password);
+    return CopyName(dvl->id, info->id) & CopyName(dvl->hostName, info->hostName, info, camera) &
+           CopyName(dvl->ipAddress, info->ipAddress, info, camera) & CopyName(dvl->ipv6Address, info->ipv6Address, info, camera) &
+           CopyName(dvl->userName, info->userName, info, camera) & CopySecret(dvl->password, info->password, info, camera);
 }
 
-void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DVL_FTP_NOTIFICATION* dvl)
+void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DVL_FTP_NOTIFICATION* dvl, CameraTexts* camera)
 {
     CopyText(info->id, dvl->id);
-    CopyNameOrAbsent(info->hostName, dvl->hostName);
-    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress);
-    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address);
-    CopyNameOrAbsent(info->userName, dvl->userName);
-    CopyNameOrAbsent(info->password, dvl->password);
+    CopyNameOrAbsent(info->hostName, dvl->hostName, info, camera);
+    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress, info, camera);
+    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address, info, camera);
+    CopyNameOrAbsent(info->userName, dvl->userName, info, camera);
+    CopyNameOrAbsent(info->password, dvl->password, info, camera);
     CopyText(info->uploadPath, dvl->uploadPath);
     CopyText(info->baseFileName, dvl->baseFileName);
     info->addressingFormatType = dvl->addressingFormatType;
@@ -810,7 +839,7 @@ void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DV
 
 ST_VARKEL_NOTIFICATION_HTTP_INFO* InitNotificationHTTPInfo(ST_VARKEL_NOTIFICATION_HTTP_INFO* info) { return Zero(info); }
 
-bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl)
+bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl, const CameraTexts* camera)
 {
     dvl->protocolType = info->protocolType;
     dvl->parameterFormatType = info->parameterFormatType;
@@ -818,20 +847,20 @@ bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DV
     dvl->portNo = info->portNo;
     dvl->httpAuthenticationMethod = info->httpAuthenticationMethod;
     dvl->reserved = info->reserved;
-    return CopyName(dvl->id, info->id) & CopyName(dvl->url, info->url) & CopyName(dvl->hostName, info->hostName) &
-           CopyName(dvl->ipAddress, info->ipAddress) & CopyName(dvl->ipv6Address, info->ipv6Address) &
-           CopyName(dvl->userName, info->userName) & CopyName(dvl->password, info->password);
+    return CopyName(dvl->id, info->id) & CopyName(dvl->url, info->url, info, camera) & CopyName(dvl->hostName, info->hostName, info, camera) &
+           CopyName(dvl->ipAddress, info->ipAddress, info, camera) & CopyName(dvl->ipv6Address, info->ipv6Address, info, camera) &
+           CopyName(dvl->userName, info->userName, info, camera) & CopySecret(dvl->password, info->password, info, camera);
 }
 
-void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl)
+void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl, CameraTexts* camera)
 {
     CopyText(info->id, dvl->id);
-    CopyNameOrAbsent(info->url, dvl->url);
-    CopyNameOrAbsent(info->hostName, dvl->hostName);
-    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress);
-    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address);
-    CopyNameOrAbsent(info->userName, dvl->userName);
-    CopyNameOrAbsent(info->password, dvl->password);
+    CopyNameOrAbsent(info->url, dvl->url, info, camera);
+    CopyNameOrAbsent(info->hostName, dvl->hostName, info, camera);
+    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress, info, camera);
+    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address, info, camera);
+    CopyNameOrAbsent(info->userName, dvl->userName, info, camera);
+    CopyNameOrAbsent(info->password, dvl->password, info, camera);
     info->protocolType = dvl->protocolType;
     info->parameterFormatType = dvl->parameterFormatType;
     info->addressingFormatType = dvl->addressingFormatType;
@@ -842,7 +871,7 @@ void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _
 
 ST_VARKEL_CUSTOM_TRIGGER_INFO* InitCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* info) { return Zero(info); }
 
-bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl)
+bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl, const CameraTexts* camera)
 {
     dvl->triggerDelay = info->triggerDelay;
     dvl->triggerOnOff = info->triggerOnOff;
@@ -856,12 +885,12 @@ bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUST
     dvl->periodicInterval = info->periodicInterval;
     dvl->triggerImageFormat = info->triggerImageFormat;
     dvl->triggerGainShutterTableOnOff = info->triggerGainShutterTableOnOff;
-    return CopyName(dvl->ipAddress, info->ipAddress);
+    return CopyName(dvl->ipAddress, info->ipAddress, info, camera);
 }
 
-void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl)
+void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl, CameraTexts* camera)
 {
-    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress);
+    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress, info, camera);
     info->triggerDelay = dvl->triggerDelay;
     info->triggerOnOff = dvl->triggerOnOff;
     info->portNo = dvl->portNo;

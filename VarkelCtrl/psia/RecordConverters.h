@@ -6,6 +6,7 @@
 // a longer text is cut to the destination's width less one.
 #pragma once
 
+#include "CameraTexts.h"
 #include "Dorvel.h"
 #include "FieldText.h"
 #include "VarkelCtrl.h"
@@ -28,8 +29,15 @@ namespace varkel::psia {
 //  - From the camera: CopyNameOrAbsent writes "NA" for a name that the
 //    library had to cut (it filled the library field) or that does not fit
 //    the public field, so that a record written back leaves the camera's
-//    value alone ("NA" is left out of documents).
+//    value alone.
+//  - Passwords: CopySecret copies like CopyName, but an empty password is
+//    one the caller did not set and goes as "NA", so it is never sent.
+// "NA" in a library record is left out of made-up documents by the writes
+// (WithoutAbsentElements, CResourceInfo.h), also where Dorvel always writes
+// the element, so the camera keeps its own value.
+
 bool CopyName(char* dst, size_t dstWidth, std::string_view src);
+bool CopySecret(char* dst, size_t dstWidth, std::string_view src);
 void CopyNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth);
 
 template <size_t D, size_t S>
@@ -39,9 +47,46 @@ template <size_t D, size_t S>
 }
 
 template <size_t D, size_t S>
+[[nodiscard]] bool CopySecret(char (&dst)[D], const char (&src)[S])
+{
+    return CopySecret(dst, D, FieldText(src, S));
+}
+
+template <size_t D, size_t S>
 void CopyNameOrAbsent(char (&dst)[D], const char (&src)[S])
 {
     CopyNameOrAbsent(dst, D, FieldText(src, S), S);
+}
+
+// Camera texts (CameraTexts.h). Converters of records whose names may read
+// "NA" take the record's camera texts as a third argument (null: none); the
+// area shapes pass the cached entry's.
+//  - From the camera: CopyNameOrAbsent, and the camera's text behind a mark
+//    is kept in texts when Dorvel held it whole.
+//  - To the camera: a name that reads "NA" (a password also when empty) goes
+//    as the camera's own text when texts holds it, else as "NA", which the
+//    writes leave out.
+void KeepNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth, size_t offset,
+                      CameraTexts* texts);
+bool CopyNameOrCamera(char* dst, size_t dstWidth, std::string_view src, bool secret, size_t offset,
+                      const CameraTexts* texts);
+
+template <size_t D, size_t S>
+void CopyNameOrAbsent(char (&dst)[D], const char (&src)[S], const void* record, CameraTexts* texts)
+{
+    KeepNameOrAbsent(dst, D, FieldText(src, S), S, CameraTexts::Offset(record, dst), texts);
+}
+
+template <size_t D, size_t S>
+[[nodiscard]] bool CopyName(char (&dst)[D], const char (&src)[S], const void* record, const CameraTexts* texts)
+{
+    return CopyNameOrCamera(dst, D, FieldText(src, S), false, CameraTexts::Offset(record, src), texts);
+}
+
+template <size_t D, size_t S>
+[[nodiscard]] bool CopySecret(char (&dst)[D], const char (&src)[S], const void* record, const CameraTexts* texts)
+{
+    return CopyNameOrCamera(dst, D, FieldText(src, S), true, CameraTexts::Offset(record, src), texts);
 }
 
 ST_VARKEL_DEVICE_INFO* InitDeviceInfo(ST_VARKEL_DEVICE_INFO* info);
@@ -53,9 +98,11 @@ void SerialPortInfoToDVL(const ST_VARKEL_SERIAL_PORT_INFO* port, _DVL_SERIAL_POR
 void SerialPortInfoFromDVL(ST_VARKEL_SERIAL_PORT_INFO* port, const _DVL_SERIAL_PORT* dvl);
 
 ST_VARKEL_USER_ACCOUNT_INFO* InitUserAccountInfo(ST_VARKEL_USER_ACCOUNT_INFO* user);
-// False when the id, name, password or protocol id would be cut.
-bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl);
-void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl);
+// False when the id, name, password or protocol id would be cut. The name
+// and password read "NA" when they do not fit (the camera's own texts kept);
+// a password the camera does not report reads empty and is not sent back.
+bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl, const CameraTexts* camera);
+void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl, CameraTexts* camera);
 
 void TimeInfoToDVL(const ST_VARKEL_TIME_INFO* time, _DVL_TIME* dvl);
 void TimeInfoFromDVL(ST_VARKEL_TIME_INFO* time, const _DVL_TIME* dvl);
@@ -128,8 +175,8 @@ void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _
 // Event records. The ToDVL converters that carry names return false when one
 // would be cut (ids, addresses, account and user names, passwords, the time
 // block's bit string); descriptions, subjects, paths and times are cut.
-bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl);
-void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl);
+bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl, const CameraTexts* camera);
+void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl, CameraTexts* camera);
 ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* InitEventTriggerNotifyInfo(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info);
 bool EventTriggerNotifyInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info, _DVL_EVENT_TRIGGER_NOTIFICATION* dvl);
 void EventTriggerNotifyInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info, const _DVL_EVENT_TRIGGER_NOTIFICATION* dvl);
@@ -139,23 +186,33 @@ ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* InitEventScheduleTimeInfo(ST_VARKEL_EVENT_SC
 bool EventScheduleTimeInfoToDVL(const ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, _DVL_TIME_BLOCK* dvl);
 void EventScheduleTimeInfoFromDVL(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, const _DVL_TIME_BLOCK* dvl);
 // The header only: the list entries of the library record are left alone.
-bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_NOTIFICATION_METHODS* dvl);
-void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT_NOTIFICATION_METHODS* dvl);
+bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_NOTIFICATION_METHODS* dvl,
+                           const CameraTexts* camera);
+void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT_NOTIFICATION_METHODS* dvl,
+                             CameraTexts* camera);
 ST_VARKEL_NOTIFICATION_MAILING_INFO* InitNotificationMailingInfo(ST_VARKEL_NOTIFICATION_MAILING_INFO* info);
-bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* info, _DVL_MAILING_NOTIFICATION* dvl);
-void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, const _DVL_MAILING_NOTIFICATION* dvl);
+bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* info, _DVL_MAILING_NOTIFICATION* dvl,
+                                  const CameraTexts* camera);
+void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, const _DVL_MAILING_NOTIFICATION* dvl,
+                                    CameraTexts* camera);
 ST_VARKEL_NOTIFICATION_FTP_INFO* InitNotificationFTPInfo(ST_VARKEL_NOTIFICATION_FTP_INFO* info);
-bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl);
-void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DVL_FTP_NOTIFICATION* dvl);
+bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl,
+                              const CameraTexts* camera);
+void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DVL_FTP_NOTIFICATION* dvl,
+                                CameraTexts* camera);
 ST_VARKEL_NOTIFICATION_HTTP_INFO* InitNotificationHTTPInfo(ST_VARKEL_NOTIFICATION_HTTP_INFO* info);
-bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl);
-void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl);
+bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl,
+                               const CameraTexts* camera);
+void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl,
+                                 CameraTexts* camera);
 // Vendor settings under "/PSIA/Custom/". Numbers are copied as they stand.
 ST_VARKEL_CUSTOM_TRIGGER_INFO* InitCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* info);
 // False when the trigger-image server address would be cut (the camera
 // would push to another address).
-bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl);
-void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl);
+bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl,
+                            const CameraTexts* camera);
+void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl,
+                              CameraTexts* camera);
 
 ST_VARKEL_TRIGGER_PARAM_INFO* InitTriggerParamInfo(ST_VARKEL_TRIGGER_PARAM_INFO* table);
 bool TriggerParamInfoToDVL(const ST_VARKEL_TRIGGER_PARAM_INFO* table, _DVL_TRIGGER_GAIN_SHUTTER_TABLE* dvl);

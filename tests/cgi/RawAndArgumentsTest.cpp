@@ -4,6 +4,7 @@
 #include "CgiTestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -224,4 +225,20 @@ TEST_F(CgiArguments, FailedExchangesMapTheLastStatus)
     EXPECT_EQ(VARKEL_GetMultiChannelCount(handle, &n), VARKEL_NOT_SUPPORTED);
     EXPECT_EQ(n, -1);
     EXPECT_EQ(info.size, 55);
+}
+
+// A CGI call is bounded by its 3 s connect and 3 s receive time-outs as a
+// whole: a 17-byte reply trickled one byte every 1.5 s (each byte inside the
+// receive time-out) ends as no answer, where it held the caller for 24 s.
+TEST_F(CgiArguments, ATrickledReplyIsCutAtTheCallsTimeOuts)
+{
+    Reply trickle = Reply::Text("type=high\nOK\n\n\n\n");
+    trickle.dripBytesPerChunk = 1;
+    trickle.dripIntervalMs = 1500;
+    cam.Route("GET", "/cgi-bin/httpapi/custom.cgi", trickle);
+    int32_t level = -1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(VARKEL_GetDefog(handle, &level), VARKEL_FAILED_CONNECT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(level, -1);
 }

@@ -158,11 +158,11 @@ TEST_F(Writers, QueriesAreExact)
          thermal + "vidControlAdv&action=sets&alarmFullEnabled=false&alarmFullMode=Max&alarmFullTemperature=-20.0"
                    "&alarmFullStartDelay=0&alarmFullStopDelay=1800&alarmFullCondition=0"},
         {"region", "thermal", "regionAdvInfo", [&] { return VARKEL_SetThermalRegion(handle, region); },
-         thermal + "regionAdvInfo&action=sets&id=11&posX=10&posY=20&width=30&height=40&enabled=true"
+         thermal + "regionAdvInfo&action=sets&id=11&enabled=true&posX=10&posY=20&width=30&height=40"
                    "&alarm_enabled=false&mode=Avg&temperature=" + Fixed("%.1f", region.temperature) +
              "&alarmStartDelay=3&alarmStopDelay=4&condition=1"},
         {"region without mode", "thermal", "regionAdvInfo", [&] { return VARKEL_SetThermalRegion(handle, regionNoMode); },
-         thermal + "regionAdvInfo&action=sets&id=2&posX=1&posY=2&width=3&height=4&enabled=false"
+         thermal + "regionAdvInfo&action=sets&id=2&enabled=false&posX=1&posY=2&width=3&height=4"
                    "&alarm_enabled=true&temperature=1.0&alarmStartDelay=0&alarmStopDelay=0&condition=0"},
         {"spot", "thermal", "spotInfo",
          [&] { return VARKEL_SetThermalSpot(handle, ST_VARKEL_THERMAL_SPOT_INFO{12, 0, 5, 6, 99.5f}); },

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -154,7 +155,7 @@ TEST(HttpClientSim, ReplyCases)
         {"200 empty body", Reply::Xml(""), false, 200, VARKEL_NOT_SUPPORTED, ""},
         {"200 without Content-Length", noLength, true, 200, VARKEL_NOT_SUPPORTED, "<a>no length</a>"},
         {"Content-Length shorter", shortLength, true, 200, VARKEL_NOT_SUPPORTED, "<a>012"},
-        {"Content-Length longer", longLength, true, 200, VARKEL_NOT_SUPPORTED, "<a>full</a>"},
+        {"body ends before its Content-Length", longLength, false, 0, VARKEL_FAILED_CONNECT, ""},
         {"401", Reply::Text("no", 401), false, 401, VARKEL_FAILED_AUTH_USER, ""},
         {"404", Reply::Text("no", 404), false, 404, VARKEL_NOT_SUPPORTED, ""},
         {"503", Reply::Text("busy", 503), false, 503, VARKEL_NOT_SUPPORTED, ""},
@@ -180,6 +181,35 @@ TEST(HttpClientSim, ReplyCases)
             EXPECT_EQ(response, *c.response);
         }
     }
+}
+
+// The time-outs bound an exchange as a whole: a camera that trickles its
+// reply a byte at a time, each byte inside the receive time-out, is cut off
+// once connect plus receive time-out have passed, as no answer. Before, the
+// 40-byte reply held the caller for some 28 s.
+TEST(HttpClientSim, ATrickledReplyEndsWithinConnectPlusReceiveTime)
+{
+    SimCamera cam;
+    Reply trickle = Reply::Xml(std::string(40, 't'));
+    trickle.dripBytesPerChunk = 1;
+    trickle.dripIntervalMs = 700;
+    cam.Route("GET", "/slow", trickle);
+    cam.Route("GET", "/snap", trickle);
+    Client client(cam.port());
+    client.http.SetTimeouts(1, 1);
+
+    const auto start = std::chrono::steady_clock::now();
+    std::string response;
+    EXPECT_FALSE(client.http.SendRequest(client.http.MakeUrl("/slow"), response, HTTP_VERB_GET));
+    EXPECT_EQ(client.http.LastStatusRaw(), 0);
+    EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
+    std::vector<char> buffer(64, '#');
+    uint64_t bytes = 0;
+    EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/snap"), buffer.data(), buffer.size(), &bytes),
+              FetchResult::Failed);
+    EXPECT_EQ(client.http.LastStatusRaw(), 0);
+    // Two exchanges of 2 s each, with the transport's polling slack.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
 }
 
 TEST(HttpClientSim, RefusedConnectionAndStaleStatusReset)
@@ -270,22 +300,30 @@ TEST(HttpClientSim, GetToBufferNeverWritesPastCapacity)
     EXPECT_EQ(client.http.LastStatusRaw(), 404);
 }
 
-// Content-Length is not used: a peer that closes before its announced length
-// has sent what it will, and the buffer keeps it, as SendRequest does.
-TEST(HttpClientSim, GetToBufferKeepsWhatArrivedBeforeThePeerClosed)
+// A body that ends before its announced length is no proper reply: a cut
+// image or configuration export never passes for a whole one. Without a
+// Content-Length the body runs to the end of the connection.
+TEST(HttpClientSim, GetToBufferFailsABodyCutShortOfItsLength)
 {
     SimCamera cam;
-    Reply cut = Reply::Text(std::string(1000, 'c'));
-    cut.contentLengthOverride = 5000;
+    Reply cut = Reply::Text(std::string(400, 'c'));
+    cut.contentLengthOverride = 1000;
     cam.Route("GET", "/cut", cut);
+    Reply open = Reply::Text(std::string(400, 'o'));
+    open.omitContentLength = true;
+    cam.Route("GET", "/open", open);
     Client client(cam.port());
     std::vector<char> buffer(8000, '#');
     uint64_t bytes = 0;
     EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/cut"), buffer.data(), buffer.size(), &bytes),
+              FetchResult::Failed);
+    EXPECT_EQ(client.http.LastStatusRaw(), 0);
+    EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
+
+    EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/open"), buffer.data(), buffer.size(), &bytes),
               FetchResult::Ok);
-    EXPECT_EQ(bytes, 1000u);
-    EXPECT_EQ(std::string(buffer.data(), 1000), std::string(1000, 'c'));
-    EXPECT_EQ(buffer[1000], '#');
+    EXPECT_EQ(bytes, 400u);
+    EXPECT_EQ(std::string(buffer.data(), 400), std::string(400, 'o'));
     EXPECT_EQ(client.http.LastStatusRaw(), 200);
 }
 

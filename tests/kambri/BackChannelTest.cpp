@@ -264,6 +264,41 @@ TEST(BackChannel, WithoutABackChannelSinkAllThreeExportsFail)
     EXPECT_FALSE(KAMBRI_AudioTalkOnvifFile(nullptr, const_cast<char*>(path.c_str())));
 }
 
+// The URL alone decides the back channel: KAMBRI_ConnectEx's backChannel
+// argument (1 included) is overruled by it, so the DESCRIBE carries the
+// back channel's Require header exactly for an "/audioTalk" URL.
+TEST(BackChannel, TheUrlDecidesTheBackChannelWhateverConnectExIsGiven)
+{
+    struct Case {
+        const char* path;
+        int32_t backChannel;
+        bool required;
+    };
+    for (const Case c : {Case{"/stream", 1, false}, Case{"/stream", 0, false}, Case{"/audioTalk", 0, true},
+                         Case{"/audioTalk", 1, true}}) {
+        SCOPED_TRACE(std::string(c.path) + " with backChannel " + std::to_string(c.backChannel));
+        const std::string sdp = BackChannelSdp("PCMA", 8);
+        ScriptedRtspServer server([sdp](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
+            ScriptedRtspServer::Standard(s, r, sdp);
+        });
+        EventCounter events;
+        KAMBRI_SESSION session =
+            KAMBRI_ConnectEx(events.handle(), true, server.Url(c.path).c_str(), "", "", 0, c.backChannel);
+        ASSERT_NE(session, nullptr);
+        ASSERT_TRUE(KAMBRI_StartStream(session, nullptr, 0));
+        ASSERT_TRUE(server.WaitFor("DESCRIBE", 5s));
+        bool described = false;
+        for (const auto& request : server.Requests())
+            if (request.method == "DESCRIBE") {
+                described = true;
+                EXPECT_EQ(request.Header("Require"), c.required ? "www.onvif.org/ver20/backchannel" : "")
+                    << request.raw;
+            }
+        EXPECT_TRUE(described);
+        KAMBRI_Disconnect(session);
+    }
+}
+
 TEST(BackChannel, AFileThatCannotBeReadOrANullPathIsRefused)
 {
     TalkSession talk(BackChannelSdp("PCMA", 8), "/audioTalk", false);

@@ -216,15 +216,32 @@ TEST_F(Events, ANotificationLookUpFetchesItsListOnce)
     EXPECT_EQ(RequestCount(), 0u);
 }
 
-TEST_F(Events, ANotificationDeleteUsesTheDeleteShape)
+// A trigger and a trigger's notification are deleted alike: only a listed
+// one, by its own path, and the cache follows.
+TEST_F(Events, DeletesUseTheDeleteShape)
 {
-    ASSERT_EQ(VARKEL_GetEventTriggerNotifyCount(handle, 1), 1);
-    cam.ClearRequests();
-    EXPECT_EQ(VARKEL_DeleteEventTriggerNotifyInfo(handle, 1, 5), VARKEL_NOT_SUPPORTED);
-    EXPECT_EQ(RequestCount(), 0u) << "a notification not listed sends nothing";
-    ASSERT_EQ(VARKEL_DeleteEventTriggerNotifyInfo(handle, 1, 1), VARKEL_SUCCESS);
-    EXPECT_EQ(Only("DELETE").target, kTriggers + "/1/notifications/1");
-    EXPECT_EQ(VARKEL_GetEventTriggerNotifyCount(handle, 1), 0) << "the list followed its item";
+    struct Case {
+        const char* name;
+        std::function<int32_t()> count;
+        std::function<VARKEL_RESULT(int32_t id)> remove;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"notification", [&] { return VARKEL_GetEventTriggerNotifyCount(handle, 1); },
+         [&](int32_t id) { return VARKEL_DeleteEventTriggerNotifyInfo(handle, 1, id); }, kTriggers + "/1/notifications/1"},
+        {"trigger", [&] { return VARKEL_GetEventTriggerCount(handle); },
+         [&](int32_t id) { return VARKEL_DeleteEventTriggerInfo(handle, id); }, kTriggers + "/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.count(), 1);
+        cam.ClearRequests();
+        EXPECT_EQ(c.remove(5), VARKEL_NOT_SUPPORTED);
+        EXPECT_EQ(RequestCount(), 0u) << "an item not listed sends nothing";
+        ASSERT_EQ(c.remove(1), VARKEL_SUCCESS);
+        EXPECT_EQ(Only("DELETE").target, c.path);
+    }
+    EXPECT_EQ(VARKEL_DeleteEventTriggerInfo(nullptr, 1), VARKEL_INVALID_CAMERA_HANDLE);
 }
 
 // --- Schedule ------------------------------------------------------------------
@@ -348,6 +365,112 @@ TEST_F(Events, TheMethodsWriteCarriesAtMostTheCachedEntries)
     EXPECT_EQ(sent.Children("MailingNotificationList", "MailingNotification").size(), 2u) << "clamped";
     ASSERT_NE(sent.Find("FTPNotificationList"), nullptr);
     EXPECT_TRUE(sent.Children("FTPNotificationList", "FTPNotification").empty());
+}
+
+// One document carries at most 16 entries a list: with 20 mail servers on
+// the camera a write would delete four of them, so it is refused whole.
+TEST_F(Events, TheMethodsWriteRefusesAListLongerThanOneDocumentCarries)
+{
+    for (const int asked : {20, 16, 1}) {
+        SCOPED_TRACE(asked);
+        cam.Store(kMethods, MethodsXml(20, 0, 0));
+        cam.Store(kMailing, Wrap("MailingNotificationList", Items(MailingXml, 20)));
+        ST_VARKEL_NOTIFICATION_INFO info{};
+        ASSERT_EQ(VARKEL_GetNotificationInfo(handle, &info), VARKEL_SUCCESS);
+        ASSERT_EQ(VARKEL_GetNotificationMailingCount(handle), 20);
+        info.mailingCount = static_cast<uint16_t>(asked);
+        cam.ClearRequests();
+        EXPECT_EQ(VARKEL_SetNotificationInfo(handle, info), VARKEL_FAILED_PARSING_RESPONSE);
+        EXPECT_TRUE(Requests("PUT").empty()) << "mail servers would be lost";
+    }
+}
+
+namespace {
+
+// The five exports of one destination list, on a handle.
+struct DestinationList {
+    const char* name;
+    std::string path;
+    std::function<int32_t()> count;
+    std::function<VARKEL_RESULT(int32_t id, uint16_t* port)> get;   // the port read
+    std::function<VARKEL_RESULT(const char* id, uint16_t port)> set;
+    std::function<VARKEL_RESULT(const char* id, uint16_t port)> add;
+    std::function<VARKEL_RESULT(int32_t id)> remove;
+};
+
+template <typename Record>
+DestinationList Destinations(const char* name, std::string path, void* handle, int32_t (*count)(void*),
+                             VARKEL_RESULT (*get)(void*, int32_t, Record*), VARKEL_RESULT (*set)(void*, Record),
+                             VARKEL_RESULT (*add)(void*, Record), VARKEL_RESULT (*remove)(void*, int32_t))
+{
+    auto record = [](const char* id, uint16_t port) {
+        Record r{};
+        std::strncpy(r.id, id, sizeof r.id - 1);
+        r.portNo = port;
+        return r;
+    };
+    return {name,
+            std::move(path),
+            [=] { return count(handle); },
+            [=](int32_t id, uint16_t* port) {
+                Record r{};
+                const VARKEL_RESULT result = get(handle, id, &r);
+                *port = r.portNo;
+                return result;
+            },
+            [=](const char* id, uint16_t port) { return set(handle, record(id, port)); },
+            [=](const char* id, uint16_t port) { return add(handle, record(id, port)); },
+            [=](int32_t id) { return remove(handle, id); }};
+}
+
+} // namespace
+
+// Every destination list goes through the same count, read, change, add and
+// delete exports, each on its own path.
+TEST_F(Events, EachDestinationListIsCountedReadWrittenAddedAndDeleted)
+{
+    const DestinationList lists[] = {
+        Destinations<ST_VARKEL_NOTIFICATION_FTP_INFO>(
+            "FTP", kFtp, handle, VARKEL_GetNotificationFTPCount, VARKEL_GetNotificationFTPInfo,
+            VARKEL_SetNotificationFTPInfo, VARKEL_AddNotificationFTPInfo, VARKEL_DeleteNotificationFTPInfo),
+        Destinations<ST_VARKEL_NOTIFICATION_HTTP_INFO>(
+            "HTTP", kHttp, handle, VARKEL_GetNotificationHTTPCount, VARKEL_GetNotificationHTTPInfo,
+            VARKEL_SetNotificationHTTPInfo, VARKEL_AddNotificationHTTPInfo, VARKEL_DeleteNotificationHTTPInfo),
+        Destinations<ST_VARKEL_NOTIFICATION_MAILING_INFO>(
+            "mailing", kMailing, handle, VARKEL_GetNotificationMailingCount, VARKEL_GetNotificationMailingInfo,
+            VARKEL_SetNotificationMailingInfo, VARKEL_AddNotificationMailingInfo,
+            VARKEL_DeleteNotificationMailingInfo),
+    };
+    for (const DestinationList& list : lists) {
+        SCOPED_TRACE(list.name);
+        cam.Store(kMethods, MethodsXml(2, 2, 2));
+        cam.Store(kMailing, Wrap("MailingNotificationList", Items(MailingXml, 2)));
+        cam.Store(kFtp, Wrap("FTPNotificationList", Items(FtpXml, 2)));
+        cam.Store(kHttp, Wrap("HttpHostNotificationList", Items(HttpXml, 2)));
+        Camera().Notification().ClearCache();
+        ASSERT_EQ(list.count(), 2);
+        uint16_t port = 0;
+        EXPECT_EQ(list.get(3, &port), VARKEL_NOT_SUPPORTED);
+
+        cam.ClearRequests();
+        ASSERT_EQ(list.set("2", 2121), VARKEL_SUCCESS);
+        EXPECT_EQ(Only("PUT").target, list.path + "/2");
+        ASSERT_EQ(list.get(2, &port), VARKEL_SUCCESS);
+        EXPECT_EQ(port, 2121);
+
+        cam.ClearRequests();
+        ASSERT_EQ(list.add("3", 3131), VARKEL_SUCCESS);
+        EXPECT_EQ(Only("PUT").target, list.path + "/3");
+        ASSERT_EQ(list.get(3, &port), VARKEL_SUCCESS);
+        EXPECT_EQ(port, 3131);
+
+        cam.ClearRequests();
+        EXPECT_EQ(list.remove(9), VARKEL_NOT_SUPPORTED);
+        EXPECT_EQ(RequestCount(), 0u);
+        ASSERT_EQ(list.remove(1), VARKEL_SUCCESS);
+        EXPECT_EQ(Only("DELETE").target, list.path + "/1");
+        EXPECT_EQ(list.get(1, &port), VARKEL_NOT_SUPPORTED);
+    }
 }
 
 // --- Refused writes ---------------------------------------------------------------

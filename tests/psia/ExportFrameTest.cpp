@@ -106,8 +106,9 @@ TEST_F(PsiaArguments, ReadsAndDeletesWaitThreeSecondsWritesUseTheDefaults)
     ASSERT_FALSE(seen.empty());
     for (const Seen& s : seen) {
         if (s.method == "PUT") {
-            EXPECT_EQ(s.connectMs, -1);
-            EXPECT_EQ(s.receiveMs, -1);
+            // The client's defaults, never the transport's minute to connect.
+            EXPECT_EQ(s.connectMs, CHttpClient::kDefaultConnectSeconds * 1000);
+            EXPECT_EQ(s.receiveMs, CHttpClient::kDefaultReceiveSeconds * 1000);
         } else {
             EXPECT_EQ(s.connectMs, 3000) << s.method;
             EXPECT_EQ(s.receiveMs, 3000) << s.method;

@@ -154,6 +154,7 @@ TEST_F(Motion, SettingsAreNotSentFromAPartialRegionList)
 TEST_F(Motion, ARecordOfAnotherDetectionLeavesTheFirstOneAsItWas)
 {
     ServeMotion(2, 2);
+    cam.Store(kMotion + "/2/regions", "<MotionDetectionRegionList></MotionDetectionRegionList>");
     ST_VARKEL_MOTION_INFO info{};
     ASSERT_EQ(VARKEL_GetMotionInfo(handle, &info), VARKEL_SUCCESS);
     Set(info.id, "2");
@@ -163,6 +164,40 @@ TEST_F(Motion, ARecordOfAnotherDetectionLeavesTheFirstOneAsItWas)
     EXPECT_EQ(Only("PUT").target, kMotion + "/2");
     // Detection 10 keeps its own regionCount of 2.
     EXPECT_EQ(VARKEL_GetMotionRegionCount(handle), 2);
+}
+
+// The settings write carries the regions of the detection it names: here
+// detection 2 has one region of its own (7) and 10, the first, has two.
+TEST_F(Motion, SettingsOfAnotherDetectionGoWithThatDetectionsRegions)
+{
+    ServeMotion(2, 2);
+    cam.Store(kMotion + "/2", MotionDoc("2", 1));
+    cam.Store(kMotion, "<MotionDetectionList>" + MotionDoc("2", 1) + MotionDoc("10", 2) + "</MotionDetectionList>");
+    cam.Store(kMotion + "/2/regions", "<MotionDetectionRegionList>" + RegionDoc("7") + "</MotionDetectionRegionList>");
+    cam.Store(kMotion + "/2/regions/7", RegionDoc("7"));
+    ST_VARKEL_MOTION_INFO info{};
+    ASSERT_EQ(VARKEL_GetMotionInfo(handle, &info), VARKEL_SUCCESS);
+    ASSERT_EQ(VARKEL_GetMotionRegionCount(handle), 2);   // the first detection's regions are held
+
+    struct Case {
+        const char* id;
+        std::vector<std::string> regionIds;
+    };
+    for (const Case& c : {Case{"2", {"7"}}, Case{"10", {"1", "2"}}, Case{"99", {}}}) {
+        SCOPED_TRACE(c.id);
+        Set(info.id, c.id);
+        info.regionCount = 4;
+        cam.ClearRequests();
+        ASSERT_EQ(VARKEL_SetMotionInfo(handle, info), VARKEL_SUCCESS);
+        const RecordedRequest put = Only("PUT");
+        EXPECT_EQ(put.target, kMotion + "/" + c.id);
+        Xml body(put.body);
+        ASSERT_TRUE(body.Ok()) << put.body;
+        std::vector<std::string> sent;
+        for (const auto& region : body.Children("MotionDetectionRegionList", "MotionDetectionRegion"))
+            sent.push_back(body.Text("id", region).value_or("?"));
+        EXPECT_EQ(sent, c.regionIds);
+    }
 }
 
 TEST_F(Motion, NoDetectionListed)

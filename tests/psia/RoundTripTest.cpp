@@ -413,6 +413,20 @@ TEST_F(NetworkRoundTrip, SyslogAndItsServers)
     EXPECT_STREQ(server.hostName, host.substr(0, 19).c_str()) << "cached as the camera received it";
     EXPECT_EQ(RequestCount(), 0u);
 
+    // A change goes to the server's own path and the cache takes it.
+    ST_VARKEL_SYSLOG_SERVER_INFO changed{};
+    ASSERT_EQ(VARKEL_GetNetworkSyslogServerInfo(handle, 1, 1, &changed), VARKEL_SUCCESS);
+    changed.portNo = 10514;
+    ASSERT_EQ(VARKEL_SetNetworkSyslogServerInfo(handle, 1, changed), VARKEL_SUCCESS);
+    const RecordedRequest change = Only("PUT");
+    EXPECT_EQ(change.target, base + "/syslog/servers/1");
+    EXPECT_EQ(Xml(change.body).Text("portNo"), "10514");
+    ASSERT_EQ(VARKEL_GetNetworkSyslogServerInfo(handle, 1, 1, &server), VARKEL_SUCCESS);
+    EXPECT_EQ(+server.portNo, 10514);
+    EXPECT_EQ(VARKEL_SetNetworkSyslogServerInfo(handle, 9, changed), VARKEL_FAILED_UPDATE_CAMERA)
+        << "an interface the camera does not list";
+    cam.ClearRequests();
+
     // The switch document carries the cached servers.
     ASSERT_EQ(VARKEL_SetNetworkSyslogInfo(handle, 1, 0), VARKEL_SUCCESS);
     const RecordedRequest syslog = Only("PUT");

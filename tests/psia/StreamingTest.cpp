@@ -184,7 +184,7 @@ TEST_F(Streaming, NamesThatWouldBeCutReadAsAbsentAndAreLeftAlone)
     cam.ClearRequests();
     ASSERT_EQ(VARKEL_SetStreamInfo(handle, info), VARKEL_SUCCESS);
     const Xml later(Only("PUT").body);
-    EXPECT_EQ(later.Text("Video/videoInputChannelID"), "NA");
+    EXPECT_FALSE(later.Text("Video/videoInputChannelID").has_value()) << "\"NA\" is never sent";
     EXPECT_EQ(later.Text("Audio/audioInputChannelID"), "microphone-2");
 }
 

@@ -71,6 +71,16 @@ const Fault kFaults[] = {
          cam.Store(list.listPath + "/a", psiatest::Document(list.itemDocuments[0]));
          cam.Store(list.listPath + "/A", psiatest::Document(list.itemDocuments[1]));
      }},
+    {"list reply cut short of its Content-Length",
+     [](SimCamera& cam, const WholeList& list) {
+         // The connection drops after the first item: what arrived still
+         // reads as a list, of one item.
+         const std::string whole = ListOf(list, {"1", "2"});
+         const std::string firstEnd = std::string("</") + list.itemElement + ">\n";
+         Reply cut = Reply::Xml(whole.substr(0, whole.find(firstEnd) + firstEnd.size()));
+         cut.contentLengthOverride = static_cast<long>(whole.size());
+         cam.Route("GET", list.listPath, cut);
+     }},
     {"list that is not a list",
      [](SimCamera& cam, const WholeList& list) { cam.Store(list.listPath, "<Other/>"); }},
 };

@@ -104,16 +104,29 @@ TEST(WriteOutcome, ResultAndCacheForEveryAnswer)
 
 class WriteStatus : public CameraFixture {};
 
-TEST_F(WriteStatus, SerialPortReplyThatIsNotAResponseStatusIsAParsingFailure)
+// Serial-port cameras answer the write with other documents: such a reply is
+// success there, while a ResponseStatus keeps its meaning.
+TEST_F(WriteStatus, SerialPortReplyThatIsNotAResponseStatusIsSuccess)
 {
     Serve("/PSIA/System/Serial/ports", "serialPorts.xml");
     Serve("/PSIA/System/Serial/ports/2", "serialPort_2.xml");
     Serve("/PSIA/System/Serial/ports/10", "serialPort_10.xml");
-    cam.SetPutStatus("/PSIA/System/Serial/ports/10", -1);
     ST_VARKEL_SERIAL_PORT_INFO port{};
     ASSERT_EQ(VARKEL_GetSerialPortInfo(handle, &port), VARKEL_SUCCESS);
     port.baudRate = 115200;
-    EXPECT_EQ(VARKEL_SetSerialPortInfo(handle, port), VARKEL_FAILED_PARSING_RESPONSE);
+    struct Case {
+        const char* name;
+        int putStatus;   // -1: a reply that is not a ResponseStatus
+        VARKEL_RESULT expected;
+    };
+    for (const Case c : {Case{"not a ResponseStatus", -1, VARKEL_SUCCESS}, Case{"statusCode 4", 4, VARKEL_FAILED_UPDATE_CAMERA},
+                         Case{"statusCode 5", 5, VARKEL_FAILED_PARSING_RESPONSE}}) {
+        SCOPED_TRACE(c.name);
+        cam.SetPutStatus("/PSIA/System/Serial/ports/10", c.putStatus);
+        cam.ClearRequests();
+        EXPECT_EQ(VARKEL_SetSerialPortInfo(handle, port), c.expected);
+        EXPECT_EQ(Only("PUT").target, "/PSIA/System/Serial/ports/10");
+    }
 }
 
 TEST_F(WriteStatus, AnItemWithoutIdIsNotSent)

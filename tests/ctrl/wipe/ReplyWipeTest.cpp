@@ -3,6 +3,7 @@
 // replaces the global allocation functions so that every block freed on the
 // test's own thread is searched for the secret.
 #include "CHttpClient.h"
+#include "CNotificationInfo.h"
 #include "SecureWipe.h"
 #include "SimCamera.h"
 
@@ -89,4 +90,34 @@ TEST(ReplyWipe, NoCopyOfAReplyIsFreedUnwiped)
         EXPECT_EQ(sawSecret, c.ok);
         EXPECT_EQ(unwipedFrees.load(), 0);
     }
+}
+
+// A list that carries its items in full (mail and FTP servers with their
+// passwords) is read into the cache without leaving an unwiped copy behind.
+TEST(ReplyWipe, AListCountedFromItsItemsLeavesNoUnwipedCopy)
+{
+    SimCamera cam;
+    std::string ftp = "<FTPNotificationList>";
+    std::string methods = "<EventNotificationMethods><FTPNotificationList>";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string item = "<FTPNotification><id>" + std::to_string(i) +
+                                 "</id><addressingFormatType>hostname</addressingFormatType><hostName>ftp</hostName>"
+                                 "<userName>u</userName><password>" + kSecret + "</password></FTPNotification>";
+        ftp += item;
+        methods += item;
+    }
+    cam.Route("GET", "/PSIA/Custom/Event/notification", Reply::Xml(methods + "</FTPNotificationList></EventNotificationMethods>"));
+    cam.Route("GET", "/PSIA/Custom/Event/notification/ftp", Reply::Xml(ftp + "</FTPNotificationList>"));
+    CHttpClient client;
+    client.SetConnectParameter("127.0.0.1", cam.port(), "admin", "pw");
+    CNotificationInfo notification(&client);
+    // The first reads warm the parser; the watched count is the second.
+    ASSERT_EQ(notification.GetNotificationFTPCount(), 3);
+    unwipedFrees = 0;
+    watching = true;
+    const int32_t count = notification.GetNotificationFTPCount();
+    notification.ClearCache();
+    watching = false;
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(unwipedFrees.load(), 0);
 }
