@@ -1091,16 +1091,17 @@ VARKEL_API VARKEL_RESULT VARKEL_AddPrivacyMaskRegionInfo(void* handle, ST_VARKEL
 VARKEL_API VARKEL_RESULT VARKEL_DeletePrivacyMaskRegionInfo(void* handle, int32_t regionId);
 
 /* --- Motion detection --------------------------------------------------------
- * "/PSIA/Custom/MotionDetection". Every call acts on the first detection the
- * kit holds (least id as text). */
+ * "/PSIA/Custom/MotionDetection". Every call but VARKEL_SetMotionInfo acts on
+ * the first detection the kit holds (least id as text). */
 
 /** Reads the detections afresh and copies the first one (read form). */
 VARKEL_API VARKEL_RESULT VARKEL_GetMotionInfo(void* handle, ST_VARKEL_MOTION_INFO* info);
 
-/** Writes @p info to the detection named by its id, with the regions the kit
- *  holds of the first detection (change form). Nothing is sent, and 7 is
- *  returned, unless every listed region was read; at most the held regions
- *  are sent whatever @p info.regionCount says. */
+/** Writes @p info to the detection named by its id, with that detection's
+ *  own regions, read whole first (none for a detection the camera does not
+ *  list) (change form). Nothing is sent, and 7 is returned, unless every
+ *  listed region was read; at most the held regions are sent whatever
+ *  @p info.regionCount says. */
 VARKEL_API VARKEL_RESULT VARKEL_SetMotionInfo(void* handle, ST_VARKEL_MOTION_INFO info);
 
 /** Reads the first detection's regions afresh, at most its regionCount;

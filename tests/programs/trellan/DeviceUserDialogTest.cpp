@@ -192,7 +192,7 @@ TEST_F(UserDialog, ModifyKeepsAnUnreportedPasswordAndEveryChangeReloads)
     EXPECT_EQ(boxes.Take(), std::vector<Box>{Success()});
     ASSERT_EQ(Changes(), std::vector<std::string>{std::string("PUT ") + kUsersPath + "/0"});
     EXPECT_EQ(Sent(0, "userName"), "watcher");
-    EXPECT_EQ(Sent(0, "password"), "NA");
+    EXPECT_EQ(Sent(0, "password"), "(none)") << "left out: the camera keeps its own";
     EXPECT_EQ(Rows(&dialog, 235)[0], (std::vector<std::string>{"1", "0", "watcher"}));
 
     // A refusal is shown and the list is still read again.

@@ -147,8 +147,9 @@ TEST_F(Schedule, NotReportedDatesAreGreyedAndKept)
     begin->setText("2030-01-01T00:00:00");
     Control<QPushButton>(&dlg, 1524)->click();
     const std::string stored = Compact(*cam.Stored(kSchedule));
-    EXPECT_NE(stored.find("<beginDateTime>NA</beginDateTime><endDateTime>NA</endDateTime>"), std::string::npos)
-        << stored;
+    // Left out of the write, never sent as "NA" nor as the greyed edit's text.
+    EXPECT_EQ(stored.find("beginDateTime"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("endDateTime"), std::string::npos) << stored;
 }
 
 TEST_F(Schedule, AFailedReadShowsTheCodeAndLeavesTheGridEmpty)

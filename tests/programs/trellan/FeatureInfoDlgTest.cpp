@@ -94,7 +94,7 @@ TEST_F(FeatureDialog, ANotReportedInputPortStaysNotReported)
     EXPECT_FALSE(Enabled(&dlg, 1172));
     EXPECT_EQ(Text(&dlg, 1172), "");
     Press(&dlg, 1017);
-    EXPECT_TRUE(Holds(Only("PUT").body, "<inputPort>NA</inputPort>")) << Only("PUT").body;
+    EXPECT_FALSE(Holds(Only("PUT").body, "inputPort")) << "left out, never sent as \"NA\"\n" << Only("PUT").body;
 }
 
 TEST_F(FeatureDialog, AKeyboardSliderMoveShowsAndSendsTheLevel)
