@@ -13,8 +13,11 @@
  * each thread keeps the last list document text it was given, and its
  * parsed form, until its next list call with another text or until the
  * thread ends. The kept text is reused only when the new text is the same
- * byte for byte, so a buffer changed in place is always parsed again. Single
- * documents (Parse, WithFile) are parsed for their call alone and not kept.
+ * byte for byte, so a buffer changed in place is always parsed again. Only a
+ * list with at most DVL_MAX_KEPT_MARKUP markup (see the bounds below) is
+ * kept, so no thread holds more than a few megabytes once its call returns;
+ * a longer list is parsed again at each call. Single documents (Parse,
+ * WithFile) are parsed for their call alone and not kept.
  *
  * ---------------------------------------------------------------------------
  * CONVENTIONS
@@ -24,9 +27,12 @@
  * Parse, GetNum or GetID function is a zero-terminated string; documents
  * larger than DVL_MAX_DOCUMENT_BYTES (16 MiB, the most the kit's HTTP
  * transport accepts as a reply body, so any document a camera sends can be
- * read) or nested deeper than DVL_MAX_NESTING_DEPTH are refused before any
- * XML parsing (they read as "no root", see the result codes). A null text
- * reads as an empty text.
+ * read), nested deeper than DVL_MAX_NESTING_DEPTH or holding more markup
+ * than DVL_MAX_DOCUMENT_MARKUP are refused before any XML parsing (they read
+ * as "no root", see the result codes). A null text reads as an empty text.
+ * Only the caller's bytes up to the terminating zero are read. Bytes that are
+ * not well-formed UTF-8 (a file's as well as a text's) read as U+FFFD, so a
+ * record never holds them.
  *
  * Text fields. A text field of width W holds the element's text, zero-padded.
  * A text of W bytes or more fills the whole field and has NO terminating
@@ -72,7 +78,9 @@
  *            cut, since a cut id names another resource. An `id` element
  *            without text leaves the buffer untouched and returns DVL_OK.
  *   MakeUp   (record, char *buffer, uint32_t capacity, uint32_t *length)
- *            -- the record is passed by value. The document is built in full
+ *            -- the record is passed by value, except in the SNMP and QoS
+ *            make-ups, which take a pointer to it (the advanced SNMP
+ *            record is some 32 KB). The document is built in full
  *            and copied with its terminating zero only when it fits capacity
  *            bytes; *length receives its length without the terminator.
  *            When it does not fit, the result is DVL_ERR_CAPACITY, *length
@@ -130,9 +138,17 @@
 #define DVL_ERR_ARGUMENT 8
 
 /* Bounds checked before a document is handed to the XML parser: the size is
- * the transport's reply cap, the depth keeps the parser's recursion short. */
+ * the transport's reply cap, the depth keeps the parser's recursion short,
+ * and the markup bound keeps the parsed tree to some tens of megabytes. The
+ * markup of a document is the number of its '<' and '=' bytes together: each
+ * element, comment and attribute needs one. A camera's longest lists (some
+ * 50,000 recordings in a storage file list) stay well within it; 16 MiB of
+ * empty elements would otherwise grow a tree of nearly a gigabyte. */
 #define DVL_MAX_DOCUMENT_BYTES (16u * 1024u * 1024u)
 #define DVL_MAX_NESTING_DEPTH 64
+#define DVL_MAX_DOCUMENT_MARKUP 262144u
+/* The most markup a list document kept between calls may hold. */
+#define DVL_MAX_KEPT_MARKUP 65536u
 
 /* Absent values. */
 #define DVL_ABSENT16 0xFFFFu
@@ -904,9 +920,9 @@ typedef struct _DVL_PTZ_STATUS {
     uint16_t absoluteZoom;
 } _DVL_PTZ_STATUS;
 
-/* The pan, tilt and zoom of the continuous and momentary moves are signed
- * 16-bit speeds (a negative speed moves the other way), written as signed
- * numbers; 0xFFFF leaves the element out. */
+/* The pan, tilt and zoom of the continuous and momentary moves, and the zoom
+ * of a relative move, are signed 16-bit values (a negative one moves the
+ * other way), written as signed numbers; 0xFFFF leaves the element out. */
 typedef struct _DVL_PTZ_CONTINUOUS {
     uint16_t pan;
     uint16_t tilt;
@@ -1194,26 +1210,26 @@ DORVEL_API int32_t DVL_MakeUpUser(_DVL_USER user, char* buffer, uint32_t capacit
  * SNMPNotificationFilter, SNMPNotificationReceiver. A container read stops
  * with the code of its first failing item. */
 DORVEL_API int32_t DVL_ParseSNMPv2c(const char* text, _DVL_SNMP_V2C* v2c);
-DORVEL_API int32_t DVL_MakeUpSNMPv2c(_DVL_SNMP_V2C v2c, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpSNMPv2c(const _DVL_SNMP_V2C* v2c, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseSNMPAdvanced(const char* text, _DVL_SNMP_ADVANCED* advanced);
-DORVEL_API int32_t DVL_MakeUpSNMPAdvanced(_DVL_SNMP_ADVANCED advanced, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpSNMPAdvanced(const _DVL_SNMP_ADVANCED* advanced, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseSNMPTrapReceiver(const char* text, _DVL_SNMP_TRAP_RECEIVER* receiver);
-DORVEL_API int32_t DVL_MakeUpSNMPTrapReceiver(_DVL_SNMP_TRAP_RECEIVER receiver, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpSNMPTrapReceiver(const _DVL_SNMP_TRAP_RECEIVER* receiver, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseSNMPUser(const char* text, _DVL_SNMP_USER* user);
-DORVEL_API int32_t DVL_MakeUpSNMPUser(_DVL_SNMP_USER user, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpSNMPUser(const _DVL_SNMP_USER* user, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseSNMPNotiFilter(const char* text, _DVL_SNMP_NOTIFICATION_FILTER* filter);
-DORVEL_API int32_t DVL_MakeUpSNMPNotiFilter(_DVL_SNMP_NOTIFICATION_FILTER filter, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpSNMPNotiFilter(const _DVL_SNMP_NOTIFICATION_FILTER* filter, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseSNMPNotiReceiver(const char* text, _DVL_SNMP_NOTIFICATION_RECEIVER* receiver);
-DORVEL_API int32_t DVL_MakeUpSNMPNotiReceiver(_DVL_SNMP_NOTIFICATION_RECEIVER receiver, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpSNMPNotiReceiver(const _DVL_SNMP_NOTIFICATION_RECEIVER* receiver, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- QoS documents -----------------------------------------------------------
  * QoS (CoSList of Cos, DSCPList of DSCP), CoS, DSCP. */
 DORVEL_API int32_t DVL_ParseQos(const char* text, _DVL_QOS* qos);
-DORVEL_API int32_t DVL_MakeUpQos(_DVL_QOS qos, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpQos(const _DVL_QOS* qos, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseQosCos(const char* text, _DVL_QOS_COS* cos);
-DORVEL_API int32_t DVL_MakeUpQosCos(_DVL_QOS_COS cos, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpQosCos(const _DVL_QOS_COS* cos, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseQosDscp(const char* text, _DVL_QOS_DSCP* dscp);
-DORVEL_API int32_t DVL_MakeUpQosDscp(_DVL_QOS_DSCP dscp, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpQosDscp(const _DVL_QOS_DSCP* dscp, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- Camera ispMisc, brightLevel and userSet documents -------------------
  * A missing root gives DVL_ERR_MISSING here. */
@@ -1263,7 +1279,11 @@ DORVEL_API int32_t DVL_ParseStorageFileList(const char* text, uint32_t index, _D
 DORVEL_API int32_t DVL_ParseStorageFile(const char* text, _DVL_STORAGE_FILE* file);
 
 /* --- Wireless and IEEE 802.1X documents -------------------------------------
- * Both carry credentials, copied like any other field and never kept. */
+ * Both carry credentials, copied like any other field and never kept. A
+ * Wireless document without a WirelessSecurity block reads with
+ * securityMode, authenticationType and algorithmType absent; with all three
+ * absent the make-up leaves the block out, and without authenticationType
+ * (algorithmType) it leaves out the WEP (WPA) block. */
 DORVEL_API int32_t DVL_ParseWireless(const char* text, _DVL_WIRELESS* wireless);
 DORVEL_API int32_t DVL_MakeUpWireless(_DVL_WIRELESS wireless, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseIeee802(const char* text, _DVL_IEEE802_1X* ieee);

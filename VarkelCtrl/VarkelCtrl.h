@@ -831,13 +831,32 @@ VARKEL_API VARKEL_RESULT VARKEL_DeleteTimeNTPServerInfo(void* handle, int32_t se
 /* --- Network interfaces ---------------------------------------------------
  * Every call below names an interface by @p interfaceId; the interface list
  * is read first when the kit holds none. An interface the camera does not
- * list fails without a request (changes: 11). */
+ * list fails without a request (changes: 11). The documents lie under
+ * "/PSIA/System/Network/interfaces": the list there, one interface's
+ * settings under "/PSIA/System/Network/interfaces/<id>" ("/ipAddress",
+ * "/discovery", "/syslog", "/syslog/servers", "/ipFilter",
+ * "/ipFilter/filterAddresses"), <id> being the decimal text of the id. */
+
+/** Bytes VARKEL_GetNetworkInfo writes at most: the decimal text of a 32-bit
+ *  id ("-2147483648" is 11 characters) and its zero. */
+#define VARKEL_NETWORK_ID_TEXT_SIZE 12
+
+/** An interface's IP filter switch and general permission, 4 bytes. The
+ *  filter exports pass it as one 32-bit value that holds these bytes:
+ *  enabled in the low 16 bits, permissionType in the high 16 bits. */
+typedef struct ST_VARKEL_IP_FILTER_INFO {
+    uint16_t enabled;        /**< 1 on, 0 off; 65535 not reported */
+    uint16_t permissionType; /**< 0 "deny", 1 "allow"; 65535 not reported */
+} ST_VARKEL_IP_FILTER_INFO;
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_IP_FILTER_INFO) == 4, "ST_VARKEL_IP_FILTER_INFO size");
+VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_IP_FILTER_INFO, permissionType) == 2, "permissionType offset");
 
 /** Reads the interface list; returns the number of interfaces (count form). */
 VARKEL_API int32_t VARKEL_GetNetworkCount(void* handle);
 
 /** Writes the decimal text of @p interfaceId and its zero into @p idText when
- *  the camera lists that interface (read form). @p idText must hold 12 bytes. */
+ *  the camera lists that interface (read form). @p idText must hold
+ *  VARKEL_NETWORK_ID_TEXT_SIZE (12) bytes. */
 VARKEL_API VARKEL_RESULT VARKEL_GetNetworkInfo(void* handle, int32_t interfaceId, char* idText);
 
 /** Reads the interface's IP settings (read form). */
@@ -882,13 +901,15 @@ VARKEL_API VARKEL_RESULT VARKEL_AddNetworkSyslogServerInfo(void* handle, int32_t
 /** Deletes the syslog server whose id is @p serverId (delete form). */
 VARKEL_API VARKEL_RESULT VARKEL_DeleteNetworkSyslogServerInfo(void* handle, int32_t interfaceId, int32_t serverId);
 
-/** Reads the interface's IP filter setting into @p setting: enabled (0/1) in
- *  the low 16 bits, permissionType (0 "deny", 1 "allow") in the high 16 bits
- *  (read form). This also drops the kit's copy of the filter addresses. */
+/** Reads the interface's IP filter setting into @p setting: the bytes of an
+ *  ST_VARKEL_IP_FILTER_INFO, enabled (0/1) in the low 16 bits,
+ *  permissionType (0 "deny", 1 "allow") in the high 16 bits (read form).
+ *  @p setting may point at an ST_VARKEL_IP_FILTER_INFO. This also drops the
+ *  kit's copy of the filter addresses. */
 VARKEL_API VARKEL_RESULT VARKEL_GetNetworkIPFilterInfo(void* handle, int32_t interfaceId, int32_t* setting);
 
 /** Writes the IP filter setting, packed as VARKEL_GetNetworkIPFilterInfo
- *  gives it (change form). The document carries the interface's filter
+ *  gives it (an ST_VARKEL_IP_FILTER_INFO copied into the int32_t) (change form). The document carries the interface's filter
  *  addresses as the kit holds them, read first unless the kit holds the
  *  whole list; as with VARKEL_SetNetworkSyslogInfo, a list that cannot be
  *  read whole sends nothing and gives VARKEL_FAILED_PARSING_RESPONSE. */
@@ -1049,6 +1070,15 @@ VARKEL_API VARKEL_RESULT VARKEL_GetFeatureInfo(void* handle, ST_VARKEL_FEATURE_I
 /** Writes the channel named by @p info.id (change form). The lens focus
  *  mode is left out of the document, so the camera keeps its own. */
 VARKEL_API VARKEL_RESULT VARKEL_SetFeatureInfo(void* handle, ST_VARKEL_FEATURE_INFO info);
+
+/* Text overlays from C: VARKEL_SetTextOverlayInfo changes an overlay the
+ * camera lists. Adding and deleting are VARKEL_AddTextOverlayInfo and
+ * VARKEL_DeleteTextOverlayInfo at the end of this header, which have C++
+ * linkage and cannot be called from C: a C program calls them through a C++
+ * file of its own, for instance
+ *   extern "C" long AppDeleteOverlay(void* h, int id)
+ *   { return VARKEL_DeleteTextOverlayInfo(h, id); }
+ */
 
 /** Reads the first channel's overlays afresh; returns the number the list
  *  states, which may exceed the overlays that could be read (count form). */
@@ -1327,6 +1357,9 @@ typedef struct ST_VARKEL_PRODUCT_TYPE_INFO {
     int32_t resolutionHeight;
 } ST_VARKEL_PRODUCT_TYPE_INFO;
 
+/** The same record under its other name. */
+typedef ST_VARKEL_PRODUCT_TYPE_INFO ST_VARKEL_CUSTOM_PRODUCT_TYPE_INFO;
+
 /** The auto-exposure window ("/PSIA/Custom/autoExposureArea"). 16 bytes. */
 typedef struct ST_VARKEL_CUSTOM_AE_AREA_INFO {
     int32_t startX;
@@ -1380,6 +1413,7 @@ VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_CUSTOM_STORAGE_VOLUME_INFO, usePercentage) 
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO) == 48, "ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO size");
 VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO, saveTime) == 44, "saveTime offset");
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_PRODUCT_TYPE_INFO) == 72, "ST_VARKEL_PRODUCT_TYPE_INFO size");
+VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_PRODUCT_TYPE_INFO) == 72, "ST_VARKEL_CUSTOM_PRODUCT_TYPE_INFO size");
 VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_PRODUCT_TYPE_INFO, resolutionHeight) == 68, "resolutionHeight offset");
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_AE_AREA_INFO) == 16, "ST_VARKEL_CUSTOM_AE_AREA_INFO size");
 VARKEL_PSIA_CHECK(sizeof(ST_VARKEL_CUSTOM_ISP_INFO) == 8, "ST_VARKEL_CUSTOM_ISP_INFO size");
@@ -1538,9 +1572,11 @@ _Static_assert(offsetof(ST_VARKEL_DISCOVERY_INFO, ipAddress3) == 646, "ipAddress
 
 /**
  * Runs one discovery pass: the list of the previous pass is discarded, then a
- * request is broadcast to UDP port 4079 from each local IPv4 adapter and the
- * replies are collected until none has come for @p timeoutMs (raised to 1000
- * when lower). Blocks the caller for at least one time-out per adapter.
+ * request is broadcast to UDP port 4079 from each local IPv4 adapter except
+ * loopback ones and the replies are collected until none has come for
+ * @p timeoutMs (raised to 1000 when lower). A datagram that is not a
+ * 108-byte reply (a longer one included) is ignored and listening goes on,
+ * so a stray or hostile packet cannot end the pass early. Blocks the caller for at least one time-out per adapter.
  * At most 1024 cameras are listed per pass. @p reserved is neither read nor
  * written. Returns 0 when at least one camera answered, else 1.
  * The four discovery exports share one list: call them from one thread at a
@@ -1575,6 +1611,12 @@ VARKEL_API VARKEL_RESULT VARKEL_GetDiscoveryCameraInfo(int32_t index, ST_VARKEL_
  * the getters until the handler returns; then it is removed. At most 11
  * records wait; when more arrive, the waiting ones (never the one being
  * handled) are dropped.
+ *
+ * A trigger-image server names a push from its first 1,024 bytes, however
+ * TCP splits them: the name is what those bytes hold up to ".yuv" or ".jpg".
+ * The buffers of its unfinished pushes and its waiting images hold at most
+ * 256 MiB together (counted as allocated): a push that would take them past
+ * that is closed and its image dropped, as is an image over 64 MiB.
  *
  * Each kind has a clean-up thread, started by its init export, that deletes
  * stopped servers. A server handle, and every pointer a getter gave for it,
@@ -1797,7 +1839,9 @@ VARKEL_API VARKEL_RESULT VARKEL_GetStreamingMethod(void* stream, VK_HWND* window
  */
 VARKEL_API VARKEL_RESULT VARKEL_StartStreaming(void* stream);
 
-/** Stops a stream's source, waiting without limit. 0; 13 NULL or unknown; 18 not finished. */
+/** Stops a stream's source, waiting without limit until its threads have
+ *  ended: 0, or 13 for NULL or an unknown handle. Never 18: only
+ *  VARKEL_StopStreamingEx, whose wait is bounded, reports a stop not finished. */
 VARKEL_API VARKEL_RESULT VARKEL_StopStreaming(void* stream);
 
 /** As VARKEL_StopStreaming, waiting at most @p waitMs: 18 when the wait ran out. */
@@ -1937,7 +1981,9 @@ typedef struct ST_VARKEL_EVENT_CAPTURE_OFFSET {
 /** A camera event; its record is copied to the caller. */
 #define STATUS_EVENT 0
 /** More than 10 items were waiting when an item was queued, or the queue's
- *  memory bound was reached and camera events were dropped; no record. */
+ *  memory bound (64 MiB of records and attachments) was reached and camera
+ *  events were dropped: the item marks the gap, so a loss is never silent;
+ *  no record. */
 #define STATUS_BUFFER_FULL 1
 /** The event connection ended without a stop request; no record. */
 #define STATUS_DISCONNECTED 2
@@ -1982,7 +2028,12 @@ _Static_assert(sizeof(ST_VARKEL_EVENT_CAPTURE_OFFSET) == 8, "ST_VARKEL_EVENT_CAP
 VARKEL_API void* VARKEL_Event_CreateHandle(const char* address, int32_t port, const char* user,
                                            const char* password);
 
-/** Stops the receiver and frees the handle with its queue, list and image. 0; 17 for NULL. */
+/**
+ * Stops the receiver and frees the handle with its queue, list and image.
+ * Returns 17 (VARKEL_INVALID_EVENT_HANDLE) in every case, also after freeing
+ * a handle, as callers of earlier versions expect. Every VARKEL_Event_* call
+ * with a freed or unknown handle returns 17.
+ */
 VARKEL_API VARKEL_RESULT VARKEL_Event_DestroyHandle(void* eventHandle);
 
 /**

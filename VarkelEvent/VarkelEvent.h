@@ -15,7 +15,8 @@
  *
  * Results: every export but VEvent_CreateHandle returns a 32-bit code:
  *   0  success;
- *   1  a NULL handle, a failed camera request, or nothing to take;
+ *   1  a NULL, destroyed or unknown handle, a failed camera request, or
+ *      nothing to take (and VEvent_DestroyHandle's result in every case);
  *   2  a required pointer is NULL, an index is out of range, or nothing to copy.
  * Each export's description gives its exact cases. No export throws; when
  * memory runs out an export returns 1.
@@ -24,16 +25,19 @@
  * checked: invalid UTF-8 is replaced, and a text longer than its field is cut
  * at a character boundary and always zero-terminated.
  *
- * Handles: any non-NULL value is taken as a handle; pass only values that
- * VEvent_CreateHandle returned and VEvent_DestroyHandle has not freed.
+ * Handles: a handle is an opaque value, never an address, and is not given
+ * out twice. A handle that VEvent_DestroyHandle has freed, or any value that
+ * VEvent_CreateHandle did not return, finds nothing: every export then
+ * returns 1 (so a WM_EVENT_NOTIFY that arrives after the handle was
+ * destroyed may be answered safely: its calls return 1).
  *
  * Threads: the CGI calls, the setup list, the polled image and the
  * parameters of one handle must be used from one thread at a time. The queue
  * calls (VEvent_GetEventStatus, VEvent_GetAttachFileData,
  * VEvent_GetQueueCount, VEvent_FlushQueue) may run on any thread while the
- * receiver adds items. VEvent_DestroyHandle must not overlap any other call
- * on the same handle. WM_EVENT_NOTIFY is posted, so it may arrive after the
- * handle was destroyed: ignore messages that carry a destroyed handle.
+ * receiver adds items. A VEvent_DestroyHandle that overlaps another call on
+ * the same handle frees it when that call returns. WM_EVENT_NOTIFY is
+ * posted, so it may arrive after the handle was destroyed.
  */
 #ifndef VARKELEVENT_H
 #define VARKELEVENT_H
@@ -128,7 +132,9 @@ typedef struct ST_VARKEL_EVENT_CAPTURE_OFFSET {
 /** A camera event; its record is copied to the caller. */
 #define STATUS_EVENT 0
 /** More than 10 items were waiting when an item was queued, or the queue's
- *  memory bound was reached and camera events were dropped; no record. */
+ *  memory bound (64 MiB of records and attachments) was reached and camera
+ *  events were dropped: the item marks the gap, so a loss is never silent;
+ *  no record. */
 #define STATUS_BUFFER_FULL 1
 /** The event connection ended without a stop request; no record. */
 #define STATUS_DISCONNECTED 2
@@ -187,7 +193,8 @@ VEVENT_API void* VEvent_CreateHandle(const char* address, int32_t port, const ch
 /**
  * Stops the receiver, frees every queued item, the item taken last, the setup
  * list and the polled image, and frees the handle, which is invalid
- * afterwards. 0 after freeing a handle; 1 for NULL.
+ * afterwards. Returns 1 in every case, also after freeing a handle (callers
+ * of earlier versions rely on that value).
  */
 VEVENT_API int32_t VEvent_DestroyHandle(void* handle);
 

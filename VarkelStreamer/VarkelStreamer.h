@@ -230,7 +230,9 @@ STREAM_API STREAM_RESULT STREAM_GetStreamingMethod(void* handle, VK_HWND* window
  */
 STREAM_API STREAM_RESULT STREAM_StartStreaming(void* handle);
 
-/** Stops the source, waiting without limit. 0, 1 not live, 6 not finished. */
+/** Stops the source, waiting without limit until its thread has ended: 0,
+ *  or 1 when not live. Never 6: only STREAM_StopStreamingEx, whose wait is
+ *  bounded, reports a stop not finished. */
 STREAM_API STREAM_RESULT STREAM_StopStreaming(void* handle);
 
 /**

@@ -8,14 +8,11 @@ endif()
 string(REGEX MATCHALL "[^\n]+" lines "${out}")
 set(actual "")
 foreach(line IN LISTS lines)
-  # Version nodes (type A) are not symbols, and the standard library's own
-  # vague-linkage names (typeinfo of std:: templates and the like) come with
-  # any C++ library whatever its visibility.
+  # Version nodes (type A) are not symbols. Every other name counts, the
+  # standard library's vague-linkage ones (typeinfo of std:: types) too: a
+  # library's version script keeps them inside.
   if(line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^ ]+)$" AND NOT CMAKE_MATCH_1 STREQUAL "A")
-    set(name ${CMAKE_MATCH_2})
-    if(NOT name MATCHES "^_Z(T[ISV]|Z?NK?)?St")
-      list(APPEND actual ${name})
-    endif()
+    list(APPEND actual ${CMAKE_MATCH_2})
   endif()
 endforeach()
 list(SORT actual)

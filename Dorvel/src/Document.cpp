@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include "FileHandle.h"
+#include "Utf8Text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -72,9 +73,23 @@ bool NestingWithin(std::string_view text, int maxDepth) {
     return true;
 }
 
+size_t MarkupOf(std::string_view text, size_t limit) {
+    size_t count = 0;
+    for (const char c : text) {
+        if ((c == '<' || c == '=') && ++count > limit) break;
+    }
+    return count;
+}
+
 bool Document::ParseBounded(const char* text, size_t size) {
-    if (!NestingWithin(std::string_view(text, size), kMaxNestingDepth)) return false;
-    doc_.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    const std::string_view view(text, size);
+    markup_ = MarkupOf(view, kMaxMarkup);
+    if (markup_ > kMaxMarkup || !NestingWithin(view, kMaxNestingDepth)) return false;
+    if (IsWellFormedUtf8(view)) {
+        doc_.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    } else {
+        doc_.Parse(RepairedUtf8(view).c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    }
     parsed_ = true;
     return true;
 }

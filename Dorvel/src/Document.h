@@ -1,6 +1,9 @@
 // One parsed document. TinyXML recurses once per nesting level while it
-// parses and while it frees the tree, so every text is measured and its
-// nesting bounded before TinyXML sees it.
+// parses and while it frees the tree, grows one node per element, comment or
+// attribute, and trusts a UTF-8 lead byte to be followed by its continuation
+// bytes (stepping over a terminating zero otherwise). So every text is
+// measured, its nesting and markup bounded and its UTF-8 repaired before
+// TinyXML sees it.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +19,14 @@ namespace dorvel {
 
 inline constexpr size_t kMaxDocumentBytes = DVL_MAX_DOCUMENT_BYTES;
 inline constexpr int kMaxNestingDepth = DVL_MAX_NESTING_DEPTH;
+inline constexpr size_t kMaxMarkup = DVL_MAX_DOCUMENT_MARKUP;
 
 // True when no element of `text` could lie deeper than `maxDepth` levels.
 // Errs on the deep side: every '<' that may open an element counts.
 bool NestingWithin(std::string_view text, int maxDepth);
+
+// The markup of `text`: its '<' and '=' bytes, counted up to `limit` + 1.
+size_t MarkupOf(std::string_view text, size_t limit);
 
 class Document {
 public:
@@ -28,8 +35,8 @@ public:
     Document& operator=(const Document&) = delete;
 
     // Parses a zero-terminated text. False (nothing parsed) for a null text
-    // or one beyond the size or nesting bounds; otherwise true, whatever
-    // TinyXML made of it: readers work on the tree TinyXML built.
+    // or one beyond the size, nesting or markup bounds; otherwise true,
+    // whatever TinyXML made of it: readers work on the tree TinyXML built.
     bool Parse(const char* text);
 
     // Loads and parses a file. False when it is missing, unreadable, empty,
@@ -44,6 +51,10 @@ public:
     // it can, so reading a list's items in order costs one pass in all.
     const TiXmlElement* Item(const TiXmlElement* list, const char* item, int64_t index) const;
 
+    // The markup of the text last handed to Parse or Load (counted up to one
+    // past the bound).
+    size_t Markup() const { return markup_; }
+
 private:
     bool ParseBounded(const char* text, size_t size);
 
@@ -57,6 +68,7 @@ private:
 
     TiXmlDocument doc_;
     bool parsed_ = false;
+    size_t markup_ = 0;
     mutable Cursor cursor_;
 };
 

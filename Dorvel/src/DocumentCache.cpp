@@ -21,23 +21,24 @@ bool SameText(const char* text, const std::string& kept) {
 
 }  // namespace
 
-const Document& DocumentCache::Parse(const char* text) {
+std::shared_ptr<const Document> DocumentCache::Parse(const char* text) {
     if (text == nullptr) text = "";
-    if (reusable_ && SameText(text, text_)) return *document_;
-    reusable_ = false;
+    if (document_ != nullptr && SameText(text, text_)) return document_;
+    document_.reset();
     std::string().swap(text_);
-    document_ = std::make_unique<Document>();
-    document_->Parse(text);
-    // A text past the bound is refused, and cheaply so each time: not kept.
+    auto document = std::make_shared<Document>();
+    document->Parse(text);
+    // A text past the bounds is refused, and cheaply so each time: not kept.
+    // Nor is a tree too large to hold on to between calls.
     const size_t size = strnlen(text, kMaxDocumentBytes + 1);
-    if (size <= kMaxDocumentBytes) {
+    if (size <= kMaxDocumentBytes && document->Markup() <= kMaxKeptMarkup) {
         text_.assign(text, size);
-        reusable_ = true;
+        document_ = document;
     }
-    return *document_;
+    return document;
 }
 
-const Document& ParsedDocument(const char* text) {
+std::shared_ptr<const Document> ParsedDocument(const char* text) {
     thread_local DocumentCache cache;
     return cache.Parse(text);
 }

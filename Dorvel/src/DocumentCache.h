@@ -10,22 +10,24 @@
 
 namespace dorvel {
 
+inline constexpr size_t kMaxKeptMarkup = DVL_MAX_KEPT_MARKUP;
+
 class DocumentCache {
 public:
     // The document parsed from `text` (null reads as empty). The previous
     // document is reused only when `text` is the same as the text it was
     // parsed from, byte for byte: a buffer the caller has changed in place
-    // is parsed again. The reference stays valid until the next call.
-    const Document& Parse(const char* text);
+    // is parsed again. A document with more markup than kMaxKeptMarkup is
+    // not kept: it lives only as long as the caller holds it.
+    std::shared_ptr<const Document> Parse(const char* text);
 
 private:
-    std::string text_;  // what document_ was parsed from, when reusable_
-    std::unique_ptr<Document> document_;
-    bool reusable_ = false;
+    std::string text_;  // what document_ was parsed from, when document_ is kept
+    std::shared_ptr<const Document> document_;
 };
 
 // The calling thread's cache: each thread keeps its own, so nothing is
 // shared between threads.
-const Document& ParsedDocument(const char* text);
+std::shared_ptr<const Document> ParsedDocument(const char* text);
 
 }  // namespace dorvel

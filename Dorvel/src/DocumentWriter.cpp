@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "Utf8Text.h"
+
 namespace dorvel {
 namespace {
 
@@ -9,40 +11,6 @@ template <class T>
 std::string_view Format(char (&buffer)[16], T value, int base = 10) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, base);
     return std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
-}
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-bool InRange(std::string_view text, size_t i, unsigned low, unsigned high) {
-    if (i >= text.size()) return false;
-    const auto byte = static_cast<unsigned char>(text[i]);
-    return byte >= low && byte <= high;
-}
-
-// The length of the well-formed UTF-8 character (RFC 3629) at text[i], which
-// is not ASCII; 0 when the bytes there are no such character, or are one of
-// the non-characters U+FFFE and U+FFFF that XML excludes.
-size_t Utf8CharacterLength(std::string_view text, size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead >= 0xC2 && lead <= 0xDF) return InRange(text, i + 1, 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-        if (!InRange(text, i + 1, low, high) || !InRange(text, i + 2, 0x80, 0xBF)) return 0;
-        if (lead == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-            static_cast<unsigned char>(text[i + 2]) >= 0xBE) {
-            return 0;
-        }
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-        return InRange(text, i + 1, low, high) && InRange(text, i + 2, 0x80, 0xBF) && InRange(text, i + 3, 0x80, 0xBF)
-                   ? 4
-                   : 0;
-    }
-    return 0;
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ int32_t DVL_ParseEventSchedule(const char* text, int32_t, _DVL_EVENT_SCHEDULE* s
 
 int32_t DVL_GetDayofWeekTimeBlock(const char* text, int32_t index, uint32_t* dayOfWeek) {
     if (dayOfWeek == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     const BlockList blocks = ScheduleBlocks(document);
     if (blocks.list == nullptr) return blocks.code;
     // As for ids: an index of 0 or less names the first block.
@@ -119,7 +120,8 @@ int32_t DVL_GetDayofWeekTimeBlock(const char* text, int32_t index, uint32_t* day
 
 int32_t DVL_ParseTimeBlock(const char* text, int32_t dayOfWeek, _DVL_TIME_BLOCK* block) {
     if (block == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     const BlockList blocks = ScheduleBlocks(document);
     if (blocks.list == nullptr) return blocks.code;
     // The first block of that day; blocks without a day are passed over.
@@ -133,7 +135,8 @@ int32_t DVL_ParseTimeBlock(const char* text, int32_t dayOfWeek, _DVL_TIME_BLOCK*
 
 int32_t DVL_ParseTimeBlockAt(const char* text, int32_t index, _DVL_TIME_BLOCK* block) {
     if (block == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     const BlockList blocks = ScheduleBlocks(document);
     if (blocks.list == nullptr) return blocks.code;
     const TiXmlElement* item = document.Item(blocks.list, "TimeBlock", index);
@@ -161,7 +164,8 @@ int32_t DVL_ParseTimeBlockList(const char* text, uint32_t index, _DVL_TIME_BLOCK
     if (block == nullptr) return DVL_ERR_ARGUMENT;
     // This reader clears the caller's record first, whatever follows.
     std::memset(static_cast<void*>(block), 0, sizeof *block);
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     const TiXmlElement* list = document.Root("TimeBlockList");
     if (list == nullptr) return DVL_ERR_ROOT;
     // An index that names no block leaves the record all zero.

@@ -130,7 +130,8 @@ int32_t DVL_GetNumLogMessageList(const char* text, uint32_t* count) {
 int32_t DVL_ParseLogMessageList(const char* text, uint32_t index, _DVL_LOG_MESSAGE* message) {
     if (message == nullptr) return DVL_ERR_ARGUMENT;
     std::memset(message, 0, sizeof *message);
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     const TiXmlElement* list = document.Root("LogMessageList");
     if (list == nullptr) return DVL_ERR_ROOT;
     int64_t position = 0;

@@ -71,20 +71,31 @@ void WriteMomentary(DocumentWriter& w, const _DVL_PTZ_DATA& r) {
 }
 
 // Relative and Digital moves: the block's elements stand at its own indent.
-void WritePosition(DocumentWriter& w, const _DVL_PTZ_POSITION& r, std::string_view block, std::string_view zoom) {
+// A relative zoom is a signed step like the speeds above; a digital zoom
+// level is not.
+enum class Zoom { Signed, Level };
+
+void WritePosition(DocumentWriter& w, const _DVL_PTZ_POSITION& r, std::string_view block, std::string_view zoom,
+                   Zoom kind) {
     w.Declaration().Open("PTZData").Indent(" ");
     w.Start(block);
     w.OptNumber("positionX", r.positionX);
     w.OptNumber("positionY", r.positionY);
-    w.OptNumber(zoom, r.zoomLevel);
+    if (kind == Zoom::Signed) {
+        OptSpeed(w, zoom, r.zoomLevel);
+    } else {
+        w.OptNumber(zoom, r.zoomLevel);
+    }
     w.End(block);
     w.Indent("").End("PTZData");
 }
 
-void WriteRelative(DocumentWriter& w, const _DVL_PTZ_POSITION& r) { WritePosition(w, r, "Relative", "relativeZoom"); }
+void WriteRelative(DocumentWriter& w, const _DVL_PTZ_POSITION& r) {
+    WritePosition(w, r, "Relative", "relativeZoom", Zoom::Signed);
+}
 
 void WriteDigital(DocumentWriter& w, const _DVL_PTZ_POSITION& r) {
-    WritePosition(w, r, "Digital", "digitalZommLevel");
+    WritePosition(w, r, "Digital", "digitalZommLevel", Zoom::Level);
 }
 
 void WriteAbsolute(DocumentWriter& w, const _DVL_PTZ_ABSOLUTE& r) {

@@ -66,7 +66,7 @@ int32_t DVL_ParseQos(const char* text, _DVL_QOS* qos) {
     return ParseText(text, "QoS", qos, ReadQos);
 }
 
-int32_t DVL_MakeUpQos(_DVL_QOS qos, char* buffer, uint32_t capacity, uint32_t* length) {
+int32_t DVL_MakeUpQos(const _DVL_QOS* qos, char* buffer, uint32_t capacity, uint32_t* length) {
     return MakeUpToBuffer(WriteQos, qos, buffer, capacity, length);
 }
 
@@ -74,7 +74,7 @@ int32_t DVL_ParseQosCos(const char* text, _DVL_QOS_COS* cos) {
     return ParseText(text, "CoS", cos, ReadCos);
 }
 
-int32_t DVL_MakeUpQosCos(_DVL_QOS_COS cos, char* buffer, uint32_t capacity, uint32_t* length) {
+int32_t DVL_MakeUpQosCos(const _DVL_QOS_COS* cos, char* buffer, uint32_t capacity, uint32_t* length) {
     return MakeUpToBuffer(WriteAlone<_DVL_QOS_COS, WriteCos>, cos, buffer, capacity, length);
 }
 
@@ -82,6 +82,6 @@ int32_t DVL_ParseQosDscp(const char* text, _DVL_QOS_DSCP* dscp) {
     return ParseText(text, "DSCP", dscp, ReadDscp);
 }
 
-int32_t DVL_MakeUpQosDscp(_DVL_QOS_DSCP dscp, char* buffer, uint32_t capacity, uint32_t* length) {
+int32_t DVL_MakeUpQosDscp(const _DVL_QOS_DSCP* dscp, char* buffer, uint32_t capacity, uint32_t* length) {
     return MakeUpToBuffer(WriteAlone<_DVL_QOS_DSCP, WriteDscp>, dscp, buffer, capacity, length);
 }

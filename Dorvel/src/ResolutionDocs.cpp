@@ -53,7 +53,8 @@ using namespace dorvel;
 
 int32_t DVL_GetNumSupportResolution(const char* text, uint32_t* count) {
     if (count == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     int32_t code = DVL_OK;
     const TiXmlElement* stream = Entries(document, "stream_resolution", code);
     if (stream == nullptr) return code;
@@ -66,7 +67,8 @@ int32_t DVL_GetNumSupportResolution(const char* text, uint32_t* count) {
 
 int32_t DVL_GetSupportResolution(const char* text, int32_t index, char* resolution, uint32_t bufferSize) {
     if (resolution == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     int32_t code = DVL_OK;
     const TiXmlElement* stream = Entries(document, "stream_resolution", code);
     if (stream == nullptr) return code;
@@ -79,7 +81,8 @@ int32_t DVL_GetSupportResolution(const char* text, int32_t index, char* resoluti
 
 int32_t DVL_GetMaxResolution(const char* text, char* resolution, uint32_t bufferSize) {
     if (resolution == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     int32_t code = DVL_OK;
     const TiXmlElement* max = Entries(document, "max_resolution", code);
     if (max == nullptr) return code;

@@ -9,7 +9,8 @@ namespace dorvel {
 
 int32_t CountList(const char* text, const char* root, const char* item, uint32_t* count, ListCodes codes) {
     if (count == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     const TiXmlElement* list = document.Root(root);
     if (list == nullptr) return codes.noRoot;
     *count = static_cast<uint32_t>(FieldReader::CountChildren(list, item));
@@ -19,7 +20,8 @@ int32_t CountList(const char* text, const char* root, const char* item, uint32_t
 int32_t ListItemId(const char* text, const char* root, const char* item, int64_t index, char* id, uint32_t idSize,
                    ListCodes codes) {
     if (id == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     const TiXmlElement* list = document.Root(root);
     if (list == nullptr) return codes.noRoot;
     const TiXmlElement* element = document.Item(list, item, index < 0 ? 0 : index);

@@ -88,7 +88,8 @@ template <class Rec, class Read>
 int32_t ParseListItem(const char* text, const char* root, const char* item, int64_t index, Rec* out, Read read,
                       ListCodes codes = kPsiaList) {
     if (out == nullptr) return DVL_ERR_ARGUMENT;
-    const Document& document = ParsedDocument(text);
+    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
+    const Document& document = *parsed;
     const TiXmlElement* list = document.Root(root);
     if (list == nullptr) return codes.noRoot;
     const TiXmlElement* element = document.Item(list, item, index);
@@ -124,6 +125,14 @@ template <class Rec>
 int32_t MakeUpToBuffer(void (*write)(DocumentWriter&, const Rec&), const Rec& record, char* buffer, uint32_t capacity,
                        uint32_t* length) {
     return MakeUpWith(buffer, capacity, length, [&](DocumentWriter& w) { write(w, record); });
+}
+
+// The same for a make-up that takes its record by pointer.
+template <class Rec>
+int32_t MakeUpToBuffer(void (*write)(DocumentWriter&, const Rec&), const Rec* record, char* buffer, uint32_t capacity,
+                       uint32_t* length) {
+    if (record == nullptr) return DVL_ERR_ARGUMENT;
+    return MakeUpToBuffer(write, *record, buffer, capacity, length);
 }
 
 // ToFile of one record.

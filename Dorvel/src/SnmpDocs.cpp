@@ -179,7 +179,7 @@ int32_t DVL_ParseSNMPv2c(const char* text, _DVL_SNMP_V2C* v2c) {
     return ParseText(text, "SNMPv2c", v2c, ReadV2c);
 }
 
-int32_t DVL_MakeUpSNMPv2c(_DVL_SNMP_V2C v2c, char* buffer, uint32_t capacity, uint32_t* length) {
+int32_t DVL_MakeUpSNMPv2c(const _DVL_SNMP_V2C* v2c, char* buffer, uint32_t capacity, uint32_t* length) {
     return MakeUpToBuffer(WriteV2c, v2c, buffer, capacity, length);
 }
 
@@ -187,7 +187,7 @@ int32_t DVL_ParseSNMPAdvanced(const char* text, _DVL_SNMP_ADVANCED* advanced) {
     return ParseText(text, "SNMPAdvanced", advanced, ReadAdvanced);
 }
 
-int32_t DVL_MakeUpSNMPAdvanced(_DVL_SNMP_ADVANCED advanced, char* buffer, uint32_t capacity, uint32_t* length) {
+int32_t DVL_MakeUpSNMPAdvanced(const _DVL_SNMP_ADVANCED* advanced, char* buffer, uint32_t capacity, uint32_t* length) {
     return MakeUpToBuffer(WriteAdvanced, advanced, buffer, capacity, length);
 }
 
@@ -195,7 +195,7 @@ int32_t DVL_ParseSNMPTrapReceiver(const char* text, _DVL_SNMP_TRAP_RECEIVER* rec
     return ParseText(text, "SNMPTrapReceiver", receiver, ReadTrapReceiver);
 }
 
-int32_t DVL_MakeUpSNMPTrapReceiver(_DVL_SNMP_TRAP_RECEIVER receiver, char* buffer, uint32_t capacity,
+int32_t DVL_MakeUpSNMPTrapReceiver(const _DVL_SNMP_TRAP_RECEIVER* receiver, char* buffer, uint32_t capacity,
                                    uint32_t* length) {
     return MakeUpToBuffer(WriteAlone<_DVL_SNMP_TRAP_RECEIVER, WriteTrapReceiver>, receiver, buffer, capacity, length);
 }
@@ -204,7 +204,7 @@ int32_t DVL_ParseSNMPUser(const char* text, _DVL_SNMP_USER* user) {
     return ParseText(text, "SNMPUser", user, ReadUser);
 }
 
-int32_t DVL_MakeUpSNMPUser(_DVL_SNMP_USER user, char* buffer, uint32_t capacity, uint32_t* length) {
+int32_t DVL_MakeUpSNMPUser(const _DVL_SNMP_USER* user, char* buffer, uint32_t capacity, uint32_t* length) {
     return MakeUpToBuffer(WriteAlone<_DVL_SNMP_USER, WriteUser>, user, buffer, capacity, length);
 }
 
@@ -212,7 +212,7 @@ int32_t DVL_ParseSNMPNotiFilter(const char* text, _DVL_SNMP_NOTIFICATION_FILTER*
     return ParseText(text, "SNMPNotificationFilter", filter, ReadFilter);
 }
 
-int32_t DVL_MakeUpSNMPNotiFilter(_DVL_SNMP_NOTIFICATION_FILTER filter, char* buffer, uint32_t capacity,
+int32_t DVL_MakeUpSNMPNotiFilter(const _DVL_SNMP_NOTIFICATION_FILTER* filter, char* buffer, uint32_t capacity,
                                  uint32_t* length) {
     return MakeUpToBuffer(WriteAlone<_DVL_SNMP_NOTIFICATION_FILTER, WriteFilter>, filter, buffer, capacity, length);
 }
@@ -221,7 +221,7 @@ int32_t DVL_ParseSNMPNotiReceiver(const char* text, _DVL_SNMP_NOTIFICATION_RECEI
     return ParseText(text, "SNMPNotificationReceiver", receiver, ReadNotificationReceiver);
 }
 
-int32_t DVL_MakeUpSNMPNotiReceiver(_DVL_SNMP_NOTIFICATION_RECEIVER receiver, char* buffer, uint32_t capacity,
+int32_t DVL_MakeUpSNMPNotiReceiver(const _DVL_SNMP_NOTIFICATION_RECEIVER* receiver, char* buffer, uint32_t capacity,
                                    uint32_t* length) {
     return MakeUpToBuffer(WriteAlone<_DVL_SNMP_NOTIFICATION_RECEIVER, WriteNotificationReceiver>, receiver, buffer,
                           capacity, length);

@@ -50,6 +50,11 @@ void WriteWireless(DocumentWriter& w, const _DVL_WIRELESS& r) {
     w.OptWord("channel", r.channel, kWirelessChannel);
     w.OptText("ssid", r.ssid);
     w.OptBoolean("wmmEnabled", r.wmmEnabled);
+    // A camera that sent no security block gets none back.
+    if (r.securityMode == kAbsent16 && r.authenticationType == kAbsent16 && r.algorithmType == kAbsent16) {
+        w.Indent("").End("Wireless");
+        return;
+    }
     w.Start("WirelessSecurity").Indent("  ");
     w.Word("securityMode", r.securityMode, kSecurityMode);
     if (r.authenticationType != kAbsent16) {

@@ -83,11 +83,14 @@ void CCustomTriggerServer::ReceiveLoop()
     std::vector<std::unique_ptr<CTriggerConnection>> connections;
     std::vector<pollfd> fds;
     int64_t listenAgainMs = 0;   // after running out of descriptors
-    auto inFlight = [&] {
-        size_t bytes = 0;
-        for (const auto& c : connections)
-            bytes += c->DataLength();
-        return bytes;
+    // What connection `which` may hold: the limit less the waiting records
+    // and every other connection's buffer.
+    auto allowance = [&](size_t which) {
+        size_t held = QueuedBytes();
+        for (size_t i = 0; i < connections.size(); ++i)
+            held += i == which ? 0 : connections[i]->HeldBytes();
+        const size_t limit = maxHeldBytes_.load();
+        return held < limit ? limit - held : 0;
     };
     auto finish = [&](size_t i, CTriggerConnection::Step step) {
         if (step == CTriggerConnection::Step::Done && ReceiveRunning()) {
@@ -124,10 +127,8 @@ void CCustomTriggerServer::ReceiveLoop()
         for (size_t i = connections.size(); i-- > 0;) {
             const short revents = rc > 0 ? fds[i + 2].revents : 0;
             if (revents != 0) {
-                const auto step = connections[i]->OnReadable();
-                if (step == CTriggerConnection::Step::More && inFlight() > kMaxInFlightBytes)
-                    finish(i, CTriggerConnection::Step::Drop);
-                else if (step != CTriggerConnection::Step::More)
+                const auto step = connections[i]->OnReadable(allowance(i));
+                if (step != CTriggerConnection::Step::More)
                     finish(i, step);
             } else if (after - connections[i]->LastActivityMs() >= idleMs) {
                 finish(i, CTriggerConnection::Step::Drop);   // silent too long: its image is dropped

@@ -48,8 +48,9 @@ public:
     // has been silent longest, so peers that trickle or say nothing never
     // hold up a camera that sends.
     static constexpr size_t kMaxConnections = 16;
-    // Image bytes held by all unfinished pushes together.
-    static constexpr size_t kMaxInFlightBytes = kMaxQueuedBytes;
+    // Memory held by the buffers of all unfinished pushes and the waiting
+    // records together (allocated bytes, not only the image bytes in them).
+    static constexpr size_t kDefaultMaxHeldBytes = kMaxQueuedBytes;
 
     explicit CCustomTriggerServer(VK_HWND window);
     ~CCustomTriggerServer() override;
@@ -58,6 +59,8 @@ public:
     // its image dropped; an image larger than this is dropped.
     void SetIdleTimeoutMs(int ms) noexcept { idleTimeoutMs_ = ms; }
     void SetMaxImageBytes(size_t bytes) noexcept { maxImageBytes_ = bytes; }
+    // A push whose buffer would take the memory held past this is dropped.
+    void SetMaxHeldBytes(size_t bytes) noexcept { maxHeldBytes_ = bytes; }
 
 protected:
     void ReceiveLoop() override;
@@ -65,4 +68,5 @@ protected:
 private:
     std::atomic<int> idleTimeoutMs_{kDefaultIdleTimeoutMs};
     std::atomic<size_t> maxImageBytes_{kDefaultMaxImageBytes};
+    std::atomic<size_t> maxHeldBytes_{kDefaultMaxHeldBytes};
 };

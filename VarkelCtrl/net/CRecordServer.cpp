@@ -129,11 +129,23 @@ bool CRecordServer::WaitReceiveEnded(int ms)
     return ended_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !receiveActive_; });
 }
 
-void CRecordServer::MakeRoom(size_t incoming)
+size_t CRecordServer::QueuedBytesLocked() const noexcept
 {
     size_t bytes = 0;
     for (const KLIST_NODE* n = queue_.GetHead(); n != nullptr; n = n->next.get())
         bytes += n->size;
+    return bytes;
+}
+
+size_t CRecordServer::QueuedBytes()
+{
+    CKLinkList::Locked guard(queue_);
+    return QueuedBytesLocked();
+}
+
+void CRecordServer::MakeRoom(size_t incoming)
+{
+    const size_t bytes = QueuedBytesLocked();
     if (queue_.GetCount() <= kMaxWaiting && bytes + incoming <= kMaxQueuedBytes)
         return;
     KLIST_NODE* node = queue_.GetHead();

@@ -82,6 +82,8 @@ protected:
     bool Pause(int ms) const noexcept;
     // Sends the window a failure or notice code (lParam 1 to 4).
     void Notify(intptr_t code) noexcept;
+    // Bytes of the records in the queue, the announced one included.
+    size_t QueuedBytes();
     // Queues a copy of the record and wakes the dispatcher.
     void Enqueue(const void* record, size_t size) noexcept;
 
@@ -101,6 +103,7 @@ private:
     // Sends lParam 0 for record; the message keeps it alive until handled.
     void AnnounceRecord(SharedRecord record) noexcept;
     void MakeRoom(size_t incoming);   // queue lock held
+    size_t QueuedBytesLocked() const noexcept;   // queue lock held
 
     std::atomic<VK_HWND> window_;
     const uint32_t message_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -53,19 +54,19 @@ CTriggerConnection::CTriggerConnection(varkel::Fd socket, const sockaddr_in& pee
     std::memcpy(record_.data(), &header, kHeaderSize);
 }
 
-CTriggerConnection::Step CTriggerConnection::OnReadable()
+CTriggerConnection::Step CTriggerConnection::OnReadable(size_t allowance)
 {
-    return named_ ? ReadData() : ReadNameChunk();
+    return named_ ? ReadData(allowance) : ReadNameChunk(allowance);
 }
 
-CTriggerConnection::Step CTriggerConnection::ReadNameChunk()
+CTriggerConnection::Step CTriggerConnection::ReadNameChunk(size_t allowance)
 {
     const ssize_t n = ::recv(socket_.get(), chunk_ + chunkHave_, kChunkSize - chunkHave_, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return Step::More;
     if (n <= 0) {
         // The push ended inside a chunk: judge what came of it.
-        if (chunkHave_ >= 3 && std::memcmp(chunk_, "Cap", 3) == 0 && !JudgeChunk())
+        if (chunkHave_ >= 3 && std::memcmp(chunk_, "Cap", 3) == 0 && !JudgeChunk(allowance))
             return Step::Drop;
         return Step::Done;
     }
@@ -76,10 +77,10 @@ CTriggerConnection::Step CTriggerConnection::ReadNameChunk()
         return Step::Done;
     if (chunkHave_ < kChunkSize)
         return Step::More;
-    return JudgeChunk() ? Step::More : Step::Drop;
+    return JudgeChunk(allowance) ? Step::More : Step::Drop;
 }
 
-bool CTriggerConnection::JudgeChunk()
+bool CTriggerConnection::JudgeChunk(size_t allowance)
 {
     const size_t have = chunkHave_;
     chunkHave_ = 0;
@@ -97,15 +98,18 @@ bool CTriggerConnection::JudgeChunk()
         varkel::text::CopyToField(header.fileName, sizeof header.fileName,
                                   varkel::text::SanitizeUtf8(text.substr(0, p + 4)));
     }
-    return Append(chunk_ + dataStart, have - dataStart);
+    return Append(chunk_ + dataStart, have - dataStart, allowance);
 }
 
-CTriggerConnection::Step CTriggerConnection::ReadData()
+CTriggerConnection::Step CTriggerConnection::ReadData(size_t allowance)
 {
-    const size_t need = kHeaderSize + dataLength_ + kReadSize;
-    if (record_.size() < need)   // geometric growth, never far past the image limit
-        record_.resize(std::min(std::max(record_.size() * 2, need), kHeaderSize + maxImage_ + kReadSize));
-    const ssize_t n = ::recv(socket_.get(), record_.data() + kHeaderSize + dataLength_, kReadSize, MSG_DONTWAIT);
+    const size_t used = kHeaderSize + dataLength_;
+    // One byte past the image limit is room enough to see an image is too large.
+    const size_t cap = std::min(allowance, kHeaderSize + std::min(maxImage_, SIZE_MAX - kHeaderSize - 1) + 1);
+    if (!Grow(std::min(used + kReadSize, cap), cap) || record_.size() <= used)
+        return Step::Drop;
+    const size_t room = std::min(kReadSize, record_.size() - used);
+    const ssize_t n = ::recv(socket_.get(), record_.data() + used, room, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return Step::More;
     if (n <= 0)
@@ -117,15 +121,28 @@ CTriggerConnection::Step CTriggerConnection::ReadData()
     return Step::More;
 }
 
-bool CTriggerConnection::Append(const uint8_t* data, size_t len)
+bool CTriggerConnection::Append(const uint8_t* data, size_t len, size_t allowance)
 {
     if (len > maxImage_ - dataLength_)
         return false;
-    const size_t need = kHeaderSize + dataLength_ + len;
-    if (need > record_.size())
-        record_.resize(need);
+    if (!Grow(kHeaderSize + dataLength_ + len, allowance))
+        return false;
     std::memcpy(record_.data() + kHeaderSize + dataLength_, data, len);
     dataLength_ += len;
+    return true;
+}
+
+bool CTriggerConnection::Grow(size_t need, size_t cap)
+{
+    if (need > cap)
+        return false;
+    if (record_.size() >= need)
+        return true;
+    // reserve allocates exactly what it is asked for, so the capacity, which
+    // the server counts, never runs past cap.
+    if (record_.capacity() < need)
+        record_.reserve(std::min(std::max(record_.capacity() * 2, need), cap));
+    record_.resize(record_.capacity());
     return true;
 }
 

@@ -29,10 +29,14 @@ public:
     CTriggerConnection& operator=(const CTriggerConnection&) = delete;
 
     int Fd() const noexcept { return socket_.get(); }
-    // One non-blocking read of what is pending, and what it means.
-    Step OnReadable();
+    // One non-blocking read of what is pending, and what it means. The
+    // record's buffer may grow to `allowance` bytes; a push that needs more
+    // is dropped.
+    Step OnReadable(size_t allowance);
     // Image bytes received so far.
     size_t DataLength() const noexcept { return dataLength_; }
+    // Bytes the record's buffer holds allocated (data, header, spare room).
+    size_t HeldBytes() const noexcept { return record_.capacity(); }
     // Monotonic ms of the accept or of the last byte received.
     int64_t LastActivityMs() const noexcept { return lastActivityMs_; }
     // After Done: the whole record (header, then the data); empty when the
@@ -40,11 +44,14 @@ public:
     std::vector<uint8_t> TakeRecord();
 
 private:
-    Step ReadNameChunk();
-    Step ReadData();
+    Step ReadNameChunk(size_t allowance);
+    Step ReadData(size_t allowance);
     // A complete (or final) name-stage chunk: name and first data bytes.
-    bool JudgeChunk();
-    bool Append(const uint8_t* data, size_t len);
+    bool JudgeChunk(size_t allowance);
+    bool Append(const uint8_t* data, size_t len, size_t allowance);
+    // Makes the record hold at least need bytes, growing it geometrically
+    // but never past cap bytes allocated. False when need > cap.
+    bool Grow(size_t need, size_t cap);
 
     varkel::Fd socket_;
     const size_t maxImage_;

@@ -1,6 +1,7 @@
 #include "CEventCtrl.h"
 
 #include "CgiText.h"
+#include "HandleRegistry.h"
 #include "Text.h"
 
 #include <cstring>
@@ -23,7 +24,29 @@ std::string Encoded(const char (&field)[N])
     return cgi::PercentEncode(cgi::FieldText(field, N));
 }
 
+HandleRegistry<CEventCtrl>& Handles()
+{
+    // Never destroyed: a call may still run on another thread at exit.
+    static auto* table = new HandleRegistry<CEventCtrl>(0x7);
+    return *table;
+}
+
 } // namespace
+
+uintptr_t CEventCtrl::Register(std::shared_ptr<CEventCtrl> ctrl)
+{
+    return Handles().Add(std::move(ctrl));
+}
+
+std::shared_ptr<CEventCtrl> CEventCtrl::Find(uintptr_t handle)
+{
+    return Handles().Find(handle);
+}
+
+std::shared_ptr<CEventCtrl> CEventCtrl::Unregister(uintptr_t handle)
+{
+    return Handles().Remove(handle);
+}
 
 bool CEventCtrl::Read(const std::string& pathAndQuery, std::string& reply)
 {

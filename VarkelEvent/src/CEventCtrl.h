@@ -7,6 +7,7 @@
 #include "VarkelEvent.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,16 @@ public:
     // ignored so that a camera cannot fill memory with it.
     static constexpr size_t kMaxSetupEntries = 4096;
 
-    CEventCtrl() : eventSock(this) {}
+    CEventCtrl() = default;
     CEventCtrl(const CEventCtrl&) = delete;
     CEventCtrl& operator=(const CEventCtrl&) = delete;
+
+    // The handles given to callers: values from a registry, never addresses,
+    // so a destroyed or forged handle finds nothing. A found handle stays
+    // alive while the caller holds it.
+    static uintptr_t Register(std::shared_ptr<CEventCtrl> ctrl);
+    static std::shared_ptr<CEventCtrl> Find(uintptr_t handle);
+    static std::shared_ptr<CEventCtrl> Unregister(uintptr_t handle);
 
     // CGI requests; each sets the client's time-outs first.
     bool ReadEventPort();

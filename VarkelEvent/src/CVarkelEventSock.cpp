@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kReadPiece = 64 * 1024;
 } // namespace
 
-CVarkelEventSock::CVarkelEventSock(void* owner) : owner_(owner)
+CVarkelEventSock::CVarkelEventSock()
 {
     if (!wake_.valid())
         throw std::system_error(errno, std::generic_category(), "eventfd");
@@ -27,11 +27,13 @@ CVarkelEventSock::~CVarkelEventSock()
     Stop();
 }
 
-bool CVarkelEventSock::Start(const std::string& address, uint16_t port, VK_HWND window, VK_HANDLE notifyEvent)
+bool CVarkelEventSock::Start(const std::string& address, uint16_t port, uintptr_t handle, VK_HWND window,
+                             VK_HANDLE notifyEvent)
 {
     Stop();
     address_ = address;
     port_ = port;
+    handle_ = handle;
     window_ = window;
     notifyEvent_ = notifyEvent;
     wake_.Clear();
@@ -132,7 +134,7 @@ void CVarkelEventSock::PushItem(int32_t status, const ST_VARKEL_EVENT_INFO* reco
     // finds the item. A stale window or event fails harmlessly.
     for (size_t i = 0; i < appended; ++i) {
         if (window_ != nullptr)
-            VkPostMessage(window_, WM_EVENT_NOTIFY, reinterpret_cast<uintptr_t>(owner_), 0);
+            VkPostMessage(window_, WM_EVENT_NOTIFY, handle_, 0);
         if (notifyEvent_ != nullptr)
             VkSetEvent(notifyEvent_);
     }

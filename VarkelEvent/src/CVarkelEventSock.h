@@ -26,15 +26,15 @@ public:
     // Pause after each message, in which a stop is noticed.
     static constexpr int kMessagePauseMs = 100;
 
-    // owner is passed as the wParam of WM_EVENT_NOTIFY.
-    explicit CVarkelEventSock(void* owner);
+    CVarkelEventSock();
     ~CVarkelEventSock();
     CVarkelEventSock(const CVarkelEventSock&) = delete;
     CVarkelEventSock& operator=(const CVarkelEventSock&) = delete;
 
     // Stops a running receiver, then starts a new one for this address and
-    // port. False when no thread could be started.
-    bool Start(const std::string& address, uint16_t port, VK_HWND window, VK_HANDLE notifyEvent);
+    // port; handle is passed as the wParam of WM_EVENT_NOTIFY. False when no
+    // thread could be started.
+    bool Start(const std::string& address, uint16_t port, uintptr_t handle, VK_HWND window, VK_HANDLE notifyEvent);
     // Ends the receiver and waits for it; nothing is queued by a stop.
     void Stop() noexcept;
 
@@ -50,7 +50,7 @@ private:
     bool HandleMessage(std::vector<uint8_t>& message);
     void PushItem(int32_t status, const ST_VARKEL_EVENT_INFO* record, const uint8_t* data, size_t length);
 
-    void* const owner_;
+    uintptr_t handle_ = 0;
     std::string address_;
     uint16_t port_ = 0;
     VK_HWND window_ = nullptr;

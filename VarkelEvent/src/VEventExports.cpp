@@ -18,9 +18,9 @@ constexpr int32_t kOk = 0;
 constexpr int32_t kFailed = 1;
 constexpr int32_t kMissing = 2;
 
-CEventCtrl* Ctrl(void* handle)
+uintptr_t Value(void* handle)
 {
-    return static_cast<CEventCtrl*>(handle);
+    return reinterpret_cast<uintptr_t>(handle);
 }
 
 std::string Text(const char* s)
@@ -28,15 +28,17 @@ std::string Text(const char* s)
     return s ? std::string(s) : std::string();
 }
 
-// Runs body for a non-null handle; no exception leaves the library, and
-// running out of memory is a failure like any other.
+// Runs body for a live handle (a null, stale or forged one gives 1); no
+// exception leaves the library, and running out of memory is a failure like
+// any other.
 template <typename F>
 int32_t WithHandle(void* handle, F&& body) noexcept
 {
-    if (handle == nullptr)
-        return kFailed;
     try {
-        return body(*Ctrl(handle));
+        const std::shared_ptr<CEventCtrl> ctrl = CEventCtrl::Find(Value(handle));
+        if (ctrl == nullptr)
+            return kFailed;
+        return body(*ctrl);
     } catch (...) {
         return kFailed;
     }
@@ -69,9 +71,9 @@ VEVENT_API void* VEvent_CreateHandle(const char* address, int32_t port, const ch
     if (address == nullptr || address[0] == '\0')
         return nullptr;
     try {
-        auto ctrl = std::make_unique<CEventCtrl>();
-        VEvent_SetParameter(ctrl.get(), address, port, user, password);
-        return ctrl.release();
+        void* handle = reinterpret_cast<void*>(CEventCtrl::Register(std::make_shared<CEventCtrl>()));
+        VEvent_SetParameter(handle, address, port, user, password);
+        return handle;
     } catch (...) {
         return nullptr;
     }
@@ -79,10 +81,9 @@ VEVENT_API void* VEvent_CreateHandle(const char* address, int32_t port, const ch
 
 VEVENT_API int32_t VEvent_DestroyHandle(void* handle)
 {
-    if (handle == nullptr)
-        return kFailed;
-    delete Ctrl(handle);
-    return kOk;
+    // Freed once the last call still running on it returns.
+    CEventCtrl::Unregister(Value(handle));
+    return kFailed;   // 1 in every case, as callers know it
 }
 
 VEVENT_API int32_t VEvent_GetParameter(void* handle, char* address, int32_t* port, char* user, char* password)
@@ -207,7 +208,7 @@ VEVENT_API int32_t VEvent_SetTriggerCaptureEvent(void* handle, int32_t captureId
 VEVENT_API int32_t VEvent_Start(void* handle, VK_HWND window, VK_HANDLE event)
 {
     return WithHandle(handle, [&](CEventCtrl& c) {
-        return c.eventSock.Start(c.address, c.eventPort, window, event) ? kOk : kFailed;
+        return c.eventSock.Start(c.address, c.eventPort, Value(handle), window, event) ? kOk : kFailed;
     });
 }
 

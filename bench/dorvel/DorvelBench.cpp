@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "Dorvel.h"
 
 namespace {
@@ -156,6 +158,47 @@ void Dorvel_FileList4000(benchmark::State& state) {
     }
 }
 
+// Resident memory of the process in bytes.
+double ResidentBytes() {
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        long size = 0;
+        if (std::fscanf(statm, "%ld %ld", &size, &pages) != 2) pages = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// A list of empty items, as a hostile camera may send one.
+std::string EmptyItems(size_t markup) {
+    std::string text = "<UserList>";
+    for (size_t i = 2; i < markup; ++i) text += "<X/>";
+    return text + "</UserList>";
+}
+
+// What a list call leaves resident once it has returned (rss_after, bytes
+// over the level before the first call), for three lists: 16 MiB of empty
+// items (refused before any tree is grown), a list at the markup bound
+// (parsed, then freed at once) and one at the kept bound (held by the thread
+// until its next list call).
+void Dorvel_HostileList(benchmark::State& state) {
+    const size_t kind = static_cast<size_t>(state.range(0));
+    const std::string text = kind == 0   ? EmptyItems(DVL_MAX_DOCUMENT_BYTES / 4 - 8)
+                             : kind == 1 ? EmptyItems(DVL_MAX_DOCUMENT_MARKUP)
+                                         : EmptyItems(DVL_MAX_KEPT_MARKUP);
+    const int32_t expected = kind == 0 ? DVL_ERR_ROOT : DVL_OK;
+    uint32_t count = 0;
+    DVL_GetNumUsers("<UserList/>", &count);
+    const double before = ResidentBytes();
+    double after = 0;
+    for (auto _ : state) {
+        if (DVL_GetNumUsers(text.c_str(), &count) != expected) state.SkipWithError("unexpected result");
+        after = ResidentBytes() - before;
+    }
+    state.counters["rss_after"] = after;
+    DVL_GetNumUsers("<UserList/>", &count);
+}
+
 void TinyXml_FileList4000(benchmark::State& state) { BareTinyXml(state, FileList4000()); }
 void TinyXml_DeviceInfo(benchmark::State& state) { BareTinyXml(state, DeviceInfo()); }
 void TinyXml_DeviceStatus16(benchmark::State& state) { BareTinyXml(state, DeviceStatus16()); }
@@ -169,6 +212,7 @@ BENCHMARK(TinyXml_UserList16);
 BENCHMARK(Dorvel_UserList16);
 BENCHMARK(TinyXml_FileList4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Dorvel_FileList4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Dorvel_HostileList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Prints the console report, then Dorvel's CPU time over the bare parse
 // per document.

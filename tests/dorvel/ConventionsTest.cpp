@@ -285,3 +285,27 @@ TEST(Conventions, AFileReadsAsItsTextWhateverItsLineEnds) {
     EXPECT_TRUE(SameBytes(fromFile, fromText));
     std::remove(path.c_str());
 }
+
+// The SNMP and QoS make-ups take their record by pointer: a null one writes
+// nothing, the length included.
+TEST(Conventions, MakeUpsTakingARecordPointerRefuseANullOne) {
+    using Call = int32_t (*)(char*, uint32_t, uint32_t*);
+    const Call calls[] = {
+        [](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpSNMPv2c(nullptr, b, c, l); },
+        [](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpSNMPAdvanced(nullptr, b, c, l); },
+        [](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpSNMPTrapReceiver(nullptr, b, c, l); },
+        [](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpSNMPUser(nullptr, b, c, l); },
+        [](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpSNMPNotiFilter(nullptr, b, c, l); },
+        [](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpSNMPNotiReceiver(nullptr, b, c, l); },
+        [](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpQos(nullptr, b, c, l); },
+        [](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpQosCos(nullptr, b, c, l); },
+        [](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpQosDscp(nullptr, b, c, l); },
+    };
+    for (const Call call : calls) {
+        char buffer[8] = "keep";
+        uint32_t length = 77;
+        EXPECT_EQ(call(buffer, sizeof buffer, &length), DVL_ERR_ARGUMENT);
+        EXPECT_STREQ(buffer, "keep");
+        EXPECT_EQ(length, 77u);
+    }
+}

@@ -67,15 +67,26 @@ void FillFull(char (&field)[W]) {
 
 // Runs a buffer make-up with a roomy buffer; returns the document, or a
 // text starting with "error " and the code.
-template <class R>
-std::string MakeUp(int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), const R& record) {
+template <class Call>
+std::string MakeUpCalling(Call call) {
     std::string buffer(64 * 1024, '\x7f');
     uint32_t length = 0;
-    const int32_t code = makeUp(record, buffer.data(), static_cast<uint32_t>(buffer.size()), &length);
+    const int32_t code = call(buffer.data(), static_cast<uint32_t>(buffer.size()), &length);
     if (code != DVL_OK) return "error " + std::to_string(code);
     if (buffer[length] != '\0' || std::strlen(buffer.c_str()) != length) return "error length";
     buffer.resize(length);
     return buffer;
+}
+
+template <class R>
+std::string MakeUp(int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), const R& record) {
+    return MakeUpCalling([&](char* b, uint32_t c, uint32_t* l) { return makeUp(record, b, c, l); });
+}
+
+// The same for a make-up that takes its record by pointer.
+template <class R>
+std::string MakeUp(int32_t (*makeUp)(const R*, char*, uint32_t, uint32_t*), const R& record) {
+    return MakeUpCalling([&](char* b, uint32_t c, uint32_t* l) { return makeUp(&record, b, c, l); });
 }
 
 // One case of a reader's table: the document, the code it must give and,

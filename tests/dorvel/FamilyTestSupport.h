@@ -42,6 +42,11 @@ MakeUpCall MakeUpOf(int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), const R& r
 }
 
 template <class R>
+MakeUpCall MakeUpOf(int32_t (*makeUp)(const R*, char*, uint32_t, uint32_t*), const R& r) {
+    return [makeUp, r](char* b, uint32_t c, uint32_t* l) { return makeUp(&r, b, c, l); };
+}
+
+template <class R>
 MakeUpCall MakeUpOfItems(int32_t (*makeUp)(const R*, uint32_t, char*, uint32_t, uint32_t*), const std::vector<R>& items) {
     return [makeUp, items](char* b, uint32_t c, uint32_t* l) {
         return makeUp(items.data(), static_cast<uint32_t>(items.size()), b, c, l);

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Document.h"
@@ -213,19 +214,77 @@ TEST(Document, ItemsAreFoundByPositionInAnyOrder) {
 TEST(DocumentCache, ReusesOnlyTheSameText) {
     DocumentCache cache;
     std::string text = "<a><b>1</b></a>";
-    const Document* first = &cache.Parse(text.c_str());
-    EXPECT_EQ(&cache.Parse(std::string(text).c_str()), first);  // equal bytes elsewhere: reused
-    EXPECT_EQ(std::string(ElementText(cache.Parse(text.c_str()).Root("a")->FirstChildElement("b"))), "1");
+    const Document* first = cache.Parse(text.c_str()).get();
+    EXPECT_EQ(cache.Parse(std::string(text).c_str()).get(), first);  // equal bytes elsewhere: reused
+    EXPECT_EQ(std::string(ElementText(cache.Parse(text.c_str())->Root("a")->FirstChildElement("b"))), "1");
     text[6] = '2';
-    EXPECT_EQ(std::string(ElementText(cache.Parse(text.c_str()).Root("a")->FirstChildElement("b"))), "2");
-    EXPECT_EQ(cache.Parse("<a><b>1</b></a>x").Root("a")->FirstChildElement("b")->GetText(), std::string("1"));
-    EXPECT_EQ(cache.Parse("<a><b>1</b></").Root("a")->FirstChildElement("b")->GetText(), std::string("1"));
-    EXPECT_EQ(cache.Parse(nullptr).Root("a"), nullptr);
-    EXPECT_EQ(cache.Parse("").Root("a"), nullptr);
+    EXPECT_EQ(std::string(ElementText(cache.Parse(text.c_str())->Root("a")->FirstChildElement("b"))), "2");
+    EXPECT_EQ(cache.Parse("<a><b>1</b></a>x")->Root("a")->FirstChildElement("b")->GetText(), std::string("1"));
+    EXPECT_EQ(cache.Parse("<a><b>1</b></")->Root("a")->FirstChildElement("b")->GetText(), std::string("1"));
+    EXPECT_EQ(cache.Parse(nullptr)->Root("a"), nullptr);
+    EXPECT_EQ(cache.Parse("")->Root("a"), nullptr);
     const std::string large = "<a>" + std::string(kMaxDocumentBytes, ' ') + "</a>";
-    EXPECT_EQ(cache.Parse(large.c_str()).Root("a"), nullptr);
-    EXPECT_EQ(cache.Parse(large.c_str()).Root("a"), nullptr);
-    EXPECT_NE(cache.Parse("<a/>").Root("a"), nullptr);
+    EXPECT_EQ(cache.Parse(large.c_str())->Root("a"), nullptr);
+    EXPECT_EQ(cache.Parse(large.c_str())->Root("a"), nullptr);
+    EXPECT_NE(cache.Parse("<a/>")->Root("a"), nullptr);
+}
+
+namespace {
+
+// A list of `markup` empty items: its markup is exactly `markup` ('<r>'
+// counts one, each item one, "</r>" one).
+std::string ListWithMarkup(size_t markup) {
+    std::string text = "<r>";
+    for (size_t i = 2; i < markup; ++i) text += "<X/>";
+    return text + "</r>";
+}
+
+}  // namespace
+
+TEST(DocumentCache, KeepsOnlyListsSmallEnoughToHold) {
+    struct Case {
+        const char* name;
+        size_t markup;
+        bool kept;
+    } const cases[] = {
+        {"at the kept bound", kMaxKeptMarkup, true},
+        {"one past it", kMaxKeptMarkup + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentCache cache;
+        const std::string text = ListWithMarkup(c.markup);
+        std::weak_ptr<const Document> first = cache.Parse(text.c_str());
+        // Not kept: freed as soon as the caller lets go of it.
+        EXPECT_EQ(first.expired(), !c.kept);
+        const std::shared_ptr<const Document> again = cache.Parse(text.c_str());
+        EXPECT_EQ(again->Markup(), c.markup);
+        EXPECT_EQ(FieldReader::CountChildren(again->Root("r"), "X"), c.markup - 2);
+        EXPECT_EQ(!first.expired() && first.lock() == again, c.kept);
+    }
+}
+
+TEST(NestingGuard, MarkupPastTheBudgetIsNotParsed) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parsed;
+    } const cases[] = {
+        {"elements at the budget", ListWithMarkup(kMaxMarkup), true},
+        {"elements one past it", ListWithMarkup(kMaxMarkup + 1), false},
+        // Attributes cost nodes too: each needs its '='.
+        {"attributes one past it", "<r" + std::string([] {
+             std::string attributes;
+             for (size_t i = 0; i < kMaxMarkup; ++i) attributes += " a" + std::to_string(i) + "=''";
+             return attributes;
+         }()) + "/>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document;
+        EXPECT_EQ(document.Parse(c.text.c_str()), c.parsed);
+        EXPECT_EQ(document.Root("r") != nullptr, c.parsed);
+    }
 }
 
 namespace {

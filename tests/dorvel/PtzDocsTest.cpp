@@ -111,7 +111,9 @@ TEST(PtzFamily, GoldenMakeUps) {
          MakeUpOf(DVL_MakeUpMomentaryPTZData, _DVL_PTZ_DATA{static_cast<uint16_t>(-20), 20, 65534, 0, INT32_MAX})},
         {"PTZData.relative.zeroed.xml", MakeUpOf(DVL_MakeUpRelativePTZData, _DVL_PTZ_POSITION{0, 0, 0, 0})},
         {"PTZData.relative.absent.xml", MakeUpOf(DVL_MakeUpRelativePTZData, _DVL_PTZ_POSITION{-1, -1, 0xFFFF, 0})},
-        {"PTZData.relative.full.xml", MakeUpOf(DVL_MakeUpRelativePTZData, _DVL_PTZ_POSITION{INT32_MIN, -5, 65534, 0})},
+        // A relative zoom of -20 zooms out by 20, as a speed does.
+        {"PTZData.relative.full.xml",
+         MakeUpOf(DVL_MakeUpRelativePTZData, _DVL_PTZ_POSITION{INT32_MIN, -5, static_cast<uint16_t>(-20), 0})},
         {"PTZData.digital.zeroed.xml", MakeUpOf(DVL_MakeUpDigitalPTZData, _DVL_PTZ_POSITION{0, 0, 0, 0})},
         {"PTZData.digital.absent.xml", MakeUpOf(DVL_MakeUpDigitalPTZData, _DVL_PTZ_POSITION{-1, -1, 0xFFFF, 0})},
         {"PTZData.digital.full.xml", MakeUpOf(DVL_MakeUpDigitalPTZData, _DVL_PTZ_POSITION{INT32_MIN, -5, 65534, 0})},

@@ -174,6 +174,13 @@ TEST(WirelessFamily, ReadModifyWriteKeepsAbsentBlocksAndCredentialsOut) {
                                    .c_str(),
                                &ieee),
               DVL_OK);
+    // Without any security block sent, none is written back, not even empty.
+    auto plain = Patterned<_DVL_WIRELESS>();
+    ASSERT_EQ(DVL_ParseWireless("<Wireless><enabled>false</enabled></Wireless>", &plain), DVL_OK);
+    EXPECT_EQ(MakeUp(DVL_MakeUpWireless, plain),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Wireless version=\"1.0\" "
+              "xmlns=\"urn:psialliance-org\">\n <enabled>false</enabled>\n</Wireless>\n");
+
     const std::string eap = MakeUp(DVL_MakeUpIeee802, ieee);
     EXPECT_EQ(eap.find("NA"), std::string::npos) << eap;
     EXPECT_EQ(eap.find("password"), std::string::npos) << eap;

@@ -61,7 +61,7 @@ protected:
         ASSERT_NE(handle, nullptr);
         cam.ClearRequests();
     }
-    void TearDown() override { EXPECT_EQ(VEvent_DestroyHandle(handle), 0); }
+    void TearDown() override { EXPECT_EQ(VEvent_DestroyHandle(handle), 1); }
 
     std::vector<std::string> Targets() const
     {
@@ -526,5 +526,5 @@ TEST(EventExports, NullHandleAndNullPointers)
     EXPECT_EQ(VEvent_GetSetupCount(h, &v), 1);
     EXPECT_EQ(VEvent_FlushQueue(h), 0);
     EXPECT_EQ(VEvent_Stop(h), 0);
-    EXPECT_EQ(VEvent_DestroyHandle(h), 0);
+    EXPECT_EQ(VEvent_DestroyHandle(h), 1);
 }

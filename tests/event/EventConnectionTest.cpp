@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(VEvent_DestroyHandle(handle), 0);
+        EXPECT_EQ(VEvent_DestroyHandle(handle), 1);
         VkDestroyWindow(window);
         VkCloseHandle(notify);
     }
@@ -475,7 +475,7 @@ TEST(EventConnectionStart, AFailedConnectQueuesNothing)
     int32_t count = -1;
     EXPECT_EQ(VEvent_GetQueueCount(handle, &count), 0);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(VEvent_DestroyHandle(handle), 0);
+    EXPECT_EQ(VEvent_DestroyHandle(handle), 1);
 
     // A camera that never answered its event port: no address to connect to.
     void* unreachable = VEvent_CreateHandle("127.0.0.1", event_test::ClosedPort(), "u", "p");
@@ -484,7 +484,7 @@ TEST(EventConnectionStart, AFailedConnectQueuesNothing)
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(VEvent_GetQueueCount(unreachable, &count), 0);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(VEvent_DestroyHandle(unreachable), 0);
+    EXPECT_EQ(VEvent_DestroyHandle(unreachable), 1);
 }
 
 TEST(EventConnectionStart, AStopWhileConnectingQueuesNothing)
@@ -521,7 +521,7 @@ TEST(EventConnectionStart, AStopWhileConnectingQueuesNothing)
     int32_t count = -1;
     EXPECT_EQ(VEvent_GetQueueCount(handle, &count), 0);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(VEvent_DestroyHandle(handle), 0);
+    EXPECT_EQ(VEvent_DestroyHandle(handle), 1);
 
     // Against a port that answers at once the stop falls anywhere around the
     // connect; it never leaves an item either.
@@ -539,7 +539,7 @@ TEST(EventConnectionStart, AStopWhileConnectingQueuesNothing)
     EXPECT_EQ(VkWaitForSingleObject(notify, 0), VK_WAIT_TIMEOUT);
     EXPECT_EQ(VEvent_GetQueueCount(handle, &count), 0);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(VEvent_DestroyHandle(handle), 0);
+    EXPECT_EQ(VEvent_DestroyHandle(handle), 1);
     VkCloseHandle(notify);
     for (int c : fillers)
         ::close(c);
@@ -560,6 +560,6 @@ TEST(EventConnectionStart, DestroyWhileConnectedEndsEverything)
     ASSERT_TRUE(port.Send(SimEventPort::Encode(m)));
     ASSERT_TRUE(WaitForQueue(handle, 1));
     // Destroyed with an item waiting and the receiver running: nothing leaks.
-    EXPECT_EQ(VEvent_DestroyHandle(handle), 0);
+    EXPECT_EQ(VEvent_DestroyHandle(handle), 1);
     EXPECT_TRUE(port.ClientClosed());
 }

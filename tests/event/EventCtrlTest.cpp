@@ -34,6 +34,22 @@ bool WaitForQueue(void* handle, int32_t n)
     return count >= n;
 }
 
+// An event handle connected to the camera's event port, notifying window,
+// with `copies` items of message m queued.
+void* ConnectedWithItems(SimCamera& cam, SimEventPort& port, VK_HWND window, const SimEventPort::Message& m,
+                         int copies)
+{
+    cam.Route("GET", kPortPage, CgiReply({{"eventPortNum", std::to_string(port.port())}}));
+    void* h = VARKEL_Event_CreateHandle("127.0.0.1", cam.port(), "u", "p");
+    EXPECT_NE(h, nullptr);
+    EXPECT_EQ(VARKEL_Event_Start(h, window, nullptr), VARKEL_SUCCESS);
+    EXPECT_TRUE(port.Accept());
+    for (int i = 0; i < copies; ++i)
+        EXPECT_TRUE(port.Send(SimEventPort::Encode(m)));
+    EXPECT_TRUE(WaitForQueue(h, copies));
+    return h;
+}
+
 } // namespace
 
 TEST(EventPassThrough, NullHandleGivesInvalidEventHandle)
@@ -91,7 +107,7 @@ TEST(EventPassThrough, MissingArgumentsMapToNullArgument)
     EXPECT_EQ(VARKEL_Event_GetEventStatus(h, &v, nullptr), VARKEL_NULL_ARGUMENT);
     // A camera that does not answer: the event library's failure.
     EXPECT_EQ(VARKEL_Event_GetEventPortNumber(h, &v), VARKEL_INVALID_EVENT_HANDLE);
-    EXPECT_EQ(VARKEL_Event_DestroyHandle(h), VARKEL_SUCCESS);
+    EXPECT_EQ(VARKEL_Event_DestroyHandle(h), VARKEL_INVALID_EVENT_HANDLE);
 }
 
 TEST(EventPassThrough, SetupInfoCopiesTheOwnRecordWhateverTheOutcome)
@@ -112,26 +128,20 @@ TEST(EventPassThrough, SetupInfoCopiesTheOwnRecordWhateverTheOutcome)
     const std::vector<uint8_t> zero(sizeof s, 0);
     EXPECT_EQ(std::memcmp(&s, zero.data(), sizeof s), 0);
     EXPECT_EQ(VARKEL_Event_GetSetupInfo(h, 0, nullptr), VARKEL_SUCCESS);
-    EXPECT_EQ(VARKEL_Event_DestroyHandle(h), VARKEL_SUCCESS);
+    EXPECT_EQ(VARKEL_Event_DestroyHandle(h), VARKEL_INVALID_EVENT_HANDLE);
 }
 
 TEST(EventPassThrough, EventsEndToEndInBothLayouts)
 {
     SimCamera cam;
     SimEventPort port;
-    cam.Route("GET", kPortPage, CgiReply({{"eventPortNum", std::to_string(port.port())}}));
-    void* h = VARKEL_Event_CreateHandle("127.0.0.1", cam.port(), "u", "p");
-    ASSERT_NE(h, nullptr);
     VK_HWND window = VkCreateMessageWindow(nullptr, nullptr);
-    ASSERT_EQ(VARKEL_Event_Start(h, window, nullptr), VARKEL_SUCCESS);
-    ASSERT_TRUE(port.Accept());
     SimEventPort::Message m;
     m.code = SimEventPort::kThermalAlarm;
     m.param2 = 0x0102;
     m.attachments = {{"t.jpg", "thermal"}};
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(port.Send(SimEventPort::Encode(m)));
-    ASSERT_TRUE(WaitForQueue(h, 3));
+    void* h = ConnectedWithItems(cam, port, window, m, 3);
+    ASSERT_NE(h, nullptr);
     VK_MSG msg;
     ASSERT_EQ(VkGetMessage(window, &msg, 0), 1);
     EXPECT_EQ(msg.message, static_cast<uint32_t>(WM_EVENT_NOTIFY));
@@ -174,6 +184,51 @@ TEST(EventPassThrough, EventsEndToEndInBothLayouts)
     EXPECT_EQ(VARKEL_Event_GetEventStatus(h, &status, nullptr), VARKEL_NULL_ARGUMENT);
 
     EXPECT_EQ(VARKEL_Event_Stop(h), VARKEL_SUCCESS);
-    EXPECT_EQ(VARKEL_Event_DestroyHandle(h), VARKEL_SUCCESS);
+    EXPECT_EQ(VARKEL_Event_DestroyHandle(h), VARKEL_INVALID_EVENT_HANDLE);
+    VkDestroyWindow(window);
+}
+
+// A notification is posted, so it can be pumped after its handle was stopped
+// and destroyed. The handle it carries then finds nothing: every call on it
+// gives 17, also once a new handle exists (which never takes the old value).
+TEST(EventCtrl, ANotificationPumpedAfterDestroyCarriesAStaleHandle)
+{
+    SimCamera cam;
+    SimEventPort port;
+    VK_HWND window = VkCreateMessageWindow(nullptr, nullptr);
+    SimEventPort::Message m;
+    m.attachments = {{"late.jpg", "late"}};
+    void* h = ConnectedWithItems(cam, port, window, m, 1);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(VARKEL_Event_Stop(h), VARKEL_SUCCESS);
+    EXPECT_EQ(VARKEL_Event_DestroyHandle(h), VARKEL_INVALID_EVENT_HANDLE);
+
+    void* fresh = VARKEL_Event_CreateHandle("127.0.0.1", cam.port(), "u", "p");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, h);
+
+    VK_MSG msg;
+    ASSERT_EQ(VkGetMessage(window, &msg, 0), 1);
+    EXPECT_EQ(msg.message, static_cast<uint32_t>(WM_EVENT_NOTIFY));
+    void* stale = reinterpret_cast<void*>(msg.wParam);
+    EXPECT_EQ(stale, h);
+    ST_VARKEL_EVENT_INFO record;
+    std::memset(&record, 0, sizeof record);
+    record.size = sizeof record;
+    int32_t status = -1;
+    uint8_t data[16] = {};
+    int32_t count = -1;
+    EXPECT_EQ(VARKEL_Event_GetEventStatus(stale, &status, &record), VARKEL_INVALID_EVENT_HANDLE);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(VARKEL_Event_GetAttachFileData(stale, data), VARKEL_INVALID_EVENT_HANDLE);
+    EXPECT_EQ(VARKEL_Event_GetQueueCount(stale, &count), VARKEL_INVALID_EVENT_HANDLE);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(VARKEL_Event_FlushQueue(stale), VARKEL_INVALID_EVENT_HANDLE);
+    EXPECT_EQ(VARKEL_Event_Stop(stale), VARKEL_INVALID_EVENT_HANDLE);
+    EXPECT_EQ(VARKEL_Event_DestroyHandle(stale), VARKEL_INVALID_EVENT_HANDLE);
+    // The new handle is untouched by all that.
+    EXPECT_EQ(VARKEL_Event_GetQueueCount(fresh, &count), VARKEL_SUCCESS);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(VARKEL_Event_DestroyHandle(fresh), VARKEL_INVALID_EVENT_HANDLE);
     VkDestroyWindow(window);
 }

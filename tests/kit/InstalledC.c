@@ -11,6 +11,11 @@
 #include <stdio.h>
 #include <string.h>
 
+/* The records a C caller declares by the names the documentation uses. */
+_Static_assert(sizeof(ST_VARKEL_IP_FILTER_INFO) == 4, "IP filter record");
+_Static_assert(sizeof(ST_VARKEL_CUSTOM_PRODUCT_TYPE_INFO) == sizeof(ST_VARKEL_PRODUCT_TYPE_INFO), "product type");
+_Static_assert(VARKEL_NETWORK_ID_TEXT_SIZE == 12, "interface id text");
+
 int main(void)
 {
     void* camera = VARKEL_CreateCameraHandle("192.0.2.10", 8080, "admin", "secret");
@@ -24,6 +29,12 @@ int main(void)
                                "<NTPServer><id>2</id></NTPServer></NTPServerList>";
     uint32_t servers = 0;
     DVL_GetNumNtpServers(list, &servers);
+    /* The SNMP and QoS make-ups take their record by pointer. */
+    _DVL_QOS_DSCP dscp;
+    memset(&dscp, 0, sizeof dscp);
+    uint32_t needed = 0;
+    if (DVL_MakeUpQosDscp(&dscp, NULL, 0, &needed) != DVL_ERR_CAPACITY || needed == 0)
+        return 1;
 
     VK_HANDLE event = VkCreateEvent(1, 0);
     VkSetEvent(event);

@@ -2,6 +2,7 @@
 // TriggerPusher and a message window that reads each image inside its handler.
 #include "CCustomTriggerServer.h"
 #include "CServerRegistry.h"
+#include "CTriggerConnection.h"
 #include "NetTestSupport.h"
 #include "Socket.h"
 #include "TriggerPusher.h"
@@ -9,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -366,4 +370,78 @@ TEST(TriggerServerBind, APortHeldByAnotherProgramIsReportedAsBindFailure)
     EXPECT_EQ(window.Seen().at(0).server, reinterpret_cast<uintptr_t>(server));
     EXPECT_EQ(VARKEL_StopTriggerServer(server), VARKEL_SUCCESS);
     VARKEL_UninitTriggerServer();
+}
+
+// The buffer a push grows counts as allocated, and never passes the allowance
+// it is given: counting only the image bytes let a push hold about twice its
+// data (the buffer doubles), so stalled pushes took the server far past its
+// limit.
+TEST(TriggerConnection, ItsBufferNeverGrowsPastItsAllowance)
+{
+    struct Case {
+        const char* name;
+        size_t image;
+        size_t allowance;
+        CTriggerConnection::Step last;
+    } const cases[] = {
+        // Fits: the buffer may double up to the allowance, never past it.
+        {"room to spare", 300000, 400000, CTriggerConnection::Step::Done},
+        {"just room for the image and one byte more", 300000,
+         CCustomTriggerServer::kHeaderSize + 300000 + 1, CTriggerConnection::Step::Done},
+        {"one byte short", 300000, CCustomTriggerServer::kHeaderSize + 300000 - 1, CTriggerConnection::Step::Drop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        varkel::Fd camera(pair[0]);
+        CTriggerConnection push(varkel::Fd(pair[1]), sockaddr_in{}, size_t{64} << 20);
+        const auto image = Pattern(c.image, 3);
+        const auto sent = Join(Bytes("Cap_held.jpg"), image);
+        std::thread writer([&] {
+            size_t at = 0;
+            while (at < sent.size()) {
+                const ssize_t n = ::send(camera.get(), sent.data() + at, sent.size() - at, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                at += static_cast<size_t>(n);
+            }
+            ::shutdown(camera.get(), SHUT_WR);
+        });
+        CTriggerConnection::Step step = CTriggerConnection::Step::More;
+        size_t mostHeld = 0;
+        while (step == CTriggerConnection::Step::More) {
+            pollfd fd{push.Fd(), POLLIN, 0};
+            ASSERT_EQ(::poll(&fd, 1, 10000), 1);
+            step = push.OnReadable(c.allowance);
+            mostHeld = std::max(mostHeld, push.HeldBytes());
+        }
+        ::shutdown(camera.get(), SHUT_RDWR);
+        writer.join();
+        EXPECT_EQ(step, c.last);
+        EXPECT_LE(mostHeld, c.allowance);
+        if (c.last == CTriggerConnection::Step::Done) {
+            const auto record = push.TakeRecord();
+            ASSERT_EQ(record.size(), CCustomTriggerServer::kHeaderSize + c.image);
+            EXPECT_TRUE(std::equal(image.begin(), image.end(), record.begin() + CCustomTriggerServer::kHeaderSize));
+        }
+    }
+}
+
+// Stalled pushes and waiting records share one limit: a push whose buffer
+// would take the server past it is closed, the others go on.
+TEST_F(TriggerServerTest, StalledPushesStayWithinTheHeldLimit)
+{
+    Object().SetMaxHeldBytes(1 << 20);
+    TriggerPusher first(port);
+    ASSERT_TRUE(first.Write(Join(Bytes("Cap_first.jpg"), Pattern(400000, 1))));
+    // Each buffer grows by doubling: two pushes of 400,000 bytes would hold
+    // well over a MiB between them, though their images come to less.
+    TriggerPusher second(port);
+    ASSERT_TRUE(second.Write(Join(Bytes("Cap_second.jpg"), Pattern(400000, 2))));
+    TriggerPusher third(port);
+    ASSERT_TRUE(third.Write(Join(Bytes("Cap_third.jpg"), Pattern(400000, 3))));
+    // At most two fit side by side; the server closes at least one push.
+    const auto closed = [](TriggerPusher& push) { return push.WaitClosedByServer(std::chrono::milliseconds(10)); };
+    EXPECT_TRUE(WaitUntil([&] { return closed(first) || closed(second) || closed(third); }));
 }
