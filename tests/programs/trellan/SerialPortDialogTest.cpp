@@ -79,7 +79,7 @@ TEST_F(SerialPort, TheSettingsShowAndEnableFollowsTheList)
     Choose(Control<QComboBox>(&dlg, 1058), 1);
     EXPECT_EQ(Enabled(&dlg, settings), std::vector<bool>(7, false));
     EXPECT_EQ(Control<QLineEdit>(&dlg, 1156)->text(), "");
-    EXPECT_EQ(Control<QComboBox>(&dlg, 1153)->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(&dlg, 1153)->currentIndex(), -1);
     Choose(Control<QComboBox>(&dlg, 1058), 0);
     EXPECT_EQ(Enabled(&dlg, settings), std::vector<bool>(7, true));
     EXPECT_EQ(Control<QComboBox>(&dlg, 1153)->currentText(), "RS232");
