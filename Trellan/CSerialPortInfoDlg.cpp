@@ -119,12 +119,16 @@ CSerialPortInfoDlg::CSerialPortInfoDlg(QWidget* parent)
         connect(list, &QComboBox::activated, this, [this, list = list, field = field] { OnSelchangeSetting(list, field); });
     // A typed number is kept at once (a list change shows the settings
     // again); one that does not fit is refused at Modify.
-    for (const auto& [edit, field] : {std::pair{baudRate_, &ST_VARKEL_SERIAL_PORT_INFO::baudRate},
-                                      std::pair{dataBits_, &ST_VARKEL_SERIAL_PORT_INFO::dataBits}})
-        connect(edit, &QLineEdit::textEdited, this, [this, field = field](const QString& text) {
-            if (const auto value = LeadingIntegerIn(text.toStdString(), 0, UINT32_MAX))
-                settings_.*field = static_cast<uint32_t>(*value);
-        });
+    // The record is packed: its numbers are assigned by value, never through
+    // a pointer or reference.
+    connect(baudRate_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto value = LeadingIntegerIn(text.toStdString(), 0, UINT32_MAX))
+            settings_.baudRate = static_cast<uint32_t>(*value);
+    });
+    connect(dataBits_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto value = LeadingIntegerIn(text.toStdString(), 0, UINT32_MAX))
+            settings_.dataBits = static_cast<uint32_t>(*value);
+    });
     connect(modify, &QPushButton::clicked, this, &CSerialPortInfoDlg::OnModify);
     connect(sendButton, &QPushButton::clicked, this, &CSerialPortInfoDlg::OnSend);
     connect(modifyRs485, &QPushButton::clicked, this, &CSerialPortInfoDlg::OnModifyRs485);
@@ -222,10 +226,10 @@ void CSerialPortInfoDlg::OnModify()
     // The request carries what the Enable list shows.
     ST_VARKEL_SERIAL_PORT_INFO sent = settings_;
     DataExchange dx(this);
-    for (const auto& [edit, field] : {std::pair{baudRate_, &ST_VARKEL_SERIAL_PORT_INFO::baudRate},
-                                      std::pair{dataBits_, &ST_VARKEL_SERIAL_PORT_INFO::dataBits}})
-        if (edit->isEnabled())
-            sent.*field = dx.Value(edit, sent.*field);
+    if (baudRate_->isEnabled())
+        sent.baudRate = dx.Value(baudRate_, uint32_t{sent.baudRate});
+    if (dataBits_->isEnabled())
+        sent.dataBits = dx.Value(dataBits_, uint32_t{sent.dataBits});
     if (!dx.Ok())
         return;
     // Only a failure is reported.
