@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "ItemLists.h"
 #include "NumberText.h"
@@ -22,24 +23,19 @@
 
 namespace varkel::programs {
 
+using programkit::ChosenIndexOr;
 using programkit::CopyStringToBuffer;
+using programkit::DataExchange;
 using programkit::EmptyAndDisable;
 using programkit::FieldText;
-using programkit::LeadingNumber;
+using programkit::IsNotReported;
+using programkit::Named;
 using programkit::SelectComboItemByData;
 using programkit::SetEditNumber;
 
 namespace {
 
-constexpr uint16_t kNotReported = 65535;
 constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
-
-template <typename Control>
-Control* Named(Control* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    return control;
-}
 
 QPushButton* MakeButton(int id, const char* text)
 {
@@ -70,7 +66,7 @@ template <size_t N>
 void ShowText(QLineEdit* edit, const char (&field)[N])
 {
     const std::string_view text = FieldText(field);
-    if (text == "NA") {
+    if (IsNotReported(text)) {
         EmptyAndDisable(edit);
         return;
     }
@@ -79,29 +75,20 @@ void ShowText(QLineEdit* edit, const char (&field)[N])
 }
 
 // The combo rule of the sample: a reported value selects its entry (none
-// past the last); `keepWhenAbsent` keeps the selection of a value not
-// reported, else entry 0 is selected.
-void SelectIndex(QComboBox* combo, uint16_t value, bool keepWhenAbsent)
+// past the last) and enables the combo; one not reported leaves it without
+// a selection, disabled.
+void SelectIndex(QComboBox* combo, uint16_t value)
 {
-    if (value == kNotReported) {
-        if (!keepWhenAbsent)
-            combo->setCurrentIndex(0);
-        combo->setEnabled(false);
-        return;
-    }
-    combo->setCurrentIndex(value < combo->count() ? value : -1);
-    combo->setEnabled(true);
+    const bool reported = !IsNotReported(value);
+    programkit::SelectOrNone(combo, reported ? value : -1);
+    combo->setEnabled(reported);
 }
 
-uint16_t EditWord(const QLineEdit* edit)
+// The record is packed: its fields go in and out by value. A combo without
+// a selection, or one the user cannot use, gives the field back.
+uint16_t Taken(uint16_t field, const QComboBox* combo)
 {
-    return static_cast<uint16_t>(LeadingNumber(edit->text()));
-}
-
-// The record is packed: its fields go in and out by value.
-uint16_t Taken(uint16_t field, uint16_t value)
-{
-    return field == kNotReported ? field : value;
+    return IsNotReported(field) ? field : ChosenIndexOr(combo, field);
 }
 
 } // namespace
@@ -122,7 +109,7 @@ CCustomTriggerInfoDlg::CCustomTriggerInfoDlg(Variant variant, std::function<void
     delay_ = Named(new QLineEdit, 1198);
     softwareTrigger_ = MakeButton(1208, "Set Software Trigger");
     onOff_ = Named(new QComboBox, 1197);
-    address_ = Named(new QLineEdit, Sample() ? 1000 : 1013);
+    address_ = programkit::NewAddressEdit(nullptr, Sample() ? 1000 : 1013);
     port_ = Named(new QLineEdit, 1014);
     tableOnOff_ = Named(new QComboBox, 1129);
     auto* modifyTrigger = MakeButton(1018, "Modify");
@@ -230,7 +217,7 @@ void CCustomTriggerInfoDlg::OnInitDialog()
         combo->clear();
         for (const char* item : items)
             combo->addItem(QString::fromUtf8(item));
-        combo->setCurrentIndex(0);
+        combo->setCurrentIndex(-1);
     };
     fill(source_, {"software", "hardware", "periodic", "filterCtrl"});
     fill(imageFormat_, {"yuv", "jpg"});
@@ -292,11 +279,11 @@ void CCustomTriggerInfoDlg::ShowTriggerCombos()
         SelectComboItemByData(source_, held_.triggerSource, false);
         return;
     }
-    SelectIndex(imageFormat_, held_.triggerImageFormat, false);
-    SelectIndex(fileSaving_, held_.capturedFileSaving, false);
-    SelectIndex(tableOnOff_, held_.triggerGainShutterTableOnOff, false);
-    SelectIndex(polarity_, held_.triggerPolarity, true);
-    SelectIndex(source_, held_.triggerSource, true);
+    SelectIndex(imageFormat_, held_.triggerImageFormat);
+    SelectIndex(fileSaving_, held_.capturedFileSaving);
+    SelectIndex(tableOnOff_, held_.triggerGainShutterTableOnOff);
+    SelectIndex(polarity_, held_.triggerPolarity);
+    SelectIndex(source_, held_.triggerSource);
 }
 
 void CCustomTriggerInfoDlg::ShowTriggerServer()
@@ -379,18 +366,15 @@ void CCustomTriggerInfoDlg::ShowParam()
     SetEditNumber(increment_, table.increment);
 }
 
-void CCustomTriggerInfoDlg::TakeParamEdits(ST_VARKEL_TRIGGER_PARAM_INFO& table) const
+bool CCustomTriggerInfoDlg::TakeParamEdits(ST_VARKEL_TRIGGER_PARAM_INFO& table)
 {
-    // The test program keeps only all ones; the sample keeps 65535 too.
-    const auto reported = [this](int32_t value) {
-        const auto bits = static_cast<uint32_t>(value);
-        return bits != kAllOnes && (!Sample() || bits != kNotReported);
-    };
-    if (reported(table.gain))
-        table.gain = LeadingNumber(gain_->text());
-    if (reported(table.shutter))
-        table.shutter = LeadingNumber(shutter_->text());
-    table.increment = Taken(table.increment, EditWord(increment_));
+    // A gain or shutter of 65535 or all ones goes back unchanged, in both
+    // variants (the test program once wrote its blanked 65535 as 0).
+    DataExchange dx(this);
+    table.gain = dx.Reported(gain_, table.gain);
+    table.shutter = dx.Reported(shutter_, table.shutter);
+    table.increment = dx.Reported(increment_, table.increment);
+    return dx.Ok();
 }
 
 void CCustomTriggerInfoDlg::OnSetSoftwareTrigger()
@@ -404,18 +388,21 @@ void CCustomTriggerInfoDlg::OnModifyTrigger()
     if (!read_)
         return;
     ST_VARKEL_CUSTOM_TRIGGER_INFO trigger = held_;
-    if (FieldText(trigger.ipAddress) != "NA")
-        CopyStringToBuffer(address_->text().toStdString(), trigger.ipAddress);
-    trigger.triggerOnOff = Taken(trigger.triggerOnOff, static_cast<uint16_t>(onOff_->currentIndex()));
-    trigger.portNo = Taken(trigger.portNo, EditWord(port_));
-    trigger.triggerParameter = Taken(trigger.triggerParameter, EditWord(parameter_));
-    trigger.triggerNoiseFilter = Taken(trigger.triggerNoiseFilter, EditWord(noiseFilter_));
-    trigger.periodicInterval = Taken(trigger.periodicInterval, EditWord(interval_));
-    trigger.triggerPolarity = Taken(trigger.triggerPolarity, static_cast<uint16_t>(polarity_->currentIndex()));
-    trigger.triggerSource = Taken(trigger.triggerSource, static_cast<uint16_t>(source_->currentIndex()));
-    const auto delay = static_cast<uint32_t>(trigger.triggerDelay);
-    if (delay != kNotReported && delay != kAllOnes)
-        trigger.triggerDelay = LeadingNumber(delay_->text());
+    // Numbers that do not fit their field are refused, never wrapped (a port
+    // of 70000 was once sent as 4464).
+    DataExchange dx(this);
+    trigger.portNo = dx.Reported(port_, trigger.portNo);
+    trigger.triggerParameter = dx.Reported(parameter_, trigger.triggerParameter);
+    trigger.triggerNoiseFilter = dx.Reported(noiseFilter_, trigger.triggerNoiseFilter);
+    trigger.periodicInterval = dx.Reported(interval_, trigger.periodicInterval);
+    trigger.triggerDelay = dx.Reported(delay_, trigger.triggerDelay);
+    if (!dx.Ok())
+        return;
+    if (!IsNotReported(FieldText(trigger.ipAddress)))
+        CopyStringToBuffer(programkit::AddressText(address_), trigger.ipAddress);
+    trigger.triggerOnOff = Taken(trigger.triggerOnOff, onOff_);
+    trigger.triggerPolarity = Taken(trigger.triggerPolarity, polarity_);
+    trigger.triggerSource = Taken(trigger.triggerSource, source_);
     ReportChange(UnderWaitCursor([&] { return VARKEL_SetCustomTriggerInfo(Camera(), trigger); }));
     Refresh();
 }
@@ -426,7 +413,8 @@ void CCustomTriggerInfoDlg::OnModifyParam()
     if (row < 0)
         return;
     ST_VARKEL_TRIGGER_PARAM_INFO table = tables_[static_cast<size_t>(row)];
-    TakeParamEdits(table);
+    if (!TakeParamEdits(table))
+        return;
     ReportChange(UnderWaitCursor([&] { return VARKEL_SetCustomTriggerParamInfo(Camera(), table); }));
     Refresh();
 }
@@ -434,7 +422,8 @@ void CCustomTriggerInfoDlg::OnModifyParam()
 void CCustomTriggerInfoDlg::OnAddParam()
 {
     ST_VARKEL_TRIGGER_PARAM_INFO table = programkit::NewListItem(tables_);
-    TakeParamEdits(table);
+    if (!TakeParamEdits(table))
+        return;
     ReportChange(UnderWaitCursor([&] { return VARKEL_AddCustomTriggerParamInfo(Camera(), table); }));
     Refresh();
 }

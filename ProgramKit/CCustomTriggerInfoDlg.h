@@ -63,8 +63,8 @@ private:
     // Also the list's click handler.
     void ShowParam();
     // Gain, shutter and increment from the edits, each only where the table
-    // holds a reported value.
-    void TakeParamEdits(ST_VARKEL_TRIGGER_PARAM_INFO& table) const;
+    // holds a reported value; false when a typed number was refused.
+    bool TakeParamEdits(ST_VARKEL_TRIGGER_PARAM_INFO& table);
 
     void OnSetSoftwareTrigger();
     void OnModifyTrigger();

@@ -11,7 +11,6 @@
 
 #include "DialogHelpers.h"
 #include "NumberText.h"
-#include "Text.h"
 
 namespace varkel::programkit {
 
@@ -20,44 +19,9 @@ namespace {
 constexpr int kDoubleDigits = 15;
 constexpr int kFloatDigits = 6;
 
-// The edit's text without the blanks around it.
 std::string Typed(const QLineEdit* edit)
 {
-    return std::string(text::Trim(edit->text().toStdString()));
-}
-
-// Takes one leading sign off: false when the text is empty or holds a sign
-// that is not allowed (a second one, or a minus where none may be).
-bool TakeSign(std::string_view& typed, bool allowMinus)
-{
-    const bool plus = !typed.empty() && typed.front() == '+';
-    if (plus)
-        typed.remove_prefix(1);
-    if (typed.empty() || typed.front() == '+')
-        return false;
-    return typed.front() != '-' || (allowMinus && !plus);
-}
-
-std::optional<int64_t> ParseInteger(std::string_view typed, bool allowMinus)
-{
-    if (!TakeSign(typed, allowMinus))
-        return std::nullopt;
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
-    if (error != std::errc() || end != typed.data() + typed.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> ParseNumber(std::string_view typed)
-{
-    if (!TakeSign(typed, true))
-        return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
-    if (error != std::errc() || end != typed.data() + typed.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return edit->text().toStdString();
 }
 
 std::string RangePrompt(const char* kind, const std::string& min, const std::string& max)
@@ -103,7 +67,7 @@ DataExchange& DataExchange::IntegerInRange(QLineEdit* edit, Integral& value, Int
 {
     if (Skip(edit))
         return *this;
-    const std::optional<int64_t> typed = ParseInteger(Typed(edit), std::is_signed_v<Integral>);
+    const std::optional<int64_t> typed = WholeInteger(Typed(edit), std::is_signed_v<Integral>);
     if (!typed || *typed < std::numeric_limits<Integral>::min() || *typed > std::numeric_limits<Integral>::max())
         Fail(edit, notAnInteger);
     else if (*typed < min || *typed > max)
@@ -117,7 +81,7 @@ DataExchange& DataExchange::Number(QLineEdit* edit, double& value)
 {
     if (Skip(edit))
         return *this;
-    if (const std::optional<double> typed = ParseNumber(Typed(edit)))
+    if (const std::optional<double> typed = WholeNumber(Typed(edit)))
         value = *typed;
     else
         Fail(edit, "Enter a number.");
@@ -139,13 +103,37 @@ DataExchange& DataExchange::NumberInRange(QLineEdit* edit, Real& value, Real min
 {
     if (Skip(edit))
         return *this;
-    const std::optional<double> typed = ParseNumber(Typed(edit));
+    const std::optional<double> typed = WholeNumber(Typed(edit));
     if (!typed)
         Fail(edit, "Enter a number.");
     else if (*typed < min || *typed > max)
         Fail(edit, RangePrompt("a number", GeneralText(min, digits), GeneralText(max, digits)));
     else
         value = static_cast<Real>(*typed);
+    return *this;
+}
+
+bool DataExchange::LeadingIn(QLineEdit* edit, int64_t& value, int64_t min, int64_t max)
+{
+    if (Skip(edit))
+        return false;
+    const std::optional<int64_t> typed = LeadingIntegerIn(Typed(edit), min, max);
+    if (!typed) {
+        Fail(edit, RangePrompt("an integer", DecimalText(min), DecimalText(max)));
+        return false;
+    }
+    value = *typed;
+    return true;
+}
+
+DataExchange& DataExchange::LeadingReal(QLineEdit* edit, double& value)
+{
+    if (Skip(edit))
+        return *this;
+    if (const std::optional<double> typed = programkit::LeadingReal(Typed(edit)))
+        value = *typed;
+    else
+        Fail(edit, "Enter a number.");
     return *this;
 }
 

@@ -12,7 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
+
+#include "DialogHelpers.h"
 
 class QLineEdit;
 class QWidget;
@@ -37,7 +40,42 @@ public:
     DataExchange& Number(QLineEdit* edit, double& value, double min, double max);
     DataExchange& Number(QLineEdit* edit, float& value, float min, float max);
 
+    // The programs' own number edits, read by their leading digits (stray
+    // characters after the number are ignored, no digits give 0). A number
+    // outside min..max (by default all the field can hold) is refused with
+    // "Enter an integer between MIN and MAX.", never wrapped.
+    template <typename Integral>
+    DataExchange& Leading(QLineEdit* edit, Integral& value, Integral min = std::numeric_limits<Integral>::min(),
+                          Integral max = std::numeric_limits<Integral>::max())
+    {
+        int64_t typed = 0;
+        if (LeadingIn(edit, typed, min, max))
+            value = static_cast<Integral>(typed);
+        return *this;
+    }
+    // The same for a record field (records are packed: fields go in and out
+    // by value): the edit's number, or `field` unchanged when the edit is
+    // refused or the exchange has already failed.
+    template <typename Integral>
+    Integral Value(QLineEdit* edit, Integral field)
+    {
+        Leading(edit, field);
+        return field;
+    }
+    // A field the camera may leave out: a not-reported mark (65535, all ones)
+    // goes back as the camera gave it, anything else is read as by Value.
+    template <typename Integral>
+    Integral Reported(QLineEdit* edit, Integral field)
+    {
+        return IsNotReported(static_cast<uint32_t>(field)) ? field : Value(edit, field);
+    }
+
+    // A floating-point number by its leading part; one that is not finite
+    // ("nan", "inf", overflow) is refused with "Enter a number.".
+    DataExchange& LeadingReal(QLineEdit* edit, double& value);
+
 private:
+    bool LeadingIn(QLineEdit* edit, int64_t& value, int64_t min, int64_t max);
     // Shows the prompt, then focuses the edit and selects its text.
     void Fail(QLineEdit* edit, const std::string& prompt);
     bool Skip(QLineEdit* edit) const { return !ok_ || edit == nullptr; }

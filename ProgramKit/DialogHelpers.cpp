@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "NumberText.h"
 #include "ResultTexts.h"
 
@@ -50,11 +52,37 @@ void SelectAndEnable(QComboBox* combo, int index, bool enabled)
 
 } // namespace
 
+bool IsNotReported(uint32_t value)
+{
+    return value == kNotReported16 || value == kNotReported32;
+}
+
+bool IsNotReported(std::string_view field)
+{
+    return field == "NA";
+}
+
+void SelectOrNone(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+int ChosenIndex(const QComboBox* combo)
+{
+    return combo->isEnabled() ? combo->currentIndex() : -1;
+}
+
+uint16_t ChosenIndexOr(const QComboBox* combo, uint16_t field)
+{
+    const int index = ChosenIndex(combo);
+    return index >= 0 ? static_cast<uint16_t>(index) : field;
+}
+
 void SetEditNumber(QLineEdit* edit, uint32_t value)
 {
     if (edit == nullptr)
         return;
-    if (value == kNotReported16 || value == kNotReported32) {
+    if (IsNotReported(value)) {
         edit->setText(QString());
         edit->setEnabled(false);
         return;
@@ -75,11 +103,11 @@ void SelectComboItemByData(QComboBox* combo, uint16_t value, bool byItemData)
                 return;
             }
         }
-        SelectAndEnable(combo, 0, false);
+        SelectAndEnable(combo, -1, false);
         return;
     }
     if (value == kNotReported16 || static_cast<int>(value) >= count) {
-        SelectAndEnable(combo, 0, false);
+        SelectAndEnable(combo, -1, false);
         return;
     }
     SelectAndEnable(combo, value, true);
@@ -87,13 +115,34 @@ void SelectComboItemByData(QComboBox* combo, uint16_t value, bool byItemData)
 
 QLineEdit* NewAddressEdit(QWidget* parent, int id)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::number(id));
+    auto* edit = Named(new QLineEdit(parent), id);
+    TakeAddressOnly(edit);
+    return edit;
+}
+
+void TakeAddressOnly(QLineEdit* edit)
+{
     const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
     const QRegularExpression address(octet + QStringLiteral("(\\.") + octet + QStringLiteral("){3}"));
     edit->setValidator(new QRegularExpressionValidator(address, edit));
     edit->setMaxLength(15);
-    return edit;
+}
+
+std::string AddressText(const QLineEdit* edit)
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return {};
+    QStringList fields = text.split(QLatin1Char('.'));
+    while (fields.size() < 4)
+        fields.append(QString());
+    std::string address;
+    for (qsizetype i = 0; i < 4; ++i) {
+        // The edit's validator lets only 0..255 into a field.
+        const int32_t octet = std::clamp(LeadingInteger(fields[i].toStdString()), 0, 255);
+        address += (i > 0 ? "." : "") + DecimalText(octet);
+    }
+    return address;
 }
 
 void LayOutAboutBox(QDialog* box, const QString& caption, const QString& text, const QIcon& icon)

@@ -11,11 +11,6 @@
 
 namespace varkel::programkit {
 
-int32_t LeadingNumber(const QString& text)
-{
-    return LeadingInteger(text.toStdString());
-}
-
 std::string NextFreeId(const std::vector<std::string>& ids)
 {
     for (int64_t k = 0;; ++k) {

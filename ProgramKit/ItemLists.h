@@ -1,7 +1,6 @@
 // Lists of camera items (users, servers, regions, tables) as the settings
 // dialogs show them: a report-style list whose current row marks the item
-// being edited, new items named by the smallest free number, and typed
-// numbers read as the class library reads them.
+// being edited, and new items named by the smallest free number.
 #pragma once
 
 #include <cstddef>
@@ -19,14 +18,18 @@ class QTreeWidget;
 
 namespace varkel::programkit {
 
-// The leading decimal number of a typed text: blanks and a sign allowed in
-// front, the digits end at the first other character, no digits give 0; the
-// value is held within 32 bits.
-int32_t LeadingNumber(const QString& text);
-
 // The smallest k = 0, 1, 2, ... whose decimal text is none of `ids` (texts
 // compared exactly, so "01" does not take 1).
 std::string NextFreeId(const std::vector<std::string>& ids);
+// The same for the ids of records.
+template <typename Record>
+std::string NextFreeRecordId(const std::vector<Record>& rows)
+{
+    std::vector<std::string> ids;
+    for (const Record& row : rows)
+        ids.emplace_back(FieldText(row.id));
+    return NextFreeId(ids);
+}
 
 // A new list item: a copy of the first row (so the markers of unreported
 // fields come from the camera's first item), or zeros for an empty list,
@@ -37,10 +40,7 @@ Record NewListItem(const std::vector<Record>& rows)
     Record record{};
     if (!rows.empty())
         record = rows.front();
-    std::vector<std::string> ids;
-    for (const Record& row : rows)
-        ids.emplace_back(FieldText(row.id));
-    CopyStringToBuffer(NextFreeId(ids), record.id);
+    CopyStringToBuffer(NextFreeRecordId(rows), record.id);
     return record;
 }
 

@@ -80,12 +80,21 @@ void ShowWriteFailure(QWidget* parent, const QString& path, int error)
         parent, QStringLiteral("An error occurred while writing %1.\n%2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
+size_t YuvPictureBytes(PictureSize size)
+{
+    return size_t{size.width} * size_t{size.height} * 3 / 2;
+}
+
 BitmapResult WriteYuvBitmap(const std::string& path, const uint8_t* data, size_t length, PictureSize size,
                             unsigned mode, int& error)
 {
     error = 0;
     if (data == nullptr || length == 0 || length > size_t{INT32_MAX} || size.width < 1 || size.height < 1 ||
         size.width > kMaxPictureSide || size.height > kMaxPictureSide)
+        return BitmapResult::NotConverted;
+    // Short data would convert to a mostly black picture of the full size: a
+    // few pushed bytes naming a huge picture must not fill memory or disk.
+    if (length < YuvPictureBytes(size))
         return BitmapResult::NotConverted;
     // 64-bit sizes: the largest picture takes about 800 MB.
     const size_t stride = BitmapStride(size.width);

@@ -48,12 +48,17 @@ void ShowWriteFailure(QWidget* parent, const QString& path, int error);
 // What became of a picture to be converted to a BMP.
 enum class BitmapResult {
     Written,
-    NotConverted, // no memory, or the converter refused the bytes: no file
+    NotConverted, // too few bytes, no memory, or the converter refused them: no file
     NotWritten,   // the file could not be written: `error` holds the errno
 };
 
+// The bytes a whole YUV 4:2:0 picture of `size` takes (width x height x 3/2).
+size_t YuvPictureBytes(PictureSize size);
+
 // Converts `length` bytes of a YUV 4:2:0 picture of `size` and writes the
-// 24-bit BMP at `path` (created with `mode`, never through a link).
+// 24-bit BMP at `path` (created with `mode`, never through a link). Fewer
+// bytes than the whole picture convert to nothing, checked before any
+// memory is taken.
 BitmapResult WriteYuvBitmap(const std::string& path, const uint8_t* data, size_t length, PictureSize size,
                             unsigned mode, int& error);
 

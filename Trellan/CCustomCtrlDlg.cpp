@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "NumberText.h"
 #include "TrellanControls.h"
 #include "VarkelCtrl.h"
 
@@ -25,12 +27,6 @@ QGridLayout* Group(QWidget* dialog, QVBoxLayout* column, const char* caption)
     auto* group = new QGroupBox(QString::fromLatin1(caption), dialog);
     column->addWidget(group);
     return new QGridLayout(group);
-}
-
-// Selects entry `index`, or leaves the combo without a selection.
-void SelectOrNone(QComboBox* combo, int32_t index)
-{
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
 } // namespace
@@ -112,7 +108,7 @@ void CCustomCtrlDlg::ReadAutoClip()
 {
     ST_VARKEL_CUSTOM_AUTO_CLIP_INFO clip{};
     if (VARKEL_GetCustomAutoClip(CurrentCameraHandle(), &clip) != VARKEL_SUCCESS) {
-        autoClipMode_->setCurrentIndex(0);
+        autoClipMode_->setCurrentIndex(-1);
         autoClipMode_->setEnabled(false);
         nightClip_->clear();
         nightClip_->setEnabled(false);
@@ -146,7 +142,7 @@ void CCustomCtrlDlg::OnInitDialog()
     for (QWidget* control : std::initializer_list<QWidget*>{sensorUpEnable_, sensorUpMax_, sensorUpModify_})
         control->setEnabled(sensorUpRead);
 
-    channelView_->setCurrentIndex(0);
+    channelView_->setCurrentIndex(0); // a choice of the user's, not a camera value
     int32_t channels = 0;
     channelCount_ = VARKEL_GetMultiChannelCount(camera, &channels) == VARKEL_SUCCESS ? channels : 0;
     channelCountEdit_->setText(QString::number(channelCount_));
@@ -196,7 +192,7 @@ void CCustomCtrlDlg::OnInitDialog()
     const int entry = VARKEL_GetStrobeStrength(camera, &strength) == VARKEL_SUCCESS
                           ? strength_->findText(QString::number(strength))
                           : -1;
-    strength_->setCurrentIndex(entry < 0 ? 0 : entry);
+    strength_->setCurrentIndex(entry);
     strength_->setEnabled(entry >= 0);
 }
 
@@ -208,21 +204,32 @@ void CCustomCtrlDlg::OnModifyAutoClip()
         ShowFailure(this, read);
         return;
     }
-    clip.enabled = autoClipMode_->currentIndex();
-    clip.nightClipValue = EditInteger(nightClip_);
+    const int mode = ChosenIndex(autoClipMode_);
+    if (mode >= 0)
+        clip.enabled = mode;
+    DataExchange dx(this);
+    clip.nightClipValue = dx.Value(nightClip_, clip.nightClipValue);
+    if (!dx.Ok())
+        return;
     if (ReportChange(this, VARKEL_SetCustomAutoClip(CurrentCameraHandle(), clip)))
         ReadAutoClip();
 }
 
 void CCustomCtrlDlg::OnModifySensorUp()
 {
-    ReportChange(this, VARKEL_SetSensorUpInfo(CurrentCameraHandle(), sensorUpEnable_->currentIndex() != 0 ? 1 : 0,
-                                              EditInteger(sensorUpMax_->lineEdit())));
+    if (ChosenIndex(sensorUpEnable_) < 0)
+        return;
+    DataExchange dx(this);
+    const int32_t maximum = dx.Value(sensorUpMax_->lineEdit(), int32_t{0});
+    if (!dx.Ok())
+        return;
+    ReportChange(this, VARKEL_SetSensorUpInfo(CurrentCameraHandle(), ChosenIndex(sensorUpEnable_) != 0 ? 1 : 0,
+                                              maximum));
 }
 
 void CCustomCtrlDlg::OnModifyChannelView()
 {
-    if (channelView_->currentIndex() < 0)
+    if (ChosenIndex(channelView_) < 0)
         return;
     if (VARKEL_SetMultiChannelView(CurrentCameraHandle(), channelView_->currentIndex()) == VARKEL_SUCCESS)
         ShowSuccess(this);
@@ -240,7 +247,7 @@ void CCustomCtrlDlg::OnSync()
 
 void CCustomCtrlDlg::OnModifyVideoOut()
 {
-    if (videoOutEnable_->currentIndex() < 0 || videoType_->currentIndex() < 0)
+    if (ChosenIndex(videoOutEnable_) < 0 || ChosenIndex(videoType_) < 0)
         return;
     ReportChange(this, VARKEL_SetVideoOutput(CurrentCameraHandle(), videoOutEnable_->currentIndex() == 1 ? 1 : 0,
                                              videoType_->currentIndex() != 0 ? 1 : 0));
@@ -248,21 +255,21 @@ void CCustomCtrlDlg::OnModifyVideoOut()
 
 void CCustomCtrlDlg::OnModifyDefog()
 {
-    if (defog_->currentIndex() < 0)
+    if (ChosenIndex(defog_) < 0)
         return;
     ReportChange(this, VARKEL_SetDefog(CurrentCameraHandle(), defog_->currentIndex()));
 }
 
 void CCustomCtrlDlg::OnModifyGainControl()
 {
-    if (gainControl_->currentIndex() < 0)
+    if (ChosenIndex(gainControl_) < 0)
         return;
     ReportChange(this, VARKEL_SetAutoGainCtrl(CurrentCameraHandle(), gainControl_->currentIndex()));
 }
 
 void CCustomCtrlDlg::OnModifyPrePostRecord()
 {
-    if (prePostEnable_->currentIndex() < 0 || recordType_->currentIndex() < 0)
+    if (ChosenIndex(prePostEnable_) < 0 || ChosenIndex(recordType_) < 0)
         return;
     ReportChange(this, VARKEL_SetPrePostRecord(CurrentCameraHandle(), prePostEnable_->currentIndex() == 1 ? 1 : 0,
                                                recordType_->currentIndex() != 0 ? 1 : 0));
@@ -270,14 +277,14 @@ void CCustomCtrlDlg::OnModifyPrePostRecord()
 
 void CCustomCtrlDlg::OnModifyNightOnly()
 {
-    if (nightOnly_->currentIndex() < 0)
+    if (ChosenIndex(nightOnly_) < 0)
         return;
     ReportChange(this, VARKEL_SetStrobeNightOnly(CurrentCameraHandle(), nightOnly_->currentIndex() == 1 ? 1 : 0));
 }
 
 void CCustomCtrlDlg::OnModifyStrength()
 {
-    if (strength_->currentIndex() < 0)
+    if (ChosenIndex(strength_) < 0)
         return;
-    ReportChange(this, VARKEL_SetStrobeStrength(CurrentCameraHandle(), strength_->currentText().toInt()));
+    ReportChange(this, VARKEL_SetStrobeStrength(CurrentCameraHandle(), LeadingInteger(strength_->currentText().toStdString())));
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "TrellanControls.h"
 
@@ -36,14 +37,9 @@ QString ModeText(uint16_t value)
 }
 
 // The record is packed: its numbers go in and out by value.
-int32_t Taken(int32_t field, const QLineEdit* edit)
-{
-    return Absent(static_cast<uint32_t>(field)) ? field : EditInteger(edit);
-}
-
 uint16_t Taken(uint16_t field, const QComboBox* combo)
 {
-    return field == 0xFFFF ? field : static_cast<uint16_t>(combo->currentIndex());
+    return IsNotReported(field) ? field : ChosenIndexOr(combo, field);
 }
 
 } // namespace
@@ -154,10 +150,13 @@ void CCustomStrobeInfoDlg::OnModify()
     strobe.strobeOnOff = Taken(strobe.strobeOnOff, onOff_);
     strobe.strobePolarity = Taken(strobe.strobePolarity, polarity_);
     strobe.strobeMode = Taken(strobe.strobeMode, mode_);
-    strobe.strobeDelayMin = Taken(strobe.strobeDelayMin, delayMin_);
-    strobe.strobeDelayMax = Taken(strobe.strobeDelayMax, delayMax_);
-    strobe.strobeDuration = Taken(strobe.strobeDuration, duration_);
-    strobe.strobeDelay = Taken(strobe.strobeDelay, delay_);
+    DataExchange dx(this);
+    strobe.strobeDelayMin = dx.Reported(delayMin_, strobe.strobeDelayMin);
+    strobe.strobeDelayMax = dx.Reported(delayMax_, strobe.strobeDelayMax);
+    strobe.strobeDuration = dx.Reported(duration_, strobe.strobeDuration);
+    strobe.strobeDelay = dx.Reported(delay_, strobe.strobeDelay);
+    if (!dx.Ok())
+        return;
     // The list keeps what was read at opening.
     ReportChange(this, VARKEL_SetCustomStrobeInfo(CurrentCameraHandle(), strobe));
 }

@@ -25,6 +25,20 @@ QLineEdit* ReadOnlyEdit(int id)
     return edit;
 }
 
+// The camera keeps the first 31 bytes of a name (VARKEL_SetDeviceName): the
+// edit takes no more, so that what it shows is what is kept.
+constexpr qsizetype kStoredNameBytes = 31;
+
+void HoldToStoredName(QLineEdit* edit)
+{
+    QString text = edit->text();
+    if (text.toUtf8().size() <= kStoredNameBytes)
+        return;
+    while (text.toUtf8().size() > kStoredNameBytes)
+        text.chop(1);
+    edit->setText(text);
+}
+
 void ShowText(QLineEdit* edit, std::string_view text)
 {
     edit->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -48,6 +62,8 @@ CDeviceInfoDlg::CDeviceInfoDlg(QWidget* parent)
     auto* modify = MakeButton("Modify", 1021);
     grid->addWidget(modify, 6, 1, Qt::AlignRight);
     connect(modify, &QPushButton::clicked, this, &CDeviceInfoDlg::OnModify);
+    name_->setMaxLength(static_cast<int>(kStoredNameBytes));
+    connect(name_, &QLineEdit::textChanged, this, [this] { HoldToStoredName(name_); });
     (new QVBoxLayout(this))->addWidget(group);
     OnInitDialog();
 }

@@ -1,6 +1,7 @@
 #include "CEventTriggerInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
 #include "RecordControls.h"
@@ -206,20 +207,21 @@ std::vector<ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO> CEventTriggerInfoDlg::ReadNotif
     return notifications;
 }
 
-void CEventTriggerInfoDlg::ReadTriggerControls(ST_VARKEL_EVENT_TRIGGER_INFO& trigger) const
+bool CEventTriggerInfoDlg::ReadTriggerControls(ST_VARKEL_EVENT_TRIGGER_INFO& trigger)
 {
     ReadRecordText(description_, trigger.eventDescription);
     ReadRecordText(inputId_, trigger.inputIOPortID);
     if (trigger.eventType != kNotReported16)
-        trigger.eventType = static_cast<uint16_t>(eventType_->currentIndex());
-    if (trigger.intervalBetweenEvents != kNotReported16 && trigger.intervalBetweenEvents != 0xFFFFFFFFu)
-        trigger.intervalBetweenEvents = static_cast<uint32_t>(eventInterval_->text().trimmed().toInt());
+        trigger.eventType = ChosenIndexOr(eventType_, trigger.eventType);
+    DataExchange dx(this);
+    trigger.intervalBetweenEvents = dx.Reported(eventInterval_, trigger.intervalBetweenEvents);
+    return dx.Ok();
 }
 
 void CEventTriggerInfoDlg::ReadNotificationControls(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO& notify) const
 {
     if (notify.notificationMethod != kNotReported16)
-        notify.notificationMethod = static_cast<uint16_t>(method_->currentIndex());
+        notify.notificationMethod = ChosenIndexOr(method_, notify.notificationMethod);
     ReadRecordText(outputId_, notify.outputIOPortID);
     if (notify.notificationRecurrence != kNotReported16) {
         if (beginning_->isChecked())
@@ -245,7 +247,8 @@ void CEventTriggerInfoDlg::OnAddTrigger()
     for (const auto& t : triggers_)
         ids.emplace_back(FieldText(t.id));
     CopyStringToBuffer(varkel::trellan::NextFreeId(ids), trigger.id);
-    ReadTriggerControls(trigger);
+    if (!ReadTriggerControls(trigger))
+        return;
     trigger.notificationCount = 0;
     ChangeDone(VARKEL_AddEventTriggerInfo(CurrentCameraHandle(), trigger, 0, nullptr));
 }
@@ -264,7 +267,8 @@ void CEventTriggerInfoDlg::OnModifyTrigger()
     if (!s)
         return;
     ST_VARKEL_EVENT_TRIGGER_INFO trigger = triggers_[s->trigger];
-    ReadTriggerControls(trigger);
+    if (!ReadTriggerControls(trigger))
+        return;
     // The trigger is written together with its notifications.
     std::vector<ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO> notifications = ReadNotifications(s->trigger);
     ChangeDone(VARKEL_SetEventTriggerInfo(CurrentCameraHandle(), trigger, static_cast<int32_t>(notifications.size()),

@@ -35,7 +35,8 @@ private:
     std::optional<Selection> Selected() const;
     // Every notification of a trigger, as far as they read.
     std::vector<ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO> ReadNotifications(int trigger) const;
-    void ReadTriggerControls(ST_VARKEL_EVENT_TRIGGER_INFO& trigger) const;
+    // False when the typed interval was refused (its prompt shown).
+    bool ReadTriggerControls(ST_VARKEL_EVENT_TRIGGER_INFO& trigger);
     void ReadNotificationControls(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO& notify) const;
     // The common end of a change: its box, then the tree read again.
     void ChangeDone(VARKEL_RESULT result);

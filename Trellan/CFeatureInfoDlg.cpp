@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "ResultTexts.h"
 #include "TrellanControls.h"
@@ -164,14 +165,14 @@ void CFeatureInfoDlg::ShowFeatureInfo()
     SetEditNumber(exposureAutoMax_, feature_.exposureAutoMax);
     switch (feature_.exposureMode) {
     case 0:
-        exposureTarget_->setEnabled(!Absent(feature_.exposureTarget));
+        exposureTarget_->setEnabled(!IsNotReported(feature_.exposureTarget));
         exposureAutoMin_->setEnabled(false);
         exposureAutoMax_->setEnabled(false);
         break;
     case 1:
         exposureTarget_->setEnabled(false);
-        exposureAutoMin_->setEnabled(!Absent(feature_.exposureAutoMin));
-        exposureAutoMax_->setEnabled(!Absent(feature_.exposureAutoMax));
+        exposureAutoMin_->setEnabled(!IsNotReported(feature_.exposureAutoMin));
+        exposureAutoMax_->setEnabled(!IsNotReported(feature_.exposureAutoMax));
         gain_.slider->setEnabled(false);
         break;
     default:
@@ -212,7 +213,7 @@ void CFeatureInfoDlg::OnGammaEnable()
 {
     // A level the camera did not report stays greyed: moving the slider
     // would send a level the camera never had.
-    gamma_.slider->setEnabled(gammaEnable_->isChecked() && !Absent(feature_.gammaCorrectionLevel));
+    gamma_.slider->setEnabled(gammaEnable_->isChecked() && !IsNotReported(feature_.gammaCorrectionLevel));
 }
 
 void CFeatureInfoDlg::OnExposureModeChange()
@@ -230,10 +231,8 @@ void CFeatureInfoDlg::OnModify()
     ST_VARKEL_FEATURE_INFO copy = feature_;
     TakeText(copy.inputPort, inputPort_);
     copy.gammaCorrectionEnabled = gammaEnable_->isChecked() ? 1 : 0;
-    const auto number = [](uint32_t& field, const QLineEdit* edit) {
-        if (!Absent(field))
-            field = static_cast<uint32_t>(EditInteger(edit));
-    };
+    DataExchange dx(this);
+    const auto number = [&dx](uint32_t& field, QLineEdit* edit) { field = dx.Reported(edit, field); };
     number(copy.gammaCorrectionLevel, gamma_.edit);
     number(copy.hueLevel, hue_.edit);
     number(copy.saturationLevel, saturation_.edit);
@@ -243,8 +242,9 @@ void CFeatureInfoDlg::OnModify()
     number(copy.contrastLevel, contrast_.edit);
     number(copy.whiteBalanceLevel, whiteBalanceLevel_);
     const auto choice = [](uint32_t& field, const QComboBox* combo) {
-        if (!Absent(field))
-            field = static_cast<uint32_t>(combo->currentIndex());
+        const int index = ChosenIndex(combo);
+        if (!IsNotReported(field) && index >= 0)
+            field = static_cast<uint32_t>(index);
     };
     choice(copy.powerLineFrequencyMode, powerLine_);
     choice(copy.whiteBalanceMode, whiteBalanceMode_);
@@ -253,9 +253,15 @@ void CFeatureInfoDlg::OnModify()
     number(copy.exposureAutoMin, exposureAutoMin_);
     number(copy.exposureAutoMax, exposureAutoMax_);
     choice(copy.dayNightFilterType, dayNight_);
-    TakeText(copy.beginTime, beginTime_);
-    TakeText(copy.endTime, endTime_);
-    if (!Absent(copy.switchScheduleEnabled))
+    if (!dx.Ok())
+        return;
+    // Times the dialog emptied (schedule off or not reported) go back as the
+    // camera gave them.
+    if (beginTime_->isEnabled())
+        TakeText(copy.beginTime, beginTime_);
+    if (endTime_->isEnabled())
+        TakeText(copy.endTime, endTime_);
+    if (!IsNotReported(copy.switchScheduleEnabled))
         copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
     ReportChange(this, VARKEL_SetFeatureInfo(CurrentCameraHandle(), copy));
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 
 using namespace varkel::programkit;
@@ -22,16 +23,6 @@ namespace {
 constexpr uint16_t kAbsent16 = 0xFFFF;
 
 // The record is packed: fields go in and out by value.
-uint32_t Taken(uint32_t field, const QLineEdit* edit)
-{
-    return Absent(field) ? field : static_cast<uint32_t>(EditInteger(edit));
-}
-
-uint16_t Taken(uint16_t field, const QLineEdit* edit)
-{
-    return field == kAbsent16 ? field : static_cast<uint16_t>(EditInteger(edit));
-}
-
 uint16_t Taken(uint16_t field, const QCheckBox* check)
 {
     return field == kAbsent16 ? field : static_cast<uint16_t>(check->isChecked() ? 1 : 0);
@@ -212,18 +203,21 @@ void CMotionInfoDlg::ShowRegion()
 void CMotionInfoDlg::OnModifyMotion()
 {
     ST_VARKEL_MOTION_INFO motion = motion_;
+    DataExchange dx(this);
     motion.enabled = Taken(motion.enabled, enable_);
-    motion.samplingInterval = Taken(motion.samplingInterval, samplingInterval_);
-    motion.startTriggerTime = Taken(motion.startTriggerTime, startTrigger_);
-    motion.endTriggerTime = Taken(motion.endTriggerTime, endTrigger_);
-    motion.minObjectSize = Taken(motion.minObjectSize, minObject_);
-    motion.maxObjectSize = Taken(motion.maxObjectSize, maxObject_);
-    motion.rowGranularity = Taken(motion.rowGranularity, rowGranularity_);
-    motion.columnGranularity = Taken(motion.columnGranularity, columnGranularity_);
-    motion.minHorizontalResolution = Taken(motion.minHorizontalResolution, minHorizontal_);
-    motion.minVerticalResolution = Taken(motion.minVerticalResolution, minVertical_);
+    motion.samplingInterval = dx.Reported(samplingInterval_, motion.samplingInterval);
+    motion.startTriggerTime = dx.Reported(startTrigger_, motion.startTriggerTime);
+    motion.endTriggerTime = dx.Reported(endTrigger_, motion.endTriggerTime);
+    motion.minObjectSize = dx.Reported(minObject_, motion.minObjectSize);
+    motion.maxObjectSize = dx.Reported(maxObject_, motion.maxObjectSize);
+    motion.rowGranularity = dx.Reported(rowGranularity_, motion.rowGranularity);
+    motion.columnGranularity = dx.Reported(columnGranularity_, motion.columnGranularity);
+    motion.minHorizontalResolution = dx.Reported(minHorizontal_, motion.minHorizontalResolution);
+    motion.minVerticalResolution = dx.Reported(minVertical_, motion.minVerticalResolution);
+    if (!dx.Ok())
+        return;
     if (motion.directionSensitivity != kAbsent16)
-        motion.directionSensitivity = static_cast<uint16_t>(direction_->currentIndex());
+        motion.directionSensitivity = ChosenIndexOr(direction_, motion.directionSensitivity);
     if (motion.regionType != kAbsent16) {
         if (roi_->isChecked())
             motion.regionType = 1;
@@ -234,13 +228,17 @@ void CMotionInfoDlg::OnModifyMotion()
     Load();
 }
 
-void CMotionInfoDlg::TakeRegion(ST_VARKEL_MOTION_REGION_INFO& region) const
+bool CMotionInfoDlg::TakeRegion(ST_VARKEL_MOTION_REGION_INFO& region)
 {
-    TakeCorners(region.coordinates, corners_);
+    DataExchange dx(this);
+    TakeCorners(region.coordinates, corners_, dx);
+    if (!dx.Ok())
+        return false;
     region.maskEnabled = Taken(region.maskEnabled, maskEnable_);
     region.enabled = Taken(region.enabled, regionEnable_);
-    region.sensitivityLevel = Taken(region.sensitivityLevel, sensitivity_);
-    region.detectionThreshold = Taken(region.detectionThreshold, threshold_);
+    region.sensitivityLevel = dx.Reported(sensitivity_, region.sensitivityLevel);
+    region.detectionThreshold = dx.Reported(threshold_, region.detectionThreshold);
+    return dx.Ok();
 }
 
 void CMotionInfoDlg::OnModifyRegion()
@@ -249,18 +247,17 @@ void CMotionInfoDlg::OnModifyRegion()
     if (index < 0)
         return;
     ST_VARKEL_MOTION_REGION_INFO region = regions_[static_cast<size_t>(index)];
-    TakeRegion(region);
+    if (!TakeRegion(region))
+        return;
     ReportChange(this, VARKEL_SetMotionRegionInfo(CurrentCameraHandle(), region));
     Load();
 }
 
 void CMotionInfoDlg::OnAddRegion()
 {
-    ST_VARKEL_MOTION_REGION_INFO region{};
-    if (!regions_.empty())
-        region = regions_.front();
-    CopyStringToBuffer(FreeRegionId(regions_), region.id);
-    TakeRegion(region);
+    ST_VARKEL_MOTION_REGION_INFO region = NewListItem(regions_);
+    if (!TakeRegion(region))
+        return;
     ReportChange(this, VARKEL_AddMotionRegionInfo(CurrentCameraHandle(), region));
     Load();
 }

@@ -29,7 +29,8 @@ private:
     void OnDeleteRegion();
     int CurrentRegion() const;
     // The region's fields from the controls, each where the record has it.
-    void TakeRegion(ST_VARKEL_MOTION_REGION_INFO& region) const;
+    // False when a typed number was refused (its prompt shown).
+    bool TakeRegion(ST_VARKEL_MOTION_REGION_INFO& region);
 
     ST_VARKEL_MOTION_INFO motion_{};
     std::vector<ST_VARKEL_MOTION_REGION_INFO> regions_;

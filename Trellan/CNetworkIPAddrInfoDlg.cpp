@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "SettingsFields.h"
@@ -19,11 +20,6 @@ using namespace varkel::trellan;
 namespace {
 
 constexpr uint16_t kNotReported16 = 65535;
-
-bool BitMaskReported(uint32_t value)
-{
-    return value != 65535 && value != 0xFFFFFFFFu;
-}
 
 // A flag is shown when the camera reported it (0 or 1; the marks are 65535
 // and -1); otherwise its box is unchecked and disabled.
@@ -174,9 +170,9 @@ void CNetworkIPAddrInfoDlg::OnModifyAddress()
 {
     ST_VARKEL_NETWORK_IP_ADDR_INFO address = address_;
     if (address.ipVersion != kNotReported16)
-        address.ipVersion = static_cast<uint16_t>(ipVersion_->currentIndex());
+        address.ipVersion = ChosenIndexOr(ipVersion_, address.ipVersion);
     if (address.addressingType != kNotReported16)
-        address.addressingType = static_cast<uint16_t>(addressingType_->currentIndex());
+        address.addressingType = ChosenIndexOr(addressingType_, address.addressingType);
     TakeEdit(address.ipAddress, ipAddress_);
     TakeEdit(address.subnetMask, subnetMask_);
     TakeEdit(address.ipv6Address, ipv6Address_);
@@ -186,8 +182,10 @@ void CNetworkIPAddrInfoDlg::OnModifyAddress()
     TakeEdit(address.primaryDNSIPv6Address, primaryDnsV6_);
     TakeEdit(address.secondaryDNSIPAddress, secondaryDns_);
     TakeEdit(address.secondaryDNSIPv6Address, secondaryDnsV6_);
-    if (BitMaskReported(address.bitMask))
-        address.bitMask = static_cast<uint32_t>(LeadingNumber(bitMask_->text()));
+    DataExchange dx(this);
+    address.bitMask = dx.Reported(bitMask_, address.bitMask);
+    if (!dx.Ok())
+        return;
     VARKEL_RESULT result;
     {
         varkel::programs::WaitCursor wait;
@@ -202,10 +200,11 @@ void CNetworkIPAddrInfoDlg::OnModifyDiscovery()
     TakeFlag(discovery.upnpEnabled, upnp_);
     TakeFlag(discovery.zeroconfEnabled, zeroconf_);
     TakeFlag(discovery.multicastDiscoveryEnabled, multicast_);
-    if (discovery.portNo != kNotReported16)
-        discovery.portNo = static_cast<uint16_t>(LeadingNumber(port_->text()));
-    if (discovery.ttl != kNotReported16)
-        discovery.ttl = static_cast<uint16_t>(LeadingNumber(ttl_->text()));
+    DataExchange dx(this);
+    discovery.portNo = dx.Reported(port_, discovery.portNo);
+    discovery.ttl = dx.Reported(ttl_, discovery.ttl);
+    if (!dx.Ok())
+        return;
     TakeEdit(discovery.ipAddress, multicastAddress_);
     TakeEdit(discovery.ipv6Address, multicastV6Address_);
     VARKEL_RESULT result;

@@ -204,7 +204,7 @@ void CNetworkIPFilterInfoDlg::OnModifyFilter()
 {
     FilterInfo filter = filter_;
     if (filter.permissionType != kNotReported)
-        filter.permissionType = static_cast<uint16_t>(allPermission_->currentIndex());
+        filter.permissionType = ChosenIndexOr(allPermission_, filter.permissionType);
     if (filter.enabled != kNotReported)
         filter.enabled = enabled_->isChecked() ? 1 : 0;
     const auto setting = static_cast<int32_t>((static_cast<uint32_t>(filter.permissionType) << 16) | filter.enabled);
@@ -219,7 +219,7 @@ void CNetworkIPFilterInfoDlg::OnModifyFilter()
 void CNetworkIPFilterInfoDlg::TakeAddressEdits(ST_VARKEL_IP_FILTER_ADDRESS_INFO& address) const
 {
     if (address.permissionType != kNotReported)
-        address.permissionType = static_cast<uint16_t>(permission_->currentIndex());
+        address.permissionType = ChosenIndexOr(permission_, address.permissionType);
     TakeEdit(address.maskIPAddress, maskIp_);
     TakeEdit(address.maskIPv6Address, maskIpv6_);
     TakeEdit(address.bitMask, bitMask_);

@@ -1,6 +1,7 @@
 #include "CNotifyMailingInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
 #include "RecordControls.h"
@@ -38,7 +39,7 @@ void ReadBoolean(const QCheckBox* box, uint16_t& value)
 void ReadIndex(const QComboBox* list, uint16_t& value)
 {
     if (value != kNotReported)
-        value = static_cast<uint16_t>(list->currentIndex());
+        value = ChosenIndexOr(list, value);
 }
 
 // The address a list row shows: the host name for host-name addressing,
@@ -174,7 +175,7 @@ void CNotifyMailingInfoDlg::ShowSelected()
     SetEditNumber(port_, entry.portNo);
 }
 
-void CNotifyMailingInfoDlg::ReadEntryControls(ST_VARKEL_NOTIFICATION_MAILING_INFO& entry) const
+bool CNotifyMailingInfoDlg::ReadEntryControls(ST_VARKEL_NOTIFICATION_MAILING_INFO& entry)
 {
     ReadIndex(authentication_, entry.authenticationMode);
     ReadIndex(addressing_, entry.addressingFormatType);
@@ -187,8 +188,9 @@ void CNotifyMailingInfoDlg::ReadEntryControls(ST_VARKEL_NOTIFICATION_MAILING_INF
     ReadRecordText(popIpv6Address_, entry.popServerIPv6Address);
     ReadRecordText(accountName_, entry.accountName);
     ReadRecordText(password_, entry.password);
-    if (entry.portNo != kNotReported)
-        entry.portNo = static_cast<uint16_t>(port_->text().trimmed().toInt());
+    DataExchange dx(this);
+    entry.portNo = dx.Reported(port_, entry.portNo);
+    return dx.Ok();
 }
 
 void CNotifyMailingInfoDlg::OnModifyFormat()
@@ -209,7 +211,8 @@ void CNotifyMailingInfoDlg::OnModifyEntry()
     if (row < 0)
         return;
     ST_VARKEL_NOTIFICATION_MAILING_INFO entry = entries_[row];
-    ReadEntryControls(entry);
+    if (!ReadEntryControls(entry))
+        return;
     ReportChange(this, VARKEL_SetNotificationMailingInfo(CurrentCameraHandle(), entry));
     Load();
 }
@@ -221,7 +224,8 @@ void CNotifyMailingInfoDlg::OnAdd()
     for (const auto& e : entries_)
         ids.emplace_back(FieldText(e.id));
     CopyStringToBuffer(varkel::trellan::NextFreeId(ids), entry.id);
-    ReadEntryControls(entry);
+    if (!ReadEntryControls(entry))
+        return;
     ReportChange(this, VARKEL_AddNotificationMailingInfo(CurrentCameraHandle(), entry));
     Load();
 }

@@ -27,8 +27,9 @@ private:
     void ShowSelected();
     // The selection mark when it names an entry, else -1.
     int SelectedEntry() const;
-    // Takes the entry controls into `entry`, keeping not-reported fields.
-    void ReadEntryControls(ST_VARKEL_NOTIFICATION_MAILING_INFO& entry) const;
+    // Takes the entry controls into `entry`, keeping not-reported fields;
+    // false when the typed port was refused.
+    bool ReadEntryControls(ST_VARKEL_NOTIFICATION_MAILING_INFO& entry);
     void OnModifyFormat();
     void OnModifyEntry();
     void OnAdd();

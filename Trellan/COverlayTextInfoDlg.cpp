@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "TrellanControls.h"
 
@@ -187,8 +188,12 @@ void COverlayTextInfoDlg::OnModify()
     TakeText(overlay.backgroundColor, backgroundColor_);
     TakeText(overlay.fontColor, fontColor_);
     TakeText(overlay.displayText, displayText_);
-    if (overlay.fontSize != kAbsent)
-        overlay.fontSize = static_cast<uint16_t>(EditInteger(fontSize_));
+    if (overlay.fontSize != kAbsent) {
+        DataExchange dx(this);
+        overlay.fontSize = dx.Value(fontSize_, overlay.fontSize);
+        if (!dx.Ok())
+            return;
+    }
     if (overlay.horizontalAlignType != kAbsent) {
         if (left_->isChecked())
             overlay.horizontalAlignType = 0;

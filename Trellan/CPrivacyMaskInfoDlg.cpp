@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 
 using namespace varkel::programkit;
@@ -104,11 +105,15 @@ void CPrivacyMaskInfoDlg::ShowRegion()
     ShowFlag(regionEnable_, region.enabled);
 }
 
-void CPrivacyMaskInfoDlg::TakeRegion(ST_VARKEL_PRIVACY_MASK_REGION_INFO& region) const
+bool CPrivacyMaskInfoDlg::TakeRegion(ST_VARKEL_PRIVACY_MASK_REGION_INFO& region)
 {
-    TakeCorners(region.coordinates, corners_);
+    DataExchange dx(this);
+    TakeCorners(region.coordinates, corners_, dx);
+    if (!dx.Ok())
+        return false;
     if (region.enabled != 0xFFFF)
         region.enabled = regionEnable_->isChecked() ? 1 : 0;
+    return true;
 }
 
 void CPrivacyMaskInfoDlg::OnModify()
@@ -125,18 +130,17 @@ void CPrivacyMaskInfoDlg::OnModify()
     if (index < 0)
         return;
     ST_VARKEL_PRIVACY_MASK_REGION_INFO region = regions_[static_cast<size_t>(index)];
-    TakeRegion(region);
+    if (!TakeRegion(region))
+        return;
     ReportChange(this, VARKEL_SetPrivacyMaskRegionInfo(CurrentCameraHandle(), region));
     Load();
 }
 
 void CPrivacyMaskInfoDlg::OnAddRegion()
 {
-    ST_VARKEL_PRIVACY_MASK_REGION_INFO region{};
-    if (!regions_.empty())
-        region = regions_.front();
-    CopyStringToBuffer(FreeRegionId(regions_), region.id);
-    TakeRegion(region);
+    ST_VARKEL_PRIVACY_MASK_REGION_INFO region = NewListItem(regions_);
+    if (!TakeRegion(region))
+        return;
     ReportChange(this, VARKEL_AddPrivacyMaskRegionInfo(CurrentCameraHandle(), region));
     Load();
 }

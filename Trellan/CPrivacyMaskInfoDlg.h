@@ -27,7 +27,8 @@ private:
     // The region combo's selection when it holds a region, else -1.
     int CurrentRegion() const;
     // Corners and enabled from the controls, each where the record has them.
-    void TakeRegion(ST_VARKEL_PRIVACY_MASK_REGION_INFO& region) const;
+    // False when a typed number was refused (its prompt shown).
+    bool TakeRegion(ST_VARKEL_PRIVACY_MASK_REGION_INFO& region);
 
     // The switch as last read (0xFFFF: not reported).
     uint16_t maskEnabled_ = 0xFFFF;

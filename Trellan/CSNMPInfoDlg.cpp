@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include <initializer_list>
 
@@ -21,10 +20,7 @@ CSNMPInfoDlg::CSNMPInfoDlg(QWidget* parent) : QDialog(parent)
     enable_ = form.Combo(1120, "Enable");
     trap_ = form.Combo(1121, "Cold Start Trap Enable");
     address_ = form.Edit(1122, "Cold Start Trap IP Address", VARKEL_SNMP_TRAP_ADDRESS_SIZE - 1);
-    // A dotted IPv4 address, as the address control takes it.
-    const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
-    address_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("(%1\\.){3}%1").arg(octet)), address_));
+    TakeAddressOnly(address_);
     modify_ = form.Button(1021, "Modify");
     form.OkCancel();
     connect(enable_, &QComboBox::activated, this, &CSNMPInfoDlg::OnSelchangeEnable);
@@ -71,7 +67,7 @@ void CSNMPInfoDlg::OnModify()
     if (enable_->currentIndex() < 0 || trap_->currentIndex() < 0)
         return;
     char address[VARKEL_SNMP_TRAP_ADDRESS_SIZE] = {};
-    CopyStringToBuffer(address_->text().toStdString(), address);
+    CopyStringToBuffer(AddressText(address_), address);
     const VARKEL_RESULT result = VARKEL_SetSNMP(CurrentCameraHandle(), enable_->currentIndex() == 1 ? 1 : 0,
                                                 trap_->currentIndex() == 1 ? 1 : 0, address);
     if (ReportChange(this, result))

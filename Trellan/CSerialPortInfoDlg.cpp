@@ -1,6 +1,8 @@
 #include "CSerialPortInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
+#include "NumberText.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
 #include "RecordControls.h"
@@ -115,10 +117,18 @@ CSerialPortInfoDlg::CSerialPortInfoDlg(QWidget* parent)
     };
     for (const auto& [list, field] : settings)
         connect(list, &QComboBox::activated, this, [this, list = list, field = field] { OnSelchangeSetting(list, field); });
-    connect(baudRate_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { settings_.baudRate = static_cast<uint32_t>(text.trimmed().toInt()); });
-    connect(dataBits_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { settings_.dataBits = static_cast<uint32_t>(text.trimmed().toInt()); });
+    // A typed number is kept at once (a list change shows the settings
+    // again); one that does not fit is refused at Modify.
+    // The record is packed: its numbers are assigned by value, never through
+    // a pointer or reference.
+    connect(baudRate_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto value = LeadingIntegerIn(text.toStdString(), 0, UINT32_MAX))
+            settings_.baudRate = static_cast<uint32_t>(*value);
+    });
+    connect(dataBits_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto value = LeadingIntegerIn(text.toStdString(), 0, UINT32_MAX))
+            settings_.dataBits = static_cast<uint32_t>(*value);
+    });
     connect(modify, &QPushButton::clicked, this, &CSerialPortInfoDlg::OnModify);
     connect(sendButton, &QPushButton::clicked, this, &CSerialPortInfoDlg::OnSend);
     connect(modifyRs485, &QPushButton::clicked, this, &CSerialPortInfoDlg::OnModifyRs485);
@@ -184,7 +194,7 @@ void CSerialPortInfoDlg::Refresh()
         if (on) {
             SelectComboItemByData(list, value, false);
         } else {
-            list->setCurrentIndex(0);
+            list->setCurrentIndex(-1);
             list->setEnabled(false);
         }
     }
@@ -214,7 +224,14 @@ void CSerialPortInfoDlg::OnSelchangeSetting(QComboBox* list, uint16_t ST_VARKEL_
 void CSerialPortInfoDlg::OnModify()
 {
     // The request carries what the Enable list shows.
-    const ST_VARKEL_SERIAL_PORT_INFO sent = settings_;
+    ST_VARKEL_SERIAL_PORT_INFO sent = settings_;
+    DataExchange dx(this);
+    if (baudRate_->isEnabled())
+        sent.baudRate = dx.Value(baudRate_, uint32_t{sent.baudRate});
+    if (dataBits_->isEnabled())
+        sent.dataBits = dx.Value(dataBits_, uint32_t{sent.dataBits});
+    if (!dx.Ok())
+        return;
     // Only a failure is reported.
     if (ReportRead(this, VARKEL_SetSerialPortInfo(CurrentCameraHandle(), sent)))
         settings_ = sent;
@@ -247,10 +264,10 @@ void CSerialPortInfoDlg::ReadRs485()
 
 void CSerialPortInfoDlg::OnModifyRs485()
 {
-    bool number = false;
-    int32_t address = address_->text().trimmed().toInt(&number);
-    if (!number)
-        address = 0;
+    DataExchange dx(this);
+    const int32_t address = dx.Value(address_, int32_t{0});
+    if (!dx.Ok())
+        return;
     char protocol[kProtocolSize] = {};
     const QString shown = protocol_->currentText().left(static_cast<int>(kProtocolSize) - 1);
     // The pass-through entry names the camera's word "path"; any other text goes as shown.
@@ -266,7 +283,10 @@ void CSerialPortInfoDlg::OnConnect()
 {
     if (busy_)
         return;
-    const int32_t tcpPort = port_->text().trimmed().toInt();
+    DataExchange dx(this);
+    int32_t tcpPort = 0;
+    if (!dx.Leading<int32_t>(port_, tcpPort, 0, 65535).Ok())
+        return;
     char address[kAddressSize] = {};
     VARKEL_GetCameraConnectParameter(CurrentCameraHandle(), address, nullptr, nullptr, nullptr);
     address[kAddressSize - 1] = '\0';

@@ -28,22 +28,10 @@ using namespace varkel::programkit;
 
 namespace {
 
-constexpr uint16_t kNotReported16 = 65535;
-
-bool Reported16(uint16_t value)
-{
-    return value != kNotReported16;
-}
-
-bool Reported32(int32_t value)
-{
-    return value != -1 && value != 65535;
-}
-
 template <size_t N>
 bool ReportedText(const char (&field)[N])
 {
-    return FieldText(field) != "NA";
+    return !IsNotReported(FieldText(field));
 }
 
 template <size_t N>
@@ -61,10 +49,12 @@ void ShowText(QLineEdit* edit, const char (&field)[N])
     edit->setEnabled(reported);
 }
 
+// An edit the dialog disabled (not reported, or multicast or unicast off)
+// keeps the camera's text.
 template <size_t N>
 void TakeText(const QLineEdit* edit, char (&field)[N])
 {
-    if (ReportedText(field))
+    if (edit->isEnabled() && ReportedText(field))
         CopyStringToBuffer(edit->text().toStdString(), field);
 }
 
@@ -554,7 +544,7 @@ void CStreamInfoDlg::ShowSelectedRow()
     SetEditNumber(videoSourcePort_, s.videoSourcePortNo);
     SetEditNumber(audioSourcePort_, s.audioSourcePortNo);
 
-    if (Reported16(s.controlProtocols)) {
+    if (!IsNotReported(s.controlProtocols)) {
         httpPort_->setText(QStringLiteral("80"));
         httpPort_->setEnabled(true);
         rtsp_->setEnabled(true);
@@ -580,8 +570,8 @@ void CStreamInfoDlg::ShowSelectedRow()
 
     const std::initializer_list<QLineEdit*> multicastEdits = {userTriggerThreshold_, videoDestPort_, audioDestPort_,
                                                               destIpAddress_, ttl_};
-    multicast_->setEnabled(Reported16(s.multicastEnabled));
-    if (Reported16(s.multicastEnabled) && s.multicastEnabled != 0) {
+    multicast_->setEnabled(!IsNotReported(s.multicastEnabled));
+    if (!IsNotReported(s.multicastEnabled) && s.multicastEnabled != 0) {
         multicast_->setChecked(true);
         SetEditNumber(userTriggerThreshold_, s.userTriggerThreshold);
         SetEditNumber(videoDestPort_, s.videoDestPortNo);
@@ -599,7 +589,7 @@ void CStreamInfoDlg::ShowSelectedRow()
     // Both radios off first: an exclusive group cannot otherwise be cleared.
     udp_->setAutoExclusive(false);
     tcp_->setAutoExclusive(false);
-    if (Reported16(s.unicastEnabled)) {
+    if (!IsNotReported(s.unicastEnabled)) {
         unicast_->setEnabled(true);
         unicast_->setChecked(s.unicastEnabled != 0);
         ShowText(interfaceId_, s.interfaceID);
@@ -619,8 +609,8 @@ void CStreamInfoDlg::ShowSelectedRow()
     udp_->setAutoExclusive(true);
     tcp_->setAutoExclusive(true);
 
-    security_->setEnabled(Reported16(s.securityEnabled));
-    security_->setChecked(Reported16(s.securityEnabled) && s.securityEnabled != 0);
+    security_->setEnabled(!IsNotReported(s.securityEnabled));
+    security_->setChecked(!IsNotReported(s.securityEnabled) && s.securityEnabled != 0);
 
     FillCapabilityCombos();
 
@@ -637,7 +627,7 @@ void CStreamInfoDlg::ShowSelectedRow()
     SetEditNumber(positionX_, static_cast<uint32_t>(s.videoPositionX));
     SetEditNumber(positionY_, static_cast<uint32_t>(s.videoPositionY));
 
-    const bool rateReported = Reported16(s.maxFrameRate);
+    const bool rateReported = !IsNotReported(s.maxFrameRate);
     frameRate_->setText(rateReported ? FrameRateText(s.maxFrameRate) : QString());
     frameRate_->setEnabled(rateReported);
     frameRates_->setEnabled(true);
@@ -657,8 +647,8 @@ void CStreamInfoDlg::ShowSelectedRow()
         rotation_->setEditText(QString::number(s.rotationDegree));
     }
 
-    mirror_->setEnabled(Reported16(s.mirrorEnabled));
-    if (Reported16(s.mirrorEnabled))
+    mirror_->setEnabled(!IsNotReported(s.mirrorEnabled));
+    if (!IsNotReported(s.mirrorEnabled))
         mirror_->setCurrentIndex(s.mirrorEnabled < mirror_->count() ? s.mirrorEnabled : -1);
 
     SelectComboItemByData(snapshotType_, s.snapShotImageType, true);
@@ -702,7 +692,7 @@ void CStreamInfoDlg::OnModify()
     TakeText(videoChannelId_, s.videoInputChannelID);
 
     auto byIndex = [](const QComboBox* combo, uint16_t field) {
-        return Reported16(field) ? static_cast<uint16_t>(combo->currentIndex()) : field;
+        return !IsNotReported(field) ? ChosenIndexOr(combo, field) : field;
     };
     s.enabled = byIndex(enabled_, s.enabled);
     s.videoEnabled = byIndex(videoEnabled_, s.videoEnabled);
@@ -711,24 +701,26 @@ void CStreamInfoDlg::OnModify()
     s.audioInboundCompressionType = byIndex(inboundCompression_, s.audioInboundCompressionType);
     s.mirrorEnabled = byIndex(mirror_, s.mirrorEnabled);
     auto byData = [](const QComboBox* combo, uint16_t field) {
-        return Reported16(field) && combo->currentIndex() >= 0 ? static_cast<uint16_t>(combo->currentData().toUInt())
-                                                               : field;
+        return !IsNotReported(field) && ChosenIndex(combo) >= 0 ? static_cast<uint16_t>(combo->currentData().toUInt())
+                                                            : field;
     };
     s.videoCodecType = byData(codec_, s.videoCodecType);
     s.videoScanType = byData(scan_, s.videoScanType);
     s.videoQualityControlType = byData(quality_, s.videoQualityControlType);
     s.snapShotImageType = byData(snapshotType_, s.snapShotImageType);
 
+    // Edits the dialog disabled keep the camera's values: an emptied
+    // multicast edit would otherwise refuse every save.
     DataExchange dx(this);
     auto number16 = [&](QLineEdit* edit, uint16_t field) {
         int32_t value = 0;
-        if (Reported16(field) && dx.Integer(edit, value, 0, 65535).Ok())
+        if (!IsNotReported(field) && edit->isEnabled() && dx.Integer(edit, value, 0, 65535).Ok())
             return static_cast<uint16_t>(value);
         return field;
     };
     // The record is byte-packed: numbers go through aligned copies.
     auto number32 = [&](QLineEdit* edit, int32_t field) {
-        if (Reported32(field))
+        if (!IsNotReported(static_cast<uint32_t>(field)) && edit->isEnabled())
             dx.Integer(edit, field);
         return field;
     };
@@ -754,43 +746,43 @@ void CStreamInfoDlg::OnModify()
     s.videoPositionX = number32(positionX_, s.videoPositionX);
     s.videoPositionY = number32(positionY_, s.videoPositionY);
 
-    if (Reported16(s.controlProtocols))
+    if (!IsNotReported(s.controlProtocols))
         s.controlProtocols = static_cast<uint16_t>((http_->isChecked() ? 1 : 0) + (rtsp_->isChecked() ? 2 : 0));
-    if (Reported16(s.multicastEnabled))
+    if (!IsNotReported(s.multicastEnabled))
         s.multicastEnabled = multicast_->isChecked() ? 1 : 0;
-    if (Reported16(s.unicastEnabled))
+    if (!IsNotReported(s.unicastEnabled))
         s.unicastEnabled = unicast_->isChecked() ? 1 : 0;
-    if (Reported16(s.securityEnabled))
+    if (!IsNotReported(s.securityEnabled))
         s.securityEnabled = security_->isChecked() ? 1 : 0;
-    if (Reported16(s.rtpTransportType)) {
+    if (!IsNotReported(s.rtpTransportType)) {
         if (udp_->isChecked())
             s.rtpTransportType = 0;
         else if (tcp_->isChecked())
             s.rtpTransportType = 1;
     }
 
-    const int size = resolution_->currentIndex();
+    const int size = ChosenIndex(resolution_);
     if (size >= 0 && static_cast<size_t>(size) < resolutions_.size()) {
-        if (Reported32(s.videoResolutionWidth))
+        if (!IsNotReported(static_cast<uint32_t>(s.videoResolutionWidth)))
             s.videoResolutionWidth = resolutions_[size].width;
-        if (Reported32(s.videoResolutionHeight))
+        if (!IsNotReported(static_cast<uint32_t>(s.videoResolutionHeight)))
             s.videoResolutionHeight = resolutions_[size].height;
     }
 
     const auto& rates = capabilities_[MaxFrameRates];
-    const int rate = frameRates_->currentIndex();
-    if (Reported16(s.maxFrameRate)) {
+    const int rate = ChosenIndex(frameRates_);
+    if (!IsNotReported(s.maxFrameRate)) {
         if (rate >= 0 && static_cast<size_t>(rate) < rates.size()) {
             s.maxFrameRate = static_cast<uint16_t>(rates[rate]);
         } else {
             double typed = 0;
-            if (dx.Number(frameRate_, typed, 0, 655.35).Ok())
+            if (frameRate_->isEnabled() && dx.Number(frameRate_, typed, 0, 655.35).Ok())
                 s.maxFrameRate = static_cast<uint16_t>(static_cast<float>(typed) * 100.0f);
         }
     }
 
     // The angle shown is the one written, whether picked or typed.
-    if (Reported16(s.rotationDegree) && rotation_->isEnabled()) {
+    if (!IsNotReported(s.rotationDegree) && rotation_->isEnabled()) {
         int32_t angle = 0;
         if (dx.Integer(rotation_->lineEdit(), angle, 0, 359).Ok())
             s.rotationDegree = static_cast<uint16_t>(angle);

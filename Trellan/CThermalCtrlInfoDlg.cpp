@@ -39,19 +39,11 @@ using Items = std::initializer_list<std::pair<const char*, int>>;
 
 QComboBox* List(int id, Items items)
 {
-    auto* combo = new QComboBox;
-    combo->setObjectName(QString::number(id));
+    auto* combo = Named(new QComboBox, id);
     for (const auto& [text, data] : items)
         combo->addItem(QString::fromLatin1(text), data);
     combo->setCurrentIndex(-1);
     return combo;
-}
-
-template <typename Control>
-Control* Named(Control* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    return control;
 }
 
 // Selects the item carrying `data`; none matching leaves the selection.

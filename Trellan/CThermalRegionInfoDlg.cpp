@@ -1,6 +1,7 @@
 #include "CThermalRegionInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "NumberText.h"
 #include "WaitCursor.h"
@@ -14,7 +15,6 @@
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -42,8 +42,7 @@ constexpr int kMinimumSide = 20;
 
 QComboBox* List(int id, std::initializer_list<const char*> texts)
 {
-    auto* combo = new QComboBox;
-    combo->setObjectName(QString::number(id));
+    auto* combo = Named(new QComboBox, id);
     int data = 0;
     for (const char* text : texts)
         combo->addItem(QString::fromLatin1(text), data++);
@@ -63,28 +62,18 @@ void SelectData(QComboBox* combo, int data)
         combo->setCurrentIndex(index);
 }
 
-// The leading number of an edit's text, as the C library reads it but the
-// same under every locale; 0 when there is none.
-template <typename Number>
-Number Leading(const QLineEdit* edit)
+// A finite temperature held to the camera's range; "nan" and the like are
+// refused (a clamp lets NaN through).
+float Temperature(DataExchange& dx, QLineEdit* edit)
 {
-    const std::string text = edit->text().trimmed().toStdString();
-    const char* begin = text.c_str();
-    if (*begin == '+')
-        ++begin;
-    Number value{};
-    std::from_chars(begin, text.c_str() + text.size(), value);
-    return value;
+    double typed = 0;
+    dx.LeadingReal(edit, typed);
+    return static_cast<float>(std::clamp(typed, -20.0, 650.0));
 }
 
-float Temperature(const QLineEdit* edit)
+int32_t Delay(DataExchange& dx, QLineEdit* edit)
 {
-    return static_cast<float>(std::clamp(Leading<double>(edit), -20.0, 650.0));
-}
-
-int32_t Delay(const QLineEdit* edit)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(Leading<int64_t>(edit), 0, 1800));
+    return std::clamp(dx.Value(edit, int32_t{0}), 0, 1800);
 }
 
 // A position and size on one axis of `extent` pixels, compared without
@@ -247,9 +236,15 @@ void CThermalRegionInfoDlg::ApplyAlarmEnabled(Row& row)
 void CThermalRegionInfoDlg::OnEntireModify()
 {
     const Row& row = rows_[0];
-    const ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO alarm{
-        SelectedData(row.alarmEnabled), SelectedData(row.mode),      Temperature(row.temperature),
-        Delay(row.startDelay),          Delay(row.stopDelay),        SelectedData(row.condition)};
+    DataExchange dx(this);
+    const float temperature = Temperature(dx, row.temperature);
+    const int32_t startDelay = Delay(dx, row.startDelay);
+    const int32_t stopDelay = Delay(dx, row.stopDelay);
+    if (!dx.Ok())
+        return;
+    const ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO alarm{SelectedData(row.alarmEnabled), SelectedData(row.mode),
+                                                          temperature,                     startDelay,
+                                                          stopDelay,                       SelectedData(row.condition)};
     const VARKEL_RESULT result =
         varkel::programs::UnderWaitCursor([&] { return VARKEL_SetThermalEntireRegionAlarm(CurrentCameraHandle(), alarm); });
     ShowMessage(this, QStringLiteral("Modify result : %1")
@@ -265,16 +260,22 @@ void CThermalRegionInfoDlg::OnRegionModify(int region)
     item.alarmEnabled = SelectedData(row.alarmEnabled);
     item.mode = SelectedData(row.mode);
     item.condition = SelectedData(row.condition);
+    DataExchange dx(this);
+    int32_t typed[4] = {};
+    for (size_t i = 0; i < 4; ++i)
+        typed[i] = dx.Value(row.rect[i], int32_t{0});
+    item.temperature = Temperature(dx, row.temperature);
+    item.startDelay = Delay(dx, row.startDelay);
+    item.stopDelay = Delay(dx, row.stopDelay);
+    if (!dx.Ok())
+        return;
     int32_t x = 0, y = 0, width = 0, height = 0;
-    Limit(Leading<int64_t>(row.rect[0]), Leading<int64_t>(row.rect[2]), largest_.width, x, width);
-    Limit(Leading<int64_t>(row.rect[1]), Leading<int64_t>(row.rect[3]), largest_.height, y, height);
+    Limit(typed[0], typed[2], largest_.width, x, width);
+    Limit(typed[1], typed[3], largest_.height, y, height);
     item.posX = x;
     item.posY = y;
     item.width = width;
     item.height = height;
-    item.temperature = Temperature(row.temperature);
-    item.startDelay = Delay(row.startDelay);
-    item.stopDelay = Delay(row.stopDelay);
     ShowRow(row, item);
 
     const VARKEL_RESULT result = varkel::programs::UnderWaitCursor([&] { return VARKEL_SetThermalRegion(CurrentCameraHandle(), item); });

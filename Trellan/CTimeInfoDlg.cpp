@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "DataExchange.h"
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "SettingsFields.h"
@@ -175,10 +176,8 @@ void CTimeInfoDlg::ShowSelectedServer()
 void CTimeInfoDlg::OnModifyTime()
 {
     ST_VARKEL_TIME_INFO time = time_;
-    if (time.timeMode != kNotReported) {
-        const int index = timeMode_->currentIndex();
-        time.timeMode = index < 0 ? kNotReported : static_cast<uint16_t>(index);
-    }
+    if (time.timeMode != kNotReported)
+        time.timeMode = ChosenIndexOr(timeMode_, time.timeMode);
     TakeEdit(time.localTime, localTime_);
     TakeEdit(time.timeZone, timeZone_);
     VARKEL_RESULT result;
@@ -189,15 +188,16 @@ void CTimeInfoDlg::OnModifyTime()
     ReportChange(this, result);
 }
 
-void CTimeInfoDlg::TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server) const
+bool CTimeInfoDlg::TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server)
 {
     if (server.addressingFormatType != kNotReported)
-        server.addressingFormatType = static_cast<uint16_t>(format_->currentIndex());
-    if (server.portNo != kNotReported)
-        server.portNo = static_cast<uint16_t>(LeadingNumber(port_->text()));
+        server.addressingFormatType = ChosenIndexOr(format_, server.addressingFormatType);
+    DataExchange dx(this);
+    server.portNo = dx.Reported(port_, server.portNo);
     TakeEdit(server.hostName, hostName_);
     TakeEdit(server.ipAddress, ipAddress_);
     TakeEdit(server.ipv6Address, ipv6Address_);
+    return dx.Ok();
 }
 
 void CTimeInfoDlg::OnModifyServer()
@@ -206,7 +206,8 @@ void CTimeInfoDlg::OnModifyServer()
     if (row < 0)
         return;
     ST_VARKEL_NTP_SERVER_INFO server = servers_[static_cast<size_t>(row)];
-    TakeServerEdits(server);
+    if (!TakeServerEdits(server))
+        return;
     VARKEL_RESULT result;
     {
         varkel::programs::WaitCursor wait;
@@ -219,7 +220,8 @@ void CTimeInfoDlg::OnModifyServer()
 void CTimeInfoDlg::OnAddServer()
 {
     ST_VARKEL_NTP_SERVER_INFO server = NewListItem(servers_);
-    TakeServerEdits(server);
+    if (!TakeServerEdits(server))
+        return;
     VARKEL_RESULT result;
     {
         varkel::programs::WaitCursor wait;

@@ -32,8 +32,8 @@ public:
 
 private:
     // The format, port and address controls into the record, unless a field
-    // is not reported.
-    void TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server) const;
+    // is not reported; false when the typed port was refused.
+    bool TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server);
 
     ST_VARKEL_TIME_INFO time_{};
     std::vector<ST_VARKEL_NTP_SERVER_INFO> servers_;

@@ -7,11 +7,6 @@
 
 using namespace varkel::programkit;
 
-bool IsNotReported(std::string_view field)
-{
-    return field == "NA";
-}
-
 void ShowRecordText(QLineEdit* edit, std::string_view text)
 {
     const bool reported = !IsNotReported(text);

@@ -2,6 +2,7 @@
 // pick new ids, with the camera's not-reported mark "NA" kept as it came.
 #pragma once
 
+#include "DialogHelpers.h"
 #include "ResultTexts.h"
 
 #include <cstddef>
@@ -11,8 +12,7 @@
 
 class QLineEdit;
 
-// True for a text field holding the not-reported mark.
-bool IsNotReported(std::string_view field);
+using varkel::programkit::IsNotReported;
 
 // Shows the text and enables the edit, or empties and disables it for "NA".
 void ShowRecordText(QLineEdit* edit, std::string_view text);

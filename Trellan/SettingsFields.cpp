@@ -12,11 +12,6 @@
 
 namespace varkel::trellan {
 
-bool IsNotReported(std::string_view field)
-{
-    return field == "NA";
-}
-
 void ShowField(QLineEdit* edit, std::string_view field)
 {
     if (IsNotReported(field)) {
@@ -39,7 +34,7 @@ QComboBox* MakeCombo(int id, std::initializer_list<const char*> entries)
     auto* combo = Named(new QComboBox, id);
     for (const char* entry : entries)
         combo->addItem(QString::fromUtf8(entry));
-    combo->setCurrentIndex(0);
+    combo->setCurrentIndex(-1);
     return combo;
 }
 

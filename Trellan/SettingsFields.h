@@ -1,6 +1,6 @@
 // Small pieces every settings dialog of Trellan shares: showing a text the
-// camera may not report, taking an edit's text into a record field, reading
-// a typed number, naming the next free item id and building the dialogs'
+// camera may not report, taking an edit's text into a record field, naming
+// the next free item id and building the dialogs'
 // labelled controls and lists.
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include "DialogHelpers.h"
 #include "ItemLists.h"
 #include "ResultTexts.h"
 
@@ -26,8 +27,7 @@ class QWidget;
 
 namespace varkel::trellan {
 
-// True when a record's text field is the camera's not-reported mark.
-bool IsNotReported(std::string_view field);
+using programkit::IsNotReported;
 
 // A text field in its edit: the not-reported mark empties and disables the
 // edit, anything else is shown and enables it.
@@ -50,8 +50,7 @@ void TakeEdit(char (&field)[N], const QLineEdit* edit)
         programkit::CopyStringToBuffer(EditText(edit), field);
 }
 
-// Typed numbers, new item ids and the dialogs' lists come from the kit.
-using programkit::LeadingNumber;
+// New item ids and the dialogs' lists come from the kit.
 using programkit::NewListItem;
 using programkit::NextFreeId;
 
@@ -60,20 +59,15 @@ using programkit::NextFreeId;
 // failure's code, or 0. The combo is emptied first.
 int32_t LoadInterfaceIds(QComboBox* combo, std::vector<std::string>& ids);
 
-// Names a control by its numeric id, so it can be found by that id.
-template <typename Widget>
-Widget* Named(Widget* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
+using programkit::Named;
 
 using programkit::EmptyAndDisable;
 
 // A push button named by its id that Enter does not press (the dialogs have
 // no default button).
 QPushButton* MakeButton(const char* text, int id);
-// A drop-down list named by its id, holding `entries` with entry 0 selected.
+// A drop-down list named by its id, holding `entries`, none selected until a
+// value is shown.
 QComboBox* MakeCombo(int id, std::initializer_list<const char*> entries);
 
 // A label and its control on one row of a grid.

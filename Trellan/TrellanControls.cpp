@@ -11,20 +11,12 @@
 
 #include <limits>
 
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 
 namespace varkel::trellan {
 
-namespace {
-
-template <typename Control>
-Control* Named(Control* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    return control;
-}
-
-} // namespace
+using varkel::programkit::Named;
 
 QLineEdit* MakeEdit(QWidget* parent, int id, bool readOnly)
 {
@@ -38,6 +30,7 @@ QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*>
     auto* combo = Named(new QComboBox(parent), id);
     for (const char* item : items)
         combo->addItem(QString::fromLatin1(item));
+    combo->setCurrentIndex(-1);
     return combo;
 }
 
@@ -78,30 +71,6 @@ void AddRow(QGridLayout* grid, const QString& label, QWidget* control, QWidget* 
         grid->addWidget(extra, row, 2);
 }
 
-int32_t EditInteger(const QLineEdit* edit)
-{
-    const QString text = edit->text();
-    qsizetype at = 0;
-    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) {
-        negative = text[at] == u'-';
-        ++at;
-    }
-    int64_t value = 0;
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-        value = value * 10 + (text[at].unicode() - u'0');
-        if (value > kLimit)
-            value = kLimit;
-    }
-    if (negative)
-        return static_cast<int32_t>(-value);
-    return static_cast<int32_t>(value > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                                             : value);
-}
-
 void ShowFlag(QCheckBox* check, uint16_t flag)
 {
     check->setChecked(flag == 1);
@@ -130,13 +99,12 @@ void ShowCorners(const CornerEdits& edits, const ST_VARKEL_REGION_COORDINATE (&c
     }
 }
 
-void TakeCorners(ST_VARKEL_REGION_COORDINATE (&corners)[16], const CornerEdits& edits)
+void TakeCorners(ST_VARKEL_REGION_COORDINATE (&corners)[16], const CornerEdits& edits,
+                 varkel::programkit::DataExchange& dx)
 {
     for (size_t i = 0; i < 4; ++i) {
-        if (!Absent(static_cast<uint32_t>(corners[i].positionX)))
-            corners[i].positionX = EditInteger(edits[2 * i]);
-        if (!Absent(static_cast<uint32_t>(corners[i].positionY)))
-            corners[i].positionY = EditInteger(edits[2 * i + 1]);
+        corners[i].positionX = dx.Reported(edits[2 * i], corners[i].positionX);
+        corners[i].positionY = dx.Reported(edits[2 * i + 1], corners[i].positionY);
     }
 }
 

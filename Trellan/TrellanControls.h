@@ -1,6 +1,6 @@
 // Small pieces Trellan's settings dialogs share: controls named by their
-// numeric ids (tests and the main window find them so), the class library's
-// reading of a typed number, and the check-box rule for a 16-bit flag.
+// numeric ids (tests and the main window find them so) and the check-box
+// rule for a 16-bit flag. Typed numbers are read by the kit's DataExchange.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "DialogHelpers.h"
+#include "ItemLists.h"
 #include "ResultTexts.h"
 #include "VarkelCtrl.h"
 
@@ -23,10 +25,15 @@ class QRadioButton;
 class QSlider;
 class QWidget;
 
+namespace varkel::programkit {
+class DataExchange;
+}
+
 namespace varkel::trellan {
 
 // Controls whose objectName is their id as decimal text.
 QLineEdit* MakeEdit(QWidget* parent, int id, bool readOnly = false);
+// A combo holding `items`, none selected until a value is shown.
 QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items);
 QCheckBox* MakeCheck(QWidget* parent, int id, const QString& text);
 QRadioButton* MakeRadio(QWidget* parent, int id, const QString& text);
@@ -35,11 +42,6 @@ QSlider* MakeSlider(QWidget* parent, int id);
 
 // A label and its control on the next row of a grid.
 void AddRow(QGridLayout* grid, const QString& label, QWidget* control, QWidget* extra = nullptr);
-
-// The number an edit holds as the class library reads it for a record:
-// leading blanks and a sign, then the leading digits; no digits give 0, and
-// a number beyond 32 bits is held at the nearest bound.
-int32_t EditInteger(const QLineEdit* edit);
 
 // A 16-bit flag in a check box: 1 checked and enabled, 0xFFFF unchecked and
 // disabled, anything else unchecked and enabled.
@@ -51,16 +53,14 @@ inline int HeldIndex(int index, size_t count)
     return index >= 0 && static_cast<size_t>(index) < count ? index : -1;
 }
 
-// True for the marks of a number the camera did not report (65535 or all ones).
-inline bool Absent(uint32_t value) { return value == 0xFFFFFFFFu || value == 65535u; }
-
 using varkel::programkit::FieldString;
+using varkel::programkit::IsNotReported;
 
 // True for a text the camera did not report ("NA").
 template <size_t N>
 bool AbsentText(const char (&field)[N])
 {
-    return varkel::programkit::FieldText(field) == "NA";
+    return IsNotReported(varkel::programkit::FieldText(field));
 }
 
 // Shows a record's text in an edit, or empties and disables it when absent.
@@ -92,20 +92,9 @@ CornerEdits MakeCorners(QWidget* group, const std::array<int, 8>& ids);
 // coordinate empties and greys its edit.
 void ShowCorners(const CornerEdits& edits, const ST_VARKEL_REGION_COORDINATE (&corners)[16]);
 // Takes corners 0 to 3 from the edits, each only where the camera reported it.
-void TakeCorners(ST_VARKEL_REGION_COORDINATE (&corners)[16], const CornerEdits& edits);
+void TakeCorners(ST_VARKEL_REGION_COORDINATE (&corners)[16], const CornerEdits& edits,
+                 varkel::programkit::DataExchange& dx);
 
-// The smallest number from 0 up whose decimal text is no region's id.
-template <typename Region>
-std::string FreeRegionId(const std::vector<Region>& regions)
-{
-    for (size_t n = 0;; ++n) {
-        const std::string id = std::to_string(n);
-        bool taken = false;
-        for (const Region& region : regions)
-            taken = taken || varkel::programkit::FieldText(region.id) == id;
-        if (!taken)
-            return id;
-    }
-}
+using varkel::programkit::NextFreeRecordId;
 
 } // namespace varkel::trellan

@@ -200,7 +200,7 @@ void CCameraTree::AddChannels(CCameraConnection& connection, QTreeWidgetItem* ro
                                   .arg(info.videoResolutionWidth)
                                   .arg(info.videoResolutionHeight)
                                   .arg(QLatin1String(CodecWord(info.videoCodecType)));
-        const uint32_t number = LeadingNumber(id);
+        const auto number = static_cast<uint32_t>(varkel::programkit::LeadingInteger(id));
         std::array<char, kUrlBufferSize> url{};
         if (VARKEL_GetStreamingURL(handle, static_cast<int32_t>(number), url.data()) != VARKEL_SUCCESS)
             continue;

@@ -27,9 +27,7 @@ using varkel::programkit::ShowMessage;
 
 namespace {
 
-bool Present(uint32_t field) { return field != kNotReported; }
-
-bool IsNA(const char (&field)[20]) { return FieldText(field) == "NA"; }
+bool IsNA(const char (&field)[20]) { return IsNotReported(FieldText(field)); }
 
 } // namespace
 
@@ -121,7 +119,7 @@ CFeatureInfoDlg::CFeatureInfoDlg(CCameraItem* camera, QWidget* parent) : QDialog
 
 void CFeatureInfoDlg::ShowLevel(int level, uint32_t field)
 {
-    if (!Present(field)) {
+    if (IsNotReported(field)) {
         sliders_[level]->setEnabled(false);
         return;
     }
@@ -152,7 +150,7 @@ void CFeatureInfoDlg::OnInitDialog()
     ShowLevel(kSharpness, feature_.sharpnessLevel);
     ShowLevel(kSaturation, feature_.saturationLevel);
     ShowLevel(kHue, feature_.hueLevel);
-    if (Present(feature_.gammaCorrectionLevel))
+    if (!IsNotReported(feature_.gammaCorrectionLevel))
         gammaEnable_->setChecked(feature_.gammaCorrectionEnabled != 0);
     else
         gammaEnable_->setEnabled(false);
@@ -170,7 +168,7 @@ void CFeatureInfoDlg::OnInitDialog()
         AddEntries(exposureMode_, {{"manual", 0}, {"auto", 1}}, true);
         exposureMode_->setCurrentIndex(FindValue(exposureMode_, static_cast<int>(feature_.exposureMode)));
     }
-    if (!Present(feature_.exposureTarget)) {
+    if (IsNotReported(feature_.exposureTarget)) {
         for (QLineEdit* edit : exposureEdits_)
             edit->setEnabled(false);
     } else {
@@ -180,7 +178,7 @@ void CFeatureInfoDlg::OnInitDialog()
 
     AddEntries(dayNight_, {{"day", 0}, {"night", 1}, {"auto", 2}}, true);
     dayNight_->setCurrentIndex(FindValue(dayNight_, static_cast<int>(feature_.dayNightFilterType)));
-    if (Present(feature_.switchScheduleEnabled))
+    if (!IsNotReported(feature_.switchScheduleEnabled))
         schedule_->setChecked(feature_.switchScheduleEnabled != 0);
     else
         schedule_->setEnabled(false);
@@ -241,7 +239,7 @@ void CFeatureInfoDlg::OnOK()
 
     ST_VARKEL_FEATURE_INFO copy = feature_;
     auto level = [this](uint32_t& field, int which) {
-        if (Present(field))
+        if (!IsNotReported(field))
             field = static_cast<uint32_t>(levels_[which]);
     };
     copy.gainLevel = static_cast<uint32_t>(levels_[kGain]);
@@ -252,22 +250,22 @@ void CFeatureInfoDlg::OnOK()
     level(copy.hueLevel, kHue);
     level(copy.gammaCorrectionLevel, kGamma);
     level(copy.whiteBalanceLevel, kWhiteBalance);
-    if (Present(copy.gammaCorrectionEnabled))
+    if (!IsNotReported(copy.gammaCorrectionEnabled))
         copy.gammaCorrectionEnabled = gammaEnable_->isChecked() ? 1 : 0;
     auto choice = [](uint32_t& field, const QComboBox* combo) {
-        if (Present(field) && combo->currentIndex() >= 0)
+        if (!IsNotReported(field) && combo->currentIndex() >= 0)
             field = static_cast<uint32_t>(SelectedValue(combo, 0));
     };
     choice(copy.powerLineFrequencyMode, powerLine_);
     choice(copy.whiteBalanceMode, whiteBalanceMode_);
     choice(copy.exposureMode, exposureMode_);
     choice(copy.dayNightFilterType, dayNight_);
-    if (Present(copy.exposureTarget)) {
+    if (!IsNotReported(copy.exposureTarget)) {
         copy.exposureTarget = static_cast<uint32_t>(exposure_[0]);
         copy.exposureAutoMin = static_cast<uint32_t>(exposure_[1]);
         copy.exposureAutoMax = static_cast<uint32_t>(exposure_[2]);
     }
-    if (Present(copy.switchScheduleEnabled))
+    if (!IsNotReported(copy.switchScheduleEnabled))
         copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
     if (!IsNA(feature_.beginTime))
         CopyStringToBuffer(beginTime_.toUtf8().toStdString(), copy.beginTime);

@@ -29,7 +29,6 @@ namespace {
 using Region = ST_VARKEL_MOTION_REGION_INFO;
 
 // A 32-bit detector field's mark of a value the camera did not report.
-constexpr uint32_t kNotReported32 = 0xFFFFFFFF;
 
 struct ValueControl {
     int id;
@@ -84,8 +83,8 @@ void SetField(ST_VARKEL_MOTION_INFO& motion, int which, uint32_t value)
 // A 16-bit region field: its check shows and enables it when reported.
 void ShowCheck(QCheckBox* check, uint16_t field)
 {
-    check->setEnabled(field != kNotReported);
-    if (field != kNotReported)
+    check->setEnabled(!IsNotReported(field));
+    if (!IsNotReported(field))
         check->setChecked(field != 0);
 }
 
@@ -181,7 +180,7 @@ uint32_t CMotionDetectionDlg::CameraValue(Value which) const
 
 bool CMotionDetectionDlg::Reported(Value which) const
 {
-    return CameraValue(which) != kNotReported32;
+    return !IsNotReported(CameraValue(which));
 }
 
 bool CMotionDetectionDlg::ReadControls()
@@ -232,9 +231,9 @@ void CMotionDetectionDlg::OnEnable()
             values_[v] = static_cast<int32_t>(CameraValue(which));
         edits_[v]->setEnabled(Reported(which) && on);
     }
-    if (motion_.directionSensitivity != kNotReported)
+    if (!IsNotReported(motion_.directionSensitivity))
         direction_->setCurrentIndex(FindValue(direction_, motion_.directionSensitivity));
-    direction_->setEnabled(motion_.directionSensitivity != kNotReported && on);
+    direction_->setEnabled(!IsNotReported(motion_.directionSensitivity) && on);
     if (motion_.regionType == 0)
         regionType_ = kGrid;
     else if (motion_.regionType == 1)
@@ -276,11 +275,11 @@ void CMotionDetectionDlg::OnSelchangeRegion()
         return;
     ShowRegion(*region);
     ShowCheck(maskEnable_, region->maskEnabled);
-    sensitivityEdit_->setEnabled(region->sensitivityLevel != kNotReported);
-    if (region->sensitivityLevel != kNotReported)
+    sensitivityEdit_->setEnabled(!IsNotReported(region->sensitivityLevel));
+    if (!IsNotReported(region->sensitivityLevel))
         sensitivityLevel_ = static_cast<int16_t>(region->sensitivityLevel);
-    thresholdEdit_->setEnabled(region->detectionThreshold != kNotReported);
-    if (region->detectionThreshold != kNotReported)
+    thresholdEdit_->setEnabled(!IsNotReported(region->detectionThreshold));
+    if (!IsNotReported(region->detectionThreshold))
         detectionThreshold_ = static_cast<int16_t>(region->detectionThreshold);
     PutRegionValues();
     OnRegionEnable();
@@ -292,10 +291,10 @@ void CMotionDetectionDlg::OnRegionEnable()
     if (!region)
         return;
     const bool on = regionEnable_->isChecked();
-    maskEnable_->setEnabled(region->maskEnabled != kNotReported && on);
-    sensitivityEdit_->setEnabled(region->sensitivityLevel != kNotReported && on);
-    thresholdEdit_->setEnabled(region->detectionThreshold != kNotReported && on);
-    EnableCoordinates(region->coordinateCount != kNotReported && on);
+    maskEnable_->setEnabled(!IsNotReported(region->maskEnabled) && on);
+    sensitivityEdit_->setEnabled(!IsNotReported(region->sensitivityLevel) && on);
+    thresholdEdit_->setEnabled(!IsNotReported(region->detectionThreshold) && on);
+    EnableCoordinates(!IsNotReported(region->coordinateCount) && on);
 }
 
 void CMotionDetectionDlg::OnModifyRegion()
@@ -304,11 +303,11 @@ void CMotionDetectionDlg::OnModifyRegion()
         return;
     ModifyCurrentRegion<Region>(
         [this](Region& region) {
-            if (region.maskEnabled != kNotReported)
+            if (!IsNotReported(region.maskEnabled))
                 region.maskEnabled = maskEnable_->isChecked() ? 1 : 0;
-            if (region.sensitivityLevel != kNotReported)
+            if (!IsNotReported(region.sensitivityLevel))
                 region.sensitivityLevel = static_cast<uint16_t>(sensitivityLevel_);
-            if (region.detectionThreshold != kNotReported)
+            if (!IsNotReported(region.detectionThreshold))
                 region.detectionThreshold = static_cast<uint16_t>(detectionThreshold_);
         },
         [](void* handle, const Region& region) { return VARKEL_SetMotionRegionInfo(handle, region); });
@@ -339,12 +338,12 @@ void CMotionDetectionDlg::OnOK()
     if (!ReadControls())
         return;
     ST_VARKEL_MOTION_INFO motion = motion_;
-    if (motion.enabled != kNotReported)
+    if (!IsNotReported(motion.enabled))
         motion.enabled = motionEnable_->isChecked() ? 1 : 0;
     for (int v = 0; v < kValues; ++v)
         if (Reported(static_cast<Value>(v)))
             SetField(motion, v, static_cast<uint32_t>(values_[v]));
-    if (motion.directionSensitivity != kNotReported && direction_->currentIndex() >= 0)
+    if (!IsNotReported(motion.directionSensitivity) && direction_->currentIndex() >= 0)
         motion.directionSensitivity = static_cast<uint16_t>(direction_->currentData().toInt());
     // Sent whether or not the camera reported a region type.
     motion.regionType = regionType_ == kRoi ? 1 : 0;

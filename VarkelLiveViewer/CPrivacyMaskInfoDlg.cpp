@@ -54,7 +54,7 @@ void CPrivacyMaskInfoDlg::OnInitDialog()
         VARKEL_SUCCESS)
         return;
 
-    if (switch_ == kNotReported)
+    if (IsNotReported(switch_))
         maskEnable_->setEnabled(false);
     else
         maskEnable_->setChecked(switch_ != 0);
@@ -83,7 +83,7 @@ void CPrivacyMaskInfoDlg::OnRegionEnable()
     const auto region = CurrentRecord<Region>();
     if (!region)
         return;
-    EnableCoordinates(region->coordinateCount != kNotReported && regionEnable_->isChecked());
+    EnableCoordinates(!IsNotReported(region->coordinateCount) && regionEnable_->isChecked());
 }
 
 void CPrivacyMaskInfoDlg::OnModifyRegion()

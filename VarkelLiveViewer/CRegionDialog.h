@@ -128,10 +128,10 @@ protected:
     template <typename Record>
     void ShowRegion(const Record& region)
     {
-        regionEnable_->setEnabled(region.enabled != kNotReported);
-        if (region.enabled != kNotReported)
+        regionEnable_->setEnabled(!IsNotReported(region.enabled));
+        if (!IsNotReported(region.enabled))
             regionEnable_->setChecked(region.enabled != 0);
-        if (region.coordinateCount == kNotReported) {
+        if (IsNotReported(region.coordinateCount)) {
             EnableCoordinates(false);
             return;
         }
@@ -148,9 +148,9 @@ protected:
         if (entry < 0)
             return;
         auto region = regions_->itemData(entry).template value<Record>();
-        if (region.enabled != kNotReported)
+        if (!IsNotReported(region.enabled))
             region.enabled = regionEnable_->isChecked() ? 1 : 0;
-        if (region.coordinateCount != kNotReported)
+        if (!IsNotReported(region.coordinateCount))
             SetCorners(region, coordinates_[kLeft], coordinates_[kTop], coordinates_[kRight], coordinates_[kBottom]);
         fill(region);
         if (CameraCall(camera_, [&](void* handle) { return write(handle, region); }) != VARKEL_SUCCESS) {

@@ -73,7 +73,7 @@ void CStreamInfoDlg::OnInitDialog()
 
     for (int i = 0; i < streams_->count(); ++i) {
         const auto stream = streams_->itemData(i).value<ST_VARKEL_STREAM_INFO>();
-        if (LeadingNumber(FieldText(stream.id)) == presetChannelId_) {
+        if (static_cast<uint32_t>(LeadingInteger(FieldText(stream.id))) == presetChannelId_) {
             streams_->setCurrentIndex(i);
             break;
         }
@@ -103,7 +103,7 @@ void CStreamInfoDlg::ShowSelectedStream()
     if (selected < 0)
         return;
     CCameraConnection& connection = camera_->Connection();
-    const int32_t id = static_cast<int32_t>(LeadingNumber(FieldText(stream.id)));
+    const int32_t id = LeadingInteger(FieldText(stream.id));
     const int32_t count = connection.Open() != 0 ? VARKEL_GetStreamCapaMaxFrameRateCount(connection.CameraHandle(), id) : 0;
     int remembered = -1;
     for (int32_t i = 0; i < count; ++i) {

@@ -32,7 +32,7 @@ namespace {
 // its value (none when no entry has it).
 void ShowChoice(QComboBox* combo, uint16_t field)
 {
-    if (field == kNotReported)
+    if (IsNotReported(field))
         combo->setEnabled(false);
     else
         combo->setCurrentIndex(FindValue(combo, field));
@@ -40,7 +40,7 @@ void ShowChoice(QComboBox* combo, uint16_t field)
 
 void TakeChoice(uint16_t& field, const QComboBox* combo)
 {
-    if (field != kNotReported)
+    if (!IsNotReported(field))
         field = static_cast<uint16_t>(SelectedValue(combo, field));
 }
 
@@ -153,7 +153,7 @@ void CTriggerInfoDlg::ShowTriggerInfo()
     addressEdit_->setText(FieldString(trigger_.ipAddress));
     port_ = trigger_.portNo;
     // The delay is 32 bits wide, but 65535 is its not-reported mark too.
-    if (static_cast<uint32_t>(trigger_.triggerDelay) == kNotReported)
+    if (IsNotReported(static_cast<uint32_t>(trigger_.triggerDelay)))
         delayEdit_->setEnabled(false);
     else
         delay_ = trigger_.triggerDelay;
@@ -164,7 +164,7 @@ void CTriggerInfoDlg::ShowTriggerInfo()
     ShowChoice(imageFormat_, trigger_.triggerImageFormat);
     ShowChoice(tableOnOff_, trigger_.triggerGainShutterTableOnOff);
     auto show = [](uint16_t field, QLineEdit* edit, int32_t& value) {
-        if (field == kNotReported)
+        if (IsNotReported(field))
             edit->setEnabled(false);
         else
             value = field;
@@ -228,7 +228,7 @@ void CTriggerInfoDlg::OnParamItemChanged()
 {
     const QTreeWidgetItem* row = SelectedRow();
     if (const ST_VARKEL_TRIGGER_PARAM_INFO* table = CTriggerParamListCtrl::RecordOf(row)) {
-        tableId_ = static_cast<int32_t>(LeadingNumber(FieldText(table->id)));
+        tableId_ = LeadingInteger(FieldText(table->id));
         gain_ = table->gain;
         shutter_ = table->shutter;
         increment_ = table->increment;
@@ -266,7 +266,7 @@ void CTriggerInfoDlg::OnAddModifyParam()
     }
     for (int i = 0; i < params_->topLevelItemCount(); ++i) {
         const ST_VARKEL_TRIGGER_PARAM_INFO* held = CTriggerParamListCtrl::RecordOf(params_->topLevelItem(i));
-        if (held != nullptr && LeadingNumber(FieldText(held->id)) == static_cast<uint32_t>(tableId_)) {
+        if (held != nullptr && LeadingInteger(FieldText(held->id)) == tableId_) {
             ShowMessage(this, QStringLiteral("Duplicated trigger param id"));
             return;
         }
@@ -285,7 +285,7 @@ void CTriggerInfoDlg::OnDeleteParam()
     const ST_VARKEL_TRIGGER_PARAM_INFO* table = CTriggerParamListCtrl::RecordOf(row);
     if (table == nullptr)
         return;
-    const auto id = static_cast<int32_t>(LeadingNumber(FieldText(table->id)));
+    const auto id = LeadingInteger(FieldText(table->id));
     if (CameraCall(camera_, [&](void* handle) { return VARKEL_DeleteCustomTriggerParamInfo(handle, id); }) ==
         VARKEL_SUCCESS)
         delete row;
@@ -308,9 +308,9 @@ void CTriggerInfoDlg::OnOK()
     if (!ReadValues())
         return;
     ST_VARKEL_CUSTOM_TRIGGER_INFO trigger = trigger_;
-    CopyStringToBuffer(addressEdit_->text().toUtf8().toStdString(), trigger.ipAddress);
+    CopyStringToBuffer(varkel::programkit::AddressText(addressEdit_), trigger.ipAddress);
     trigger.portNo = static_cast<uint16_t>(port_);
-    if (static_cast<uint32_t>(trigger.triggerDelay) != kNotReported)
+    if (!IsNotReported(static_cast<uint32_t>(trigger.triggerDelay)))
         trigger.triggerDelay = delay_;
     TakeChoice(trigger.triggerOnOff, onOff_);
     TakeChoice(trigger.triggerPolarity, polarity_);
@@ -319,7 +319,7 @@ void CTriggerInfoDlg::OnOK()
     TakeChoice(trigger.triggerImageFormat, imageFormat_);
     TakeChoice(trigger.triggerGainShutterTableOnOff, tableOnOff_);
     auto take = [](uint16_t& field, int32_t value) {
-        if (field != kNotReported)
+        if (!IsNotReported(field))
             field = static_cast<uint16_t>(value);
     };
     take(trigger.triggerParameter, parameter_);

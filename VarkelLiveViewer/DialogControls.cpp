@@ -17,14 +17,6 @@
 
 namespace viewer {
 
-uint32_t LeadingNumber(std::string_view text)
-{
-    uint32_t n = 0;
-    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        n = n * 10 + static_cast<uint32_t>(text[i] - '0');
-    return n;
-}
-
 QLineEdit* NewDigitEdit(QWidget* parent, int id)
 {
     auto* edit = Named(new QLineEdit(parent), id);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "CCameraItem.h"
+#include "DialogHelpers.h"
+#include "NumberText.h"
 #include "ResultTexts.h"
 #include "VarkelCtrl.h"
 
@@ -25,23 +27,12 @@ class QWidget;
 
 namespace viewer {
 
-// Each control the dialogs name by a number carries that number as its
-// object name, so it can be found by id.
-template <typename Widget>
-Widget* Named(Widget* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
-// A camera record's mark of a field it did not report.
-constexpr uint32_t kNotReported = 65535;
-
+// Controls named by their ids, the marks of values the camera did not
+// report and the reading of numbers come from the kit.
 using varkel::programkit::FieldString;
-
-// The number of an id text: decimal digits up to the first other character
-// (0 without any).
-uint32_t LeadingNumber(std::string_view text);
+using varkel::programkit::IsNotReported;
+using varkel::programkit::LeadingInteger;
+using varkel::programkit::Named;
 
 // Opens the camera's connection and, when it opens, makes one camera call
 // with its handle and returns its result; a connection that does not open

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,7 +83,7 @@ TEST(SetEditNumber, NotReportedMarksEmptyAndDisableOthersShowSigned)
     }
 }
 
-TEST(SelectComboItemByData, SelectsOrFallsBackToEntryZeroDisabled)
+TEST(SelectComboItemByData, SelectsOrLeavesNoSelectionDisabled)
 {
     // Entries: data 10, 20, 20, the whole -1 (not 65535), one without data.
     const auto fill = [](QComboBox& combo) {
@@ -102,14 +103,14 @@ TEST(SelectComboItemByData, SelectsOrFallsBackToEntryZeroDisabled)
     } const cases[] = {
         {"data: first match", false, 20, true, 1, true},
         {"data: entry 0", false, 10, true, 0, true},
-        {"data: no match", false, 30, true, 0, false},
-        {"data: 65535 is not the whole -1", false, 65535, true, 0, false},
+        {"data: no match", false, 30, true, -1, false},
+        {"data: 65535 is not the whole -1", false, 65535, true, -1, false},
         {"data: an entry without data holds 0", false, 0, true, 4, true},
         {"data: empty list", true, 10, true, -1, false},
         {"index: in range", false, 3, false, 3, true},
         {"index: last", false, 4, false, 4, true},
-        {"index: value = count", false, 5, false, 0, false},
-        {"index: not reported", false, 65535, false, 0, false},
+        {"index: value = count", false, 5, false, -1, false},
+        {"index: not reported", false, 65535, false, -1, false},
         {"index: empty list", true, 0, false, -1, false},
     };
     for (const Case& c : cases) {
@@ -124,6 +125,68 @@ TEST(SelectComboItemByData, SelectsOrFallsBackToEntryZeroDisabled)
         EXPECT_EQ(combo.isEnabled(), c.enabled);
     }
     SelectComboItemByData(nullptr, 1, true);  // nothing to do, nothing happens
+}
+
+TEST(ComboRule, AComboNotReadOrDisabledGivesBackTheCamerasValue)
+{
+    QComboBox combo;
+    for (const char* text : {"off", "on", "auto"})
+        combo.addItem(QString::fromLatin1(text));
+    SelectComboItemByData(&combo, 7, false);  // a value the combo cannot show
+    EXPECT_EQ(ChosenIndex(&combo), -1);
+    EXPECT_EQ(ChosenIndexOr(&combo, 7), 7);
+    SelectComboItemByData(&combo, 2, false);
+    EXPECT_EQ(ChosenIndexOr(&combo, 7), 2);
+    combo.setEnabled(false);  // the user cannot change it: nothing of it is sent
+    EXPECT_EQ(ChosenIndex(&combo), -1);
+    EXPECT_EQ(ChosenIndexOr(&combo, 0), 0);
+
+    combo.setEnabled(true);
+    SelectOrNone(&combo, 1);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    SelectOrNone(&combo, 3);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    SelectOrNone(&combo, -2);
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST(NotReported, NumbersOfAnyWidthAndTexts)
+{
+    EXPECT_TRUE(IsNotReported(uint32_t{65535}));
+    EXPECT_TRUE(IsNotReported(uint32_t{0xFFFFFFFFu}));
+    EXPECT_TRUE(IsNotReported(uint16_t{0xFFFF}));
+    EXPECT_FALSE(IsNotReported(uint32_t{65534}));
+    EXPECT_FALSE(IsNotReported(uint32_t{65536}));
+    EXPECT_FALSE(IsNotReported(uint32_t{0}));
+    EXPECT_TRUE(IsNotReported(std::string_view("NA")));
+    EXPECT_FALSE(IsNotReported(std::string_view("na")));
+    EXPECT_FALSE(IsNotReported(std::string_view("")));
+}
+
+TEST(AddressEdit, TakesOnlyADottedAddressAndReadsBlankFieldsAsZero)
+{
+    QWidget parent;
+    QLineEdit* edit = NewAddressEdit(&parent, 1122);
+    EXPECT_EQ(edit->objectName(), QStringLiteral("1122"));
+    struct Case {
+        const char* typed;
+        const char* address;
+    } const cases[] = {
+        {"192.168.0.10", "192.168.0.10"},
+        {"1.2", "1.2.0.0"},
+        {"10..3", "10.3.0.0"},    // no empty field between two dots
+        {"hello", ""},       // the edit takes no letters
+        {"1.2.3.4.5", "1.2.3.45"},  // nor a fifth field
+        {"300.1.1.1", "30.1.1.1"},  // nor an octet above 255
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(AddressText(edit), c.address);
+    }
 }
 
 TEST(ResultBoxes, FailShowsTheCodesTextSuccessTheProgramsName)
@@ -193,7 +256,20 @@ protected:
 TEST_F(TypedNumbers, EachKindReadsItsValueOrPromptsAsTheClassLibrary)
 {
     // What was typed, how it is read, and the value or the prompt that follows.
-    enum class Kind { Integer, IntegerRange, Unsigned, UnsignedRange, Number, NumberRange, FloatRange };
+    enum class Kind {
+        Integer,
+        IntegerRange,
+        Unsigned,
+        UnsignedRange,
+        Number,
+        NumberRange,
+        FloatRange,
+        LeadingWord,
+        LeadingSigned,
+        LeadingUnsigned,
+        LeadingRange,
+        LeadingReal,
+    };
     struct Case {
         const char* typed;
         Kind kind;
@@ -226,6 +302,31 @@ TEST_F(TypedNumbers, EachKindReadsItsValueOrPromptsAsTheClassLibrary)
         {"inf", Kind::NumberRange, 0, "Enter a number."},
         {"0.1", Kind::FloatRange, 0.1f, nullptr},
         {"0.2", Kind::FloatRange, 0, "Enter a number between 0 and 0.1."},
+        // The programs' own edits: leading digits, refused only when the
+        // number does not fit.
+        {"587x", Kind::LeadingWord, 587, nullptr},
+        {" +25 s", Kind::LeadingWord, 25, nullptr},
+        {"x", Kind::LeadingWord, 0, nullptr},
+        {"", Kind::LeadingWord, 0, nullptr},
+        {"65535", Kind::LeadingWord, 65535, nullptr},
+        {"70000", Kind::LeadingWord, 0, "Enter an integer between 0 and 65535."},
+        {"-1", Kind::LeadingWord, 0, "Enter an integer between 0 and 65535."},
+        {"99999999999999999999999", Kind::LeadingWord, 0, "Enter an integer between 0 and 65535."},
+        {"-5abc", Kind::LeadingSigned, -5, nullptr},
+        {"-2147483648", Kind::LeadingSigned, -2147483648.0, nullptr},
+        {"2147483648", Kind::LeadingSigned, 0, "Enter an integer between -2147483648 and 2147483647."},
+        {"9600x", Kind::LeadingUnsigned, 9600, nullptr},
+        {"4294967295", Kind::LeadingUnsigned, 4294967295.0, nullptr},
+        {"4294967296", Kind::LeadingUnsigned, 0, "Enter an integer between 0 and 4294967295."},
+        {"1200s", Kind::LeadingRange, 1200, nullptr},
+        {"1201s", Kind::LeadingRange, 0, "Enter an integer between 1 and 1200."},
+        {"36.6C", Kind::LeadingReal, 36.6, nullptr},
+        {" +12.5", Kind::LeadingReal, 12.5, nullptr},
+        {"-20", Kind::LeadingReal, -20, nullptr},
+        {"warm", Kind::LeadingReal, 0, nullptr},
+        {"nan", Kind::LeadingReal, 0, "Enter a number."},
+        {"-inf", Kind::LeadingReal, 0, "Enter a number."},
+        {"1e999", Kind::LeadingReal, 0, "Enter a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -245,6 +346,16 @@ TEST_F(TypedNumbers, EachKindReadsItsValueOrPromptsAsTheClassLibrary)
             case Kind::Number: dx.Number(&first, d); value = d; break;
             case Kind::NumberRange: dx.Number(&first, d, -20.5, 120); value = d; break;
             case Kind::FloatRange: dx.Number(&first, f, 0.0f, 0.1f); value = f; break;
+            case Kind::LeadingWord: {
+                uint16_t w = 99;
+                dx.Leading(&first, w);
+                value = w == 99 ? -99.0 : double(w);
+                break;
+            }
+            case Kind::LeadingSigned: dx.Leading(&first, i); value = i; break;
+            case Kind::LeadingUnsigned: dx.Leading(&first, u); value = u == 99 ? -99.0 : double(u); break;
+            case Kind::LeadingRange: dx.Leading<int32_t>(&first, i, 1, 1200); value = i; break;
+            case Kind::LeadingReal: dx.LeadingReal(&first, d); value = d; break;
             }
         });
         if (c.prompt == nullptr) {

@@ -120,9 +120,20 @@ TEST_F(PictureFilesTest, YuvBitmapTellsUnconvertibleFromUnwritable)
     EXPECT_EQ(WriteYuvBitmap(QFile::encodeName(Path(QStringLiteral("huge.bmp"))).toStdString(), yuv.data(),
                              yuv.size(), {16385, 2}, 0600, error),
               varkel::programs::BitmapResult::NotConverted);
+    // Fewer bytes than the whole picture: one short, or a few bytes naming
+    // the largest picture.
+    EXPECT_EQ(WriteYuvBitmap(QFile::encodeName(Path(QStringLiteral("short.bmp"))).toStdString(), yuv.data(),
+                             yuv.size() - 1, {4, 2}, 0600, error),
+              varkel::programs::BitmapResult::NotConverted);
+    std::vector<uint8_t> few(1000, 0x80);
+    EXPECT_EQ(WriteYuvBitmap(QFile::encodeName(Path(QStringLiteral("big.bmp"))).toStdString(), few.data(),
+                             few.size(), {16384, 16384}, 0600, error),
+              varkel::programs::BitmapResult::NotConverted);
     EXPECT_EQ(error, 0);
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("empty.bmp"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("huge.bmp"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("short.bmp"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("big.bmp"))));
 
     Link(QStringLiteral("link.bmp"));
     EXPECT_EQ(WriteYuvBitmap(QFile::encodeName(Path(QStringLiteral("link.bmp"))).toStdString(), yuv.data(),

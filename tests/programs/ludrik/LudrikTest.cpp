@@ -315,15 +315,20 @@ TEST_F(LudrikCamera, AttachmentsAreSavedInTheDataFolderByTheirNames)
     burst += SimEventPort::Encode(SimEventPort::WithAttachment("Cap64x48_0002.yuv", yuv));
     burst += SimEventPort::Encode(SimEventPort::WithAttachment("0003.yuv", yuv));
     burst += SimEventPort::Encode(SimEventPort::WithAttachment("Cap99999x48.yuv", yuv));
+    // Fewer bytes than the picture its name gives: no bitmap of it at all.
+    burst += SimEventPort::Encode(SimEventPort::WithAttachment("Cap16384x16384_big.yuv", std::string(1000, '\x80')));
+    burst += SimEventPort::Encode(SimEventPort::WithAttachment("Cap64x48_short.yuv", yuv.substr(1)));
     burst += SimEventPort::Encode(SimEventPort::WithAttachment("../x", "up"));
     burst += SimEventPort::Encode(SimEventPort::WithAttachment("9/../../y", "up"));
-    ASSERT_NO_FATAL_FAILURE(Queue(burst, 7));
+    ASSERT_NO_FATAL_FAILURE(Queue(burst, 9));
     dialog_->OnEventNotify(reinterpret_cast<uintptr_t>(dialog_->EventHandle()));
 
     const std::string f = folder.string() + "/";
     EXPECT_EQ(LogAfterStart(), "Get EVENT TRIGGER\nSave Attach File Data: " + f + "0001.jpg\n"
                                "Get EVENT TRIGGER\nSave Attach File Data: " + f + prefix + "snap.jpg\n"
                                "Get EVENT TRIGGER\nSave Attach File Data: " + f + prefix + "Cap64x48_0002.yuv.bmp\n"
+                               "Get EVENT TRIGGER\nSave error\n"
+                               "Get EVENT TRIGGER\nSave error\n"
                                "Get EVENT TRIGGER\nSave error\n"
                                "Get EVENT TRIGGER\nSave error\n"
                                "Get EVENT TRIGGER\nSave Attach File Data: " + f + prefix + ".._x\n"

@@ -446,6 +446,9 @@ void PallixTest::localAddressStartsTheServerThatSavesImages()
         {"Cap16385x2.yuv", "127.0.0.1_Cap16385x2.yuv"},
         {"Cap99999999999999999999x2.yuv", "127.0.0.1_Cap99999999999999999999x2.yuv"},
         {"Cap-640x-480.yuv", "127.0.0.1_Cap-640x-480.yuv"},
+        // Fewer bytes than the picture the name gives (100 here).
+        {"Cap16384x16384_big.yuv", "127.0.0.1_Cap16384x16384_big.yuv"},
+        {"Cap10x10.yuv", "127.0.0.1_Cap10x10.yuv"},
         {"Cap/../../escape.yuv", "127.0.0.1_Cap_.._.._escape.yuv"},
         {"Cap..\\evil.jpg", "127.0.0.1_Cap.._evil.jpg"},
     };

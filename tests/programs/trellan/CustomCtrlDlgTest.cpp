@@ -82,7 +82,6 @@ TEST_F(CustomCtrlDialog, EachGroupShowsTheCameraAndSendsItsChoice)
         {1041, [] {}, "agcCtrl&action=sets&type=high"},
         {1042, [&] { Choose(&dlg, 1062, 0); }, "ppRecord&action=sets&record=false&type=image"},
         {1044, [&] { Choose(&dlg, 1065, 0); }, "strobeNightOnly&action=sets&nightOnlyOnOff=off"},
-        {1045, [&] { Choose(&dlg, 1043, 1); }, "strobeStrength&action=sets&strength=2"},
     };
     cam.Cgi().Set("custom", "multichannelsSync", {});
     for (const Case& c : cases) {
@@ -93,6 +92,28 @@ TEST_F(CustomCtrlDialog, EachGroupShowsTheCameraAndSendsItsChoice)
         EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
         EXPECT_EQ(WriteTargets(), std::vector<std::string>{"GET " + kPage + c.query});
     }
+
+    // The strength combo the camera's 5 left disabled sends nothing, even
+    // with an entry forced into it.
+    EXPECT_EQ(Find<QComboBox>(&dlg, 1043)->currentIndex(), -1);
+    Find<QComboBox>(&dlg, 1043)->setCurrentIndex(1);
+    cam.ClearRequests();
+    Press(&dlg, 1045);
+    EXPECT_EQ(TakeBoxes(), QStringList());
+    EXPECT_EQ(WriteTargets(), std::vector<std::string>{});
+}
+
+TEST_F(CustomCtrlDialog, AStrengthTheListHoldsIsSent)
+{
+    Serve("4");
+    cam.Cgi().Set("custom", "strobeStrength", {{"strength", "3"}});
+    CCustomCtrlDlg dlg;
+    EXPECT_EQ(Find<QComboBox>(&dlg, 1043)->currentText(), "3");
+    Choose(&dlg, 1043, 1);
+    cam.ClearRequests();
+    Press(&dlg, 1045);
+    EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
+    EXPECT_EQ(WriteTargets(), std::vector<std::string>{"GET " + kPage + "strobeStrength&action=sets&strength=2"});
 }
 
 TEST_F(CustomCtrlDialog, AutoClipWritesTheTypedValueAndReadsAgain)
@@ -143,4 +164,23 @@ TEST_F(CustomCtrlDialog, AFailedReadGreysOnlyItsGroup)
     EXPECT_FALSE(Enabled(&dlg, 1036));
     EXPECT_TRUE(Enabled(&dlg, 1061));
     EXPECT_TRUE(Enabled(&dlg, 1033));
+}
+
+TEST_F(CustomCtrlDialog, GroupsTheCameraDidNotReportSendNothing)
+{
+    Serve("4");
+    for (const char* group : {"deFog", "strobeNightOnly", "videoOutput", "ppRecord", "agcCtrl", "strobeStrength"})
+        cam.Cgi().SetOverride("custom", group, {.status = 500});
+    CCustomCtrlDlg dlg;
+    EXPECT_EQ(TakeBoxes(), QStringList());
+    // Not read: no selection, so no value of the dialog's own is sent.
+    for (int combo : {1060, 1065, 1059, 1037, 1062, 1039, 1061, 1043}) {
+        EXPECT_EQ(Find<QComboBox>(&dlg, combo)->currentIndex(), -1) << combo;
+        EXPECT_FALSE(Enabled(&dlg, combo)) << combo;
+    }
+    cam.ClearRequests();
+    for (int button : {1040, 1044, 1038, 1042, 1041, 1045})
+        Press(&dlg, button);
+    EXPECT_EQ(TakeBoxes(), QStringList());
+    EXPECT_EQ(WriteTargets(), std::vector<std::string>{});
 }

@@ -43,7 +43,7 @@ TEST_F(StrobeDialog, WithoutPortsTheControlsStayInitialAndModifyIsIdle)
     CCustomStrobeInfoDlg dlg;
     EXPECT_EQ(Find<QTreeWidget>(&dlg, 1202)->topLevelItemCount(), 0);
     for (int combo : {1203, 1120, 1121}) {
-        EXPECT_EQ(Find<QComboBox>(&dlg, combo)->currentIndex(), 0) << combo;
+        EXPECT_EQ(Find<QComboBox>(&dlg, combo)->currentIndex(), -1) << combo;
         EXPECT_TRUE(Enabled(&dlg, combo)) << combo;
     }
     for (int edit : {1204, 1063, 1198, 1065}) {

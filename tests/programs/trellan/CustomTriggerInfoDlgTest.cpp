@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -216,6 +217,71 @@ TEST_F(TriggerDialog, TheDelayMarksAreShownAndWrittenBackByVariant)
     }
 }
 
+// Every number edit of the trigger group, typed as users type: a number with
+// a letter after it is read by its digits, a number its field cannot hold is
+// refused with the prompt and nothing is sent (a port of 70000 was once
+// sent as 4464), and "nan" holds no digits.
+TEST_F(TriggerDialog, TypedNumbersAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit)
+{
+    struct Edit {
+        int id;
+        const char* element;
+        const char* overflow;
+        const char* prompt;
+    };
+    const Edit edits[] = {
+        {1014, "portNo", "70000", "Enter an integer between 0 and 65535."},
+        {1119, "triggerParameter", "65536", "Enter an integer between 0 and 65535."},
+        {1202, "triggerNoiseFilter", "-1", "Enter an integer between 0 and 65535."},
+        {1203, "periodicInterval", "99999999999999999999", "Enter an integer between 0 and 65535."},
+        {1198, "triggerDelay", "2147483648", "Enter an integer between -2147483648 and 2147483647."},
+    };
+    for (Variant variant : kVariants) {
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(std::string(Name(variant)) + ", edit " + std::to_string(e.id));
+            auto dlg = Open(variant);
+            ASSERT_TRUE(Enabled(dlg.get(), e.id));
+            const std::string element = std::string("<") + e.element + ">";
+            const auto sent = [&](const char* typed) {
+                Type(dlg.get(), e.id, QString::fromLatin1(typed));
+                cam.ClearRequests();
+                Press(dlg.get(), 1018);
+                const QStringList shown = TakeBoxes();
+                const auto puts = Requests("PUT");
+                if (puts.empty())
+                    return shown.join(u'|').toStdString();
+                const std::string& body = puts.front().body;
+                const size_t at = body.find(element);
+                return at == std::string::npos ? std::string("none")
+                                               : body.substr(at, body.find('<', at + 1) - at);
+            };
+            EXPECT_EQ(sent("587x"), element + "587");
+            EXPECT_EQ(sent(" 12 s"), element + "12");
+            EXPECT_EQ(sent("nan"), element + "0");
+            EXPECT_EQ(sent(e.overflow), std::string("Trellan: ") + e.prompt);
+        }
+    }
+}
+
+// The server address is an address control: letters are not taken and the
+// blank fields of a short address read as 0.
+TEST_F(TriggerDialog, TheServerAddressIsAnAddressControl)
+{
+    for (Variant variant : kVariants) {
+        SCOPED_TRACE(Name(variant));
+        auto dlg = Open(variant);
+        auto* address = Find<QLineEdit>(dlg.get(), AddressId(variant));
+        address->clear();
+        address->setFocus();
+        QTest::keyClicks(address, QStringLiteral("hello1.2"));
+        EXPECT_EQ(address->text(), QStringLiteral("1.2"));
+        cam.ClearRequests();
+        Press(dlg.get(), 1018);
+        EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
+        EXPECT_TRUE(Holds(Only("PUT").body, "<ipAddress>1.2.0.0</ipAddress>")) << Only("PUT").body;
+    }
+}
+
 // Gain and shutter: the test program blanks 65535 and all ones and keeps
 // only all ones; the sample blanks only all ones and keeps both marks.
 TEST_F(TriggerDialog, GainAndShutterMarksAreShownAndKeptByVariant)
@@ -227,7 +293,9 @@ TEST_F(TriggerDialog, GainAndShutterMarksAreShownAndKeptByVariant)
         const char* gainSent;    // after typing 7 into both
     };
     const Case cases[] = {
-        {Variant::TestProgram, "", false, "<gain>7</gain>"},
+        // Blanked, but sent back as the camera gave it (once written as 7,
+        // or as 0 when left empty).
+        {Variant::TestProgram, "", false, "<gain>65535</gain>"},
         {Variant::TriggerImageSample, "65535", true, "<gain>65535</gain>"},
     };
     ServeTables({{"0", "65535", "-1", 65535}});
@@ -272,15 +340,17 @@ TEST_F(TriggerDialog, CombosOfValuesPastTheListOrNotReported)
     const auto noFormat = [](ST_VARKEL_CUSTOM_TRIGGER_INFO& t) { t.triggerImageFormat = 65535; };
     const auto noSource = [](ST_VARKEL_CUSTOM_TRIGGER_INFO& t) { t.triggerSource = 65535; };
     const auto noPolarity = [](ST_VARKEL_CUSTOM_TRIGGER_INFO& t) { t.triggerPolarity = 65535; };
+    // A value the combo cannot show leaves it without a selection, so that
+    // nothing of the dialog's own is sent for it.
     const Case cases[] = {
-        {Variant::TestProgram, format5, 1128, 0, false},
+        {Variant::TestProgram, format5, 1128, -1, false},
         {Variant::TriggerImageSample, format5, 1128, -1, true},
-        {Variant::TestProgram, noFormat, 1128, 0, false},
-        {Variant::TriggerImageSample, noFormat, 1128, 0, false},
-        {Variant::TestProgram, noSource, 1121, 0, false},
-        {Variant::TriggerImageSample, noSource, 1121, 1, false},
-        {Variant::TestProgram, noPolarity, 1120, 0, false},
-        {Variant::TriggerImageSample, noPolarity, 1120, 1, false},
+        {Variant::TestProgram, noFormat, 1128, -1, false},
+        {Variant::TriggerImageSample, noFormat, 1128, -1, false},
+        {Variant::TestProgram, noSource, 1121, -1, false},
+        {Variant::TriggerImageSample, noSource, 1121, -1, false},
+        {Variant::TestProgram, noPolarity, 1120, -1, false},
+        {Variant::TriggerImageSample, noPolarity, 1120, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Name(c.variant)) + ", combo " + std::to_string(c.combo));
@@ -448,7 +518,7 @@ TEST_F(TriggerDialog, ModifyBeforeASuccessfulReadSendsNothing)
         const QString caption = variant == Variant::TestProgram ? QStringLiteral("Fail VARKEL_GetCustomTriggerInfo")
                                                                 : QStringLiteral("Fail");
         EXPECT_EQ(TakeBoxes(), QStringList{caption + ": " + FailureText(variant, VARKEL_NOT_SUPPORTED)});
-        EXPECT_EQ(Index(dlg.get(), 1121), 0);
+        EXPECT_EQ(Index(dlg.get(), 1121), -1);
         EXPECT_EQ(Text(dlg.get(), 1198), "");
         Type(dlg.get(), AddressId(variant), QStringLiteral("127.0.0.9"));
         Type(dlg.get(), 1014, QStringLiteral("9000"));

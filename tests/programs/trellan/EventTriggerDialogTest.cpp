@@ -209,6 +209,27 @@ TEST_F(Triggers, ModifyTriggerSendsTheTriggerWithItsNotifications)
     EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
 }
 
+// The interval as typed: a letter after the number is ignored (it once made
+// the interval 0), a number beyond its field is refused and nothing is sent.
+TEST_F(Triggers, TheIntervalIsReadByItsDigitsAndRefusedWhenItDoesNotFit)
+{
+    Serve({{"0", "VMD", "hall", "1", 3, {{"0", "email"}, {"1", "FTP"}}}});
+    CEventTriggerInfoDlg dlg;
+    Select(&dlg, 0, 1);
+    Control<QLineEdit>(&dlg, 1218)->setText("7s");
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1018)->click();
+    const std::string body = OneBody("PUT", kTriggers + "/0");
+    EXPECT_NE(body.find("<intervalBetweenEvents>7</intervalBetweenEvents>"), std::string::npos) << body;
+    EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
+
+    Control<QLineEdit>(&dlg, 1218)->setText("4294967296");
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1018)->click();
+    EXPECT_EQ(Targets("PUT"), std::vector<std::string>{});
+    EXPECT_EQ(boxes.Boxes(), (std::vector<BoxLog::Box>{Success(), {"Trellan", "Enter an integer between 0 and 4294967295."}}));
+}
+
 TEST_F(Triggers, ASelectedTriggerModifiesItsFirstNotificationKeepingTheInterval)
 {
     Serve({{"0", "VMD", "hall", "1", 3, {{"0", "email"}, {"1", "FTP"}}}});

@@ -126,6 +126,24 @@ TEST_F(FeatureDialog, ChangingTheExposureModeRedisplaysTheRecord)
     EXPECT_TRUE(Holds(Only("PUT").body, "<exposureMode>manual</exposureMode>")) << Only("PUT").body;
 }
 
+TEST_F(FeatureDialog, ScheduleOffKeepsTheCamerasTimes)
+{
+    Serve("port1", "<DayNightFilter><dayNightFilterType>auto</dayNightFilterType>"
+                   "<switchScheduleEnabled>false</switchScheduleEnabled><beginTime>18:00</beginTime>"
+                   "<endTime>06:00</endTime></DayNightFilter>");
+    CFeatureInfoDlg dlg;
+    EXPECT_EQ(TakeBoxes(), QStringList());
+    // The times are emptied and greyed while the schedule is off...
+    EXPECT_EQ(Text(&dlg, 1043), "");
+    EXPECT_FALSE(Enabled(&dlg, 1043));
+    cam.ClearRequests();
+    Press(&dlg, 1017);
+    // ... and go back as the camera gave them (once sent empty).
+    const std::string body = Only("PUT").body;
+    EXPECT_TRUE(Holds(body, "<beginTime>18:00</beginTime>")) << body;
+    EXPECT_TRUE(Holds(body, "<endTime>06:00</endTime>")) << body;
+}
+
 TEST_F(FeatureDialog, AfterAFailedReadModifySendsNothing)
 {
     cam.Route("GET", kChannels, varkel::test::Reply{500});

@@ -52,8 +52,9 @@ TEST_F(NetworkAddressDialog, NoInterfacesLeaveTheInitialState)
     CNetworkIPAddrInfoDlg dialog;
     EXPECT_EQ(boxes.Take(), std::vector<Box>{});
     EXPECT_EQ(Combo(&dialog, 1124)->count(), 0);
-    EXPECT_EQ(Combo(&dialog, 1125)->currentIndex(), 0);
-    EXPECT_EQ(Combo(&dialog, 1126)->currentIndex(), 0);
+    // Nothing read: no entry chosen.
+    EXPECT_EQ(Combo(&dialog, 1125)->currentIndex(), -1);
+    EXPECT_EQ(Combo(&dialog, 1126)->currentIndex(), -1);
     for (int id : {1013, 1014, 1015, 1016, 1165, 1136, 1131, 1138, 1139, 1066, 1023, 1137, 1134, 1135}) {
         EXPECT_EQ(Text(&dialog, id), "") << id;
         EXPECT_TRUE(Enabled(&dialog, id)) << id;

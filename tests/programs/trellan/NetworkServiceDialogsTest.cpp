@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 
 using namespace trellantest;
@@ -163,6 +164,24 @@ TEST_F(NetworkServices, SnmpEnablingRulesOfBothLists)
     EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "snmp&action=sets&enabled=true&cst_enabled=true"
                                                        "&cst_ipAddress=10.9.8.7"});
     EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
+}
+
+TEST_F(NetworkServices, SnmpTrapAddressIsAnAddressControl)
+{
+    cam.Cgi().Set("custom", "snmp", {{"enabled", "true"}, {"cst_enabled", "true"}, {"cst_ipAddress", "10.1.2.3"}});
+    CSNMPInfoDlg dlg;
+    auto* address = Control<QLineEdit>(&dlg, 1122);
+    ASSERT_TRUE(address->isEnabled());
+    // Letters are not taken, and a short address is read with its blank
+    // fields as 0, as the address control reads them.
+    address->clear();
+    address->setFocus();
+    QTest::keyClicks(address, QStringLiteral("hello1.2"));
+    EXPECT_EQ(address->text(), "1.2");
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1021)->click();
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "snmp&action=sets&enabled=true&cst_enabled=true"
+                                                       "&cst_ipAddress=1.2.0.0"});
 }
 
 } // namespace

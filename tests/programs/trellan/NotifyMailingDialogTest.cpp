@@ -114,6 +114,25 @@ TEST_F(Mailing, ModifySendsTheControlsAndKeepsAnUnreportedPort)
               "<password>pw</password></MailingNotification>");
 }
 
+// The port as typed: "587x" is 587 (it was once sent as 0), 70000 does not
+// fit the 16-bit port and is refused without a request.
+TEST_F(Mailing, ThePortIsReadByItsDigitsAndRefusedWhenItDoesNotFit)
+{
+    Serve({{"0", "ipaddress", "", "10.0.0.1", "", "25"}});
+    CNotifyMailingInfoDlg dlg;
+    Control<QLineEdit>(&dlg, 1014)->setText("587x");
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1021)->click();
+    ASSERT_EQ(Bodies("PUT").size(), 1u);
+    EXPECT_NE(Compact(Bodies("PUT")[0]).find("<portNo>587</portNo>"), std::string::npos) << Bodies("PUT")[0];
+
+    Control<QLineEdit>(&dlg, 1014)->setText("70000");
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1021)->click();
+    EXPECT_EQ(Targets("PUT"), std::vector<std::string>{});
+    EXPECT_EQ(boxes.Boxes(), (std::vector<BoxLog::Box>{Success(), {"Trellan", "Enter an integer between 0 and 65535."}}));
+}
+
 TEST_F(Mailing, ModifyFormatSendsTheTextsAndChecks)
 {
     Serve({});

@@ -79,7 +79,7 @@ TEST_F(SerialPort, TheSettingsShowAndEnableFollowsTheList)
     Choose(Control<QComboBox>(&dlg, 1058), 1);
     EXPECT_EQ(Enabled(&dlg, settings), std::vector<bool>(7, false));
     EXPECT_EQ(Control<QLineEdit>(&dlg, 1156)->text(), "");
-    EXPECT_EQ(Control<QComboBox>(&dlg, 1153)->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(&dlg, 1153)->currentIndex(), -1);
     Choose(Control<QComboBox>(&dlg, 1058), 0);
     EXPECT_EQ(Enabled(&dlg, settings), std::vector<bool>(7, true));
     EXPECT_EQ(Control<QComboBox>(&dlg, 1153)->currentText(), "RS232");
@@ -94,6 +94,29 @@ TEST_F(SerialPort, TheSettingsShowAndEnableFollowsTheList)
               std::string::npos)
         << Bodies("PUT")[0];
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A baud rate typed with a letter after it is read by its digits (it was
+// once sent as 0); one beyond the field is refused without a request.
+TEST_F(SerialPort, TheBaudRateIsReadByItsDigitsAndRefusedWhenItDoesNotFit)
+{
+    ServePort("1", "true");
+    CSerialPortInfoDlg dlg;
+    auto* baud = Control<QLineEdit>(&dlg, 1156);
+    ASSERT_TRUE(baud->isEnabled());
+    baud->setText("19200x");
+    emit baud->textEdited(baud->text());
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1021)->click();
+    ASSERT_EQ(Bodies("PUT").size(), 1u);
+    EXPECT_NE(Compact(Bodies("PUT")[0]).find("<baudRate>19200</baudRate>"), std::string::npos) << Bodies("PUT")[0];
+
+    baud->setText("4294967296");
+    emit baud->textEdited(baud->text());
+    cam.ClearRequests();
+    Control<QPushButton>(&dlg, 1021)->click();
+    EXPECT_EQ(Targets("PUT"), std::vector<std::string>{});
+    EXPECT_EQ(boxes.Boxes(), (std::vector<BoxLog::Box>{{"Trellan", "Enter an integer between 0 and 4294967295."}}));
 }
 
 TEST_F(SerialPort, ANotReportedIdIsGreyed)

@@ -291,6 +291,29 @@ TEST_F(StreamInfoDlgTest, ModifyWritesTheChannelBackAsShownOrAsEdited)
     EXPECT_EQ(after.rtpTransportType, 0);
 }
 
+// Multicast off with its fields reported: the dialog empties and greys them,
+// and they go back as the camera gave them (an emptied edit once refused
+// every save with "Enter an integer.").
+TEST_F(StreamInfoDlgTest, FieldsTheDialogDisabledKeepTheCamerasValues)
+{
+    std::string channel = kChannel0;
+    const std::string on = "<Multicast>\n      <enabled>true</enabled>";
+    ASSERT_NE(channel.find(on), std::string::npos);
+    channel.replace(channel.find(on), on.size(), "<Multicast>\n      <enabled>false</enabled>");
+    cam.Store(kChannels + "/0", channel);
+    auto dialog = Open();
+    const ST_VARKEL_STREAM_INFO before = Read(0);
+    ASSERT_EQ(before.multicastEnabled, 0);
+    EXPECT_EQ(Control<QLineEdit>(*dialog, 1087)->text(), "");
+    EXPECT_FALSE(Control<QLineEdit>(*dialog, 1087)->isEnabled());
+
+    EXPECT_EQ(Press(*dialog, 1021), "Trellan|Success.");
+    const ST_VARKEL_STREAM_INFO after = Stored(0);
+    EXPECT_EQ(after.ttl, 4);
+    EXPECT_EQ(after.videoDestPortNo, 6000);
+    EXPECT_EQ(std::string(after.destIPAddress), "233.252.0.11");
+}
+
 TEST_F(StreamInfoDlgTest, AChannelWithoutCapabilitiesOrAudio)
 {
     auto dialog = Open();

@@ -167,6 +167,39 @@ TEST_F(ThermalRegionInfoDlgTest, RegionModifyClampsShowsAndSends)
     }
 }
 
+// A clamp lets NaN through: "nan", "inf" and numbers beyond 32 bits are
+// refused with the prompt, on a region's row and on the Whole row, and
+// nothing is sent.
+TEST_F(ThermalRegionInfoDlgTest, NonFiniteTemperaturesAndOverflowsAreRefused)
+{
+    std::string box;
+    auto dialog = Open("0;640x480\n", &box);
+    struct Case {
+        const char* temperature;
+        const char* delay;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"nan", "1", "Trellan|Enter a number."},
+        {"-inf", "1", "Trellan|Enter a number."},
+        {"1e999", "1", "Trellan|Enter a number."},
+        {"36", "99999999999", "Trellan|Enter an integer between -2147483648 and 2147483647."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.temperature) + " " + c.delay);
+        Type(*dialog, 1, "100", "100", c.temperature, c.delay);
+        cam.ClearRequests();
+        EXPECT_EQ(Press(*dialog, kRegionRows[1][11]), c.prompt);
+        Control<QLineEdit>(*dialog, 1164)->setText(QString::fromLatin1(c.temperature));
+        Control<QLineEdit>(*dialog, 1166)->setText(QString::fromLatin1(c.delay));
+        EXPECT_EQ(Press(*dialog, 1165), c.prompt);
+        EXPECT_TRUE(cam.Requests().empty());
+    }
+    // A letter after the number: the number is read.
+    Type(*dialog, 1, "100", "100", "36.5C", "7s");
+    EXPECT_EQ(Press(*dialog, kRegionRows[1][11]), "Trellan|[1] Modify result : success");
+}
+
 TEST_F(ThermalRegionInfoDlgTest, EntireModifyAndATinyPicture)
 {
     std::string box;

@@ -178,7 +178,7 @@ TEST_F(TimeDialog, AFailedReadLeavesTheInitialState)
     EXPECT_EQ(boxes.Take(), std::vector<Box>{Fail("NOT_SUPPORTED\t\t\t\t")});
     EXPECT_EQ(List(&dialog, 1143)->topLevelItemCount(), 0);
     EXPECT_EQ(Text(&dialog, 1141), "");
-    EXPECT_EQ(Combo(&dialog, 1140)->currentIndex(), 0);
+    EXPECT_EQ(Combo(&dialog, 1140)->currentIndex(), -1);
     EXPECT_EQ(Changes(), std::vector<std::string>{});
 }
 

@@ -668,6 +668,9 @@ void TrellanTest::localTriggerAddressStartsOneServerThatSavesImages()
         {"Cap_noSize.yuv", "127.0.0.1_Cap_noSize.yuv"},
         {"Cap0x480.yuv", "127.0.0.1_Cap0x480.yuv"},
         {"Cap99999x2.yuv", "127.0.0.1_Cap99999x2.yuv"},
+        // Fewer bytes than the picture the name gives (100 here).
+        {"Cap16384x16384_big.yuv", "127.0.0.1_Cap16384x16384_big.yuv"},
+        {"Cap10x10.yuv", "127.0.0.1_Cap10x10.yuv"},
         {"Cap/../../escape.yuv", "127.0.0.1_Cap_.._.._escape.yuv"},
         {"Cap..\\evil.jpg", "127.0.0.1_Cap.._evil.jpg"},
     };

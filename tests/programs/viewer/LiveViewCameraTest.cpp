@@ -117,6 +117,9 @@ TEST_F(CameraViewer, EventsQueuedBeforeOneMessageAreAllSavedAndTheHandleMovesAnd
     burst += SimEventPort::Encode(SimEventPort::WithAttachment("snap.jpg", jpeg));
     burst += SimEventPort::Encode(SimEventPort::WithAttachment("../x", "up"));
     burst += SimEventPort::Encode(SimEventPort::WithAttachment("Cap99999x99999.yuv", std::string(64, '\x10')));
+    // Fewer bytes than the picture its name gives: nothing written.
+    burst += SimEventPort::Encode(SimEventPort::WithAttachment("Cap16384x16384_big.yuv", std::string(1000, '\x10')));
+    burst += SimEventPort::Encode(SimEventPort::WithAttachment("Cap640x480_short.yuv", std::string(460799, '\x80')));
     burst += SimEventPort::Encode(SimEventPort::Message{});   // an event without attachment
     ASSERT_TRUE(port.Send(burst));
     const fs::path bmp = folder / (prefix + "Cap640x480_0001.yuv.bmp");
@@ -132,6 +135,8 @@ TEST_F(CameraViewer, EventsQueuedBeforeOneMessageAreAllSavedAndTheHandleMovesAnd
     EXPECT_EQ(files, 3u);
     EXPECT_FALSE(fs::exists(folder / (prefix + "Cap99999x99999.yuv")));
     EXPECT_FALSE(fs::exists(folder / (prefix + "Cap99999x99999.yuv.bmp")));
+    EXPECT_FALSE(fs::exists(folder / (prefix + "Cap16384x16384_big.yuv.bmp")));
+    EXPECT_FALSE(fs::exists(folder / (prefix + "Cap640x480_short.yuv.bmp")));
 
     // A second viewer of the camera takes the one event handle.
     CViewerDlg* second = AddViewer();
