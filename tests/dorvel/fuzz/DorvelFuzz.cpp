@@ -347,9 +347,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    // The text in a heap block of exactly its size and terminator, so that a
+    // read past the terminator is an overrun AddressSanitizer reports.
+    std::vector<char> text(size + 1, '\0');
+    if (size != 0) std::memcpy(text.data(), data, size);
     for (const Family* family : selected) {
-        for (const auto& read : family->readers) read(text.c_str());
+        for (const auto& read : family->readers) read(text.data());
         for (const auto& makeUp : family->makeUps) makeUp(data, size);
     }
     return 0;
