@@ -13,8 +13,13 @@ if(VARKEL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
-# A library must not leave symbols unresolved.
-add_link_options(LINKER:--no-undefined)
+# A library must not leave symbols unresolved. clang links a sanitizer's
+# runtime into programs only, and a sanitized library takes the runtime's
+# symbols from the program that loads it (gcc links its shared runtime into
+# both): the check is left to the other builds there.
+if(NOT ((VARKEL_SANITIZE OR VARKEL_TSAN) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+  add_link_options(LINKER:--no-undefined)
+endif()
 
 # varkel_add_library(name [sources...]): a shared library with hidden visibility
 # and the export macro <NAME>_BUILD defined while it is compiled.

@@ -30,8 +30,5 @@ cmake --build "$build/tsan" -j "$jobs"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 ctest --test-dir "$build/tsan" --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2 -L threaded
 
-for smoke in scripts/*-fuzz-smoke.sh; do
-  [ -e "$smoke" ] || continue
-  echo "== $smoke"
-  "$smoke"
-done
+echo "== fuzz targets"
+scripts/fuzz-smoke.sh

@@ -173,6 +173,21 @@ TEST(ProductInfoFamily, GoldenMakeUps) {
     });
 }
 
+#ifdef DORVEL_MAC_VENDOR_PREFIX
+// Built with a vendor prefix, the make-up writes the whole address after the
+// serial number, and the reader takes its last three octets back.
+TEST(ProductInfoFamily, VendorPrefixAddressRoundTrips) {
+    auto product = FullProduct();
+    product.macAddressLow = 0xFFA0B1C2u;  // only the low three octets are the camera's
+    const std::string made = MakeUp(DVL_MakeUpCustomProductInfo, product);
+    const std::string line = " <macAddress>" + kMacPrefix + ":A0:B1:C2</macAddress>\n <ManufactInfo>";
+    EXPECT_NE(made.find(line), std::string::npos) << made;
+    auto back = Zeroed<_DVL_PRODUCT_INFO>();
+    ASSERT_EQ(DVL_ParseCustomProductInfo(made.c_str(), &back), DVL_OK);
+    EXPECT_EQ(back.macAddressLow, 0xA0B1C2u);
+}
+#endif
+
 TEST(ProductInfoFamily, RoundTripsAndCorpus) {
     const _DVL_LOGGING logging{3, 500};
     _DVL_LOGGING back{1, 1};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the kit into a fresh prefix and builds a C and a C++ program against
 # it as a program outside the tree does: headers, flags and libraries come
-# from the installed pkg-config files alone, then the programs run.
+# from the installed pkg-config files alone, then the programs run. Each
+# header is also compiled alone.
 #
 #   install-tree-test.sh BUILD_DIR C_COMPILER CXX_COMPILER "EXTRA_FLAGS"
 #
@@ -38,6 +39,28 @@ libdir="$(pkg-config --variable=libdir VarkelCtrl)"
 # Built in a folder of their own, so nothing of the tree is in reach.
 cp "$here/InstalledC.c" "$here/InstalledCxx.cpp" "$work/"
 cd "$work"
+
+# Each installed header alone in a translation unit of its own, as C++ and,
+# unless it is C++ only, as C: it must carry every include it needs.
+cxx_only=(Kambri.h)
+includedir="$(pkg-config --variable=includedir VarkelCtrl)"
+# shellcheck disable=SC2046
+cflags=($(pkg-config --cflags "${libraries[@]}"))
+headers=0
+for header in "$includedir"/*.h; do
+  name="$(basename "$header")"
+  printf '#include <%s>\n' "$name" >alone.c
+  cp alone.c alone.cpp
+  "$cxx" -std=c++17 -Wall -Wextra -Werror -fsyntax-only "${cflags[@]}" alone.cpp ||
+    fail "$name does not compile alone as C++"
+  case " ${cxx_only[*]} " in
+    *" $name "*) ;;
+    *) "$cc" -std=c11 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only "${cflags[@]}" alone.c ||
+         fail "$name does not compile alone as C" ;;
+  esac
+  headers=$((headers + 1))
+done
+[ "$headers" -eq "${#libraries[@]}" ] || fail "$headers headers installed for ${#libraries[@]} libraries"
 # shellcheck disable=SC2046  # pkg-config's output is a word list
 "$cc" -std=c11 -pedantic-errors -Wall -Wextra -Werror "${extra[@]}" -o installed-c InstalledC.c \
   $(pkg-config --cflags --libs VarkelCtrl VarkelEvent VarkelStreamer Dorvel VarkelPlatform) -Wl,-rpath,"$libdir"
@@ -60,4 +83,4 @@ out="$(./installed-c)"
 [ "$out" = "192.0.2.10:8080 servers=2 event=0 event-null=1 stream-null=1" ] || fail "C program printed: $out"
 out="$(./installed-cxx)"
 [ "$out" = "192.0.2.11:554 disconnect-null=0 header=32" ] || fail "C++ program printed: $out"
-echo "the installed kit builds and runs C and C++ programs"
+echo "the installed kit builds and runs C and C++ programs; each of its $headers headers compiles alone"

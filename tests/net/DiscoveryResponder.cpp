@@ -64,6 +64,12 @@ void DiscoveryResponder::AllowBroadcast(unsigned ifindex)
     broadcastIfindex_ = ifindex;
 }
 
+void DiscoveryResponder::AnswerLocalRequestersOnly()
+{
+    std::lock_guard<std::mutex> lock(mu_);
+    localOnly_ = true;
+}
+
 std::vector<std::string> DiscoveryResponder::Requesters()
 {
     std::lock_guard<std::mutex> lock(mu_);
@@ -87,6 +93,9 @@ void DiscoveryResponder::Run()
         bool broadcastAllowed = false;
         {
             std::lock_guard<std::mutex> lock(mu_);
+            // Only an address of this host can be bound.
+            if (localOnly_ && !net::BindUdp4(from.sin_addr, 0, nullptr))
+                continue;
             requesters_.push_back(net::FormatIpv4(from.sin_addr));
             script = script_;
             ifindex = broadcastIfindex_;

@@ -47,6 +47,9 @@ public:
     // responder inside a namespace the test made (see AllowBroadcast).
     void Script(std::vector<Datagram> datagrams);
     void AllowBroadcast(unsigned ifindex);
+    // Ignores requests from addresses that are not this host's own, so a
+    // responder bound to every address never answers another machine.
+    void AnswerLocalRequestersOnly();
 
     // Source addresses of the requests received so far, in order.
     std::vector<std::string> Requesters();
@@ -62,6 +65,7 @@ private:
     std::vector<std::string> requesters_;
     unsigned broadcastIfindex_ = 0;
     bool broadcastAllowed_ = false;
+    bool localOnly_ = false;
     std::thread thread_;
 };
 

@@ -62,4 +62,11 @@ std::string SampleDeviceInfoXml() {
          "</DeviceInfo>\n";
 }
 
+std::string RawTcpTalkModeXml(uint16_t tcpPort) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<audioTalkMode version=\"1.0\" xmlns=\"urn:psialliance-org\">\n"
+         "<method>tcpDirect</method>\n<portNo>" +
+         std::to_string(tcpPort) + "</portNo>\n<audioFormat>pcmUncompressed</audioFormat>\n</audioTalkMode>\n";
+}
+
 }  // namespace varkel::test

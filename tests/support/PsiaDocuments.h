@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,8 @@ std::string ResponseStatusXml(std::string_view requestUrl, int statusCode);
 std::string_view PsiaStatusString(int statusCode);
 // A complete, plausible DeviceInfo document of the simulated camera.
 std::string SampleDeviceInfoXml();
+// The talk mode document of a camera that takes talk audio as raw 16-bit PCM
+// on TCP port `tcpPort`.
+std::string RawTcpTalkModeXml(uint16_t tcpPort);
 
 }  // namespace varkel::test

@@ -1,27 +1,64 @@
 // The varkel-simcam program as the README's smoke check runs it.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestBase64.h"
 #include "ChildProcess.h"
+#include "NetNamespace.h"
 #include "ParsedReply.h"
 #include "PsiaDocuments.h"
 #include "RawClient.h"
 #include "ServeDirectory.h"
 #include "SimCamera.h"
+#include "UniqueFd.h"
 
 namespace varkel::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// In a network namespace of its own (loopback only), starts the program with
+// --discovery and sends it a discovery request from 127.0.0.1. The exit code
+// names the step that failed (77: no namespace could be made).
+int DiscoveryInNamespace() {
+  if (!EnterPrivateNamespace() || !Sh("ip link set lo up")) return 77;
+  ChildProcess tool({VARKEL_SIMCAM_TOOL, "--discovery"});
+  std::optional<std::string> line;
+  while ((line = tool.ReadLine(20s)) && line->rfind("listening on", 0) != 0) {
+  }
+  if (!line) return 2;
+  UniqueFd sock(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(4079);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  static const uint8_t kRequest[8] = {0x42, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01};
+  if (::sendto(sock.get(), kRequest, sizeof kRequest, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 8) {
+    return 3;
+  }
+  pollfd ready{sock.get(), POLLIN, 0};
+  if (::poll(&ready, 1, 5000) != 1) return 4;
+  char reply[256];
+  if (::recv(sock.get(), reply, sizeof reply, 0) != 108) return 5;
+  if (std::memcmp(reply + 32, "\x7f\x00\x00\x01", 4) != 0) return 6;  // its first address
+  if (std::string(reply + 44, 14) != std::string("varkel-simcam\0", 14)) return 7;  // its model
+  tool.Signal(SIGTERM);
+  return tool.Wait(20s) == 0 ? 0 : 8;
+}
 
 class SimCameraTool : public ::testing::Test {
  protected:
@@ -36,22 +73,80 @@ class SimCameraTool : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  // Starts the program and reads the port from its first line.
+  // Starts the program and reads the port from its "listening on" line; the
+  // lines before it are kept in before_.
   uint16_t Start(std::vector<std::string> args) {
     args.insert(args.begin(), VARKEL_SIMCAM_TOOL);
     tool_ = std::make_unique<ChildProcess>(args);
-    const auto line = tool_->ReadLine(20s);
-    if (!line) return 0;
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line->rfind(prefix, 0) != 0) return 0;
+    for (;;) {
+      const auto line = tool_->ReadLine(20s);
+      if (!line) return 0;
+      if (const auto port = PortAfter(*line, "listening on 127.0.0.1:")) return *port;
+      before_.push_back(*line);
+    }
+  }
+
+  // The port of the line before "listening on" that starts with `prefix`.
+  uint16_t PortBefore(const std::string& prefix) const {
+    for (const std::string& line : before_) {
+      if (const auto port = PortAfter(line, prefix)) return *port;
+    }
+    return 0;
+  }
+
+  static std::optional<uint16_t> PortAfter(const std::string& line, const std::string& prefix) {
+    if (line.rfind(prefix, 0) != 0) return std::nullopt;
     unsigned port = 0;
-    std::from_chars(line->data() + prefix.size(), line->data() + line->size(), port);
+    const auto [end, ec] = std::from_chars(line.data() + prefix.size(), line.data() + line.size(), port);
+    if (ec != std::errc() || end != line.data() + line.size() || port == 0 || port > 65535) return std::nullopt;
     return static_cast<uint16_t>(port);
   }
 
   std::filesystem::path dir_;
   std::unique_ptr<ChildProcess> tool_;
+  std::vector<std::string> before_;
 };
+
+// The event port named on the CGI page pushes events in turn to its client,
+// and the talk mode document names the talk port, which takes the audio.
+TEST_F(SimCameraTool, OffersTheEventPortAndTheTalkPort) {
+  const uint16_t port = Start({"--events", "1", "--talk"});
+  ASSERT_NE(port, 0);
+  const uint16_t eventPort = PortBefore("event port on 127.0.0.1:");
+  const uint16_t talkPort = PortBefore("talk port on 127.0.0.1:");
+  ASSERT_NE(eventPort, 0);
+  ASSERT_NE(talkPort, 0);
+
+  const auto page = ParsedReply::From(RawClient::Exchange(
+      port, MakeRequest("GET", "/cgi-bin/httpapi/custom.cgi?svc=portChange&action=gets")));
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("eventPortNum=" + std::to_string(eventPort) + "\r\n"), std::string::npos) << page.body;
+
+  // A trigger (code 0x1100, param 1), then a motion event (0x1200) with its
+  // attachment flag and one entry.
+  RawClient events(eventPort);
+  std::string bytes;
+  while (bytes.size() < 24 + 24) {
+    const std::string more = events.ReadSome(5s);
+    ASSERT_FALSE(more.empty()) << "after " << bytes.size() << " bytes";
+    bytes += more;
+  }
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\xff\x00\xff\x00\x11\x00\x00\x01", 8));
+  EXPECT_EQ(bytes.substr(24, 4), std::string("\xff\x00\xff\x00", 4));
+  EXPECT_EQ(bytes.substr(28, 2), std::string("\x12\x00", 2));
+  EXPECT_EQ(static_cast<unsigned char>(bytes[32]), 0x80u);
+  EXPECT_EQ(bytes[33], 1);
+
+  const auto talkMode = ParsedReply::From(
+      RawClient::Exchange(port, MakeRequest("GET", "/PSIA/Custom/MiscCommand/audioTalkMode")));
+  EXPECT_EQ(talkMode.status, 200);
+  EXPECT_EQ(talkMode.body, RawTcpTalkModeXml(talkPort));
+  RawClient talker(talkPort);
+  EXPECT_TRUE(talker.Send(std::string(320, '\x01')));
+
+  tool_->Signal(SIGTERM);
+  EXPECT_EQ(tool_->Wait(20s), 0);
+}
 
 TEST_F(SimCameraTool, ServesDeviceInfoAndFilesUntilTerminated) {
   const uint16_t port = Start({"--port", "0", "--user", "admin", "--password", "pw", "--serve-dir", dir_.string()});
@@ -140,12 +235,25 @@ TEST_F(SimCameraTool, ServesListedFilesAtTheirListedPathsOnly) {
             "varkel-simcam: _paths.txt: no file \"docs/none.xml\"\n");
 }
 
+TEST_F(SimCameraTool, AnswersDiscoveryFromThisMachine) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(DiscoveryInNamespace());
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "step that failed (77: no network namespace)";
+}
+
 TEST_F(SimCameraTool, HelpTellsTheFolderConvention) {
   for (const char* flag : {"--help", "-h"}) {
     const auto r = ChildProcess::Run({VARKEL_SIMCAM_TOOL, flag}, 20s);
     EXPECT_EQ(r.exitCode, 0) << flag;
     EXPECT_EQ(r.out.rfind("usage: varkel-simcam", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("users/_index.xml   served at /PSIA/Security/AAA/users\n"), std::string::npos) << r.out;
+    for (const char* option : {"--events SECONDS", "--discovery", "--talk"}) {
+      EXPECT_NE(r.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    }
   }
 }
 
@@ -159,6 +267,7 @@ TEST_F(SimCameraTool, StopsOnInterruptAndRejectsBadArguments) {
 
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {"--port", "70000"}, {"--port", "x"}, {"--user", "u"}, {"--bogus", "1"}, {"--port"},
+           {"--events", "0"}, {"--events", "x"}, {"--events"},
            {"--serve-dir", (dir_ / "missing").string()}}) {
     bad.insert(bad.begin(), VARKEL_SIMCAM_TOOL);
     const auto r = ChildProcess::Run(bad, 20s);

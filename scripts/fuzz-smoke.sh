@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target of the kit in one clang-14 tree (AddressSanitizer
+# and UndefinedBehaviorSanitizer, no benchmarks, no programs) and runs each one
+# briefly from its seeds: Dorvel family by family, the CGI reply reader, the
+# event stream, the SIP agent, Kambri's RTSP parsers and depacketisers, and the
+# streaming library's multipart reader and frame classifier. Exits non-zero on
+# the first finding (a crash, a leak, an overrun, a broken check); the input
+# that caused it is kept in the build folder as crash-*, leak-* or timeout-*.
+#
+#   VARKEL_FUZZ_SECONDS   seconds per target (default 8)
+#   DORVEL_FUZZ_SECONDS   seconds per Dorvel family (default 3)
+#   VARKEL_FUZZ_ONLY      run only the targets whose name contains this text
+#   VARKEL_BUILD_DIR      parent of the build folder (default <repo>/build)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VARKEL_BUILD_DIR:-$root/build}/fuzz"
+seconds="${VARKEL_FUZZ_SECONDS:-8}"
+family_seconds="${DORVEL_FUZZ_SECONDS:-3}"
+only="${VARKEL_FUZZ_ONLY:-}"
+
+kambri=(rtsp_message sdp h264_depacketizer jpeg_depacketizer mpeg4_depacketizer sps_vol)
+targets=(dorvel_fuzz cgi_reply_fuzz event_stream_fuzz sip_agent_fuzz streamer_fuzz_multipart
+         streamer_fuzz_classifier "${kambri[@]/#/kambri_fuzz_}")
+
+echo "== build the fuzz targets with clang-14"
+# A light optimisation level: the targets run for seconds, the build is most
+# of the stage.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+  -DVARKEL_FUZZ=ON -DVARKEL_SANITIZE=ON -DVARKEL_WERROR=ON -DVARKEL_BENCH=OFF -DVARKEL_PROGRAMS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+# libFuzzer adds what it finds to its first corpus folder: a scratch folder
+# per run, then the checked-in seeds as read-only second folders.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# run NAME BINARY SECONDS MAX_LEN [SEED_FOLDER...]
+run() {
+  local name="$1" binary="$2" time="$3" max_len="$4"
+  shift 4
+  case "$name" in *"$only"*) ;; *) return 0 ;; esac
+  local scratch="$work/$name"
+  mkdir -p "$scratch"
+  echo "== $name (${time}s)"
+  local log="$work/$name.log"
+  if ! "$binary" -max_total_time="$time" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$build/$name-" "$scratch" "$@" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "FAIL: $name found a fault (input kept as $build/$name-*)" >&2
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' ' || true
+  echo
+}
+
+# Dorvel: the checked-in documents, the golden make-ups and the hostile
+# shapes (truncated documents, broken UTF-8), one family at a time.
+dorvel_seeds="$work/dorvel-seeds"
+mkdir -p "$dorvel_seeds"
+find "$root/tests/dorvel/corpus" "$root/tests/dorvel/golden" "$root/tests/dorvel/fuzz/seeds" -type f -print0 |
+  while IFS= read -r -d '' file; do
+    cp "$file" "$dorvel_seeds/$(md5sum <"$file" | cut -c1-16)"
+  done
+for family in $(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz"); do
+  DORVEL_FUZZ_FAMILY="$family" run "dorvel-$family" "$build/tests/dorvel/dorvel_fuzz" "$family_seconds" 8192 \
+    "$dorvel_seeds"
+done
+
+# CGI replies as cameras send them.
+cgi_seeds="$work/cgi-seeds"
+mkdir -p "$cgi_seeds"
+printf 'n=12abc\r\nr=36.6\r\nt=Pelco-D\r\nw=on\r\nb=MIDDLE\r\nna=NA\r\nany=1\r\n' >"$cgi_seeds/keys"
+printf 'total=2\n0;true;NO\n1;false;nc\n7;true;NO\n2;TRUE;No;30\n' >"$cgi_seeds/digital-io"
+printf 'total=3\n1;true;1;2;3;4;false;Hot;25.5;6;7\n3;TRUE;5;6;7;8;TRUE;avg;-4;1;2;1\n' >"$cgi_seeds/regions"
+printf 'streamingCount=3\r0;true;0;0;1920;1080\r1;false;10;20;640\r2;true;;1;2\r' >"$cgi_seeds/roi"
+printf 'ResCount=3\n0;1920x1080\n\n1;1280xx720\n2;axb\nsensUpMaxListCount=4\n30;10;30;20\n' >"$cgi_seeds/sizes"
+printf 'region0_temp_value=0;1;5;6;7;8;21.5;38.5;30\nregion1_temp_value=NA\n0;1e9;-1e-9;;;\n' >"$cgi_seeds/temps"
+run cgi-reply "$build/tests/cgi/cgi_reply_fuzz" "$seconds" 4096 "$cgi_seeds"
+
+# The event stream: a keep-alive, a plain trigger, a motion event with two
+# attachments.
+event_seeds="$work/event-seeds"
+mkdir -p "$event_seeds"
+hdr() { # code param flagCount count param2 totalLength
+  printf '\xff\x00\xff\x00'; printf '%b' "$1" "$2" "$3" "$4" "$5"
+  printf '\x07\xe8\x05\x11\x0d\x2d\x1e\x00'; printf '%b' "$6"
+}
+hdr '\x10\x00' '\x00\x00' '\x00' '\x00' '\x00\x00' '\x00\x00\x00\x18' >"$event_seeds/keepalive"
+hdr '\x11\x00' '\x00\x01' '\x00' '\x00' '\x00\x00' '\x00\x00\x00\x18' >"$event_seeds/trigger"
+{
+  hdr '\x12\x00' '\x00\x03' '\x82' '\x02' '\x00\x05' '\x00\x00\x00\x4a'
+  printf '\x00\x00\x00\x00\x00\x00\x00\x17\x00\x00\x00\x00\x00\x00\x00\x05a.jpgxy'
+  printf '\x00\x00\x00\x00\x00\x00\x00\x1b\x00\x00\x00\x00\x01\x00\x00\x05b.jpgabcdef'
+} >"$event_seeds/motion"
+run event-stream "$build/tests/event/event_stream_fuzz" "$seconds" 8192 "$event_seeds"
+
+# The SIP agent sends only to a loopback socket the target owns.
+run sip-agent "$build/tests/net/sip_agent_fuzz" "$seconds" 8192 "$root/tests/net/fuzz/sip-corpus"
+
+for t in multipart classifier; do
+  run "streamer-$t" "$build/tests/streamer/streamer_fuzz_$t" "$seconds" 65536
+done
+for t in "${kambri[@]}"; do
+  run "kambri-$t" "$build/Kambri/kambri_fuzz_$t" "$seconds" 4096
+done
+echo "fuzz smoke passed"
