@@ -288,6 +288,16 @@ MakeUpCheck MakeUp(int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), const char*
                     });
     };
 }
+// The make-ups that take their record by pointer.
+template <class R>
+MakeUpCheck MakeUp(int32_t (*makeUp)(const R*, char*, uint32_t, uint32_t*), const char* root,
+                   int32_t (*parse)(const char*, R*)) {
+    return [makeUp, root, parse](const uint8_t* data, size_t size) {
+        const R record = Filled<R>(data, size);
+        CheckMakeUp([&](char* b, uint32_t c, uint32_t* l) { return makeUp(&record, b, c, l); }, root,
+                    [parse](const char* text) { return ReadInto<R>([&](R* r) { return parse(text, r); }); });
+    };
+}
 template <class R>
 MakeUpCheck MakeUp(int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), const char* root) {
     return [makeUp, root](const uint8_t* data, size_t size) {
