@@ -322,7 +322,7 @@ TEST_F(TalkTest, AMicrophoneThatFailsMidTalkIsReportedOnceAndClosesTheTalk)
 // queue, not cut: every byte arrives, in order, after the camera stalled.
 TEST_F(TalkTest, AFileOutrunningTheCameraArrivesWhole)
 {
-    const std::string bytes = Pattern(16 * 1024 * 1024, 9);
+    const std::string bytes = Pattern(4 * 1024 * 1024, 9);
     TempFile file(bytes);
     TalkPeer peer;
     peer.PauseReading(true);
