@@ -7,6 +7,7 @@
 #include "Text.h"
 #include "Thread.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 
@@ -45,6 +46,8 @@ BackChannelSink::~BackChannelSink()
     StopSending();
     std::lock_guard<std::mutex> lock(queueLock_);
     queue_.clear();
+    files_.clear();
+    filesQueued_ = 0;
 }
 
 bool BackChannelSink::continuePlaying()
@@ -75,11 +78,11 @@ void BackChannelSink::StopSending()
     scheduler.UnscheduleDelayedTask(sendTask_);
 }
 
-size_t BackChannelSink::QueueAudio(const uint8_t* pcm, size_t bytes, int64_t dueUs, EntryKind kind)
+size_t BackChannelSink::QueueAudio(const uint8_t* pcm, size_t bytes, int64_t notBeforeUs, EntryKind kind)
 {
     size_t count = 0;
     try {
-        Entry entry{{}, dueUs, kind};
+        Entry entry{{}, notBeforeUs, kind};
         if (pcm != nullptr && bytes >= 2) {
             entry.data.assign(pcm, pcm + bytes);
             const size_t codes = aLaw_ ? varkel::g711::ALawInPlace(entry.data.data(), bytes)
@@ -87,6 +90,8 @@ size_t BackChannelSink::QueueAudio(const uint8_t* pcm, size_t bytes, int64_t due
             entry.data.resize(codes);
         }
         std::lock_guard<std::mutex> lock(queueLock_);
+        if (queue_.size() >= kMaxQueuedEntries)
+            return 0;   // nobody takes it in time: dropped, as a device would
         queue_.push_back(std::move(entry));
         count = queue_.size();
     } catch (const std::bad_alloc&) {
@@ -104,15 +109,41 @@ bool BackChannelSink::QueueFile(const char* path)
     auto file = varkel::audio::RawFileSource::Open(path);
     if (!file)
         return false;
-    int64_t due = clock_();
-    fileTalk_ = true;
-    uint8_t piece[kFilePieceBytes];
-    while (file->Read(piece, sizeof piece, -1) == varkel::audio::ReadStatus::Block) {
-        due += kFilePieceUs;
-        QueueAudio(piece, sizeof piece, due, EntryKind::Audio);
+    try {
+        std::lock_guard<std::mutex> lock(queueLock_);
+        if (filesQueued_ >= kMaxQueuedFiles)
+            return false;
+        files_.push_back(QueuedFile{std::move(file), clock_() + kFilePieceUs});
+        ++filesQueued_;
+        fileTalk_ = true;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    QueueAudio(nullptr, 0, due, EntryKind::EndOfFile);
+    queued_.Signal();   // the loop reads its first pieces
     return true;
+}
+
+// Keeps a few pieces of the playing file queued; its end marks the next file
+// as the one playing. Reading 320 bytes of a local file costs the loop less
+// than sending them.
+void BackChannelSink::ReadFilesAhead()
+{
+    uint8_t piece[kFilePieceBytes];
+    while (!files_.empty() && queue_.size() < kFileReadAhead) {
+        QueuedFile& playing = files_.front();
+        Entry entry{{}, playing.started ? 0 : playing.notBeforeUs, EntryKind::EndOfFile};
+        if (playing.file->Read(piece, sizeof piece, -1) == varkel::audio::ReadStatus::Block) {
+            entry.kind = EntryKind::Audio;
+            entry.data.assign(piece, piece + sizeof piece);
+            const size_t codes = aLaw_ ? varkel::g711::ALawInPlace(entry.data.data(), sizeof piece)
+                                       : varkel::g711::MuLawInPlace(entry.data.data(), sizeof piece);
+            entry.data.resize(codes);
+            playing.started = true;
+        } else {
+            files_.pop_front();
+        }
+        queue_.push_back(std::move(entry));
+    }
 }
 
 void BackChannelSink::QueuedHandler(void* self, int /*mask*/)
@@ -140,25 +171,44 @@ void BackChannelSink::SendDue()
     const int64_t now = clock_();
     while (true) {
         Entry entry;
+        int64_t due = 0;
         {
             std::lock_guard<std::mutex> lock(queueLock_);
+            ReadFilesAhead();
             if (queue_.empty())
                 return;
             Entry& head = queue_.front();
             if (head.kind == EntryKind::EndOfFile) {
                 queue_.pop_front();
-                fileTalk_ = false;
+                if (filesQueued_ > 0)
+                    --filesQueued_;
+                fileTalk_ = filesQueued_ > 0;
                 continue;
             }
-            if (head.dueUs > now) {
-                sendTask_ = scheduler.ScheduleDelayedTask(head.dueUs - now, &BackChannelSink::SendStep, this);
+            due = streamStarted_ ? std::max(streamNextUs_, head.notBeforeUs) : head.notBeforeUs;
+            if (due > now) {
+                sendTask_ = scheduler.ScheduleDelayedTask(due - now, &BackChannelSink::SendStep, this);
                 return;
             }
             entry = std::move(head);
             queue_.pop_front();
         }
-        // A packet that cannot be sent is dropped.
-        (void)SendPacket(entry.data.data(), entry.data.size(), convertToRTPTimestamp(entry.dueUs), true);
+        // The timestamp runs with the audio: the samples sent, and a pause
+        // when the stream ran dry, in the stream's clock units.
+        const uint32_t frequency = rtpTimestampFrequency();
+        const uint32_t samples = static_cast<uint32_t>(entry.data.size() / numChannels());
+        // A packet late by less than its own length is jitter of the audio's
+        // arrival, not a pause: the timestamps stay contiguous.
+        if (!streamStarted_) {
+            streamStarted_ = true;
+            nextTimestamp_ = convertToRTPTimestamp(due);
+        } else if (due - streamNextUs_ > int64_t{kPacketMs} * 1000) {
+            nextTimestamp_ += static_cast<uint32_t>((due - streamNextUs_) * frequency / 1000000);
+        }
+        streamNextUs_ = due + static_cast<int64_t>(samples) * 1000000 / frequency;
+        // A packet that cannot be sent is dropped; its time passes all the same.
+        (void)SendPacket(entry.data.data(), entry.data.size(), nextTimestamp_, true);
+        nextTimestamp_ += samples;
     }
 }
 

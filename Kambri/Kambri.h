@@ -257,12 +257,19 @@ KAMBRI_API bool KAMBRI_GetSprop(KAMBRI_SESSION session, unsigned char*& sps, uin
  * stream's rate and channels and starts sending it; true when it runs.
  * KAMBRI_AudioTalkOnvifOff: stops the capture; true when the session has a
  * back channel, also when nothing was captured.
- * KAMBRI_AudioTalkOnvifFile: queues a whole file of raw 16-bit little-endian
- * PCM (8,000 Hz mono: 320 bytes per packet, the last padded with zeros),
- * the first packet due 20 ms after the call and one every 20 ms after it;
- * the microphone's audio is dropped until the file has gone out. The file is
- * only read. True when a back channel queued it; false for a null path or a
- * file that cannot be read.
+ * KAMBRI_AudioTalkOnvifFile: queues a file of raw 16-bit little-endian PCM
+ * (8,000 Hz mono: 320 bytes per packet, the last padded with zeros), the
+ * first packet due 20 ms after the call, or after the files queued before it,
+ * and one every 20 ms after that; the microphone's audio is dropped until the
+ * queued files have gone out. The file is only read, and read as it plays,
+ * so it must stay in place until then. At most 8 files wait, the playing one
+ * included: past that the call returns false and queues nothing. True when a
+ * back channel queued it; false for a null path, a file that cannot be read
+ * or a full queue.
+ *
+ * Packets carry RTP timestamps that advance by the samples sent (160 per
+ * packet at 8,000 Hz) and leave at the audio's own pace, however fast the
+ * capture device delivers; the stream's RTCP are sender reports.
  */
 KAMBRI_API bool KAMBRI_AudioTalkOnvifOn(KAMBRI_SESSION session);
 KAMBRI_API bool KAMBRI_AudioTalkOnvifOff(KAMBRI_SESSION session);

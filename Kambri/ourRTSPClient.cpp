@@ -153,8 +153,12 @@ void ourRTSPClient::continueAfterSETUP(RtspClient* base, int resultCode, std::st
         }
         sub->miscPtr = client;
         raw->startPlaying(*sub->readSource(), &ourRTSPClient::subsessionAfterPlaying, sub);
-        if (sub->rtcpInstance() != nullptr)
+        if (sub->rtcpInstance() != nullptr) {
             sub->rtcpInstance()->setByeHandler(&ourRTSPClient::subsessionAfterPlaying, sub, true);
+            // The back channel only sends: its reports are sender reports.
+            if (isBackChannel)
+                sub->rtcpInstance()->SetSender(static_cast<BackChannelSink*>(raw));
+        }
     }
     client->setupNextSubsession();
 }
@@ -214,8 +218,10 @@ void ourRTSPClient::closeSink(MediaSubsession& sub)
     // The sink object stays in scs.sinks until the exchange ends, so what
     // KAMBRI_GetSprop handed out stays valid; it no longer plays.
     sink->stopPlaying();
-    if (sub.rtcpInstance() != nullptr)
+    if (sub.rtcpInstance() != nullptr) {
         sub.rtcpInstance()->unsetByeHandler();
+        sub.rtcpInstance()->SetSender(nullptr);
+    }
 }
 
 void ourRTSPClient::subsessionAfterPlaying(void* clientData)

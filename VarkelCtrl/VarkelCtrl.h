@@ -2577,7 +2577,7 @@ VARKEL_API VARKEL_RESULT VARKEL_ExeThermalNUC(void* handle);
  * ------------------------------------------------------------------------ */
 
 /** Talk notification codes passed to VARKEL_TALK_NOTIFY_CALLBACK. */
-#define VARKEL_TALK_NOTIFY_CONNECT_FAILED 0  /**< the talk connection failed (TCP, or a SIP call that cannot carry audio) */
+#define VARKEL_TALK_NOTIFY_CONNECT_FAILED 0  /**< the talk connection failed (TCP, a SIP call that cannot carry audio, or the recording device failed mid-talk) */
 #define VARKEL_TALK_NOTIFY_CAMERA_ENDED   1  /**< the camera ended the talk */
 #define VARKEL_TALK_NOTIFY_FILE_END       2  /**< file talking reached the end of the file */
 
@@ -2596,12 +2596,18 @@ typedef int32_t (*VARKEL_TALK_NOTIFY_CALLBACK)(uintptr_t user, void* camera, int
  * Starts talking from the recording device (ALSA's "default" capture PCM).
  * The talk mode is read from the camera when none was read or written
  * before; a session still running on the handle is stopped first. A SIP call
- * counts as started once the camera rings or answers (within 5 s).
+ * counts as started once the camera rings or answers (within 5 s). The
+ * recording device is opened before the camera is connected or called, in
+ * either mode. While a SIP start waits for the answer, VARKEL_StopTalking and
+ * VARKEL_SetTalkNotify on the handle (from a talk callback, say) do not wait
+ * for it: a stop ends the start, which then returns 12.
  * @return 1 for a NULL handle; 0 talking; 12 when the talk mode cannot be read
  *         (a running session is then left alone), the raw-TCP mode names no
- *         port, or the connection, call or recording device fails. A SIP
- *         call that already rang tells a later failure (no usable answer, a
- *         device that cannot open) as VARKEL_TALK_NOTIFY_CONNECT_FAILED.
+ *         port, the recording device cannot open, or the connection or call
+ *         fails. A SIP call that already rang tells a later failure (no
+ *         usable answer) as VARKEL_TALK_NOTIFY_CONNECT_FAILED, and so does
+ *         either mode a recording device that fails mid-talk (the talk's
+ *         connection is then closed).
  */
 VARKEL_API VARKEL_RESULT VARKEL_StartTalking(void* handle);
 
@@ -2609,7 +2615,9 @@ VARKEL_API VARKEL_RESULT VARKEL_StartTalking(void* handle);
  *  8,000 Hz PCM (stereo for raw TCP, mono for SIP) at its real-time pace
  *  instead of the recording device. Its end is posted as
  *  VARKEL_TALK_NOTIFY_FILE_END. A name that is not a readable regular file
- *  fails as a recording device that cannot open does. */
+ *  fails as a recording device that cannot open does. When the camera takes
+ *  the audio more slowly than it plays, reading waits for it: the file
+ *  arrives whole. */
 VARKEL_API VARKEL_RESULT VARKEL_StartFileTalking(void* handle, const char* fileName);
 
 /** Stops the handle's talk session and ends its SIP call, waiting for the

@@ -1,11 +1,13 @@
 #include "RtcpInstance.h"
 
+#include "RtpSink.h"
 #include "RtpSource.h"
 #include "UsageEnvironment.h"
 
 #include <sys/socket.h>
 
 #include <cstring>
+#include <ctime>
 #include <random>
 
 namespace kambri::rtsp {
@@ -36,6 +38,17 @@ void PutLength(uint8_t* packetStart, const uint8_t* end)
     const size_t words = static_cast<size_t>(end - packetStart) / 4 - 1;
     packetStart[2] = static_cast<uint8_t>(words >> 8);
     packetStart[3] = static_cast<uint8_t>(words);
+}
+
+// Wall-clock time as a 64-bit NTP timestamp (seconds since 1900, 32.32).
+uint64_t NtpNow()
+{
+    constexpr uint64_t kNtpEpochOffset = 2208988800u;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const uint64_t seconds = static_cast<uint64_t>(now.tv_sec) + kNtpEpochOffset;
+    const uint64_t fraction = (static_cast<uint64_t>(now.tv_nsec) << 32) / 1000000000u;
+    return (seconds << 32) | fraction;
 }
 
 uint32_t RandomU32()
@@ -123,19 +136,47 @@ void RtcpInstance::Send(const uint8_t* data, size_t len)
     }
 }
 
+uint32_t RtcpInstance::ssrc() const noexcept
+{
+    return sender_ != nullptr ? sender_->SSRC() : ssrc_;
+}
+
 size_t RtcpInstance::BuildReport(uint8_t* out, size_t cap, bool bye)
 {
-    // RR with at most one block (8 + 24), SDES (8 + 2 + 255 + 4), BYE (8).
+    // RR with at most one block (8 + 24) or SR (28), SDES (8 + 2 + 255 + 4), BYE (8).
     if (cap < 320)
         return 0;
+    const uint32_t self = ssrc();
     uint8_t* p = out;
+    if (sender_ != nullptr) {
+        // We only send on this stream: no reception report blocks. The RTP
+        // time of "now" runs on from the last packet sent.
+        uint8_t* sr = p;
+        *p++ = 0x80;
+        *p++ = kSenderReport;
+        p += 2;
+        p = Put32(p, self);
+        const uint64_t ntp = NtpNow();
+        p = Put32(p, static_cast<uint32_t>(ntp >> 32));
+        p = Put32(p, static_cast<uint32_t>(ntp));
+        uint32_t rtpNow = sender_->lastTimestamp();
+        if (sender_->lastSendUs() != 0) {
+            const int64_t since = MonotonicUs() - sender_->lastSendUs();
+            rtpNow += static_cast<uint32_t>(since * sender_->rtpTimestampFrequency() / 1000000);
+        }
+        p = Put32(p, rtpNow);
+        p = Put32(p, sender_->packetCount());
+        p = Put32(p, sender_->octetCount());
+        PutLength(sr, p);
+        return BuildTrailer(out, p, self, bye);
+    }
     uint8_t* rr = p;
     const RtpReceptionStats* s = source_ ? &source_->stats() : nullptr;
     const bool block = s != nullptr && s->haveSource;
     *p++ = static_cast<uint8_t>(0x80 | (block ? 1 : 0));
     *p++ = kReceiverReport;
     p += 2;
-    p = Put32(p, ssrc_);
+    p = Put32(p, self);
     if (block) {
         RtpReceptionStats& st = source_->stats();
         const uint64_t expected = static_cast<uint64_t>(st.maxExtSeq - st.baseExtSeq) + 1;
@@ -167,12 +208,17 @@ size_t RtcpInstance::BuildReport(uint8_t* out, size_t cap, bool bye)
         p = Put32(p, dlsr);
     }
     PutLength(rr, p);
+    return BuildTrailer(out, p, self, bye);
+}
 
+// SDES with our CNAME after the report, then BYE when asked.
+size_t RtcpInstance::BuildTrailer(uint8_t* out, uint8_t* p, uint32_t self, bool bye) const
+{
     uint8_t* sdes = p;
     *p++ = 0x81;
     *p++ = kSdes;
     p += 2;
-    p = Put32(p, ssrc_);
+    p = Put32(p, self);
     *p++ = 1;   // CNAME
     *p++ = static_cast<uint8_t>(cname_.size());
     std::memcpy(p, cname_.data(), cname_.size());
@@ -187,7 +233,7 @@ size_t RtcpInstance::BuildReport(uint8_t* out, size_t cap, bool bye)
         *p++ = 0x81;
         *p++ = kBye;
         p += 2;
-        p = Put32(p, ssrc_);
+        p = Put32(p, self);
         PutLength(b, p);
     }
     return static_cast<size_t>(p - out);

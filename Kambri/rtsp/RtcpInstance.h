@@ -1,7 +1,9 @@
-// RTCP of one received subsession (RFC 3550): receiver reports with SDES at
+// RTCP of one subsession (RFC 3550): receiver reports with SDES at
 // randomised intervals, sender reports taken in for the reports' LSR/DLSR,
-// and the sender's BYE handed to a handler. Sent by UDP to the server's RTCP
-// port, or interleaved on the RTSP connection.
+// and the sender's BYE handed to a handler. A subsession we send on (the
+// audio back channel) reports as its sender instead: sender reports under
+// the stream's own SSRC. Sent by UDP to the server's RTCP port, or
+// interleaved on the RTSP connection.
 #pragma once
 
 #include "TaskScheduler.h"
@@ -14,6 +16,7 @@
 
 namespace kambri::rtsp {
 
+class RtpSink;
 class RtpSource;
 class UsageEnvironment;
 
@@ -42,18 +45,26 @@ public:
     void setByeHandler(ByeHandler handler, void* clientData, bool activeOnly = true);
     void unsetByeHandler() { setByeHandler(nullptr, nullptr); }
 
-    // Our receiver report with SDES (and BYE when asked); returns its length.
+    // The stream this subsession sends (not owned; null: none). Its owner
+    // clears it before the sink goes away.
+    void SetSender(const RtpSink* sender) noexcept { sender_ = sender; }
+
+    // Our report with SDES (and BYE when asked): a sender report while a
+    // sender is set, else a receiver report; returns its length.
     size_t BuildReport(uint8_t* out, size_t cap, bool bye);
-    uint32_t ssrc() const noexcept { return ssrc_; }
+    // The SSRC our reports carry: the sender's while one is set.
+    uint32_t ssrc() const noexcept;
 
 private:
     static void ReportTask(void* self);
     static void IncomingHandler(void* self, int mask);
     void ScheduleReport(int64_t meanUs);
+    size_t BuildTrailer(uint8_t* out, uint8_t* p, uint32_t self, bool bye) const;
     void Send(const uint8_t* data, size_t len);
 
     UsageEnvironment& env_;
     RtpSource* source_;
+    const RtpSink* sender_ = nullptr;
     std::string cname_;
     uint32_t ssrc_;
     int socket_ = -1;

@@ -1,6 +1,7 @@
 #include "RtpSink.h"
 
 #include "RtspClient.h"
+#include "TaskScheduler.h"
 
 #include <sys/socket.h>
 
@@ -68,6 +69,9 @@ bool RtpSink::SendPacket(const uint8_t* payload, size_t length, uint32_t timesta
     if (sent) {
         ++packetCount_;
         ++seqNo_;
+        octetCount_ += static_cast<uint32_t>(length);
+        lastTimestamp_ = timestamp;
+        lastSendUs_ = MonotonicUs();
     }
     return sent;
 }

@@ -26,6 +26,11 @@ public:
     uint16_t currentSeqNo() const noexcept { return seqNo_; }
     uint32_t SSRC() const noexcept { return ssrc_; }
     uint32_t packetCount() const noexcept { return packetCount_; }
+    // Payload bytes sent, and the timestamp and monotonic time (microseconds)
+    // of the last packet sent (0 before any): what a sender report tells.
+    uint32_t octetCount() const noexcept { return octetCount_; }
+    uint32_t lastTimestamp() const noexcept { return lastTimestamp_; }
+    int64_t lastSendUs() const noexcept { return lastSendUs_; }
     // The random base plus the time (microseconds) in clock-rate units.
     uint32_t convertToRTPTimestamp(int64_t presentationUs) const noexcept;
 
@@ -49,6 +54,9 @@ private:
     uint32_t ssrc_;
     uint32_t timestampBase_;
     uint32_t packetCount_ = 0;
+    uint32_t octetCount_ = 0;
+    uint32_t lastTimestamp_ = 0;
+    int64_t lastSendUs_ = 0;
     int udpSocket_ = -1;
     sockaddr_in dest_{};
     RtspClient* client_ = nullptr;

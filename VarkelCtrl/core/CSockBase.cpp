@@ -10,6 +10,37 @@
 
 using varkel::net::WaitResult;
 
+namespace {
+
+// SO_RCVLOWAT for the span of one exact read: poll then reports the socket
+// readable only once that many bytes (or the end, or an error) are there.
+class ReceiveLowWater {
+public:
+    ReceiveLowWater(int socket, int32_t wanted) : socket_(socket)
+    {
+        const int mark = wanted;
+        set_ = ::setsockopt(socket_, SOL_SOCKET, SO_RCVLOWAT, &mark, sizeof mark) == 0;
+    }
+    ~ReceiveLowWater() { Restore(); }
+    ReceiveLowWater(const ReceiveLowWater&) = delete;
+    ReceiveLowWater& operator=(const ReceiveLowWater&) = delete;
+    bool set() const { return set_; }
+    void Restore()
+    {
+        if (!set_)
+            return;
+        const int one = 1;
+        (void)::setsockopt(socket_, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+        set_ = false;
+    }
+
+private:
+    int socket_;
+    bool set_ = false;
+};
+
+} // namespace
+
 CSockBase::~CSockBase()
 {
     CSockBase::Close();
@@ -116,7 +147,10 @@ int32_t CSockBase::RecvWithTimeout(void* buffer, int32_t wanted, int32_t ms)
     if (socket_ == kNoSocket || buffer == nullptr || wanted <= 0 || wanted > kMaxWanted)
         return -1;
     varkel::Deadline deadline(ms > 0 ? ms : -1);
-    // Take the bytes only when all of them are pending, so a frame is read whole.
+    // Take the bytes only when all of them are pending, so a frame is read
+    // whole. The low-water mark makes the wait itself hold out for them: a
+    // part of a frame pending must not turn the wait into a spin.
+    ReceiveLowWater lowWater(socket_, wanted);
     for (;;) {
         switch (varkel::net::WaitReadable(socket_, wakeFd_, deadline.RemainingMs())) {
         case WaitResult::Ready: break;
@@ -139,10 +173,10 @@ int32_t CSockBase::RecvWithTimeout(void* buffer, int32_t wanted, int32_t ms)
             return -1;   // the rest can never come
         if (deadline.Expired())
             return 0;
-        // Fewer bytes than wanted: wait for more without spinning on the
-        // ones already there.
-        ::usleep(1000);
+        if (!lowWater.set())
+            ::usleep(1000);   // no mark to wait on: at least do not spin
     }
+    lowWater.Restore();
     int32_t got = 0;
     auto* out = static_cast<char*>(buffer);
     while (got < wanted) {

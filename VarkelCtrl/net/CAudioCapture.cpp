@@ -20,6 +20,10 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kSendStallMs = 1000;
 constexpr int kReplyWaitMs = 500;
 constexpr auto kSendWait = std::chrono::milliseconds(1000);
+// Queue items without bytes: the file's end, or the device's failure (sent
+// after the audio captured before it).
+constexpr uintptr_t kEndOfFile = 0;
+constexpr uintptr_t kDeviceFailed = 1;
 
 uint32_t BigEndian32(const uint8_t* p)
 {
@@ -66,6 +70,18 @@ bool CAudioCapture::IsRunning() const
 int32_t CAudioCapture::Start(void* camera, const std::string& host, int32_t port, int32_t mode, uintptr_t notifyUser,
                              VARKEL_TALK_NOTIFY_CALLBACK notifyCallback, const std::string& fileName)
 {
+    // The old run first, so that a device it holds is free; then the source,
+    // so that a file or device that cannot be opened never leaves a
+    // connection behind at the camera.
+    Stop();
+    return Start(camera, host, port, mode, notifyUser, notifyCallback, OpenSource(microphone_, mode, fileName),
+                 !fileName.empty());
+}
+
+int32_t CAudioCapture::Start(void* camera, const std::string& host, int32_t port, int32_t mode, uintptr_t notifyUser,
+                             VARKEL_TALK_NOTIFY_CALLBACK notifyCallback,
+                             std::unique_ptr<varkel::audio::AudioSource> source, bool fileTalk)
+{
     std::lock_guard<std::mutex> life(lifecycle_);
     StopLocked();
     host_ = host;   // whole: a cut host would name another camera
@@ -74,13 +90,16 @@ int32_t CAudioCapture::Start(void* camera, const std::string& host, int32_t port
     camera_ = camera;
     notifyUser_ = notifyUser;
     notifyCallback_ = notifyCallback;
-    fileTalk_ = !fileName.empty();
+    fileTalk_ = fileTalk;
+    return StartLocked(std::move(source));
+}
+
+int32_t CAudioCapture::StartLocked(std::unique_ptr<varkel::audio::AudioSource> source)
+{
     rtpTimestamp_ = 0;
-    if (!stopWake_.valid())
-        return 1;
-    // The source first: a file or device that cannot be opened never leaves
-    // a connection behind at the camera.
-    if (!OpenSource(fileName) || !OpenTransport()) {
+    lostPosted_ = false;
+    source_ = std::move(source);
+    if (!stopWake_.valid() || !source_ || !OpenTransport()) {
         StopLocked();
         return 1;
     }
@@ -102,21 +121,19 @@ int32_t CAudioCapture::Start(void* camera, const std::string& host, int32_t port
     return 0;
 }
 
-bool CAudioCapture::OpenSource(const std::string& fileName)
+std::unique_ptr<varkel::audio::AudioSource> CAudioCapture::OpenSource(const Microphone& microphone, int32_t mode,
+                                                                      const std::string& fileName)
 {
-    const varkel::audio::PcmFormat format = FormatOf(mode_);
-    if (!fileTalk_) {
-        source_ = microphone_(format, kBlockBytes);
-        return source_ != nullptr;
-    }
+    const varkel::audio::PcmFormat format = FormatOf(mode);
+    if (fileName.empty())
+        return microphone ? microphone(format, kBlockBytes) : AlsaMicrophone({})(format, kBlockBytes);
     auto file = varkel::audio::RawFileSource::Open(fileName);
     if (!file)
-        return false;
+        return nullptr;
     auto paced = std::make_unique<varkel::audio::PacedSource>(std::move(file), format, kBlockBytes);
     if (!paced->valid())
-        return false;
-    source_ = std::move(paced);
-    return true;
+        return nullptr;
+    return paced;
 }
 
 bool CAudioCapture::OpenTransport()
@@ -155,6 +172,10 @@ void CAudioCapture::StopLocked()
     replyRun_ = false;
     stopWake_.Signal();
     SignalSend();
+    {
+        std::lock_guard<std::mutex> lock(sendLock_);
+        roomEvent_.notify_all();
+    }
     for (std::thread* t : {&replyThread_, &captureThread_, &sendThread_}) {
         if (t->joinable())
             t->join();
@@ -183,13 +204,31 @@ void CAudioCapture::SignalSend()
     sendEvent_.notify_one();
 }
 
-bool CAudioCapture::Enqueue(const uint8_t* block, uint32_t length)
+// A file's reader waits while the queue is full; false when the talk stops.
+bool CAudioCapture::WaitForRoom()
 {
+    std::unique_lock<std::mutex> lock(sendLock_);
+    for (;;) {
+        if (!captureRun_)
+            return false;
+        {
+            CKLinkList::Locked guard(queue_);
+            if (queue_.GetCount() < kMaxQueuedBlocks)
+                return true;
+        }
+        roomEvent_.wait_for(lock, kSendWait);
+    }
+}
+
+bool CAudioCapture::Enqueue(const uint8_t* block, uint32_t length, uintptr_t mark)
+{
+    if (fileTalk_ && length != 0 && !WaitForRoom())
+        return false;
     {
         CKLinkList::Locked guard(queue_);
         if (queue_.GetCount() >= kMaxQueuedBlocks && length != 0)
             return false;
-        if (queue_.AddTail(length, length, block) == nullptr)
+        if (queue_.AddTail(length != 0 ? length : mark, length, block) == nullptr)
             return false;
     }
     SignalSend();
@@ -209,9 +248,22 @@ void CAudioCapture::CaptureLoop()
             continue;
         }
         if (status == varkel::audio::ReadStatus::End)
-            Enqueue(nullptr, 0);   // tells the sender the file has ended
+            Enqueue(nullptr, 0, kEndOfFile);
+        else if (status == varkel::audio::ReadStatus::Failed)
+            Enqueue(nullptr, 0, kDeviceFailed);   // the talk ends once the audio before it is out
         break;
     }
+}
+
+// The talk cannot go on: the caller hears it once (code 0), and the camera
+// sees the connection end rather than a silent one that stays open.
+void CAudioCapture::ConnectionLost()
+{
+    if (tcpOpen_.exchange(false))
+        ::shutdown(tcp_.get(), SHUT_RDWR);
+    rtpOpen_ = false;
+    if (!lostPosted_.exchange(true))
+        Notify(VARKEL_TALK_NOTIFY_CONNECT_FAILED);
 }
 
 void CAudioCapture::SendLoop()
@@ -225,6 +277,7 @@ void CAudioCapture::SendLoop()
         }
         while (sendRun_) {
             uint32_t length = 0;
+            uintptr_t mark = kEndOfFile;
             std::unique_ptr<uint8_t[]> data;
             {
                 CKLinkList::Locked guard(queue_);
@@ -232,11 +285,18 @@ void CAudioCapture::SendLoop()
                 if (head == nullptr)
                     break;
                 length = head->size;
+                mark = head->value;
                 data = std::move(head->data);
                 queue_.Remove(head);
             }
+            {
+                std::lock_guard<std::mutex> lock(sendLock_);
+                roomEvent_.notify_all();
+            }
             if (length == 0) {
-                if (fileTalk_)
+                if (mark == kDeviceFailed)
+                    ConnectionLost();   // a device that fails ends the talk, said once
+                else if (fileTalk_)
                     Notify(VARKEL_TALK_NOTIFY_FILE_END);
                 continue;
             }
@@ -274,7 +334,7 @@ void CAudioCapture::ReplyLoop()
         std::fill(std::begin(frame), std::end(frame), 0);
         const int32_t got = replySocket_.RecvWithTimeout(frame, kReplyFrameBytes, kReplyWaitMs);
         if (got < 0) {
-            if (replyRun_)
+            if (replyRun_ && !lostPosted_.exchange(true))
                 Notify(VARKEL_TALK_NOTIFY_CONNECT_FAILED);
             return;
         }

@@ -32,8 +32,10 @@ public:
     static constexpr int kReplyFrameBytes = 24;
     static constexpr uint32_t kReplyMagic = 0xFF00FF00u;
     static constexpr uint16_t kReplyCodeLimitExceeded = 0x2000;
-    // Blocks waiting for the sender beyond this are dropped, as a device
-    // drops what nobody reads: a stalled camera cannot grow the queue.
+    // Blocks waiting for the sender are bounded by this. Past it a
+    // microphone's blocks are dropped, as a device drops what nobody reads;
+    // a file's reader waits for room instead, so a file arrives whole however
+    // long the camera stalls.
     static constexpr uint16_t kMaxQueuedBlocks = 64;
 
     // Opens the recording device for a format and block size; null when it
@@ -52,6 +54,15 @@ public:
     // real-time pace. 0 started, 1 failed (nothing left running).
     int32_t Start(void* camera, const std::string& host, int32_t port, int32_t mode, uintptr_t notifyUser,
                   VARKEL_TALK_NOTIFY_CALLBACK notifyCallback, const std::string& fileName);
+    // The same with a source opened beforehand (OpenSource): fileTalk marks
+    // a finite source whose end is reported. A null source fails.
+    int32_t Start(void* camera, const std::string& host, int32_t port, int32_t mode, uintptr_t notifyUser,
+                  VARKEL_TALK_NOTIFY_CALLBACK notifyCallback, std::unique_ptr<varkel::audio::AudioSource> source,
+                  bool fileTalk);
+    // What a talk in mode reads: the recording device (empty fileName) or
+    // the raw PCM file at its real-time pace. Null when it cannot be opened.
+    static std::unique_ptr<varkel::audio::AudioSource> OpenSource(const Microphone& microphone, int32_t mode,
+                                                                 const std::string& fileName);
     // Ends every thread of the session and closes the connection. Idempotent.
     void Stop();
 
@@ -66,14 +77,17 @@ public:
     bool IsRunning() const;
 
 private:
-    bool OpenSource(const std::string& fileName);
+    int32_t StartLocked(std::unique_ptr<varkel::audio::AudioSource> source);
     bool OpenTransport();
     bool HasTransport() const;
     void CaptureLoop();
     void SendLoop();
     void ReplyLoop();
-    bool Enqueue(const uint8_t* block, uint32_t length);
+    // length 0 queues a mark (the file's end or the device's failure).
+    bool Enqueue(const uint8_t* block, uint32_t length, uintptr_t mark = 0);
+    bool WaitForRoom();
     void SignalSend();
+    void ConnectionLost();
     void SendBlock(uint8_t* data, uint32_t length);
     void Notify(int32_t code) const;
     void StopLocked();
@@ -88,7 +102,7 @@ private:
     bool fileTalk_ = false;
 
     std::unique_ptr<varkel::audio::AudioSource> source_;
-    CKLinkList queue_;   // item value = block length (0: end of the file), data = the block
+    CKLinkList queue_;   // item value = block length (or a mark when empty), data = the block
     varkel::Fd tcp_;
     std::atomic<bool> tcpOpen_{false};
     CRtpTalkSession rtp_;
@@ -100,6 +114,8 @@ private:
     std::mutex sendLock_;
     std::condition_variable sendEvent_;
     bool sendSignalled_ = false;
+    std::condition_variable roomEvent_;   // the sender took a block (under sendLock_)
+    std::atomic<bool> lostPosted_{false};  // code 0 goes out once per start
 
     std::atomic<bool> captureRun_{false};
     std::atomic<bool> sendRun_{false};

@@ -25,7 +25,7 @@ int32_t CAudioTalk::StartTalking(void* camera, const std::string& host, int32_t 
                                  int32_t audioFormat, uintptr_t notifyUser, VARKEL_TALK_NOTIFY_CALLBACK notifyCallback,
                                  const char* fileName)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(lock_);
     StopLocked();
     camera_ = camera;
     host_ = host;
@@ -36,7 +36,7 @@ int32_t CAudioTalk::StartTalking(void* camera, const std::string& host, int32_t 
     notifyCallback_ = notifyCallback;
     fileName_ = fileName != nullptr ? fileName : "";
     if (method_ != kMethodTcpDirect)
-        return StartSipCall();
+        return StartSipCall(guard);
     // A talk mode without a port names none: never guess one.
     if (port_ <= 0 || port_ >= kNoPort)
         return 1;
@@ -54,21 +54,44 @@ int32_t CAudioTalk::StartTalking(void* camera, const std::string& host, int32_t 
 }
 
 // Calls the camera; talking starts with its answer. A ringing camera already
-// counts as success.
-int32_t CAudioTalk::StartSipCall()
+// counts as success. The audio is opened first: a call whose audio cannot
+// start must not ring the camera.
+int32_t CAudioTalk::StartSipCall(std::unique_lock<std::mutex>& guard)
 {
+    auto source = CAudioCapture::OpenSource(microphone_, CAudioCapture::kModeRtp, fileName_);
+    if (!source)
+        return 1;
+    {
+        std::lock_guard<std::mutex> captureGuard(captureLock_);
+        pendingSource_ = std::move(source);
+    }
     {
         std::lock_guard<std::mutex> state(stateLock_);
         answerSignalled_ = false;
         connected_ = false;
         reported_ = false;
     }
-    if (InitSip()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kInviteDelayMs));
-        SendInvite();
+    if (!InitSip()) {
+        StopLocked();
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kInviteDelayMs));
+    SendInvite();
+    // The wait is the camera's, not ours: a stop may come meanwhile.
+    const uint64_t call = generation_;
+    guard.unlock();
+    bool talking = false;
+    {
         std::unique_lock<std::mutex> state(stateLock_);
         answerEvent_.wait_for(state, std::chrono::milliseconds(kAnswerWaitMs), [this] { return answerSignalled_; });
         answerSignalled_ = false;
+        talking = connected_ && run_;
+    }
+    guard.lock();
+    if (generation_ != call)
+        return 1;   // stopped or restarted meanwhile: that cleaned up
+    if (talking) {
+        std::lock_guard<std::mutex> state(stateLock_);
         if (connected_ && run_) {
             reported_ = true;
             return 0;
@@ -161,9 +184,12 @@ void CAudioTalk::OnAnswered(int32_t audioPort)
             capture_.reset();
         }
         try {
+            auto source = std::move(pendingSource_);
+            if (!source)
+                source = CAudioCapture::OpenSource(microphone_, CAudioCapture::kModeRtp, fileName_);
             capture_ = std::make_unique<CAudioCapture>(microphone_);
             started = capture_->Start(camera_, host_, audioPort, CAudioCapture::kModeRtp, notifyUser_,
-                                      notifyCallback_, fileName_) == 0;
+                                      notifyCallback_, std::move(source), !fileName_.empty()) == 0;
         } catch (const std::bad_alloc&) {
         }
         if (!started)
@@ -211,6 +237,7 @@ void CAudioTalk::StopCapture()
         capture_->Stop();
         capture_.reset();
     }
+    pendingSource_.reset();
 }
 
 void CAudioTalk::StopTalking()
@@ -221,6 +248,13 @@ void CAudioTalk::StopTalking()
 
 void CAudioTalk::StopLocked()
 {
+    ++generation_;
+    {
+        // A start waiting for the answer gives up now.
+        std::lock_guard<std::mutex> state(stateLock_);
+        answerSignalled_ = true;
+        answerEvent_.notify_all();
+    }
     run_ = false;
     StopCapture();
     if (eventThread_.joinable()) {

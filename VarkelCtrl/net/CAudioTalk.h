@@ -45,9 +45,13 @@ public:
     // Ends a previous talk, then starts one to host (kept whole) by method:
     // raw TCP to port, or a SIP call to port. audioFormat is the camera's
     // talk format; raw TCP sends 16-bit PCM whatever it says. fileName null
-    // or empty talks from the recording device. 0 talking, 1 failed (nothing
-    // left running); a raw-TCP target without a port (0 or 0xFFFF) fails
-    // without connecting.
+    // or empty talks from the recording device, which is opened first in
+    // either mode: one that cannot open fails at once, before any connect or
+    // call. 0 talking, 1 failed (nothing left running); a raw-TCP target
+    // without a port (0 or 0xFFFF) fails without connecting. The session's
+    // lock is not held while the camera's SIP answer is awaited, so a stop
+    // from another thread (a talk callback) ends the wait at once and the
+    // start gives 1. The object must outlive every call in progress.
     int32_t StartTalking(void* camera, const std::string& host, int32_t method, int32_t port, int32_t audioFormat,
                          uintptr_t notifyUser, VARKEL_TALK_NOTIFY_CALLBACK notifyCallback, const char* fileName);
     // Stops and deletes the capture and ends a SIP call (CANCEL or BYE),
@@ -61,7 +65,7 @@ public:
     int64_t SipThreadCpuNs() const { return sipThreadCpuNs_; }
 
 private:
-    int32_t StartSipCall();
+    int32_t StartSipCall(std::unique_lock<std::mutex>& guard);
     bool InitSip();
     void SendInvite();
     void EventLoop();
@@ -82,6 +86,7 @@ private:
     VARKEL_TALK_NOTIFY_CALLBACK notifyCallback_ = nullptr;
     std::string fileName_;
     mutable std::mutex lock_;   // a callback may stop the talk while its owner does
+    uint64_t generation_ = 0;   // under lock_: each stop ends the start that waits
 
     // The SIP call. The event thread never takes lock_: StopTalking holds it
     // while it waits for that thread.
@@ -96,4 +101,6 @@ private:
     bool connected_ = false;               // a 180 or a usable answer came
     bool reported_ = false;                // StartTalking gave 0: later ends are posted
     mutable std::mutex captureLock_;       // capture_ is shared with the event thread
+    // The call's audio, opened before the INVITE, taken by the answer's capture.
+    std::unique_ptr<varkel::audio::AudioSource> pendingSource_;
 };

@@ -1,20 +1,24 @@
 #include "CSipAgent.h"
 
 #include "Socket.h"
+#include "Text.h"
 
 #include <osipparser2/osip_parser.h>
 #include <osipparser2/sdp_message.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -112,15 +116,32 @@ struct CSipAgent::Parsed {
     std::string branch;   // of the top Via
     std::string body;
     std::string contact;
+    bool truncated = false;   // Content-Length names more bytes than the datagram holds
 
-    bool Read(const char* data, size_t length)
+    bool Parse(const std::string& text) { return Parse(text.data(), text.size()); }
+    bool Parse(const char* data, size_t length)
     {
         osip_message_t* raw = nullptr;
         if (osip_message_init(&raw) != 0)
             return false;
         message.reset(raw);
-        if (osip_message_parse(raw, data, length) != 0)
-            return false;
+        return osip_message_parse(raw, data, length) == 0;
+    }
+
+    bool Read(const char* data, size_t length)
+    {
+        // RFC 3261 18.3: a Content-Length beyond the datagram's end marks it
+        // as cut short. The parser refuses such a message when it has a
+        // body type, and takes it when not; the head alone (without the
+        // length) still tells who asked, so the request can be told.
+        const size_t head = HeadLength(data, length);
+        const std::optional<uint64_t> declared = DeclaredLength(std::string_view(data, head));
+        truncated = declared && *declared > length - head;
+        if (!Parse(data, length)) {
+            if (!truncated || !Parse(HeadWithoutLength(std::string_view(data, head))))
+                return false;
+        }
+        osip_message_t* raw = message.get();
         request = MSG_IS_REQUEST(raw);
         if (request) {
             if (raw->sip_method == nullptr)
@@ -164,6 +185,61 @@ struct CSipAgent::Parsed {
         }
         return true;
     }
+
+    // Bytes up to and including the empty line after the headers; 0 when
+    // there is none.
+    static size_t HeadLength(const char* data, size_t length)
+    {
+        const std::string_view all(data, length);
+        const size_t crlf = all.find("\r\n\r\n");
+        const size_t lf = all.find("\n\n");
+        if (crlf != std::string_view::npos && (lf == std::string_view::npos || crlf < lf))
+            return crlf + 4;
+        return lf != std::string_view::npos ? lf + 2 : 0;
+    }
+
+    // The header lines' Content-Length ("l" in compact form); one that does
+    // not read as a number claims more than any datagram holds.
+    static std::optional<uint64_t> DeclaredLength(std::string_view head)
+    {
+        for (size_t at = head.find('\n'); at != std::string_view::npos && at + 1 < head.size();
+             at = head.find('\n', at + 1)) {
+            const std::string_view line = head.substr(at + 1, head.find('\n', at + 1) - at - 1);
+            const size_t colon = line.find(':');
+            if (colon == std::string_view::npos)
+                continue;
+            std::string_view name = line.substr(0, colon);
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+                name.remove_suffix(1);
+            if (!varkel::text::EqualsNoCase(name, "content-length") && !varkel::text::EqualsNoCase(name, "l"))
+                continue;
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            uint64_t claimed = 0;
+            const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), claimed);
+            if (error != std::errc() || rest == value.data())
+                return UINT64_MAX;
+            return claimed;
+        }
+        return std::nullopt;
+    }
+
+    // The head with its Content-Length lines left out and its empty line kept.
+    static std::string HeadWithoutLength(std::string_view head)
+    {
+        std::string out;
+        size_t begin = 0;
+        while (begin < head.size()) {
+            size_t end = head.find('\n', begin);
+            end = end == std::string_view::npos ? head.size() : end + 1;
+            const std::string_view line = head.substr(begin, end - begin);
+            if (begin == 0 || DeclaredLength("\n" + std::string(line)) == std::nullopt)
+                out.append(line);
+            begin = end;
+        }
+        return out;
+    }
 };
 
 CSipAgent::CSipAgent()
@@ -177,7 +253,7 @@ bool CSipAgent::Open(const std::string& host, int32_t port)
 {
     std::lock_guard<std::mutex> guard(lock_);
     in_addr address{};
-    if (socket_ || port <= 0 || port > 65535 || !varkel::net::ParseIpv4(host.c_str(), &address))
+    if (socket_ || !armed_.valid() || port <= 0 || port > 65535 || !varkel::net::ParseIpv4(host.c_str(), &address))
         return false;
     camera_.sin_family = AF_INET;
     camera_.sin_addr = address;
@@ -272,6 +348,32 @@ int32_t CSipAgent::FirstMediaPort(const std::string& sdp)
     return port;
 }
 
+bool CSipAgent::OfferAcceptable(const std::string& sdp)
+{
+    if (sdp.empty())
+        return true;
+    sdp_message_t* raw = nullptr;
+    if (sdp_message_init(&raw) != 0)
+        return false;
+    std::unique_ptr<sdp_message_t, SdpFree> owned(raw);
+    std::string padded = sdp;
+    padded.append(kSdpPadding, '\0');
+    if (sdp_message_parse(raw, padded.c_str()) != 0)
+        return false;
+    for (int media = 0; sdp_message_m_media_get(raw, media) != nullptr; ++media) {
+        if (Text(sdp_message_m_media_get(raw, media)) != "audio")
+            continue;
+        const std::string port = Text(sdp_message_m_port_get(raw, media));
+        if (port.empty() || port == "0")
+            continue;   // a refused or held stream
+        for (int i = 0; sdp_message_m_payload_get(raw, media, i) != nullptr; ++i) {
+            if (Text(sdp_message_m_payload_get(raw, media, i)) == "0")
+                return true;
+        }
+    }
+    return false;
+}
+
 std::string CSipAgent::BuildRequest(const std::string& method, const std::string& branch, uint32_t cseq,
                                     bool withRemoteTag, const std::string& body) const
 {
@@ -351,6 +453,7 @@ void CSipAgent::StartTransaction(Transaction& transaction, const std::string& me
     transaction.nextSend = now + std::chrono::milliseconds(kT1Ms);
     transaction.deadline = now + std::chrono::milliseconds(kTransactionLimitMs);
     SendRaw(transaction.wire);
+    armed_.Signal();
 }
 
 bool CSipAgent::SendInvite()
@@ -487,6 +590,12 @@ std::optional<CSipAgent::Event> CSipAgent::HandleDatagramLocked(const char* data
     Parsed message;
     if (!message.Read(data, length) || message.callId != callId_)
         return std::nullopt;
+    if (message.truncated) {
+        // Nothing of a cut message is acted on; a request is told so.
+        if (message.request && message.method != "ACK" && message.toTag == localTag_)
+            Reply(message, 400, "Bad Request");
+        return std::nullopt;
+    }
     return message.request ? HandleRequest(message) : HandleResponse(message);
 }
 
@@ -584,6 +693,8 @@ std::optional<CSipAgent::Event> CSipAgent::HandleRequest(const Parsed& message)
         state_ = CallState::Ended;
         return Event{EventType::Closed, 0, 0};
     }
+    if (message.method == "INVITE" && state_ == CallState::Confirmed)
+        return HandleReInvite(message);
     if (message.method == "OPTIONS")
         Reply(message, 200, "OK");
     else
@@ -591,7 +702,19 @@ std::optional<CSipAgent::Event> CSipAgent::HandleRequest(const Parsed& message)
     return std::nullopt;
 }
 
-void CSipAgent::Reply(const Parsed& request, int status, const char* reason)
+// The camera asks to refresh or change the session. We have one thing to
+// offer, so the answer is the SDP the call already has; an offer without
+// PCMU audio cannot be met, and the call goes on as it was.
+std::optional<CSipAgent::Event> CSipAgent::HandleReInvite(const Parsed& message)
+{
+    if (OfferAcceptable(message.body))
+        Reply(message, 200, "OK", OfferSdp(localAddress_));
+    else
+        Reply(message, 488, "Not Acceptable Here");
+    return std::nullopt;
+}
+
+void CSipAgent::Reply(const Parsed& request, int status, const char* reason, const std::string& sdp)
 {
     osip_message_t* raw = nullptr;
     if (osip_message_init(&raw) != 0)
@@ -608,6 +731,16 @@ void CSipAgent::Reply(const Parsed& request, int status, const char* reason)
         return;
     if (status == 200 && request.method == "OPTIONS")
         osip_message_set_allow(raw, "INVITE, ACK, CANCEL, BYE, OPTIONS");
+    if (request.method == "INVITE" && status < 300) {
+        // A 2xx to a re-INVITE sets the dialog's target again: ours stays.
+        const std::string contact = "<sip:" + std::string(kFromUser) + "@" + localAddress_ + ":" +
+                                    std::to_string(localPort_) + ">";
+        if (osip_message_set_contact(raw, contact.c_str()) != 0)
+            return;
+    }
+    if (!sdp.empty() && (osip_message_set_content_type(raw, "application/sdp") != 0 ||
+                         osip_message_set_body(raw, sdp.c_str(), sdp.size()) != 0))
+        return;
     SendRaw(Serialise(raw));
 }
 
@@ -632,10 +765,17 @@ std::optional<CSipAgent::Event> CSipAgent::Wait(int timeoutMs, int wakeFd)
                 std::chrono::ceil<std::chrono::milliseconds>(std::max(until - now, Clock::duration::zero())).count());
             fd = socket_.get();
         }
-        const auto result = varkel::net::WaitReadable(fd, wakeFd, waitMs);
-        if (result == varkel::net::WaitResult::Woken || result == varkel::net::WaitResult::Error)
+        pollfd fds[3] = {{fd, POLLIN, 0}, {armed_.fd(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        const int ready = ::poll(fds, wakeFd >= 0 ? 3 : 2, waitMs);
+        if (ready < 0 && errno != EINTR)
             return std::nullopt;
-        if (result != varkel::net::WaitResult::Ready)
+        if (ready <= 0)
+            continue;
+        if (wakeFd >= 0 && (fds[2].revents & POLLIN) != 0)
+            return std::nullopt;
+        if ((fds[1].revents & POLLIN) != 0)
+            armed_.Clear();   // a new timer: the next pass waits for it
+        if ((fds[0].revents & (POLLIN | POLLERR | POLLHUP)) == 0)
             continue;
         for (;;) {
             sockaddr_in from{};

@@ -7,10 +7,13 @@
 // that does not belong to the call, is dropped.
 //
 // Every method may be called from any thread; they serialise on one lock,
-// which Wait does not hold while it sleeps.
+// which Wait does not hold while it sleeps. Arming a transaction or timer
+// from another thread wakes a Wait in progress, so a retransmission is never
+// later than its timer because the waiting thread slept on an older time-out.
 #pragma once
 
 #include "Fd.h"
+#include "WakeFd.h"
 
 #include <netinet/in.h>
 
@@ -59,6 +62,9 @@ public:
     bool SendInvite();
     // Handles datagrams and timers until an event comes, the call is
     // finished, timeoutMs passes or wakeFd (-1: none) becomes readable.
+    // In a confirmed call the camera's re-INVITE is answered here: 200 with
+    // the call's SDP when its offer holds PCMU audio, 488 otherwise; the
+    // call goes on either way.
     std::optional<Event> Wait(int timeoutMs, int wakeFd);
     // Ends the call: CANCEL while it rings, BYE once answered; nothing when
     // it has not been answered provisionally yet (retransmissions stop).
@@ -84,6 +90,10 @@ public:
     // The port of the first media line of an SDP body; 0 when there is no
     // body, no media line, or its port is not in 1..65535.
     static int32_t FirstMediaPort(const std::string& sdp);
+    // True when an SDP offer can be met by the call's own SDP: it has an
+    // audio line with a port and payload 0 (PCMU). An empty offer asks for
+    // ours and is met too.
+    static bool OfferAcceptable(const std::string& sdp);
 
 private:
     struct Transaction {
@@ -105,7 +115,8 @@ private:
     std::optional<Event> HandleRequest(const Parsed& message);
     std::optional<Event> HandleDatagramLocked(const char* data, size_t length, const sockaddr_in& from);
     std::optional<Event> RunTimersLocked(Clock::time_point now);
-    void Reply(const Parsed& request, int status, const char* reason);
+    void Reply(const Parsed& request, int status, const char* reason, const std::string& sdp = {});
+    std::optional<Event> HandleReInvite(const Parsed& message);
     void StartTransaction(Transaction& transaction, const std::string& method, const std::string& branch,
                           std::string wire, bool invite);
     bool SendRaw(const std::string& wire);
@@ -120,6 +131,7 @@ private:
 
     mutable std::mutex lock_;
     varkel::Fd socket_;
+    varkel::WakeFd armed_;   // set when a transaction starts: Wait takes its new timer
     sockaddr_in camera_{};
     std::string host_;
     int32_t port_ = 0;

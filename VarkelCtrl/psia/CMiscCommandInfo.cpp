@@ -224,19 +224,39 @@ VARKEL_RESULT CMiscCommandInfo::StartTalking(void* camera, const char* fileName)
     std::string host;
     client_->GetConnectParameter(&host, nullptr, nullptr, nullptr);
 
-    std::lock_guard<std::mutex> guard(talkLock_);
-    talk_.reset();   // its destructor stops it
-    talk_ = std::make_unique<CAudioTalk>(microphone_);
-    const int32_t started =
-        talk_->StartTalking(camera, host, mode.method, CAudioTalk::TalkPort(mode.method, mode.portNo),
-                            mode.audioFormat, talkNotifyUser_, talkNotifyCallback_, fileName);
+    std::shared_ptr<CAudioTalk> old;
+    std::shared_ptr<CAudioTalk> session;
+    uintptr_t user = 0;
+    VARKEL_TALK_NOTIFY_CALLBACK callback = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(talkLock_);
+        old = std::move(talk_);
+        session = std::make_shared<CAudioTalk>(microphone_);
+        talk_ = session;
+        user = talkNotifyUser_;
+        callback = talkNotifyCallback_;
+    }
+    // The old talk ends before the new one starts; neither holds the lock,
+    // since a SIP start waits seconds for the camera and a talk callback
+    // may stop the talk or set the notification meanwhile.
+    if (old)
+        old->StopTalking();
+    old.reset();
+    const int32_t started = session->StartTalking(camera, host, mode.method,
+                                                  CAudioTalk::TalkPort(mode.method, mode.portNo), mode.audioFormat,
+                                                  user, callback, fileName);
     return started == 0 ? VARKEL_SUCCESS : VARKEL_FAIL;
 }
 
 bool CMiscCommandInfo::StopTalking()
 {
-    std::lock_guard<std::mutex> guard(talkLock_);
-    talk_.reset();   // its destructor stops it
+    std::shared_ptr<CAudioTalk> old;
+    {
+        std::lock_guard<std::mutex> guard(talkLock_);
+        old = std::move(talk_);
+    }
+    if (old)
+        old->StopTalking();   // also ends a start that waits for the camera
     return true;
 }
 

@@ -67,7 +67,9 @@ private:
     // session (kept after a failed start until the next start or stop), then
     // the notification user value and callback VARKEL_SetTalkNotify stores.
     varkel::psia::CachedDocument<ST_VARKEL_TALK_INFO, _DVL_AUDIO_TALK_MODE> talkMode_;
-    std::unique_ptr<CAudioTalk> talk_;
+    // Shared with a start in progress, which runs outside talkLock_: a stop
+    // meanwhile ends that start and must not free the session under it.
+    std::shared_ptr<CAudioTalk> talk_;
     uintptr_t talkNotifyUser_ = 0;
     VARKEL_TALK_NOTIFY_CALLBACK talkNotifyCallback_ = nullptr;
     CAudioCapture::Microphone microphone_;

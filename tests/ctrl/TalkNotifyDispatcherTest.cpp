@@ -93,15 +93,39 @@ TEST(TalkNotifyDispatcher, StopDropsQueuedItemsAndPostsWhileStoppedAreDropped)
     EXPECT_EQ(r.codes.size(), 1u);
 }
 
-TEST(TalkNotifyDispatcher, StartWhileRunningRestarts)
+// A Start while running waits for the callback in progress, drops what the
+// old run still had queued (posted while its worker was blocked), and the new
+// worker delivers only what is posted to it.
+TEST(TalkNotifyDispatcher, StartFlushesTheOldRunsQueue)
 {
     CTalkNotifyDispatcher d;
     Recorder r;
+    r.block = true;
     ASSERT_TRUE(d.Start());
-    ASSERT_TRUE(d.Start());
-    d.Post(Item(&r, 7));
-    ASSERT_TRUE(r.WaitFor(1));
-    EXPECT_EQ(r.codes, (std::vector<int32_t>{7}));
+    d.Post(Item(&r, 1));
+    {
+        std::unique_lock<std::mutex> lock(r.mu);
+        ASSERT_TRUE(r.cv.wait_for(lock, std::chrono::seconds(5), [&] { return r.entered; }));
+    }
+    d.Post(Item(&r, 2));   // queued behind the blocked callback
+    d.Post(Item(&r, 3));
+    std::atomic<bool> restarted{false};
+    std::thread restarter([&] {
+        EXPECT_TRUE(d.Start());
+        restarted = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(restarted.load());   // the callback in progress is waited for
+    {
+        std::lock_guard<std::mutex> lock(r.mu);
+        r.block = false;
+        r.cv.notify_all();
+    }
+    restarter.join();
+    d.Post(Item(&r, 4));
+    ASSERT_TRUE(r.WaitFor(2));
+    d.Stop();
+    EXPECT_EQ(r.codes, (std::vector<int32_t>{1, 4}));
 }
 
 // The last camera handle destroyed inside a talk callback stops the

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 #include <atomic>
 #include <chrono>
@@ -159,6 +160,159 @@ TEST_P(FileTalk, AFileGoesOutInPacketsOfTwentyMillisecondsAtTheirDueTimes)
 INSTANTIATE_TEST_SUITE_P(Laws, FileTalk,
                          ::testing::Values(LawCase{"PCMA", 8, true}, LawCase{"PCMU", 0, false}),
                          [](const auto& param) { return std::string(param.param.codec); });
+
+Bytes Payload(const Bytes& p)
+{
+    return Bytes(p.begin() + 12, p.end());
+}
+
+// Moves the test's clock to `nowUs` and checks that exactly `count` packets
+// have gone out by then, and no more follow while the clock stands.
+void StepTo(TalkSession& talk, int64_t nowUs, size_t count)
+{
+    g_fakeNowUs = nowUs;
+    ASSERT_TRUE(talk.server.WaitForInterleaved(0, count, 5s)) << count;
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(talk.server.Interleaved(0).size(), count);
+}
+
+// A file queued while another plays goes out after it, one packet every
+// 20 ms and timestamps running on by 160, not at the same times as the
+// first file's packets.
+TEST(BackChannel, AFileQueuedWhileAnotherPlaysGoesAfterIt)
+{
+    constexpr int64_t kStart = 3000000000;
+    g_fakeNowUs = kStart;
+    TalkSession talk(BackChannelSdp("PCMU", 0), "/audioTalk", true);
+    ASSERT_TRUE(talk.ready);
+    const std::string first = Samples(3 * 320);
+    std::string second = Samples(2 * 320 + 2);
+    second.erase(0, 2);   // other samples than the first file's
+    std::string firstPath = TempDir() + "/first.pcm", secondPath = TempDir() + "/second.pcm";
+    WriteFile(firstPath, first);
+    WriteFile(secondPath, second);
+
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, firstPath.data()));
+    StepTo(talk, kStart + 20000, 1);
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, secondPath.data()));
+    for (size_t n = 2; n <= 5; ++n)
+        StepTo(talk, kStart + int64_t(n) * 20000, n);
+
+    const std::vector<Bytes> packets = talk.server.Interleaved(0);
+    ASSERT_EQ(packets.size(), 5u);
+    const Bytes codes = Encode(first + second, false);
+    for (size_t i = 0; i < packets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Payload(packets[i]), Bytes(codes.begin() + long(i * 160), codes.begin() + long(i * 160 + 160)));
+        if (i > 0) {
+            EXPECT_EQ(Seq(packets[i]), uint16_t(Seq(packets[i - 1]) + 1));
+            EXPECT_EQ(Timestamp(packets[i]) - Timestamp(packets[i - 1]), 160u);
+        }
+    }
+}
+
+// Files wait in a bounded queue: past kMaxQueuedFiles the export refuses,
+// and takes files again once one has played.
+TEST(BackChannel, TheFileQueueIsBounded)
+{
+    constexpr int64_t kStart = 4000000000;
+    g_fakeNowUs = kStart;   // stands still: nothing plays
+    TalkSession talk(BackChannelSdp("PCMA", 8), "/audioTalk", true);
+    ASSERT_TRUE(talk.ready);
+    std::string path = TempDir() + "/one-piece.pcm";
+    WriteFile(path, Samples(320));
+    for (size_t i = 0; i < BackChannelSink::kMaxQueuedFiles; ++i)
+        EXPECT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, path.data())) << i;
+    EXPECT_FALSE(KAMBRI_AudioTalkOnvifFile(talk.session, path.data()));
+    StepTo(talk, kStart + 20000, 1);   // the first file has played
+    bool accepted = false;
+    for (int i = 0; i < 100 && !accepted; ++i) {
+        accepted = KAMBRI_AudioTalkOnvifFile(talk.session, path.data());
+        if (!accepted)
+            std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(accepted);
+    EXPECT_FALSE(KAMBRI_AudioTalkOnvifFile(talk.session, path.data()));
+}
+
+// A microphone that delivers faster than real time (a file PCM over a null
+// device) is still sent at the audio's pace: one packet per 20 ms by arrival
+// at the server, timestamps 160 apart.
+TEST(BackChannel, AnUnpacedMicrophoneIsSentAtTheAudiosPace)
+{
+    const std::string input = TempDir() + "/flood.pcm";
+    WriteFile(input, Samples(320 * 200));
+    varkel::audio::AlsaDevice mic{"flood", "pcm.flood { type file slave { pcm { type null } } file \"/dev/null\" "
+                                           "infile \"" + input + "\" format \"raw\" }"};
+    TalkSession talk(BackChannelSdp("PCMA", 8), "/audioTalk", false, mic);
+    ASSERT_TRUE(talk.ready);
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifOn(talk.session));
+    constexpr size_t kPackets = 26;
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    for (size_t n = 1; n <= kPackets; ++n) {
+        ASSERT_TRUE(talk.server.WaitForInterleaved(0, n, 5s)) << n;
+        arrivals.push_back(std::chrono::steady_clock::now());
+    }
+    EXPECT_TRUE(KAMBRI_AudioTalkOnvifOff(talk.session));
+    const auto spanMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(arrivals.back() - arrivals.front()).count();
+    // 25 intervals of 20 ms; a flood takes a few milliseconds.
+    EXPECT_GE(spanMs, 400);
+    EXPECT_LE(spanMs, 1500);
+    const std::vector<Bytes> packets = talk.server.Interleaved(0);
+    for (size_t i = 1; i < kPackets; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Seq(packets[i]), uint16_t(Seq(packets[i - 1]) + 1));
+        EXPECT_EQ(Timestamp(packets[i]) - Timestamp(packets[i - 1]), 160u);
+    }
+}
+
+uint32_t Get32(const Bytes& p, size_t at)
+{
+    return uint32_t{p[at]} << 24 | uint32_t{p[at + 1]} << 16 | uint32_t{p[at + 2]} << 8 | p[at + 3];
+}
+
+// The back channel only sends, so its RTCP is a sender report under the
+// stream's SSRC, counting the packets and payload bytes sent before it.
+TEST(BackChannel, RtcpSendsSenderReportsForTheStream)
+{
+    TalkSession talk(BackChannelSdp("PCMU", 0), "/audioTalk", false);
+    ASSERT_TRUE(talk.ready);
+    std::string path = TempDir() + "/report.pcm";
+    WriteFile(path, Samples(320 * 250));   // five seconds
+    ASSERT_TRUE(KAMBRI_AudioTalkOnvifFile(talk.session, path.data()));
+    ASSERT_TRUE(talk.server.WaitForInterleaved(1, 1, 6s));
+    const auto all = talk.server.InterleavedInOrder();
+    size_t sentBefore = 0;
+    Bytes report;
+    Bytes lastRtp;
+    for (const auto& [channel, packet] : all) {
+        if (channel == 1) {
+            report = packet;
+            break;
+        }
+        if (channel == 0) {
+            ++sentBefore;
+            lastRtp = packet;
+        }
+    }
+    ASSERT_GE(report.size(), 28u);
+    ASSERT_GT(sentBefore, 0u);
+    EXPECT_EQ(report[0], 0x80);   // version 2, no report blocks
+    EXPECT_EQ(report[1], 200);    // SR
+    EXPECT_EQ((report[2] << 8) | report[3], 6);
+    EXPECT_EQ(Get32(report, 4), Get32(lastRtp, 8));   // the stream's SSRC
+    const uint32_t ntpSeconds = Get32(report, 8);
+    const uint32_t nowNtp = static_cast<uint32_t>(std::time(nullptr) + 2208988800u);
+    EXPECT_LE(nowNtp - ntpSeconds, 5u);
+    EXPECT_LT(Get32(report, 16) - Timestamp(lastRtp), 320u);   // the RTP time of the report runs on
+    EXPECT_EQ(Get32(report, 20), sentBefore);
+    EXPECT_EQ(Get32(report, 24), sentBefore * 160);
+    // SDES follows in the same compound packet, under the same SSRC.
+    ASSERT_GE(report.size(), 36u);
+    EXPECT_EQ(report[29], 202);
+    EXPECT_EQ(Get32(report, 32), Get32(lastRtp, 8));
+}
 
 // An independent G.711 reference: Python's audioop encodes the file's
 // samples (padded with silence to whole 20 ms pieces, as the sender does) in

@@ -205,6 +205,12 @@ std::vector<Bytes> ScriptedRtspServer::Interleaved(uint8_t channel)
     return out;
 }
 
+std::vector<std::pair<uint8_t, Bytes>> ScriptedRtspServer::InterleavedInOrder()
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return interleaved_;
+}
+
 void ScriptedRtspServer::Standard(ScriptedRtspServer& server, const Request& r, const std::string& sdp)
 {
     if (r.method == "OPTIONS") {

@@ -52,6 +52,8 @@ public:
     // until there are at least count of them (false on time-out).
     bool WaitForInterleaved(uint8_t channel, size_t count, std::chrono::milliseconds limit);
     std::vector<Bytes> Interleaved(uint8_t channel);
+    // Every interleaved packet with its channel, in the order they came.
+    std::vector<std::pair<uint8_t, Bytes>> InterleavedInOrder();
     bool WaitFor(const std::string& method, std::chrono::milliseconds limit);
     // The TCP connections clients opened so far. Call it once the client's
     // connection is closed: a probe connection of its own, accepted after

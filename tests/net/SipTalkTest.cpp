@@ -70,6 +70,20 @@ std::string Method(const std::string& message)
     return message.substr(0, message.find(' '));
 }
 
+// A request of the camera's side in the call that `answer` (to `invite`)
+// set up, sent from port; body and its Content-Length text as given.
+std::string CameraRequest(const std::string& method, int cseq, const std::string& invite, const std::string& answer,
+                          uint16_t port, const std::string& callId, const std::string& body = {},
+                          const std::string& length = "0")
+{
+    return method + " sip:pelmo@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + std::to_string(port) +
+           ";branch=z9hG4bK" + method + std::to_string(cseq) + "\r\nFrom: " + Header(answer, "To") + "\r\nTo: " +
+           Header(invite, "From") + "\r\nCall-ID: " + callId + "\r\nCSeq: " + std::to_string(cseq) + " " + method +
+           "\r\nContact: <sip:cam@127.0.0.1:" + std::to_string(port) + ">\r\n" +
+           (body.empty() ? "" : "Content-Type: application/sdp\r\n") + "Content-Length: " + length + "\r\n\r\n" +
+           body;
+}
+
 class SipTalkTest : public TalkFixture {
 protected:
     int32_t Call(CAudioTalk& talk, uint16_t port)
@@ -269,10 +283,7 @@ TEST_F(SipTalkTest, OtherRequestsOfTheCallAreAnsweredAndStrangersDropped)
     const std::string& answer = call.answer;
     const sockaddr_in& agent = call.agent;
     const auto request = [&](const std::string& method, const std::string& callId, int cseq) {
-        return method + " sip:pelmo@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + std::to_string(peer.port()) +
-               ";branch=z9hG4bK" + method + std::to_string(cseq) + "\r\nFrom: " + Header(answer, "To") +
-               "\r\nTo: " + Header(invite, "From") + "\r\nCall-ID: " + callId + "\r\nCSeq: " +
-               std::to_string(cseq) + " " + method + "\r\nContent-Length: 0\r\n\r\n";
+        return CameraRequest(method, cseq, invite, answer, peer.port(), callId);
     };
     const std::string callId = Header(invite, "Call-ID");
     struct Case {
@@ -281,7 +292,7 @@ TEST_F(SipTalkTest, OtherRequestsOfTheCallAreAnsweredAndStrangersDropped)
         const char* status;   // null: dropped
     };
     const Case cases[] = {{"BYE", "other-call", nullptr}, {"OPTIONS", callId, "SIP/2.0 200 OK"},
-                          {"INFO", callId, "SIP/2.0 501 Not Implemented"}, {"INVITE", callId, "SIP/2.0 501 Not Implemented"}};
+                          {"INFO", callId, "SIP/2.0 501 Not Implemented"}, {"INVITE", callId, "SIP/2.0 200 OK"}};
     int cseq = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method + " " + c.callId);
@@ -306,6 +317,148 @@ TEST_F(SipTalkTest, OtherRequestsOfTheCallAreAnsweredAndStrangersDropped)
     ASSERT_TRUE(bye.has_value());
     EXPECT_EQ(Method(*bye), "BYE");
     EXPECT_TRUE(notes_.Drained().empty());
+}
+
+// Timer A from the INVITE that went out: +500 ms, then +1,000 ms. The event
+// thread already waits when the INVITE is sent, so it must take the new timer.
+TEST_F(SipTalkTest, TheInviteIsRepeatedAtTimerAIntervalsFromItsSending)
+{
+    RawSipPeer peer;
+    CAudioTalk talk(PacedSilence());
+    auto started = std::async(std::launch::async, [&] { return Call(talk, peer.port()); });
+    sockaddr_in agent{};
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    std::string first;
+    for (int i = 0; i < 3; ++i) {
+        const auto invite = peer.Receive(3s, &agent);
+        ASSERT_TRUE(invite.has_value()) << i;
+        arrivals.push_back(std::chrono::steady_clock::now());
+        if (i == 0)
+            first = *invite;
+        EXPECT_EQ(*invite, first);
+    }
+    peer.SendTo(ResponseTo(first, "486 Busy Here", "cam1"), agent);
+    EXPECT_EQ(started.get(), 1);
+    const auto gapMs = [&](size_t i) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[i] - arrivals[i - 1]).count();
+    };
+    EXPECT_NEAR(gapMs(1), CSipAgent::kT1Ms, 150);
+    EXPECT_NEAR(gapMs(2), 2 * CSipAgent::kT1Ms, 150);
+}
+
+// The audio is opened before the camera is called: a microphone or file
+// that cannot open fails the start at once, and the camera never rings.
+TEST_F(SipTalkTest, AudioThatCannotOpenFailsBeforeTheInvite)
+{
+    struct Case {
+        const char* name;
+        CAudioCapture::Microphone microphone;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"no recording device", CAudioCapture::AlsaMicrophone({"nosuchpcm", "pcm.other { type null }"}), nullptr},
+        {"no such file", PacedSilence(), "/nonexistent/talk.raw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawSipPeer peer;
+        CAudioTalk talk(c.microphone);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(talk.StartTalking(camera_, "127.0.0.1", CAudioTalk::kMethodSipRtp, peer.port(), 0, notes_.user(),
+                                    &Notes::Callback, c.file),
+                  1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_FALSE(talk.IsTalking());
+        EXPECT_FALSE(peer.Receive(300ms).has_value());   // nothing was sent to the camera
+    }
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+// A stop from another thread while the start waits for the camera's answer
+// is not held up by the start: it hangs up, and the start gives 1 at once.
+TEST_F(SipTalkTest, AStopEndsAStartThatWaitsForTheAnswer)
+{
+    RawSipPeer peer;
+    CAudioTalk talk(PacedSilence());
+    const auto begin = std::chrono::steady_clock::now();
+    auto started = std::async(std::launch::async, [&] { return Call(talk, peer.port()); });
+    ASSERT_TRUE(peer.Receive(3s).has_value());
+    talk.StopTalking();
+    const auto stopped = std::chrono::steady_clock::now();
+    EXPECT_EQ(started.get(), 1);
+    EXPECT_LT(stopped - begin, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+    EXPECT_FALSE(talk.IsTalking());
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+// In a confirmed call the camera may offer the session anew: an offer with
+// PCMU audio (or none) gets 200 with the call's SDP, anything else 488, and
+// the call goes on sending either way. A request whose Content-Length runs
+// past its datagram gets 400 and is not acted on: a cut BYE ends nothing.
+TEST_F(SipTalkTest, ReInvitesAreAnsweredAndACutRequestIsRefusedWhileTheCallGoesOn)
+{
+    RawSipPeer peer;
+    RtpReceiver receiver;
+    CAudioTalk talk(PacedSilence());
+    const RawCall call = AnswerRaw(talk, peer, receiver.port());
+    ASSERT_EQ(call.result, 0);
+    ASSERT_EQ(Method(call.ack), "ACK");
+    const std::string& invite = call.invites.at(0);
+    const sockaddr_in& agent = call.agent;
+    const auto request = [&](const std::string& method, int cseq, const std::string& body,
+                             const std::string& length) {
+        return CameraRequest(method, cseq, invite, call.answer, peer.port(), Header(invite, "Call-ID"), body, length);
+    };
+    const std::string pcmuOffer = Sdp(receiver.port());
+    const std::string pcmaOffer = "v=0\r\no=cam 1 2 IN IP4 127.0.0.1\r\ns=talk\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                                  "m=audio " + std::to_string(receiver.port()) + " RTP/AVP 8\r\n";
+    const std::string heldOffer = "v=0\r\no=cam 1 3 IN IP4 127.0.0.1\r\ns=talk\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                                  "m=audio 0 RTP/AVP 0\r\n";
+    struct Case {
+        const char* name;
+        std::string message;
+        const char* status;
+        bool sdp;   // the answer carries the call's SDP
+    };
+    const Case cases[] = {
+        {"PCMU offer", request("INVITE", 2, pcmuOffer, std::to_string(pcmuOffer.size())), "SIP/2.0 200 OK", true},
+        {"PCMA only", request("INVITE", 3, pcmaOffer, std::to_string(pcmaOffer.size())),
+         "SIP/2.0 488 Not Acceptable Here", false},
+        {"audio refused", request("INVITE", 4, heldOffer, std::to_string(heldOffer.size())),
+         "SIP/2.0 488 Not Acceptable Here", false},
+        {"no offer", request("INVITE", 5, "", "0"), "SIP/2.0 200 OK", true},
+        {"BYE longer than its datagram", request("BYE", 6, "", "500"), "SIP/2.0 400 Bad Request", false},
+        {"re-INVITE cut short", request("INVITE", 7, pcmuOffer, std::to_string(pcmuOffer.size() + 40)),
+         "SIP/2.0 400 Bad Request", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.SendTo(c.message, agent);
+        const auto reply = peer.Receive(3s);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->substr(0, reply->find("\r\n")), c.status);
+        EXPECT_EQ(Header(*reply, "CSeq"), Header(c.message, "CSeq"));
+        if (c.sdp) {
+            EXPECT_EQ(Header(*reply, "Content-Type"), "application/sdp");
+            const std::string body = reply->substr(reply->find("\r\n\r\n") + 4);
+            EXPECT_EQ(body, CSipAgent::OfferSdp("127.0.0.1"));
+            EXPECT_NE(Header(*reply, "Contact").find("sip:pelmo@127.0.0.1:"), std::string::npos) << *reply;
+            peer.SendTo(request("ACK", std::stoi(Header(c.message, "CSeq")), "", "0"), agent);
+        } else {
+            EXPECT_EQ(reply->find("m=audio"), std::string::npos) << *reply;
+        }
+        // The call goes on: packets keep coming, nothing is posted.
+        const size_t before = MediaPackets(receiver).size();
+        ASSERT_TRUE(receiver.WaitPackets(before + 2)) << before;
+        EXPECT_TRUE(talk.IsTalking());
+    }
+    EXPECT_TRUE(notes_.Drained().empty());
+    talk.StopTalking();
+    const auto bye = peer.Receive(3s);
+    ASSERT_TRUE(bye.has_value());
+    EXPECT_EQ(Method(*bye), "BYE");
+    ExpectOneStreamFromTheStart(MediaPackets(receiver));
 }
 
 TEST_F(SipTalkTest, NoAnswerFailsAfterTheAnswerWait)
@@ -483,27 +636,31 @@ private:
 };
 
 // Stops race the SIP event thread as it starts captures on answers and ends
-// calls on the camera's BYE (run under TSan too).
+// calls on the camera's BYE, and race the starts waiting for the answer,
+// which they end (run under TSan too).
 TEST_F(SipTalkTest, StopsRacingTheEventThreadLeaveNothingRunning)
 {
     RtpReceiver receiver;
     AnsweringCamera camera(receiver.port());
     CAudioTalk talk(PacedSilence());
+    // Unraced, the camera's answer starts the talk.
+    ASSERT_EQ(Call(talk, camera.port()), 0);
     std::atomic<bool> done{false};
     std::thread stopper([&] {
-        while (!done) {
+        for (int i = 0; !done; ++i) {
             talk.StopTalking();
-            std::this_thread::yield();
+            // Stops at every phase: in the answer wait, at the answer, later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(i * 7 % 40));
         }
     });
-    int started = 0;
-    for (int i = 0; i < 8; ++i)
-        started += Call(talk, camera.port()) == 0 ? 1 : 0;
+    for (int i = 0; i < 8; ++i) {
+        const int32_t result = Call(talk, camera.port());
+        EXPECT_TRUE(result == 0 || result == 1) << result;
+    }
     done = true;
     stopper.join();
     talk.StopTalking();
     EXPECT_FALSE(talk.IsTalking());
-    EXPECT_GE(started, 1);
     // Every end is posted at most once per call, and only as a camera's end.
     for (int32_t code : notes_.Drained())
         EXPECT_EQ(code, VARKEL_TALK_NOTIFY_CAMERA_ENDED);

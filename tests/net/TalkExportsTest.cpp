@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -373,6 +376,55 @@ TEST_F(TalkExportsTest, ASipCameraIsCalledAtTheSipPortAndHungUpByTheStop)
     for (const auto& p : receiver.Packets())
         media += p.bytes.size() == 12u + 512u && p.payloadType() == 0;
     EXPECT_GE(media, 4u);
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+// While a SIP start waits for the camera's answer, a talk callback (on the
+// one notification thread) may set the notification and stop the talk of
+// that handle without waiting for the answer: the stop ends the start,
+// which gives 12 at once.
+TEST_F(TalkExportsTest, ACallbackIsNotHeldByAStartWaitingForTheSipAnswer)
+{
+    // A loopback address of the test's own, so the SIP port is surely free.
+    std::unique_ptr<SimCamera> cam;
+    std::unique_ptr<varkel::siptest::RawSipPeer> sip;
+    for (int attempt = 0; attempt < 5 && !sip; ++attempt) {
+        SimCamera::Options options;
+        options.address = "127.40." + std::to_string(1 + (::getpid() + attempt) % 250) + "." +
+                          std::to_string(1 + (attempt * 37 + ::getpid() / 250) % 250);
+        try {
+            cam = std::make_unique<SimCamera>(options);
+            sip = std::make_unique<varkel::siptest::RawSipPeer>(options.address.c_str(), 5060);
+        } catch (const std::runtime_error&) {
+            sip.reset();
+        }
+    }
+    if (!sip)
+        GTEST_SKIP() << "no loopback address with a free SIP port";
+    cam->Store(kTalkModePath, TalkModeDocument("<method>sipRtp</method>\n"));
+    void* handle = VARKEL_CreateCameraHandle(cam->address().c_str(), cam->port(), "", "");
+    ASSERT_NE(handle, nullptr);
+    static_cast<CCameraInfo*>(handle)->MiscCommand().SetMicrophone(PacedSilence());
+    ASSERT_EQ(VARKEL_SetTalkNotify(handle, notes_.user(), &Notes::Callback), VARKEL_SUCCESS);
+
+    const auto begin = std::chrono::steady_clock::now();
+    auto started = std::async(std::launch::async, [&] { return VARKEL_StartTalking(handle); });
+    ASSERT_TRUE(sip->Receive(5s).has_value());   // the camera is being called
+    std::atomic<bool> done{false};
+    Notes other;
+    SetHook(other, [&](int32_t) {
+        EXPECT_EQ(VARKEL_SetTalkNotify(handle, 0, nullptr), VARKEL_SUCCESS);
+        EXPECT_EQ(VARKEL_StopTalking(handle), VARKEL_SUCCESS);
+        done = true;
+    });
+    CTalkNotifyDispatcher::PostCode(other.user(), &Notes::Callback, handle, 7);
+    ASSERT_TRUE(varkel::nettest::WaitUntil([&] { return done.load(); }));
+    const auto callbackDone = std::chrono::steady_clock::now();
+    EXPECT_EQ(started.get(), VARKEL_FAIL);
+    // Well before the 5 s the start would wait for an answer.
+    EXPECT_LT(callbackDone - begin, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+    VARKEL_DestroyCameraHandle(handle);
     EXPECT_TRUE(notes_.Drained().empty());
 }
 

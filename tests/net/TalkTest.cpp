@@ -9,6 +9,7 @@
 #include "NetTestSupport.h"
 #include "NullSource.h"
 #include "PacedSource.h"
+#include "RawFileSource.h"
 #include "RtpReceiver.h"
 #include "TalkPeer.h"
 #include "TalkTestSupport.h"
@@ -23,6 +24,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,6 +53,59 @@ bool NothingConnected(const varkel::test::TcpListener& listener)
     if (fd >= 0)
         ::close(fd);
     return fd < 0;
+}
+
+// Context switches so far of this process's thread with that name; -1 when
+// there is none.
+long ThreadSwitches(const std::string& name)
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    long found = -1;
+    while (const dirent* entry = ::readdir(tasks)) {
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::string comm;
+        std::getline(std::ifstream(dir + "/comm"), comm);
+        if (comm != name.substr(0, 15))   // the kernel keeps 15 characters
+            continue;
+        std::ifstream status(dir + "/status");
+        long total = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("ctxt_switches:") != std::string::npos)
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+        found = total;
+    }
+    ::closedir(tasks);
+    return found;
+}
+
+// A microphone that gives `blocks` blocks of silence at the device's pace,
+// then fails as a device pulled out does.
+class FailingMicrophone final : public varkel::audio::AudioSource {
+public:
+    FailingMicrophone(varkel::audio::PcmFormat format, size_t block, int blocks)
+        : paced_(std::make_unique<varkel::audio::NullSource>(), format, block), left_(blocks)
+    {
+    }
+    varkel::audio::ReadStatus Read(uint8_t* block, size_t size, int wakeFd) override
+    {
+        if (left_-- <= 0)
+            return varkel::audio::ReadStatus::Failed;
+        return paced_.Read(block, size, wakeFd);
+    }
+
+private:
+    varkel::audio::PacedSource paced_;
+    int left_;
+};
+
+CAudioCapture::Microphone FailsAfter(int blocks)
+{
+    return [blocks](varkel::audio::PcmFormat format, size_t block) -> std::unique_ptr<varkel::audio::AudioSource> {
+        return std::make_unique<FailingMicrophone>(format, block, blocks);
+    };
 }
 
 class TalkTest : public TalkFixture {
@@ -201,6 +257,89 @@ TEST_F(TalkTest, AMicrophoneThatCannotOpenFailsTheStartWithNothingLeft)
     EXPECT_EQ(StartTcp(talk, listener.port(), "/nonexistent/talk.raw"), 1);
     EXPECT_TRUE(NothingConnected(listener));
     EXPECT_TRUE(notes_.Drained().empty());
+}
+
+// Part of a reply frame waits for the rest on the socket: the reader sleeps
+// through its 500 ms waits instead of polling every millisecond, and the
+// frame completed later still counts.
+TEST_F(TalkTest, APartialReplyFrameIsAwaitedWithoutSpinning)
+{
+    TalkPeer peer;
+    CAudioTalk talk(PacedSilence());
+    ASSERT_EQ(StartTcp(talk, peer.port()), 0);
+    ASSERT_TRUE(peer.WaitBytes(1024));
+    const std::string limit = TalkPeer::ReplyFrame(0x2000);
+    ASSERT_TRUE(peer.Send(limit.substr(0, 3)));
+    std::this_thread::sleep_for(100ms);
+    const long before = ThreadSwitches("varkel-talkreply");
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(1s);
+    const long after = ThreadSwitches("varkel-talkreply");
+    // About two wake-ups a second when waiting; a 1 ms poll gives ~1,000.
+    EXPECT_LT(after - before, 20);
+    ASSERT_TRUE(peer.Send(limit.substr(3)));
+    ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_CAMERA_ENDED));
+    peer.CloseCurrent();
+    talk.StopTalking();
+    EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CAMERA_ENDED}));
+}
+
+// A recording device that fails mid-talk ends the talk: code 0 once, and the
+// camera's connection is closed (TCP) or its packets stop (RTP).
+TEST_F(TalkTest, AMicrophoneThatFailsMidTalkIsReportedOnceAndClosesTheTalk)
+{
+    {
+        SCOPED_TRACE("raw TCP");
+        Notes notes;
+        TalkPeer peer;
+        CAudioCapture capture(FailsAfter(3));
+        ASSERT_EQ(capture.Start(camera_, "127.0.0.1", peer.port(), CAudioCapture::kModeTcp, notes.user(),
+                                &Notes::Callback, ""),
+                  0);
+        ASSERT_TRUE(notes.WaitCode(VARKEL_TALK_NOTIFY_CONNECT_FAILED));
+        EXPECT_TRUE(peer.WaitClosedByTalker());
+        EXPECT_EQ(peer.Received(), std::string(3 * 1024, '\0'));
+        capture.Stop();
+        EXPECT_EQ(notes.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CONNECT_FAILED}));
+    }
+    {
+        SCOPED_TRACE("RTP");
+        Notes notes;
+        RtpReceiver receiver;
+        CAudioCapture capture(FailsAfter(3));
+        ASSERT_EQ(capture.Start(camera_, "127.0.0.1", receiver.port(), CAudioCapture::kModeRtp, notes.user(),
+                                &Notes::Callback, ""),
+                  0);
+        ASSERT_TRUE(notes.WaitCode(VARKEL_TALK_NOTIFY_CONNECT_FAILED));
+        std::this_thread::sleep_for(200ms);
+        capture.Stop();
+        EXPECT_EQ(receiver.Packets().size(), 3u);
+        EXPECT_EQ(notes.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CONNECT_FAILED}));
+    }
+}
+
+// A file read faster than the camera takes it is held back by the full send
+// queue, not cut: every byte arrives, in order, after the camera stalled.
+TEST_F(TalkTest, AFileOutrunningTheCameraArrivesWhole)
+{
+    const std::string bytes = Pattern(4 * 1024 * 1024, 9);
+    TempFile file(bytes);
+    TalkPeer peer;
+    peer.PauseReading(true);
+    CAudioCapture capture(PacedSilence());
+    ASSERT_EQ(capture.Start(camera_, "127.0.0.1", peer.port(), CAudioCapture::kModeTcp, notes_.user(),
+                            &Notes::Callback, varkel::audio::RawFileSource::Open(file.path()), true),
+              0);
+    ASSERT_TRUE(peer.WaitConnections(1));
+    std::this_thread::sleep_for(300ms);   // the socket buffers and the queue fill
+    peer.PauseReading(false);
+    ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_FILE_END, 60s));
+    ASSERT_TRUE(peer.WaitBytes(bytes.size()));
+    capture.Stop();
+    const std::string received = peer.Received();
+    ASSERT_EQ(received.size(), bytes.size());
+    EXPECT_TRUE(received == bytes);
+    EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_FILE_END}));
 }
 
 TEST(TalkPortTest, RawTcpUsesTheModesPortAndEveryOtherMethodTheSipPort)
