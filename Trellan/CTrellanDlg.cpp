@@ -284,12 +284,17 @@ CTrellanDlg::Login CTrellanDlg::CameraLogin()
             settings->value(QLatin1String(kPasswordKey)).toString().toStdString()};
 }
 
-void CTrellanDlg::StopServices()
+void CTrellanDlg::StopPreview()
 {
     if (preview_ != nullptr) {
         preview_->StopStreaming();
         preview_->WaitForPumps();
     }
+}
+
+void CTrellanDlg::StopServices()
+{
+    StopPreview();
     if (triggerServer_ != nullptr) {
         VARKEL_StopTriggerServer(triggerServer_);
         triggerServer_ = nullptr;
