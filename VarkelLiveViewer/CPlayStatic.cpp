@@ -115,13 +115,13 @@ CPlayStatic::~CPlayStatic()
 bool CPlayStatic::StartStreaming()
 {
     StopStreaming();
-    StreamPump::Settings settings{url, user, password, method, decodeFormat, 0, port};
+    StreamPump::Settings settings = settings_.PumpSettings();
     uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(sessionLock_);
         generation = generation_;
     }
-    auto session = std::make_unique<Session>(*this, generation, std::move(settings), address);
+    auto session = std::make_unique<Session>(*this, generation, std::move(settings), settings_.Address());
     if (!session->pump().Start())
         return false;
     current_ = std::move(session);

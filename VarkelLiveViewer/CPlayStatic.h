@@ -12,6 +12,7 @@
 #pragma once
 
 #include "FrameView.h"
+#include "PlayerSettings.h"
 #include "SnapshotOptions.h"
 #include "StreamPump.h"
 
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CPlayStatic : public varkel::programs::FrameView {
@@ -36,13 +38,8 @@ public:
     ~CPlayStatic() override;
 
     // Read at each start.
-    std::string url;        // RTSP URL, or the camera's address for HTTP
-    std::string address;    // the camera's address: names the snapshots
-    std::string user;
-    std::string password;
-    int32_t method = 1;        // 0 RTSP over UDP, 1 RTSP over TCP, 2 HTTP
-    int32_t decodeFormat = 0;  // 0 YUV 4:2:0, 1 bottom-up BGR24
-    int32_t port = 80;         // the camera's HTTP port (method 2)
+    void SetSettings(PlayerSettings settings) { settings_ = std::move(settings); }
+    const PlayerSettings& Settings() const { return settings_; }
 
     // Stops any stream, then starts a new one; false only when its thread
     // cannot be made.
@@ -81,6 +78,7 @@ private:
     std::atomic<int32_t>* const snapshot_;
     const varkel::programs::SnapshotOptions* const options_;
     const QImage idle_;
+    PlayerSettings settings_;
     std::mutex sessionLock_;
     uint64_t generation_ = 0;
     std::unique_ptr<Session> current_;

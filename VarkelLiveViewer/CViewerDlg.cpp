@@ -78,12 +78,9 @@ void CViewerDlg::SetStreamSource(CVarkelUITile* tile, const std::string& url, CC
     camera_ = camera;
     const QString address = camera != nullptr ? QString::fromStdString(camera->address) : QString();
     caption_ = QChar(0x08) + address + QChar(0x08) + QLatin1Char(' ') + label;
-    player_->url = url;
-    player_->address = camera != nullptr ? camera->address : std::string();
-    player_->user = camera != nullptr ? camera->user : std::string();
-    player_->password = camera != nullptr ? camera->password : std::string();
-    player_->method = protocol;
-    player_->decodeFormat = decodeFormat;
+    player_->SetSettings(camera != nullptr ? PlayerSettings::ForChannel(url, camera->address, camera->user,
+                                                                        camera->password, protocol, decodeFormat)
+                                           : PlayerSettings::ForChannel(url, {}, {}, {}, protocol, decodeFormat));
 }
 
 void CViewerDlg::InitDialog()

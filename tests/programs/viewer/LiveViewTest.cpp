@@ -1,6 +1,7 @@
 // The live view's tiles, the viewer's menu commands and the saving of event
 // attachments, on Qt's offscreen platform. Tiles are made without a camera
 // (no stream, no network), so the layout and the mouse rules are seen alone.
+#include "CCameraItem.h"
 #include "CPlayStatic.h"
 #include "CSetupTalkDlg.h"
 #include "CSnapShotPathDlg.h"
@@ -8,6 +9,7 @@
 #include "CVarkelUITilesCtrl.h"
 #include "CViewerDlg.h"
 #include "ImageWriter.h"
+#include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "ResultTexts.h"
 #include "SnapshotOptions.h"
@@ -239,10 +241,51 @@ TEST_F(Tiles, StopAllKeepsTheTilesAndSnapshotOptionsAreShared)
     decode_ = 1;
     tiles_->RestartAll();
     for (const auto& t : tiles_->Tiles()) {
-        EXPECT_EQ(t->Viewer()->Player()->method, 0);
-        EXPECT_EQ(t->Viewer()->Player()->decodeFormat, 1);
+        EXPECT_EQ(t->Viewer()->Player()->Settings().Method(), 0);
+        EXPECT_EQ(t->Viewer()->Player()->Settings().DecodeFormat(), 1);
     }
     tiles_->StopAll();
+}
+
+// Each protocol of the view plays its own source: RTSP the channel's URL,
+// HTTP (MJPEG) the camera's address on port 80; Play All switches it.
+TEST_F(Tiles, EachProtocolHandsThePlayerTheSourceItNeeds)
+{
+    // An address nobody listens on: the players try and stay idle.
+    const std::string address = varkel::programtest::LoopbackCamera::UnusedAddress();
+    CCameraItem camera(DiscoveredCamera{address, "dev", "QV-100"});
+    const std::string url = "rtsp://" + address + ":8554/PSIA/Streaming/channels/0";
+    struct Case {
+        int32_t protocol;
+        std::string source;
+        int32_t port;
+    };
+    const std::vector<Case> cases = {{0, url, 80}, {1, url, 80}, {2, address, 80}};
+    for (const Case& c : cases) {
+        protocol_ = c.protocol;
+        CVarkelUITile* tile = tiles_->AddTile(&camera, url, QStringLiteral("0"), QPoint(20, 20));
+        ASSERT_NE(tile, nullptr);
+        const auto pump = tile->Viewer()->Player()->Settings().PumpSettings();
+        EXPECT_EQ(pump.method, c.protocol);
+        EXPECT_EQ(pump.url, c.source) << c.protocol;
+        EXPECT_EQ(pump.port, c.port);
+        EXPECT_EQ(tile->Viewer()->Player()->Settings().Address(), address);
+    }
+    // Play All with HTTP: every tile, RTSP ones too, plays the camera itself.
+    protocol_ = 2;
+    tiles_->RestartAll();
+    for (const auto& t : tiles_->Tiles()) {
+        const auto pump = t->Viewer()->Player()->Settings().PumpSettings();
+        EXPECT_EQ(pump.method, 2);
+        EXPECT_EQ(pump.url, address);
+        EXPECT_EQ(pump.port, 80);
+    }
+    // And back to RTSP: the channel's URL again.
+    protocol_ = 0;
+    tiles_->RestartAll();
+    for (const auto& t : tiles_->Tiles())
+        EXPECT_EQ(t->Viewer()->Player()->Settings().PumpSettings().url, url);
+    tiles_->RemoveCameraTiles(&camera);
 }
 
 // ---- attachments -------------------------------------------------------
