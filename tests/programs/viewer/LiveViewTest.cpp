@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -23,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -286,6 +288,31 @@ TEST_F(Tiles, EachProtocolHandsThePlayerTheSourceItNeeds)
     for (const auto& t : tiles_->Tiles())
         EXPECT_EQ(t->Viewer()->Player()->Settings().PumpSettings().url, url);
     tiles_->RemoveCameraTiles(&camera);
+}
+
+// Every command of the "Operation" menu shows its image, as in the other
+// menus; only the size entries have none.
+TEST_F(Tiles, TheOperationMenuShowsTheCommandImages)
+{
+    CVarkelUITile* tile = Add();
+    ASSERT_NE(tile, nullptr);
+    const std::unique_ptr<QMenu> menu = tile->Viewer()->CreateOperationMenu();
+    std::vector<int> withImage;
+    std::vector<int> without;
+    std::function<void(QMenu*)> walk = [&](QMenu* m) {
+        for (QAction* action : m->actions()) {
+            if (action->menu() != nullptr)
+                walk(action->menu());
+            else if (action->data().isValid())
+                (action->icon().isNull() ? without : withImage).push_back(action->data().toInt());
+        }
+    };
+    walk(menu.get());
+    std::sort(withImage.begin(), withImage.end());
+    std::sort(without.begin(), without.end());
+    EXPECT_EQ(withImage, (std::vector<int>{32789, 32790, 32791, 32792, 32794, 32795, 32796, 32803, 32804, 32805,
+                                           32833}));
+    EXPECT_EQ(without, (std::vector<int>{32830, 32831, 32832}));
 }
 
 // ---- attachments -------------------------------------------------------
