@@ -14,7 +14,7 @@
 #include "FrameView.h"
 #include "PlayerSettings.h"
 #include "SnapshotOptions.h"
-#include "StreamPump.h"
+#include "PumpSessions.h"
 
 #include <QImage>
 
@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,12 +65,10 @@ protected:
 private:
     class Session;
 
-    bool IsCurrent(uint64_t generation);
     // Writes the flags only while the session is the current one, so an
     // ending pump never clears the flags of the pump that replaced it.
     void SetFlagsIfCurrent(uint64_t generation, int32_t playing);
     void SaveSnapshot(const varkel::programs::PumpFrame& frame, const std::string& cameraAddress);
-    void ReapEnded();
 
     std::atomic<int32_t>* const playing_;
     std::atomic<int32_t>* const audio_;
@@ -79,8 +76,5 @@ private:
     const varkel::programs::SnapshotOptions* const options_;
     const QImage idle_;
     PlayerSettings settings_;
-    std::mutex sessionLock_;
-    uint64_t generation_ = 0;
-    std::unique_ptr<Session> current_;
-    std::vector<std::unique_ptr<Session>> retired_;
+    varkel::programs::PumpSessions sessions_;
 };
