@@ -11,6 +11,14 @@
 
 namespace viewer {
 
+namespace {
+
+constexpr int kShownPathCharacters = 64;
+// The line edit's frame and text margins.
+constexpr int kEditPadding = 16;
+
+} // namespace
+
 CSnapShotPathDlg::CSnapShotPathDlg(const QString& path, QWidget* parent) : QDialog(parent), path_(path)
 {
     setObjectName(QStringLiteral("316"));
@@ -20,6 +28,9 @@ CSnapShotPathDlg::CSnapShotPathDlg(const QString& path, QWidget* parent) : QDial
     folder_ = new QLineEdit(path_, this);
     folder_->setObjectName(QStringLiteral("1002"));
     folder_->setReadOnly(true);
+    // A folder path of kShownPathCharacters characters shows whole.
+    folder_->setMinimumWidth(folder_->fontMetrics().horizontalAdvance(QString(kShownPathCharacters, QLatin1Char('0'))) +
+                             kEditPadding);
     browse_ = new QToolButton(this);
     browse_->setObjectName(QStringLiteral("Browse"));
     browse_->setText(QStringLiteral("..."));

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,20 @@ TEST(Attachments, ALinkInTheFilesPlaceIsNotFollowed)
 }
 
 // ---- snapshot folder dialog -------------------------------------------
+
+TEST(SnapShotPath, APathOfSixtyFourCharactersShowsWholeAndTheDialogFitsTheScreen)
+{
+    const QString path = QStringLiteral("/home/operator/Pictures/VarkelLiveViewer/snapshots/2026-12-17/ab");
+    ASSERT_EQ(path.size(), 64);
+    CSnapShotPathDlg dialog(path);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit* edit = dialog.FolderEdit();
+    const int shown = edit->contentsRect().width();
+    EXPECT_GE(shown, edit->fontMetrics().horizontalAdvance(path)) << shown;
+    EXPECT_LE(dialog.frameGeometry().width(), 1366);
+    EXPECT_LE(dialog.frameGeometry().height(), 768);
+}
 
 TEST(SnapShotPath, TheFolderChangesOnlyThroughBrowseAndAnEmptyOneIsRefused)
 {
