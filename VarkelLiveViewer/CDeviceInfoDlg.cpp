@@ -5,6 +5,7 @@
 #include "DialogHelpers.h"
 #include "WaitCursor.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace viewer {
 
 using varkel::programkit::ShowMessage;
@@ -20,6 +23,9 @@ using varkel::programkit::ShowMessage;
 namespace {
 
 constexpr int kNameLength = 99;
+// Characters an edit widens to at most, and its frame and text margins.
+constexpr int kWidestShown = 64;
+constexpr int kEditPadding = 16;
 
 } // namespace
 
@@ -61,8 +67,14 @@ bool CDeviceInfoDlg::OnInitDialog()
     const QString texts[] = {FieldString(device_.deviceName),   FieldString(device_.deviceID),
                              FieldString(device_.model),        FieldString(device_.serialNumber),
                              FieldString(device_.macAddress),   FieldString(device_.firmwareVersion)};
-    for (size_t i = 0; i < edits_.size(); ++i)
+    for (size_t i = 0; i < edits_.size(); ++i) {
         edits_[i]->setText(texts[i]);
+        // Each text shows whole (an ID is a 36-character UUID), up to a
+        // width that still fits a small screen.
+        const QFontMetrics metrics = edits_[i]->fontMetrics();
+        const int widest = metrics.horizontalAdvance(QString(kWidestShown, QLatin1Char('0')));
+        edits_[i]->setMinimumWidth(std::min(metrics.horizontalAdvance(texts[i]), widest) + kEditPadding);
+    }
     edits_[0]->setMaxLength(kNameLength);
     return true;
 }
