@@ -3,9 +3,9 @@
 #include "CCameraItem.h"
 #include "DialogControls.h"
 #include "DialogHelpers.h"
+#include "EditWidth.h"
 #include "WaitCursor.h"
 
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace viewer {
 
 using varkel::programkit::ShowMessage;
@@ -23,9 +21,6 @@ using varkel::programkit::ShowMessage;
 namespace {
 
 constexpr int kNameLength = 99;
-// Characters an edit widens to at most, and its frame and text margins.
-constexpr int kWidestShown = 64;
-constexpr int kEditPadding = 16;
 
 } // namespace
 
@@ -69,11 +64,8 @@ bool CDeviceInfoDlg::OnInitDialog()
                              FieldString(device_.macAddress),   FieldString(device_.firmwareVersion)};
     for (size_t i = 0; i < edits_.size(); ++i) {
         edits_[i]->setText(texts[i]);
-        // Each text shows whole (an ID is a 36-character UUID), up to a
-        // width that still fits a small screen.
-        const QFontMetrics metrics = edits_[i]->fontMetrics();
-        const int widest = metrics.horizontalAdvance(QString(kWidestShown, QLatin1Char('0')));
-        edits_[i]->setMinimumWidth(std::min(metrics.horizontalAdvance(texts[i]), widest) + kEditPadding);
+        // Each text shows whole (an ID is a 36-character UUID).
+        varkel::programs::WidenToText(edits_[i]);
     }
     edits_[0]->setMaxLength(kNameLength);
     return true;

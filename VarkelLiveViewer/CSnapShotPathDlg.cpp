@@ -1,6 +1,7 @@
 #include "CSnapShotPathDlg.h"
 
 #include "DialogHelpers.h"
+#include "EditWidth.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -11,14 +12,6 @@
 
 namespace viewer {
 
-namespace {
-
-constexpr int kShownPathCharacters = 64;
-// The line edit's frame and text margins.
-constexpr int kEditPadding = 16;
-
-} // namespace
-
 CSnapShotPathDlg::CSnapShotPathDlg(const QString& path, QWidget* parent) : QDialog(parent), path_(path)
 {
     setObjectName(QStringLiteral("316"));
@@ -28,9 +21,8 @@ CSnapShotPathDlg::CSnapShotPathDlg(const QString& path, QWidget* parent) : QDial
     folder_ = new QLineEdit(path_, this);
     folder_->setObjectName(QStringLiteral("1002"));
     folder_->setReadOnly(true);
-    // A folder path of kShownPathCharacters characters shows whole.
-    folder_->setMinimumWidth(folder_->fontMetrics().horizontalAdvance(QString(kShownPathCharacters, QLatin1Char('0'))) +
-                             kEditPadding);
+    // A folder path of 64 characters shows whole.
+    varkel::programs::WidenToCharacters(folder_, varkel::programs::kWidestEditCharacters);
     browse_ = new QToolButton(this);
     browse_->setObjectName(QStringLiteral("Browse"));
     browse_->setText(QStringLiteral("..."));
