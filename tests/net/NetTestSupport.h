@@ -47,6 +47,24 @@ inline int32_t FreePort(int type)
     return ntohs(sa.sin_port);
 }
 
+// A port that was free a moment ago for UDP and TCP alike, for a peer such as
+// a SIP user agent that listens on both.
+inline int32_t FreeUdpAndTcpPort()
+{
+    for (;;) {
+        const int32_t port = FreePort(SOCK_DGRAM);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr = Loopback();
+        sa.sin_port = htons(static_cast<uint16_t>(port));
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        ::close(fd);
+        if (free)
+            return port;
+    }
+}
+
 // True once a UDP socket is bound to the port on this host. Reads the
 // kernel's table rather than probing with a bind of its own, which could take
 // the port from a server that has not bound it yet.

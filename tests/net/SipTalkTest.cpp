@@ -517,7 +517,8 @@ public:
         if (::mkdtemp(dir) == nullptr)
             throw std::runtime_error("no temporary folder for baresip");
         dir_ = dir;
-        port_ = static_cast<uint16_t>(varkel::nettest::FreePort(SOCK_DGRAM));
+        // baresip also listens on TCP with the same port number.
+        port_ = static_cast<uint16_t>(varkel::nettest::FreeUdpAndTcpPort());
         Write("config", "poll_method poll\n"
                         "sip_listen 127.0.0.1:" + std::to_string(port_) + "\n"
                         "sip_transports udp\n"
