@@ -53,7 +53,12 @@ bool CHttpStreamCtrl::Stop(uint32_t ms)
     std::lock_guard<std::recursive_mutex> lock(ControlLock());
     if (!reader_.Exists())
         return true;
+    // With no wait the answer is whether a reader was running when asked,
+    // not whether it happened to see the request before the check.
+    const bool wasRunning = reader_.Running();
     readerStop_.store(true);   // also aborts the transfer in progress
+    if (ms == 0 && wasRunning)
+        return false;
     return reader_.Wait(ms);
 }
 

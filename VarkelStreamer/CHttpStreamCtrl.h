@@ -23,6 +23,7 @@ public:
 
     bool Start() override;
     // Stops the reader only; the frame thread keeps delivering what is queued.
+    // With ms 0, false whenever the reader was still running.
     bool Stop(uint32_t ms) override;
     void Restart() override {}
 

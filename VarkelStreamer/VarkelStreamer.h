@@ -239,7 +239,8 @@ STREAM_API STREAM_RESULT STREAM_StopStreaming(void* handle);
  * Stops the source, waiting at most @p waitMs for its thread (0xFFFFFFFF: no
  * limit). On 6 the stop stays requested and the thread ends by itself; a later
  * start, stop or destroy collects it. An HTTP stream's in-flight transfer is
- * aborted, so its reader normally ends within about a second. Frames already
+ * aborted, so its reader normally ends within about a second; with
+ * @p waitMs 0 an HTTP stream whose reader was running answers 6. Frames already
  * queued are still delivered after a stop.
  */
 STREAM_API STREAM_RESULT STREAM_StopStreamingEx(void* handle, uint32_t waitMs);

@@ -97,11 +97,11 @@ TEST_F(RawReplies, BytesLandWithinTheCapacity)
 
 TEST_F(RawReplies, LargeImageBeyondTheInMemoryCap)
 {
-    // The test program's buffer: 36,000,000 bytes take an 8 MiB image whole,
-    // and a 20 MiB image (beyond the transport's in-memory cap) too.
-    constexpr int32_t kCapacity = 36000000;
+    // A 20,000,000-byte buffer takes an 8 MiB image whole, and one of 17 MiB
+    // (beyond the transport's 16 MiB in-memory cap) too.
+    constexpr int32_t kCapacity = 20000000;
     std::vector<unsigned char> buffer(kCapacity + 64, kGuard);
-    for (size_t n : {size_t{8} << 20, size_t{20} << 20}) {
+    for (size_t n : {size_t{8} << 20, size_t{17} << 20}) {
         const std::string image = Pattern(n);
         Cgi().SetRaw("storage", "stillImage", image);
         int32_t size = kCapacity;

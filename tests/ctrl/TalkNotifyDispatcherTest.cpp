@@ -1,6 +1,7 @@
 #include "CCameraInfo.h"
 #include "CTalkNotifyDispatcher.h"
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST(TalkNotifyDispatcher, StartFlushesTheOldRunsQueue)
 TEST(TalkNotifyDispatcher, ACallbackMayDestroyTheLastCameraHandle)
 {
     if (CCameraInfo::LiveHandleCount() != 0)
-        GTEST_SKIP() << "another test left a camera handle alive";
+        VARKEL_GTEST_MISSING("no camera handle left alive by another test (run this case alone)");
     struct Context {
         void* camera = nullptr;
         std::atomic<bool> destroyed{false};

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DorvelTestSupport.h"
 
@@ -38,17 +39,20 @@ std::function<void(const std::string&)> ReadOnly(int32_t (*parse)(const char*, i
     };
 }
 
+// A list's count and ids; each list folder holds one document, these its ids.
 std::function<void(const std::string&)> ListIds(int32_t (*count)(const char*, uint32_t*),
-                                                int32_t (*id)(const char*, int32_t, char*, uint32_t)) {
-    return [count, id](const std::string& text) {
+                                                int32_t (*id)(const char*, int32_t, char*, uint32_t),
+                                                std::vector<std::string> expected) {
+    return [count, id, expected](const std::string& text) {
         uint32_t n = 0;
         ASSERT_EQ(count(text.c_str(), &n), DVL_OK);
-        EXPECT_GT(n, 0u);
+        std::vector<std::string> ids;
         for (uint32_t i = 0; i < n; ++i) {
             char value[64] = "";
             EXPECT_EQ(id(text.c_str(), static_cast<int32_t>(i), value, sizeof value), DVL_OK);
-            EXPECT_STRNE(value, "");
+            ids.emplace_back(value);
         }
+        EXPECT_EQ(ids, expected);
     };
 }
 
@@ -58,12 +62,12 @@ const std::map<std::string, std::function<void(const std::string&)>>& Checks() {
         {"DeviceInfo", RoundTrip(DVL_ParseDeviceInfoWithBuffer, DVL_MakeUpDeviceInfoToBuffer)},
         {"DeviceStatus", ReadOnly(DVL_ParseDeviceStatus)},
         {"Time", RoundTrip(DVL_ParseTime, DVL_MakeUpTime)},
-        {"NTPServerList", ListIds(DVL_GetNumNtpServers, DVL_GetIDNtpServers)},
+        {"NTPServerList", ListIds(DVL_GetNumNtpServers, DVL_GetIDNtpServers, {"1", "2"})},
         {"NTPServer", RoundTrip(DVL_ParseNtpServer, DVL_MakeUpNtpServer)},
-        {"NetworkInterfaceList", ListIds(DVL_GetNumNetworkInterfaces, DVL_GetIDNetworkInterfaces)},
+        {"NetworkInterfaceList", ListIds(DVL_GetNumNetworkInterfaces, DVL_GetIDNetworkInterfaces, {"1"})},
         {"IPAddress", RoundTrip(DVL_ParseIpAddressWithBuffer, DVL_MakeUpIpAddressToBuffer)},
         {"Discovery", RoundTrip(DVL_ParseDiscovery, DVL_MakeUpDiscovery)},
-        {"UserList", ListIds(DVL_GetNumUsers, DVL_GetIDUsers)},
+        {"UserList", ListIds(DVL_GetNumUsers, DVL_GetIDUsers, {"1", "2", "5"})},
         {"User", RoundTrip(DVL_ParseUser, DVL_MakeUpUser)},
     };
     return checks;

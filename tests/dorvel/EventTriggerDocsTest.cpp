@@ -253,12 +253,9 @@ TEST(EventTriggerFamily, CorpusDocumentsReadAndRoundTrip) {
     ASSERT_EQ(DVL_GetIDEventTrigger(list.c_str(), 1, id, sizeof id), DVL_OK);
     EXPECT_STREQ(id, "VMD-1");
 
-    for (const char* file : {"corpus/EventTrigger/io-input.xml", "corpus/EventTrigger/motion.xml"}) {
-        SCOPED_TRACE(file);
-        auto trigger = Zeroed<_DVL_EVENT_TRIGGER>();
-        ASSERT_EQ(DVL_ParseEventTrigger(ReadFile(DataPath(file)).c_str(), 0, &trigger), DVL_OK);
-        EXPECT_GT(trigger.notificationCount, 0u);
-    }
+    auto io = Zeroed<_DVL_EVENT_TRIGGER>();
+    ASSERT_EQ(DVL_ParseEventTrigger(ReadFile(DataPath("corpus/EventTrigger/io-input.xml")).c_str(), 0, &io), DVL_OK);
+    EXPECT_EQ(io.notificationCount, 1u);
     auto motion = Zeroed<_DVL_EVENT_TRIGGER>();
     ASSERT_EQ(DVL_ParseEventTrigger(ReadFile(DataPath("corpus/EventTrigger/motion.xml")).c_str(), 0, &motion), DVL_OK);
     EXPECT_EQ(motion.eventType, 1);

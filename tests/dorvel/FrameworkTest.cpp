@@ -14,6 +14,7 @@
 #include "FieldReader.h"
 #include "FieldValues.h"
 #include "WordTables.h"
+#include "Prerequisites.h"
 
 using namespace dorvel;
 
@@ -87,7 +88,7 @@ TEST(FieldValues, FloatsAreReadWithoutTheLocaleAndSaturate) {
 TEST(FieldValues, FloatsIgnoreACommaDecimalLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no comma-decimal locale installed";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) VARKEL_GTEST_MISSING("the de_DE.UTF-8 locale (locales, locale-gen)");
     float value = 0;
     EXPECT_TRUE(LeadingFloat("7.5", value));
     std::setlocale(LC_NUMERIC, saved.c_str());

@@ -9,6 +9,7 @@
 #include "ScriptedRtspServer.h"
 
 #include "ChildProcess.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -356,7 +357,7 @@ class GstBackChannel : public ::testing::TestWithParam<LawCase> {};
 TEST_P(GstBackChannel, ATalkedFileComesOutOfTheServerAsItsSamplesThroughG711)
 {
     if (!HaveGstreamer())
-        GTEST_SKIP() << "GStreamer's RTSP server is not available";
+        VARKEL_GTEST_MISSING("GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0)");
     const LawCase c = GetParam();
     const std::string base = TempDir() + "/onvif-" + c.codec;
     // Two seconds and 100 bytes: the last piece is short and padded.
@@ -538,11 +539,11 @@ TEST(BackChannelUdp, PacketsGoToPort8888OfTheServerInsideAnOwnNamespace)
                                             std::chrono::seconds(60));
     } catch (const std::exception& e) {
         ::unsetenv(kUdpChild);
-        GTEST_SKIP() << e.what();
+        VARKEL_GTEST_MISSING(std::string("user and network namespaces: ") + e.what());
     }
     ::unsetenv(kUdpChild);
     if (r.out.find("[  SKIPPED ]") != std::string::npos || r.out.find("BackChannelUdpChild") == std::string::npos)
-        GTEST_SKIP() << "no network namespace here:\n" << r.out;
+        VARKEL_GTEST_MISSING("user and network namespaces:\n" + r.out);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }
@@ -551,9 +552,9 @@ TEST(BackChannelUdp, PacketsGoToPort8888OfTheServerInsideAnOwnNamespace)
 TEST(BackChannelUdpChild, FileOverUdp)
 {
     if (std::getenv(kUdpChild) == nullptr)
-        GTEST_SKIP() << "runs inside BackChannelUdp only";
+        VARKEL_GTEST_ELSEWHERE("inside BackChannelUdp only");
     if (std::system("ip link set lo up >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no loopback in the namespace";
+        VARKEL_GTEST_MISSING("a loopback interface in the network namespace (iproute2)");
     const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(udp, 0);
     sockaddr_in addr{};

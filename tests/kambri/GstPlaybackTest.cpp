@@ -2,6 +2,7 @@
 // made: frame types in order, header fields and payload bytes against the
 // fixtures, over UDP and TCP; authentication; time-out and lost server.
 #include "KambriTestSupport.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -212,8 +213,8 @@ protected:
     void SetUp() override
     {
         if (!HaveGstreamer())
-            GTEST_SKIP() << "GStreamer's RTSP server for /usr/bin/python3 (python3-gi, gir1.2-gst-rtsp-server-1.0) "
-                            "or ffmpeg is missing";
+            VARKEL_GTEST_MISSING("GStreamer's RTSP server for /usr/bin/python3 (python3-gi, gir1.2-gst-rtsp-server-1.0) "
+                                 "or ffmpeg");
     }
 };
 
@@ -298,7 +299,7 @@ protected:
     void SetUp() override
     {
         if (!HaveGstreamer())
-            GTEST_SKIP() << "GStreamer's RTSP server or ffmpeg is missing";
+            VARKEL_GTEST_MISSING("GStreamer's RTSP server or ffmpeg");
     }
 };
 
@@ -339,7 +340,7 @@ protected:
     void SetUp() override
     {
         if (!HaveGstreamer())
-            GTEST_SKIP() << "GStreamer's RTSP server or ffmpeg is missing";
+            VARKEL_GTEST_MISSING("GStreamer's RTSP server or ffmpeg");
     }
 };
 

@@ -4,6 +4,7 @@
 // in-band table serves luma and chroma.
 #include "KambriTestSupport.h"
 #include "ScriptedRtspServer.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,7 @@ TEST(SinkParameterSets, WhatWasHandedOutStaysAsItWas)
 TEST(SinkJpeg, ASingleInBandTableServesBothComponents)
 {
     if (::access(KAMBRI_FFMPEG, X_OK) != 0)
-        GTEST_SKIP() << "ffmpeg is missing";
+        VARKEL_GTEST_MISSING("ffmpeg");
     const std::string source = TempDir() + "/single-table.jpg";
     ASSERT_TRUE(RunQuiet({KAMBRI_FFMPEG, "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                           "testsrc=size=320x240:rate=25", "-frames:v", "1", "-c:v", "mjpeg", "-pix_fmt", "yuvj420p",

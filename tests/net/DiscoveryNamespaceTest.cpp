@@ -9,6 +9,7 @@
 #include "DiscoveryResponder.h"
 #include "NetNamespace.h"
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(DiscoveryInNamespace, RealExportFindsCamerasByBroadcastInsideItsOwnNamespac
     }
     ::unsetenv(kChildVariable);
     if (r.exitCode == kCannotIsolate || r.out.find("[  SKIPPED ]") != std::string::npos)
-        GTEST_SKIP() << "no network namespace could be made here:\n" << r.out;
+        VARKEL_GTEST_MISSING("user and network namespaces:\n" + r.out);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }
@@ -85,7 +86,7 @@ TEST(DiscoveryNamespaceChild, BroadcastDiscovery)
 {
     const char* parent = std::getenv(kChildVariable);
     if (parent == nullptr)
-        GTEST_SKIP() << "runs inside DiscoveryInNamespace only";
+        VARKEL_GTEST_ELSEWHERE("inside DiscoveryInNamespace only");
     if (!varkel::test::EnterPrivateNamespace())
         ::_exit(kCannotIsolate);
     // Nothing may be sent unless this process left the test's namespace.

@@ -143,10 +143,11 @@ TEST_F(DiscoveryTest, FullWidthAndInvalidTextsStayInsideTheirFields)
     ASSERT_TRUE(d.GetInfo(0, &got));
     EXPECT_EQ(std::string(got.deviceName), std::string(16, 'N'));   // not run into the next field
     EXPECT_EQ(std::string(got.modelName), std::string(32, 'M'));
-    const std::string info = got.infoText;
-    EXPECT_LE(info.size(), 63u);
-    EXPECT_EQ(info.size() % 3, 0u);
-    EXPECT_EQ(info.substr(0, 3), "\xEF\xBF\xBD");   // U+FFFD
+    // Each invalid byte becomes U+FFFD: 16 x 3 bytes fit the 64-byte field.
+    std::string replaced;
+    for (int i = 0; i < 16; ++i)
+        replaced += "\xEF\xBF\xBD";
+    EXPECT_EQ(std::string(got.infoText), replaced);
 }
 
 TEST_F(DiscoveryTest, RecordsAndDatagramsPerProbeAreBounded)

@@ -6,6 +6,7 @@
 #include "NetTestSupport.h"
 #include "Socket.h"
 #include "Text.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
 TEST_F(SyslogServerTest, LoggerMessagesInBothFormats)
 {
     if (::access(kLogger, X_OK) != 0)
-        GTEST_SKIP() << "util-linux logger is not installed";
+        VARKEL_GTEST_MISSING("util-linux logger");
     struct Case {
         std::vector<std::string> args;
         int32_t facility, severity;
@@ -115,7 +116,7 @@ TEST_F(SyslogServerTest, LoggerMessagesInBothFormats)
 TEST_F(SyslogServerTest, AnOversizedLineIsCutNotReportedAsAFailure)
 {
     if (::access(kLogger, X_OK) != 0)
-        GTEST_SKIP() << "util-linux logger is not installed";
+        VARKEL_GTEST_MISSING("util-linux logger");
     ASSERT_TRUE(RunLogger({"--rfc3164", "--size", "4096", "-t", "syslog", std::string(1500, 'L')}));
     Send("<3>" + std::string(3000, 'D'));   // and one of our own, far past 1,024 bytes
     const Announcement logged = Next(0);

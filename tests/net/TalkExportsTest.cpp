@@ -11,6 +11,7 @@
 #include "TalkTestSupport.h"
 #include "TcpListener.h"
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -363,7 +364,7 @@ TEST_F(TalkExportsTest, ASipCameraIsCalledAtTheSipPortAndHungUpByTheStop)
 {
     constexpr uint16_t kSipPort = 5060;
     if (varkel::nettest::UdpPortBound(kSipPort))
-        GTEST_SKIP() << "the SIP port is taken on this machine";
+        VARKEL_GTEST_MISSING("UDP port 5060 free on this machine");
     RtpReceiver receiver;
     varkel::siptest::SippCamera sipp("answer.xml", {{"rtpport", std::to_string(receiver.port())}}, 1, kSipPort);
     cam_.Store(kTalkModePath, TalkModeDocument("<method>sipRtp</method>\n<portNo>6000</portNo>\n"));

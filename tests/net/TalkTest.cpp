@@ -15,6 +15,7 @@
 #include "TalkTestSupport.h"
 #include "TcpListener.h"
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -394,7 +395,7 @@ TEST_F(TalkTest, RtpSsrcChild)
 {
     const char* wanted = std::getenv("SSRC");
     if (wanted == nullptr)
-        GTEST_SKIP() << "runs in a child process with SSRC set";
+        VARKEL_GTEST_ELSEWHERE("in a child process with SSRC set");
     uint32_t ssrc = 0;
     ExpectRtpFileTalk(camera_, notes_, &ssrc);
     EXPECT_EQ(ssrc, std::stoul(wanted));

@@ -84,14 +84,13 @@ TEST_F(HostileIds, IdsFromTheCameraTravelAsOneSegment)
         EXPECT_TRUE(IsOneEncodedSegment(segment)) << r.target;
         asked.insert(segment);
     }
-    EXPECT_EQ(asked.size(), ids.size());
-    // Every id whose text the list carried unchanged was found where expected.
-    for (const auto& [id, segment] : ids) {
-        if (id != "c&#10;d") {
-            EXPECT_TRUE(asked.count(segment)) << segment;
-        }
-    }
-    EXPECT_GE(count, static_cast<int32_t>(ids.size()) - 1);
+    // Every id, the line break from a character reference too, was asked
+    // for at its own segment and counted.
+    std::set<std::string> segments;
+    for (const auto& [id, segment] : ids)
+        segments.insert(segment);
+    EXPECT_EQ(asked, segments);
+    EXPECT_EQ(count, static_cast<int32_t>(ids.size()));
 }
 
 TEST_F(HostileIds, IdsFromTheCallerTravelAsOneSegment)

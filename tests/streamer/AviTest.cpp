@@ -6,6 +6,7 @@
 #include "StreamTestSupport.h"
 #include "TestMedia.h"
 #include "VarkelStreamer.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,7 @@ protected:
     void SetUp() override
     {
         if (!kambri::test::HaveGstreamer())
-            GTEST_SKIP() << "GStreamer's RTSP server for /usr/bin/python3 or ffmpeg is missing";
+            VARKEL_GTEST_MISSING("GStreamer's RTSP server for /usr/bin/python3 or ffmpeg");
         AviTest::SetUp();
         STREAM_InitStreaming();
     }

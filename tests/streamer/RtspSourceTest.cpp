@@ -5,6 +5,7 @@
 #include "KambriTestSupport.h"
 #include "StreamTestSupport.h"
 #include "VarkelStreamer.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ protected:
     void SetUp() override
     {
         if (!HaveGstreamer())
-            GTEST_SKIP() << "GStreamer's RTSP server for /usr/bin/python3 or ffmpeg is missing";
+            VARKEL_GTEST_MISSING("GStreamer's RTSP server for /usr/bin/python3 or ffmpeg");
         STREAM_InitStreaming();
     }
     void TearDown() override { STREAM_UninitStreaming(); }

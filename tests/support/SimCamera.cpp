@@ -185,8 +185,10 @@ Reply SimCamera::Decide(const RecordedRequest& request) {
     return r;
   }
 
-  if (auto cgi = cgi_.Answer(request)) return *cgi;
-  if (auto stored = FromStore(request)) return *stored;
+  // Moved, not copied: a raw body may be tens of megabytes, and copies delay
+  // the first byte past a client's receive time-out on a loaded machine.
+  if (auto cgi = cgi_.Answer(request)) return std::move(*cgi);
+  if (auto stored = FromStore(request)) return std::move(*stored);
   return Plain(404, "Not Found\n");
 }
 

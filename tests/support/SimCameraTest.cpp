@@ -14,6 +14,7 @@
 #include "PsiaDocuments.h"
 #include "RawClient.h"
 #include "SimCamera.h"
+#include "Prerequisites.h"
 
 namespace varkel::test {
 namespace {
@@ -149,7 +150,7 @@ TEST(SimCameraAuth, BasicCredentialsAreRequiredOnceSet) {
 }
 
 TEST(SimCameraAuth, CurlBasicAuthIsAccepted) {
-  if (!HaveCurl()) GTEST_SKIP() << "curl not installed";
+  if (!HaveCurl()) VARKEL_GTEST_MISSING("curl");
   SimCamera cam;
   cam.SetCredentials("user", "pw");
   cam.Route("GET", "/PSIA/System/deviceInfo", Reply::Xml(SampleDeviceInfoXml()));
@@ -626,7 +627,7 @@ TEST(SimCameraConnections, StopReturnsWhileClientsHoldConnections) {
 class SimCameraTls : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveCurl()) GTEST_SKIP() << "curl not installed";
+    if (!HaveCurl()) VARKEL_GTEST_MISSING("curl");
     cam_.Route("GET", "/PSIA/System/deviceInfo", Reply::Xml(SampleDeviceInfoXml()));
     certFile_ = std::filesystem::temp_directory_path() / ("simcam-cert-" + std::to_string(::getpid()) + ".pem");
   }

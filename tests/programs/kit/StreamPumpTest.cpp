@@ -7,6 +7,7 @@
 #include "StreamPump.h"
 #include "TestMedia.h"
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -323,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Output, MultipartPump, ::testing::Values(0, 1),
 TEST_F(EnginePump, RtspFramesArriveDecodedAtTheirSize)
 {
     if (!kambri::test::HaveGstreamer())
-        GTEST_SKIP() << "GStreamer's RTSP server is not installed";
+        VARKEL_GTEST_MISSING("GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0)");
     kambri::test::GstServer::Options options;
     options.mounts.push_back({"/live", "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=25/1"
                                        " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10"

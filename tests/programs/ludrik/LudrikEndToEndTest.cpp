@@ -11,6 +11,7 @@
 #include "XvfbDisplay.h"
 
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -77,7 +78,7 @@ TEST(LudrikEndToEnd, AnEventWithAYuvPictureIsLoggedOnScreenAndSavedAsItsBitmap)
     QString why;
     auto camera = LoopbackCamera::Start(&why);
     if (!camera)
-        GTEST_SKIP() << why.toStdString();
+        VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
     SimEventPort port(camera->address());
     camera->Sim().Route("GET", "/cgi-bin/httpapi/custom.cgi?svc=portChange&action=gets",
                         varkel::test::CgiReply({{"eventPortNum", std::to_string(port.port())}}));

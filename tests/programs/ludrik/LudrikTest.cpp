@@ -11,6 +11,7 @@
 #include "SimEventPort.h"
 
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +81,7 @@ protected:
         QString why;
         camera_ = LoopbackCamera::Start(&why);
         if (!camera_)
-            GTEST_SKIP() << why.toStdString();
+            VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
         port_ = std::make_unique<SimEventPort>(camera_->address());
         camera_->Sim().Route("GET", kPortPage, CgiReply({{"eventPortNum", std::to_string(port_->port())}}));
         camera_->Sim().Route("GET", kListPage,

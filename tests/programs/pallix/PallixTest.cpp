@@ -15,6 +15,7 @@
 #include "XvfbDisplay.h"
 
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <QDir>
 #include <QFile>
@@ -494,11 +495,11 @@ void PallixTest::localAddressStartsTheServerThatSavesImages()
 void PallixTest::endToEndOnAnXServer()
 {
     if (varkel::programtest::PrivateNetwork::Inside())
-        QSKIP("started by the parent");
+        VARKEL_QTEST_ELSEWHERE("started by the parent");
     QString why;
     auto display = varkel::programtest::XvfbDisplay::Start(800, 600, &why);
     if (!display)
-        QSKIP(qPrintable(why));
+        VARKEL_QTEST_MISSING(QStringLiteral("Xvfb: ") + why);
     // The child draws on the X server; it enters its network before Qt starts.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     const QByteArray previous = qgetenv("DISPLAY");
@@ -508,7 +509,7 @@ void PallixTest::endToEndOnAnXServer()
     qputenv("QT_QPA_PLATFORM", platform);
     qputenv("DISPLAY", previous);
     if (result.outcome == varkel::programtest::PrivateNetwork::Outcome::Skipped)
-        QSKIP(qPrintable(QStringLiteral("no private network here:\n") + result.output));
+        VARKEL_QTEST_MISSING(QStringLiteral("user and network namespaces:\n") + result.output);
     QVERIFY2(result.outcome == varkel::programtest::PrivateNetwork::Outcome::Passed, qPrintable(result.output));
 }
 
@@ -516,7 +517,7 @@ void PallixTest::endToEndInside()
 {
     VARKEL_REQUIRE_PRIVATE_NETWORK();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("runs on the X server only");
+        VARKEL_QTEST_ELSEWHERE("on the X server only");
     constexpr int kPort = 9401;
     auto camera = LoopbackCamera::StartAt("127.0.0.1");
     QVERIFY(camera != nullptr);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "SimCamera.h"
+#include "Prerequisites.h"
 
 #include <QString>
 
@@ -58,4 +59,4 @@ private:
     QString var##Why;                                                                              \
     auto var = varkel::programtest::LoopbackCamera::Start(&var##Why);                              \
     if (!var)                                                                                      \
-        QSKIP(qPrintable(QStringLiteral("port 80 cannot be served here: ") + var##Why));
+        VARKEL_QTEST_MISSING(QStringLiteral("port 80 on a loopback address: ") + var##Why);

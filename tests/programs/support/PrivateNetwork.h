@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include "Prerequisites.h"
 
 namespace varkel::programtest {
 
@@ -41,7 +42,7 @@ public:
     do {                                                                                                     \
         const auto varkelResult = varkel::programtest::PrivateNetwork::Run(QStringList{__VA_ARGS__});        \
         if (varkelResult.outcome == varkel::programtest::PrivateNetwork::Outcome::Skipped)                   \
-            QSKIP(qPrintable(QStringLiteral("no private network here:\n") + varkelResult.output));           \
+            VARKEL_QTEST_MISSING(QStringLiteral("user and network namespaces:\n") + varkelResult.output);           \
         QVERIFY2(varkelResult.outcome == varkel::programtest::PrivateNetwork::Outcome::Passed,               \
                  qPrintable(varkelResult.output));                                                           \
     } while (false)
@@ -49,5 +50,5 @@ public:
 #define VARKEL_REQUIRE_PRIVATE_NETWORK()                                                                     \
     do {                                                                                                     \
         if (!varkel::programtest::PrivateNetwork::Inside())                                                  \
-            QSKIP("runs inside a private network only");                                                     \
+            VARKEL_QTEST_ELSEWHERE("inside a private network only");                                                     \
     } while (false)

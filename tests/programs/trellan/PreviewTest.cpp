@@ -9,6 +9,7 @@
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "ProgramTestSupport.h"
+#include "Prerequisites.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -111,11 +112,11 @@ protected:
     void SetUp() override
     {
         if (!kambri::test::HaveGstreamer())
-            GTEST_SKIP() << "GStreamer's RTSP server is not installed";
+            VARKEL_GTEST_MISSING("GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0)");
         QString why;
         camera_ = LoopbackCamera::Start(&why);
         if (!camera_)
-            GTEST_SKIP() << why.toStdString();
+            VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
         kambri::test::GstServer::Options options;
         options.address = camera_->address();
         options.mounts.push_back(

@@ -334,8 +334,9 @@ void TrellanTest::selectionOpensTheCameraWithTheStoredLogin()
     camera->Sim().SetCredentials("kwem", "s3cr3t-pw");
     window_->OnCameraListClick();
     QVERIFY(!window_->Report().contains(CodeText(8)));
+    // The changed login reads the whole report, as the first one did.
+    QCOMPARE(window_->Report(), expected);
     QVERIFY(!window_->Report().contains(QStringLiteral("s3cr3t-pw")));
-    QCOMPARE(window_->findChildren<QWidget*>().size() > 0, true);
 }
 
 void TrellanTest::aNewSelectionReplacesTheCameraAndItsReport()

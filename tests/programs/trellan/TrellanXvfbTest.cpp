@@ -16,6 +16,7 @@
 #include "ProgramTestSupport.h"
 #include "ServeDirectory.h"
 #include "XvfbDisplay.h"
+#include "Prerequisites.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -100,9 +101,9 @@ private slots:
 void TrellanXvfbTest::discoveredCameraOpensWithTheStoredLoginAndItsReportsShow()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("runs on an X server (xvfb-run) only");
+        VARKEL_QTEST_ELSEWHERE("on an X server (xvfb-run) only");
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        QSKIP("xdotool is not installed");
+        VARKEL_QTEST_MISSING("xdotool");
     VARKEL_RUN_IN_PRIVATE_NETWORK(QStringLiteral("reportsOnTheScreen"));
 }
 
@@ -119,7 +120,7 @@ void TrellanXvfbTest::reportsOnTheScreen()
     QCOMPARE(QString::fromStdString(errors.str()), QString());
     camera->Sim().SetCredentials(kUser, kPassword);
     if (!kambri::test::HaveGstreamer())
-        QSKIP("GStreamer's RTSP server is not installed");
+        VARKEL_QTEST_MISSING("GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0)");
     kambri::test::GstServer::Options stream;
     stream.mounts.push_back({"/PSIA/Streaming/channels/0", kambri::test::H264PatternLaunch("blue")});
     kambri::test::GstServer server(stream);

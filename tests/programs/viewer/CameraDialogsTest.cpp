@@ -12,6 +12,7 @@
 #include "MessageBoxAnswerer.h"
 #include "ProgramTestMain.h"
 #include "ViewerCommands.h"
+#include "Prerequisites.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -341,7 +342,7 @@ private slots:
 #define SERVED_OR_SKIP(camera)                                                       \
     auto camera = Served();                                                          \
     if (!camera)                                                                     \
-        QSKIP("port 80 of a loopback address cannot be served here")
+        VARKEL_QTEST_MISSING("port 80 on a loopback address")
 
 void CameraDialogsTest::deviceInfoShowsTheCameraAndSendsOnlyTheName()
 {

@@ -21,6 +21,7 @@
 #include "SimEventPort.h"
 #include "SnapshotOptions.h"
 #include "TalkPeer.h"
+#include "Prerequisites.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -68,7 +69,7 @@ protected:
         QString why;
         camera_ = LoopbackCamera::Start(&why);
         if (!camera_)
-            GTEST_SKIP() << why.toStdString();
+            VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
         camera_->ServeDeviceInfo();
         item_ = std::make_unique<CCameraItem>(DiscoveredCamera{camera_->address(), "dev", "QV-100"});
         tiles_ = std::make_unique<CVarkelUITilesCtrl>(&protocol_, &decode_, &options_);
@@ -237,11 +238,11 @@ TEST_F(CameraViewer, TalkSetupOfAnUnreadableCameraClosesSilently)
 TEST(LiveViewEndToEnd, AChannelDraggedFromTheTreeOpensATileOnlyOnTheBackground)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "a real drag needs an X server";
+        VARKEL_GTEST_ELSEWHERE("a real drag needs the X server (viewer_live_view_xvfb)");
     QString why;
     auto camera = LoopbackCamera::Start(&why);
     if (!camera)
-        GTEST_SKIP() << why.toStdString();
+        VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
     camera->ServeDeviceInfo();
     // Nothing listens on the RTSP port: the tiles' viewers never play.
     camera->ServeChannels({{"0", 320, 240, "H.264", 1}, {"1", 640, 480, "MJPEG", 1}});
@@ -328,7 +329,7 @@ bool IsBlue(const QColor& c)
 TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePicture)
 {
     if (!kambri::test::HaveGstreamer())
-        GTEST_SKIP() << "GStreamer's RTSP server is not installed";
+        VARKEL_GTEST_MISSING("GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0)");
     kambri::test::GstServer::Options options;
     options.mounts.push_back({"/PSIA/Streaming/channels/0", kambri::test::H264PatternLaunch("blue")});
     kambri::test::GstServer server(options);
@@ -336,7 +337,7 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
     QString why;
     auto camera = LoopbackCamera::StartAt("127.0.0.1", &why);
     if (!camera)
-        GTEST_SKIP() << why.toStdString();
+        VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
     camera->ServeDeviceInfo();
     camera->ServeChannels({{"0", 320, 240, "H.264", server.port()}});
 

@@ -9,6 +9,7 @@
 #include "TcpListener.h"
 #include "TestMedia.h"
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -233,7 +234,7 @@ TEST_F(PlayStatic, DestroyingAPlayingControlWaitsForItsPump)
 TEST_F(PlayStatic, AudioPlaysOnTheDefaultDeviceOnceTheFlagIsOn)
 {
     if (!kambri::test::HaveGstreamer())
-        GTEST_SKIP() << "GStreamer's RTSP server is not installed";
+        VARKEL_GTEST_MISSING("GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0)");
     const std::string out = folder + "/played.raw";
     const std::string config = WriteTemp("asound-play.conf", "pcm.!default { type file slave { pcm { type null } } "
                                                              "file \"" + out + "\" format \"raw\" }\n");

@@ -6,6 +6,7 @@
 #include "ProgramTestSupport.h"
 #include "ScriptedStream.h"
 #include "VarkelCtrl.h"
+#include "Prerequisites.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -233,7 +234,7 @@ protected:
     void SetUp() override
     {
         if (!kambri::test::HaveGstreamer())
-            GTEST_SKIP() << "GStreamer's RTSP server is not installed";
+            VARKEL_GTEST_MISSING("GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0)");
         PreviewStatic::SetUp();
         VARKEL_InitStreaming();
         kambri::test::GstServer::Options options;

@@ -11,6 +11,7 @@
 #include "MessageBoxAnswerer.h"
 #include "Reply.h"
 #include "ViewerCommands.h"
+#include "Prerequisites.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -136,7 +137,7 @@ protected:
         QString why;
         camera_ = LoopbackCamera::Start(&why);
         if (!camera_)
-            GTEST_SKIP() << why.toStdString();
+            VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
         camera_->ServeDeviceInfo();
         camera_->ServeChannels({{"0", 2560, 1920, "H.264"}, {"1", 640, 480, "MJPEG"}});
         RouteResolutions();

@@ -11,6 +11,7 @@
 #include "ProgramTestMain.h"
 #include "UrlCatcher.h"
 #include "ViewerCommands.h"
+#include "Prerequisites.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -243,7 +244,7 @@ void ViewerTest::expandingAReachableCameraListsItsChannels()
 {
     auto camera = ServedCamera(ThreeChannels());
     if (!camera)
-        QSKIP("port 80 of a loopback address cannot be served here");
+        VARKEL_QTEST_MISSING("port 80 on a loopback address");
     frame_->CameraView()->OnAddCamera(Found(camera->address(), "QV-Cam"));
     QTreeWidgetItem* root = Tree()->topLevelItem(0);
     Tree()->expandItem(root);
@@ -301,7 +302,7 @@ void ViewerTest::unreachableCameraGetsImage1AndTheShortMenuUntilRefreshFindsIt()
     QString why;
     auto camera = LoopbackCamera::StartAt(address, &why);
     if (!camera)
-        QSKIP(qPrintable(QStringLiteral("port 80 of a loopback address cannot be served here: ") + why));
+        VARKEL_QTEST_MISSING(QStringLiteral("port 80 on a loopback address: ") + why);
     camera->ServeDeviceInfo();
     camera->ServeChannels({{"0", 1280, 720, "MPEG4"}});
     frame_->CameraView()->Action(kCmdRefreshChannelList)->trigger();
@@ -331,7 +332,7 @@ void ViewerTest::deleteCameraAsksThenLetsGoOfIt()
 {
     auto camera = ServedCamera(ThreeChannels());
     if (!camera)
-        QSKIP("port 80 of a loopback address cannot be served here");
+        VARKEL_QTEST_MISSING("port 80 on a loopback address");
     frame_->CameraView()->OnAddCamera(Found("10.0.0.2"));
     frame_->CameraView()->OnAddCamera(Found(camera->address()));
     QTreeWidgetItem* served = Tree()->topLevelItem(1);
@@ -390,7 +391,7 @@ void ViewerTest::dropGivesTheChannelOrTheCamerasFirstChannel()
 {
     auto camera = ServedCamera(ThreeChannels());
     if (!camera)
-        QSKIP("port 80 of a loopback address cannot be served here");
+        VARKEL_QTEST_MISSING("port 80 on a loopback address");
     frame_->CameraView()->OnAddCamera(Found(camera->address()));
     frame_->CameraView()->OnAddCamera(Found(LoopbackCamera::UnusedAddress()));
     QTreeWidgetItem* served = Tree()->topLevelItem(0);
@@ -422,7 +423,7 @@ void ViewerTest::draggingAChannelOffersItToTheDropTarget()
 {
     auto camera = ServedCamera(ThreeChannels());
     if (!camera)
-        QSKIP("port 80 of a loopback address cannot be served here");
+        VARKEL_QTEST_MISSING("port 80 on a loopback address");
     frame_->CameraView()->OnAddCamera(Found(camera->address()));
     QTreeWidgetItem* root = Tree()->topLevelItem(0);
     Tree()->expandItem(root);

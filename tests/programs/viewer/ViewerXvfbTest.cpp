@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "ProgramTestMain.h"
 #include "XvfbDisplay.h"
+#include "Prerequisites.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -19,11 +20,11 @@ private slots:
 void ViewerXvfbTest::viewerShowsItsFrameOnAnXServer()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-        QSKIP("ImageMagick's import is not installed");
+        VARKEL_QTEST_MISSING("ImageMagick's import");
     QString why;
     auto display = XvfbDisplay::Start(800, 600, &why);
     if (!display)
-        QSKIP(qPrintable(why));
+        VARKEL_QTEST_MISSING(QStringLiteral("Xvfb: ") + why);
     // No window manager: the frame sits at the top left without decorations.
     varkel::test::ChildProcess viewer({"/usr/bin/env", "DISPLAY=" + display->Name().toStdString(),
                                        "QT_QPA_PLATFORM=xcb", VARKEL_VIEWER_PROGRAM, "-qwindowgeometry",
