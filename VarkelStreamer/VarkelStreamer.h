@@ -25,7 +25,18 @@
  * Delivery
  *   Each frame and stream event passes two queues (the frames the source
  *   pushed, and the frames ready for the caller), each holding at most 51
- *   entries: when more than 50 wait, the oldest is dropped. A stream made with
+ *   entries: when more than 50 wait, the oldest is dropped. Video is dropped
+ *   a whole picture at a time (all its units and the headers in front of
+ *   it), never a part of one; a picture the caller has begun to take is
+ *   finished first. After a drop, the pictures that may refer to the dropped
+ *   one are left out up to the next key picture (H.264 IDR, or I picture with
+ *   its SPS; MPEG-4 I-VOP; every JPEG picture), both for decoding and for raw
+ *   delivery: the caller gets fewer pictures, never broken ones. The queue of
+ *   frames ready for the caller also holds at most 24 MiB of frame data: past
+ *   that its oldest frames are dropped the same way (the newest frame is
+ *   kept whatever its size), so a slow reader of 1080p BGR24 pictures holds
+ *   about four of them, not 51. Each drop and the running count of dropped
+ *   pictures are written to the diagnostic trace. A stream made with
  *   STREAM_CreateStreamingHandle sets its event and posts WM_STREAM_FRAME
  *   (wParam = stream handle, lParam = 0) to its window for every delivered
  *   entry, each when given; the caller then takes entries with
