@@ -104,6 +104,13 @@ void CStreamCtrl::PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint
     frame->unit = PictureUnit(type, frame->Bytes(), rtpClockRate, rtpTimestamp);
     {
         std::lock_guard<std::mutex> lock(recorderLock_);
+        try {
+            if (type == kFrameSps)
+                latestSps_.assign(frame->data.get(), frame->data.get() + total);
+            else if (type == kFramePps)
+                latestPps_.assign(frame->data.get(), frame->data.get() + total);
+        } catch (const std::bad_alloc&) {
+        }
         if (recorder_) {
             uint32_t width = 0;
             uint32_t height = 0;
@@ -293,8 +300,20 @@ void CStreamCtrl::FlushQueues()
 void CStreamCtrl::StartAVIWrite(const char* fileName)
 {
     auto recorder = std::make_unique<CWriteAVI>(fileName != nullptr ? fileName : "", recorderClock_);
+    std::vector<uint8_t> mergedSps;
+    std::vector<uint8_t> mergedPps;
+    {
+        // While merging, parameter sets are not pushed on their own: the kept ones.
+        std::lock_guard<std::mutex> lock(parameterLock_);
+        mergedSps = sps_;
+        mergedPps = pps_;
+    }
     std::unique_ptr<CWriteAVI> old;
     std::lock_guard<std::mutex> lock(recorderLock_);
+    if (!latestSps_.empty() && !latestPps_.empty())
+        recorder->SetParameterSets(latestSps_, latestPps_);
+    else
+        recorder->SetParameterSets(std::move(mergedSps), std::move(mergedPps));
     old = std::move(recorder_);
     old.reset();   // the old file is completed before the new one is asked for
     recorder_ = std::move(recorder);

@@ -142,6 +142,10 @@ private:
 
     std::mutex recorderLock_;
     std::unique_ptr<CWriteAVI> recorder_;
+    // The latest H.264 parameter sets pushed (in band or from the SDP), for
+    // a recording started mid-stream; under the recorder lock.
+    std::vector<uint8_t> latestSps_;
+    std::vector<uint8_t> latestPps_;
     CAVIFile::Clock recorderClock_ = nullptr;
 
     CWorkerThread frameThread_;

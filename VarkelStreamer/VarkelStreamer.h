@@ -291,7 +291,9 @@ STREAM_API STREAM_RESULT STREAM_FlushQueuedFrames(void* handle);
  * Requests an AVI recording into @p fileName (NULL taken as ""); a recording
  * under way is closed first. The file is made at the next video frame and
  * written from the first key frame (JPEG, H.264 IDR picture or I picture
- * with its SPS, MPEG-4 picture with its VOS).
+ * with its SPS, MPEG-4 picture with its VOS). An H.264 recording that
+ * begins at an IDR picture sent without parameter sets gets the stream's
+ * latest ones (in band, else the SDP's) in front of it in its first chunk.
  * Each video chunk is one picture: H.264 parameter sets, SEI and delimiters
  * travel with the picture they precede, and all its slices form one chunk.
  * 0 (also for an empty name, which never makes a file), or 1 when not live.
