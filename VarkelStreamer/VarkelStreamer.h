@@ -20,7 +20,9 @@
  *   typed by its first bytes: JPEG pictures and H.264 units.
  *   Methods 0 and 1 play an RTSP URL through libKambri, RTP over UDP (0) or
  *   interleaved on the RTSP connection (1); a lost or refused connection is
- *   reported as one event 201.
+ *   reported as one event 201. Audio of a coding the engine has no type for
+ *   (L16 and others) is left out without event 203: a restart would meet it
+ *   again on every connection, so the video goes on instead.
  *
  * Delivery
  *   Each frame and stream event passes two queues (the frames the source
