@@ -35,6 +35,12 @@
  *   An SDP description is read up to its first KAMBRI_SDP_MAX_LINES lines
  *   and its first KAMBRI_SDP_MAX_MEDIA media sections; further media are not
  *   played.
+ *   Frames wait for the delivery thread in a queue of at most 1,000 frames
+ *   and 64 MiB: a callback that falls behind loses the oldest frames, so a
+ *   stalled caller cannot make the session's memory grow without end.
+ *   A frame larger than the receive buffer is dropped whole, never handed
+ *   over cut (a cut picture would decode as garbage); the buffer then grows
+ *   (up to 32 MiB) so the next frame of that size fits.
  *
  * Threads
  *   Make the calls for one session from one thread at a time, and do not

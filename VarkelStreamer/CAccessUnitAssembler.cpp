@@ -1,6 +1,7 @@
 #include "CAccessUnitAssembler.h"
 
 #include "CBitReader.h"
+#include "CPictureInspector.h"
 
 #include <cstring>
 #include <new>
@@ -12,23 +13,6 @@ constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
 
 enum : int { kNalSlice = 1, kNalIdr = 5, kNalSps = 7, kNalDelimiter = 9 };
 
-// Offset of the next 00 00 01 at or after `from`, or the size.
-size_t FindStartCode(ByteSpan data, size_t from) noexcept
-{
-    const size_t n = data.size();
-    size_t i = from;
-    while (i + 2 < n) {
-        if (data[i + 2] > 1) {
-            i += 3;
-        } else if (data[i + 2] == 1 && data[i + 1] == 0 && data[i] == 0) {
-            return i;
-        } else {
-            ++i;
-        }
-    }
-    return n;
-}
-
 bool IsSlice(int type) noexcept { return type == kNalSlice || type == kNalIdr; }
 
 } // namespace
@@ -37,22 +21,7 @@ void CAccessUnitAssembler::Add(ByteSpan frame, bool timed, uint32_t rtpTimestamp
 {
     if (timed && hasSlice_ && rtpTimestamp != time_)
         Complete(sink);   // a new picture time
-    size_t at = FindStartCode(frame, 0);
-    if (at == frame.size()) {
-        AddNal(frame, timed, rtpTimestamp, sink);
-    } else {
-        while (at < frame.size()) {
-            const size_t begin = at + 3;
-            size_t end = FindStartCode(frame, begin);
-            const size_t next = end;
-            // A zero in front of the next start code belongs to it (00 00 00 01).
-            while (end > begin && frame[end - 1] == 0)
-                --end;
-            if (end > begin)
-                AddNal(frame.subspan(begin, end - begin), timed, rtpTimestamp, sink);
-            at = next;
-        }
-    }
+    CPictureInspector::ForEachNal(frame, [&](ByteSpan nal) { AddNal(nal, timed, rtpTimestamp, sink); });
     if (!timed && hasSlice_)
         Complete(sink);   // a part is one access unit
 }
@@ -63,7 +32,7 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
     if (IsSlice(type)) {
         CBitReader bits(nal.data() + 1, nal.size() - 1);
         const uint32_t firstMb = bits.ReadUE();
-        const uint32_t sliceType = bits.ReadUE() % 5;
+        const uint32_t sliceType = CPictureInspector::SliceType(nal);
         if (hasSlice_ && firstMb == 0) {
             Complete(sink);   // the same time, but a picture of its own
         } else if (hasSlice_) {

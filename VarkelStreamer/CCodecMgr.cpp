@@ -1,5 +1,8 @@
 #include "CCodecMgr.h"
 
+#include "CDiagnosticLog.h"
+#include "CPictureInspector.h"
+
 namespace varkel::streamer {
 
 // One Feed call's arguments, so the unit sink captures a single pointer.
@@ -27,16 +30,39 @@ void CCodecMgr::Feed(const StreamFrame& frame, uint32_t width, uint32_t height, 
     Job job{frame, width, height, pool, out};
     const uint32_t type = frame.type;
     if (type < kFrameSps || type > kFrameP) {
+        if (waitKey_ && type != kFrameVos) {
+            const CPictureInspector::Summary s = CPictureInspector::Inspect(type, frame.Bytes());
+            if (SkipUntilKey(s.picture, s.intra))
+                return;
+        }
         DecodeOne(job, type, type, frame.Bytes(), frame.rtpTimestamp);
         return;
     }
     units_.Add(frame.Bytes(), frame.rtpClockRate != 0, frame.rtpTimestamp,
                [this, &job](const CAccessUnitAssembler::AccessUnit& unit) {
+                   if (beforeGap_)
+                       beforeGap_ = false;
+                   else if (SkipUntilKey(true, unit.Key()))
+                       return;
                    const uint32_t delivered = unit.intra ? kFrameI : kFrameP;
                    // The decoder starts at a unit with an SPS or an I picture.
                    const uint32_t start = unit.sps && !unit.intra ? kFrameSps : delivered;
                    DecodeOne(job, start, delivered, unit.bytes, unit.rtpTimestamp);
                });
+}
+
+bool CCodecMgr::SkipUntilKey(bool picture, bool key)
+{
+    if (!waitKey_ || !picture)
+        return false;
+    if (key) {
+        waitKey_ = false;
+        return false;
+    }
+    ++skipped_;
+    CDiagnosticLog::TraceToDebugger("Skipped pictures to the next key picture : 1, in all : %llu\n",
+                                    static_cast<unsigned long long>(skipped_));
+    return true;
 }
 
 void CCodecMgr::DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp)

@@ -37,7 +37,27 @@ public:
     // with its picture's RTP time. Picture records come from pool.
     void Feed(const StreamFrame& frame, uint32_t width, uint32_t height, CFramePool& pool, Output& out);
     // Forgets a partly gathered access unit (a new connection).
-    void ResetUnits() noexcept { units_.Reset(); }
+    void ResetUnits() noexcept
+    {
+        units_.Reset();
+        waitKey_ = false;
+        beforeGap_ = false;
+    }
+    // Pictures were dropped before the record about to be fed (the first of a
+    // picture after the drop): nothing more is decoded until
+    // a key picture (an IDR, an I picture with its SPS, an I-VOP, a JPEG
+    // picture). cut: the picture being gathered lost its rest and goes too.
+    void Resync(bool cut) noexcept
+    {
+        if (cut)
+            units_.Reset();
+        // The picture being gathered came before the drop: it still decodes
+        // (unless it is one left out already).
+        beforeGap_ = !waitKey_ && units_.Pending();
+        waitKey_ = true;
+    }
+    // Pictures left out while waiting for a key picture.
+    uint64_t Skipped() const noexcept { return skipped_; }
 
     std::unique_ptr<uint8_t[]> Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data,
                                       uint32_t* pictureSize)
@@ -49,11 +69,16 @@ public:
 private:
     struct Job;
     void DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp);
+    // While waiting for a key picture: true (and counted) for a picture to leave out.
+    bool SkipUntilKey(bool picture, bool key);
 
     int32_t mode_ = kOutputRaw;
     CDecoderFFMpeg decoder_;
     CAccessUnitAssembler units_;
     size_t lastPictureSize_ = 0;
+    bool waitKey_ = false;
+    bool beforeGap_ = false;
+    uint64_t skipped_ = 0;
 };
 
 } // namespace varkel::streamer

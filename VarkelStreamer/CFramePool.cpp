@@ -44,6 +44,9 @@ FramePtr CFramePool::Take(size_t bytes) noexcept
     frame->size = 0;
     frame->rtpClockRate = 0;
     frame->rtpTimestamp = 0;
+    frame->unit = 0;
+    frame->picture = false;
+    frame->key = false;
     return frame;
 }
 

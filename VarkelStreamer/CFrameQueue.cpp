@@ -4,46 +4,127 @@
 
 namespace varkel::streamer {
 
-void CFrameQueue::DropOldestLocked()
+void CFrameQueue::EraseUnitLocked(size_t from, uint64_t unit, std::deque<FramePtr>& out)
 {
-    if (queue_.size() > kQueueBound) {
-        queue_.pop_front();
-        CDiagnosticLog::TraceToDebugger("%s", overflowTrace_);
+    if (unit > droppedUnit_)
+        droppedUnit_ = unit;   // its records still to come are dropped on arrival
+    for (size_t i = from; i < queue_.size();) {
+        if (queue_[i]->unit != unit) {
+            ++i;
+            continue;
+        }
+        bytes_ -= queue_[i]->size;
+        out.push_back(std::move(queue_[i]));
+        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+bool CFrameQueue::DropOldestLocked(std::deque<FramePtr>& out)
+{
+    if (queue_.empty())
+        return false;
+    size_t victim = 0;
+    bool cut = false;
+    if (taken_ != 0 && queue_.front()->unit == taken_) {
+        // The consumer has part of this picture: it gets the rest.
+        while (victim < queue_.size() && queue_[victim]->unit == taken_)
+            ++victim;
+        if (victim == queue_.size()) {
+            if (queue_.size() <= kMaxUnitRecords && bytes_ <= limits_.bytes)
+                return false;
+            victim = 0;
+            cut = true;
+        }
+    }
+    const uint64_t unit = queue_[victim]->unit;
+    const bool picture = IsVideo(queue_[victim]->type);
+    uint64_t pictures = picture ? 1 : 0;
+    if (unit == 0) {
+        bytes_ -= queue_[victim]->size;
+        out.push_back(std::move(queue_[victim]));
+        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(victim));
+    } else {
+        EraseUnitLocked(victim, unit, out);
+    }
+    if (picture && limits_.skipToKey) {
+        // What followed the dropped picture may refer to it: everything up to
+        // the next key record goes too.
+        bool found = false;
+        for (size_t i = victim; i < queue_.size() && !found;) {
+            const StreamFrame& f = *queue_[i];
+            if (!IsVideo(f.type) || !f.picture) {
+                ++i;   // audio, events, and headers of pictures yet to be judged
+            } else if (f.key) {
+                found = true;
+            } else {
+                ++pictures;
+                EraseUnitLocked(0, f.unit, out);
+                i = victim;
+            }
+        }
+        waitKey_ = !found;
+    }
+    if (cut)
+        gap_.cut = true;
+    if (pictures != 0) {
+        gap_.dropped = true;
+        droppedPictures_ += pictures;
+    }
+    CDiagnosticLog::TraceToDebugger("Full %s info\n", name_);
+    if (pictures != 0)
+        CDiagnosticLog::TraceToDebugger("Dropped %s pictures : %llu, in all : %llu\n", name_,
+                                        static_cast<unsigned long long>(pictures),
+                                        static_cast<unsigned long long>(droppedPictures_));
+    return true;
 }
 
 void CFrameQueue::Push(FramePtr frame)
 {
-    FramePtr dropped;   // freed outside the lock
+    std::deque<FramePtr> dropped;   // freed outside the lock
     std::lock_guard<std::mutex> lock(mu_);
-    if (queue_.size() > kQueueBound) {
-        dropped = std::move(queue_.front());
-        queue_.pop_front();
-        CDiagnosticLog::TraceToDebugger("%s", overflowTrace_);
+    if (frame->unit != 0 && frame->unit == droppedUnit_) {
+        dropped.push_back(std::move(frame));   // the rest of a picture dropped
+        return;
     }
+    if (waitKey_ && frame->picture) {
+        if (!frame->key) {
+            // Its headers already queued go with it.
+            EraseUnitLocked(0, frame->unit, dropped);
+            ++droppedPictures_;
+            CDiagnosticLog::TraceToDebugger("Dropped %s pictures : 1, in all : %llu\n", name_,
+                                            static_cast<unsigned long long>(droppedPictures_));
+            dropped.push_back(std::move(frame));
+            return;
+        }
+        waitKey_ = false;
+    }
+    while (queue_.size() > limits_.records && DropOldestLocked(dropped)) {
+    }
+    bytes_ += frame->size;
     queue_.push_back(std::move(frame));
+    while (bytes_ > limits_.bytes && queue_.size() > 1 && DropOldestLocked(dropped)) {
+    }
 }
 
-void CFrameQueue::ApplyBound()
+FramePtr CFrameQueue::TakeFrontLocked()
 {
-    std::lock_guard<std::mutex> lock(mu_);
-    DropOldestLocked();
-}
-
-void CFrameQueue::Append(FramePtr frame)
-{
-    std::lock_guard<std::mutex> lock(mu_);
-    queue_.push_back(std::move(frame));
-}
-
-FramePtr CFrameQueue::Pop()
-{
-    std::lock_guard<std::mutex> lock(mu_);
     if (queue_.empty())
         return nullptr;
     FramePtr front = std::move(queue_.front());
     queue_.pop_front();
+    bytes_ -= front->size;
+    taken_ = front->unit;
     return front;
+}
+
+FramePtr CFrameQueue::Pop(Gap* gap)
+{
+    std::lock_guard<std::mutex> lock(mu_);
+    if (gap != nullptr) {
+        *gap = gap_;
+        gap_ = Gap{};
+    }
+    return TakeFrontLocked();
 }
 
 size_t CFrameQueue::Count() const
@@ -52,12 +133,29 @@ size_t CFrameQueue::Count() const
     return queue_.size();
 }
 
+size_t CFrameQueue::Bytes() const
+{
+    std::lock_guard<std::mutex> lock(mu_);
+    return bytes_;
+}
+
+uint64_t CFrameQueue::DroppedPictures() const
+{
+    std::lock_guard<std::mutex> lock(mu_);
+    return droppedPictures_;
+}
+
 void CFrameQueue::Clear()
 {
     std::deque<FramePtr> old;
     {
         std::lock_guard<std::mutex> lock(mu_);
         old.swap(queue_);
+        bytes_ = 0;
+        taken_ = 0;
+        waitKey_ = false;
+        droppedUnit_ = 0;
+        gap_ = Gap{};
     }
 }
 

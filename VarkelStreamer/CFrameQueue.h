@@ -1,9 +1,24 @@
 // A first-in first-out queue of stream frames under a lock of its own,
-// bounded by dropping the oldest entry.
+// bounded in records and bytes by dropping from the oldest end.
+//
+// Records of one picture share a unit number, and the bound drops whole
+// pictures: the oldest picture goes with all its records, never a part of
+// it. The picture whose records the consumer has begun to take is finished
+// first, so the next one goes instead (only a run of more than
+// kMaxUnitRecords records of one picture is cut). Records of no picture
+// (audio, events) are dropped one by one. Each drop is traced with the
+// running count of dropped pictures.
+//
+// A queue made with skipToKey also drops the pictures behind a dropped one
+// up to the next record marked key, and while none has come, every picture
+// pushed until one does: what the consumer takes after a drop starts where a
+// decoder can start. A queue without it tells the consumer of the drop
+// through Pop, and the consumer skips itself.
 #pragma once
 
 #include "StreamFrame.h"
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
@@ -11,32 +26,68 @@ namespace varkel::streamer {
 
 class CFrameQueue {
 public:
-    // overflowTrace: the trace line written for each dropped entry.
-    explicit CFrameQueue(const char* overflowTrace) noexcept : overflowTrace_(overflowTrace) {}
+    struct Limits {
+        size_t records = kQueueBound;   // more than this many wait and the oldest goes before a push
+        size_t bytes = SIZE_MAX;        // more data than this and the oldest goes (the newest stays)
+        bool skipToKey = false;
+    };
+    // What happened since the consumer's last Pop.
+    struct Gap {
+        bool dropped = false;   // pictures were dropped
+        bool cut = false;       // the picture being taken lost its rest
+    };
+    // The queue as a WithLock function sees it.
+    class Locked {
+    public:
+        bool Empty() const noexcept { return q_.queue_.empty(); }
+        const StreamFrame& Front() const noexcept { return *q_.queue_.front(); }
+        FramePtr TakeFront() { return q_.TakeFrontLocked(); }
 
-    // Drops the oldest entry when more than kQueueBound wait, then appends.
+    private:
+        friend class CFrameQueue;
+        explicit Locked(CFrameQueue& q) noexcept : q_(q) {}
+        CFrameQueue& q_;
+    };
+
+    // name: how the trace calls the queue ("frame", "result").
+    CFrameQueue(const char* name, Limits limits) noexcept : name_(name), limits_(limits) {}
+
+    // Applies the bound, then appends.
     void Push(FramePtr frame);
-    // Only the bound: drops the oldest entry when more than kQueueBound wait.
-    void ApplyBound();
-    // Appends without the bound (the caller applied it).
-    void Append(FramePtr frame);
-    FramePtr Pop();
+    FramePtr Pop(Gap* gap = nullptr);
     size_t Count() const;
+    size_t Bytes() const;
+    uint64_t DroppedPictures() const;
+    // Empties the queue; what was being taken and the wait for a key picture
+    // are forgotten.
     void Clear();
-    // Runs fn(std::deque<FramePtr>&) with the lock held; fn takes no other lock.
+    // Runs fn(Locked&) with the lock held; fn takes no other lock.
     template <typename Fn>
     auto WithLock(Fn&& fn)
     {
         std::lock_guard<std::mutex> lock(mu_);
-        return fn(queue_);
+        Locked locked(*this);
+        return fn(locked);
     }
 
 private:
-    void DropOldestLocked();
+    // Drops the oldest picture (and, with skipToKey, those up to the next key
+    // record) into `out`; false when nothing may go.
+    bool DropOldestLocked(std::deque<FramePtr>& out);
+    // Moves every record of `unit` from position `from` on into `out`.
+    void EraseUnitLocked(size_t from, uint64_t unit, std::deque<FramePtr>& out);
+    FramePtr TakeFrontLocked();
 
-    const char* overflowTrace_;
+    const char* name_;
+    const Limits limits_;
     mutable std::mutex mu_;
     std::deque<FramePtr> queue_;
+    size_t bytes_ = 0;
+    uint64_t taken_ = 0;          // unit of the record the consumer took last
+    bool waitKey_ = false;        // skipToKey: pictures are dropped until a key record
+    uint64_t droppedUnit_ = 0;    // the newest picture dropped
+    Gap gap_;
+    uint64_t droppedPictures_ = 0;
 };
 
 } // namespace varkel::streamer

@@ -1,5 +1,7 @@
 #include "CRTSPStreamCtrl.h"
 
+#include "CPictureInspector.h"
+
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -206,13 +208,17 @@ void CRTSPStreamCtrl::OnFrame(KAMBRI_SESSION session, uint32_t size, const unsig
         PushEmpty(kEventUnsupported);
         return;
     }
-    // Many cameras send their parameter sets only in the SDP: a picture
-    // before any in-band SPS brings them in first.
-    if (type == kFrameI && !synchronised_.load(std::memory_order_acquire))
-        DeliverSdpParameterSets(session, header);
+    const ByteSpan payload(buffer + header.headerLength, size - header.headerLength);
+    // Many cameras send their parameter sets only in the SDP: a key picture
+    // before any in-band SPS brings them in first. Kambri types an SEI "I"
+    // too; joined mid-group, that is no place to start.
+    if (type == kFrameI && !synchronised_.load(std::memory_order_acquire)) {
+        const CPictureInspector::Summary s = CPictureInspector::Inspect(type, payload);
+        if (s.picture && s.intra)
+            DeliverSdpParameterSets(session, header);
+    }
     if (type == kFrameSps || type == kFrameMjpeg || type == kFrameVos)
         synchronised_.store(true, std::memory_order_release);
-    const ByteSpan payload(buffer + header.headerLength, size - header.headerLength);
     StoreParameterSet(type, {payload});
     // Nothing before a frame a decoder can start from, audio included.
     if (!synchronised_.load(std::memory_order_acquire))

@@ -1,6 +1,7 @@
 #include "CStreamCtrl.h"
 
 #include "CDiagnosticLog.h"
+#include "CPictureInspector.h"
 
 #include <chrono>
 #include <cstring>
@@ -100,8 +101,16 @@ void CStreamCtrl::PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint
     frame->size = static_cast<uint32_t>(total);
     frame->rtpClockRate = rtpClockRate;
     frame->rtpTimestamp = rtpTimestamp;
+    frame->unit = PictureUnit(type, frame->Bytes(), rtpClockRate, rtpTimestamp);
     {
         std::lock_guard<std::mutex> lock(recorderLock_);
+        try {
+            if (type == kFrameSps)
+                latestSps_.assign(frame->data.get(), frame->data.get() + total);
+            else if (type == kFramePps)
+                latestPps_.assign(frame->data.get(), frame->data.get() + total);
+        } catch (const std::bad_alloc&) {
+        }
         if (recorder_) {
             uint32_t width = 0;
             uint32_t height = 0;
@@ -110,6 +119,32 @@ void CStreamCtrl::PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint
         }
     }
     Queue(std::move(frame));
+}
+
+uint64_t CStreamCtrl::PictureUnit(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp)
+{
+    if (!IsVideo(type))
+        return 0;
+    const uint32_t codec = type == kFrameMjpeg ? 1 : type >= kFrameVos ? 2 : 3;
+    const bool timed = rtpClockRate != 0;
+    bool begins;
+    if (codec == 1 || codec != unitCodec_ || unitCount_ == 0)
+        begins = true;
+    else if (timed)
+        begins = !unitTimed_ || rtpTimestamp != unitTime_;
+    else
+        begins = unitTimed_ || unitHasPicture_;
+    if (begins) {
+        ++unitCount_;
+        unitHasPicture_ = false;
+    }
+    unitCodec_ = codec;
+    unitTimed_ = timed;
+    unitTime_ = rtpTimestamp;
+    // Untimed parts: a picture ends the run (what came before it is its header).
+    if (!timed && !unitHasPicture_)
+        unitHasPicture_ = CPictureInspector::Inspect(type, data).picture;
+    return unitCount_;
 }
 
 void CStreamCtrl::PushEmpty(uint32_t type, uint32_t size)
@@ -201,10 +236,10 @@ STREAM_RESULT CStreamCtrl::GetFrameData(uint32_t* type, uint32_t* size, uint8_t*
                                         uint32_t* rtpClockRate, uint32_t* rtpTimestamp)
 {
     FramePtr taken;   // freed after the lock
-    const STREAM_RESULT result = delivered_.WithLock([&](std::deque<FramePtr>& queue) -> STREAM_RESULT {
-        if (queue.empty())
+    const STREAM_RESULT result = delivered_.WithLock([&](CFrameQueue::Locked& queue) -> STREAM_RESULT {
+        if (queue.Empty())
             return STREAM_NO_FRAME;
-        const StreamFrame& front = *queue.front();
+        const StreamFrame& front = queue.Front();
         const uint32_t capacity = size != nullptr ? *size : 0;
         if (type != nullptr)
             *type = front.type;
@@ -228,10 +263,8 @@ STREAM_RESULT CStreamCtrl::GetFrameData(uint32_t* type, uint32_t* size, uint8_t*
             *rtpClockRate = front.rtpClockRate;
         if (rtpTimestamp != nullptr)
             *rtpTimestamp = front.rtpTimestamp;
-        if (consume) {
-            taken = std::move(queue.front());
-            queue.pop_front();
-        }
+        if (consume)
+            taken = queue.TakeFront();
         return r;
     });
     pool_.Give(std::move(taken));
@@ -240,13 +273,13 @@ STREAM_RESULT CStreamCtrl::GetFrameData(uint32_t* type, uint32_t* size, uint8_t*
 
 STREAM_RESULT CStreamCtrl::GetFrameSize(uint32_t* type, uint32_t* size)
 {
-    return delivered_.WithLock([&](std::deque<FramePtr>& queue) -> STREAM_RESULT {
-        if (queue.empty())
+    return delivered_.WithLock([&](CFrameQueue::Locked& queue) -> STREAM_RESULT {
+        if (queue.Empty())
             return STREAM_NO_FRAME;
         if (type != nullptr)
-            *type = queue.front()->type;
+            *type = queue.Front().type;
         if (size != nullptr)
-            *size = queue.front()->size;
+            *size = queue.Front().size;
         return STREAM_OK;
     });
 }
@@ -267,8 +300,20 @@ void CStreamCtrl::FlushQueues()
 void CStreamCtrl::StartAVIWrite(const char* fileName)
 {
     auto recorder = std::make_unique<CWriteAVI>(fileName != nullptr ? fileName : "", recorderClock_);
+    std::vector<uint8_t> mergedSps;
+    std::vector<uint8_t> mergedPps;
+    {
+        // While merging, parameter sets are not pushed on their own: the kept ones.
+        std::lock_guard<std::mutex> lock(parameterLock_);
+        mergedSps = sps_;
+        mergedPps = pps_;
+    }
     std::unique_ptr<CWriteAVI> old;
     std::lock_guard<std::mutex> lock(recorderLock_);
+    if (!latestSps_.empty() && !latestPps_.empty())
+        recorder->SetParameterSets(latestSps_, latestPps_);
+    else
+        recorder->SetParameterSets(std::move(mergedSps), std::move(mergedPps));
     old = std::move(recorder_);
     old.reset();   // the old file is completed before the new one is asked for
     recorder_ = std::move(recorder);
@@ -294,6 +339,9 @@ bool CStreamCtrl::StartFrameThread()
     StopFrameThread(kInfinite);
     if (codec_)
         codec_->ResetUnits();   // a picture half gathered before belongs to no one now
+    gate_.Reset();
+    resyncPending_ = false;
+    lastUnit_ = 0;
     {
         std::lock_guard<std::mutex> lock(wakeLock_);
         stopSignal_ = false;
@@ -339,11 +387,26 @@ void CStreamCtrl::FrameThread()
             if (!frameSignal_.exchange(false))
                 continue;
         }
-        FramePtr frame = raw_.Pop();
+        CFrameQueue::Gap gap;
+        FramePtr frame = raw_.Pop(&gap);
         if (raw_.Count() != 0)
             frameSignal_.store(true);   // more wait: no sleep before the next one
+        if (gap.dropped || gap.cut) {
+            // The rest of the picture under way came before the drop.
+            resyncPending_ = true;
+            gapUnit_ = gap.cut ? 0 : lastUnit_;
+        }
         if (!frame)
             continue;
+        if (frame->unit != 0)
+            lastUnit_ = frame->unit;
+        if (resyncPending_ && frame->unit != 0 && frame->unit != gapUnit_) {
+            // The first picture after the drop may refer to those dropped.
+            resyncPending_ = false;
+            gate_.Resync(gapUnit_ == 0);
+            if (codec_)
+                codec_->Resync(gapUnit_ == 0);
+        }
         for (size_t delivered = Process(std::move(frame)); delivered != 0; --delivered) {
             if (running_.load(std::memory_order_acquire))
                 Notify();
@@ -369,8 +432,15 @@ size_t CStreamCtrl::Process(FramePtr frame)
         CDiagnosticLog::LogToFile("Invalid frame size : %d, handle : 0x%08x\n", static_cast<int>(frame->size),
                                   HandleValue());
     if (params_.output == CCodecMgr::kOutputRaw) {
-        delivered_.Push(std::move(frame));
-        return 1;
+        std::vector<FramePtr> out;
+        try {
+            gate_.Pass(std::move(frame), out);
+        } catch (const std::bad_alloc&) {
+            gate_.Resync(true);   // the picture under way cannot be whole now
+        }
+        for (FramePtr& f : out)
+            delivered_.Push(std::move(f));
+        return out.size();
     }
     if (!codec_ || !frame->data) {
         LogDecodeFailure(type, frame->size);
@@ -382,6 +452,8 @@ size_t CStreamCtrl::Process(FramePtr frame)
         explicit Delivery(CStreamCtrl& stream) : stream_(stream) {}
         void Picture(FramePtr picture) override
         {
+            picture->picture = true;   // a decoded picture stands on its own
+            picture->key = true;
             stream_.delivered_.Push(std::move(picture));
             ++count;
         }

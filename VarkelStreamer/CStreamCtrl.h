@@ -15,6 +15,7 @@
 #include "CCodecMgr.h"
 #include "CFramePool.h"
 #include "CFrameQueue.h"
+#include "CKeyPictureGate.h"
 #include "CWorkerThread.h"
 #include "CWriteAVI.h"
 #include "StreamFrame.h"
@@ -87,6 +88,9 @@ public:
     bool RunningFlag() const noexcept { return running_.load(std::memory_order_acquire); }
     size_t RawCount() const { return raw_.Count(); }
     size_t DeliveredCount() const { return delivered_.Count(); }
+    size_t DeliveredBytes() const { return delivered_.Bytes(); }
+    // Pictures the raw and delivered queues dropped.
+    uint64_t DroppedPictures() const { return raw_.DroppedPictures() + delivered_.DroppedPictures(); }
     // Tests: the clock the next recording's sample positions come from.
     void SetRecorderClock(CAVIFile::Clock clock) noexcept { recorderClock_ = clock; }
     // Tests: records kept for reuse.
@@ -109,18 +113,39 @@ private:
     void LogDecodeFailure(uint32_t type, uint32_t size) const;
     // Appends to the raw queue and wakes the frame thread if it sleeps.
     void Queue(FramePtr frame);
+    // The picture number of a video record the source pushes (source thread).
+    uint64_t PictureUnit(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp);
     void Notify();
     void RequestRestart();
     void RestartBody();
 
     std::atomic<uint64_t> resolution_{0};   // width in the high half, height in the low
     CFramePool pool_;                        // outlives the queues' records
-    CFrameQueue raw_{"Full frame info\n"};
-    CFrameQueue delivered_{"Full result info\n"};
+    CFrameQueue raw_{"frame", {kQueueBound, SIZE_MAX, false}};
+    CFrameQueue delivered_{"result", {kQueueBound, kDeliveredByteBound, true}};
     std::unique_ptr<CCodecMgr> codec_;       // used by the frame thread only
+    CKeyPictureGate gate_;                   // raw output; frame thread only
+    // Frame thread: the raw queue dropped pictures after gapUnit_ (0: it cut
+    // the picture under way); the decoder and gate resynchronise at the next
+    // picture.
+    bool resyncPending_ = false;
+    uint64_t gapUnit_ = 0;
+    uint64_t lastUnit_ = 0;   // picture of the last record taken
+
+    // Picture numbering of the source's records (source thread only): records
+    // of one RTP time, or an untimed run up to and including a picture.
+    uint64_t unitCount_ = 0;
+    bool unitTimed_ = false;
+    bool unitHasPicture_ = false;
+    uint32_t unitTime_ = 0;
+    uint32_t unitCodec_ = 0;
 
     std::mutex recorderLock_;
     std::unique_ptr<CWriteAVI> recorder_;
+    // The latest H.264 parameter sets pushed (in band or from the SDP), for
+    // a recording started mid-stream; under the recorder lock.
+    std::vector<uint8_t> latestSps_;
+    std::vector<uint8_t> latestPps_;
     CAVIFile::Clock recorderClock_ = nullptr;
 
     CWorkerThread frameThread_;

@@ -73,14 +73,44 @@ void CWriteAVI::Feed(uint32_t type, ByteSpan data, uint32_t width, uint32_t heig
     case kFrameSps:
     case kFramePps:
     case kFrameI:
-    case kFrameP:
-        unitClockRate_ = rtpClockRate;
-        units_.Add(data, rtpClockRate != 0, rtpTimestamp, [this](const CAccessUnitAssembler::AccessUnit& unit) {
-            WriteVideo(unit.bytes, unit.Key(), unitClockRate_, unit.rtpTimestamp);
-        });
-        break;
+    case kFrameP: FeedH264(type, data, rtpClockRate, rtpTimestamp); break;
     default: break;
     }
+}
+
+void CWriteAVI::SetParameterSets(std::vector<uint8_t> sps, std::vector<uint8_t> pps)
+{
+    sps_ = std::move(sps);
+    pps_ = std::move(pps);
+}
+
+void CWriteAVI::FeedH264(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp)
+{
+    try {
+        if (type == kFrameSps)
+            sps_.assign(data.begin(), data.end());
+        else if (type == kFramePps)
+            pps_.assign(data.begin(), data.end());
+    } catch (const std::bad_alloc&) {
+    }
+    unitClockRate_ = rtpClockRate;
+    units_.Add(data, rtpClockRate != 0, rtpTimestamp, [this](const CAccessUnitAssembler::AccessUnit& unit) {
+        if (file_->Started() || !unit.Key() || unit.sps || sps_.empty() || pps_.empty()) {
+            WriteVideo(unit.bytes, unit.Key(), unitClockRate_, unit.rtpTimestamp);
+            return;
+        }
+        // Joined mid-stream at an IDR picture without its parameter sets: a
+        // player reading the file from its start needs them in front.
+        try {
+            first_.assign(sps_.begin(), sps_.end());
+            first_.insert(first_.end(), pps_.begin(), pps_.end());
+            first_.insert(first_.end(), unit.bytes.begin(), unit.bytes.end());
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        WriteVideo(first_, true, unitClockRate_, unit.rtpTimestamp);
+        first_ = {};
+    });
 }
 
 void CWriteAVI::FeedMpeg4(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp)

@@ -34,6 +34,11 @@ public:
     // says. rtpClockRate is 0 for frames without an RTP time.
     void Feed(uint32_t type, ByteSpan data, uint32_t width, uint32_t height, uint32_t rtpClockRate = 0,
               uint32_t rtpTimestamp = 0);
+    // The stream's latest H.264 parameter sets (each behind a start code)
+    // when the recording is asked for: a recording that begins at an IDR
+    // picture without them carries them in its first chunk. Later in-band
+    // ones replace them.
+    void SetParameterSets(std::vector<uint8_t> sps, std::vector<uint8_t> pps);
     // True while the recorder holds an AVI file object.
     bool HasFile() const noexcept { return file_ != nullptr; }
     // Writes the picture still being gathered, then completes the file.
@@ -45,6 +50,7 @@ private:
     // MPEG-4 headers kept for the next picture at most.
     static constexpr size_t kMaxPendingHeaders = 64 * 1024;
 
+    void FeedH264(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp);
     void FeedMpeg4(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp);
     void WriteVideo(ByteSpan data, bool key, uint32_t rtpClockRate, uint32_t rtpTimestamp);
     // The picture's time on the file's clock, in milliseconds.
@@ -63,6 +69,9 @@ private:
     uint32_t lastRtp_ = 0;
     uint32_t timeClockRate_ = 0;
     uint32_t unitClockRate_ = 0;   // of the H.264 units being gathered
+    std::vector<uint8_t> sps_;      // the latest H.264 parameter sets
+    std::vector<uint8_t> pps_;
+    std::vector<uint8_t> first_;    // the first chunk with the sets in front
 };
 
 } // namespace varkel::streamer

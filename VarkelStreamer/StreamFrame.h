@@ -12,8 +12,15 @@ namespace varkel::streamer {
 // Zero bytes behind every pushed frame: libavcodec may read this far past the
 // end of its input.
 inline constexpr size_t kInputPadding = 64;
-// More than this many entries in a queue and the oldest is dropped.
+// More than this many entries in a queue and the oldest is dropped (with the
+// rest of the picture it belongs to).
 inline constexpr size_t kQueueBound = 50;
+// The delivered queue also holds at most this many bytes of frame data; the
+// newest frame is kept whatever its size.
+inline constexpr size_t kDeliveredByteBound = 24u * 1024 * 1024;
+// Records of one picture beyond this count are not a picture: a queue may cut
+// such a run rather than let it grow.
+inline constexpr size_t kMaxUnitRecords = 4 * kQueueBound;
 // Video frames above this size are logged as suspicious.
 inline constexpr uint32_t kLargeFrame = 1000000;
 
@@ -50,6 +57,14 @@ struct StreamFrame {
     size_t capacity = 0;                // bytes of the block at data
     uint32_t rtpClockRate = 0;
     uint32_t rtpTimestamp = 0;
+    // The picture (access unit) the record belongs to, numbered per stream;
+    // 0 for records that stand alone (audio, events, lost frames).
+    uint64_t unit = 0;
+    // The record holds the first slice (VOP, JPEG) of its picture; key: of a
+    // picture a decoder can start from. Set where the records are inspected
+    // (frame thread); the delivered queue drops up to the next key picture.
+    bool picture = false;
+    bool key = false;
 
     ByteSpan Bytes() const noexcept { return data ? ByteSpan(data.get(), size) : ByteSpan(); }
 };

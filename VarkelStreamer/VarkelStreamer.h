@@ -20,12 +20,25 @@
  *   typed by its first bytes: JPEG pictures and H.264 units.
  *   Methods 0 and 1 play an RTSP URL through libKambri, RTP over UDP (0) or
  *   interleaved on the RTSP connection (1); a lost or refused connection is
- *   reported as one event 201.
+ *   reported as one event 201. Audio of a coding the engine has no type for
+ *   (L16 and others) is left out without event 203: a restart would meet it
+ *   again on every connection, so the video goes on instead.
  *
  * Delivery
  *   Each frame and stream event passes two queues (the frames the source
  *   pushed, and the frames ready for the caller), each holding at most 51
- *   entries: when more than 50 wait, the oldest is dropped. A stream made with
+ *   entries: when more than 50 wait, the oldest is dropped. Video is dropped
+ *   a whole picture at a time (all its units and the headers in front of
+ *   it), never a part of one; a picture the caller has begun to take is
+ *   finished first. After a drop, the pictures that may refer to the dropped
+ *   one are left out up to the next key picture (H.264 IDR, or I picture with
+ *   its SPS; MPEG-4 I-VOP; every JPEG picture), both for decoding and for raw
+ *   delivery: the caller gets fewer pictures, never broken ones. The queue of
+ *   frames ready for the caller also holds at most 24 MiB of frame data: past
+ *   that its oldest frames are dropped the same way (the newest frame is
+ *   kept whatever its size), so a slow reader of 1080p BGR24 pictures holds
+ *   about four of them, not 51. Each drop and the running count of dropped
+ *   pictures are written to the diagnostic trace. A stream made with
  *   STREAM_CreateStreamingHandle sets its event and posts WM_STREAM_FRAME
  *   (wParam = stream handle, lParam = 0) to its window for every delivered
  *   entry, each when given; the caller then takes entries with
@@ -283,7 +296,9 @@ STREAM_API STREAM_RESULT STREAM_FlushQueuedFrames(void* handle);
  * Requests an AVI recording into @p fileName (NULL taken as ""); a recording
  * under way is closed first. The file is made at the next video frame and
  * written from the first key frame (JPEG, H.264 IDR picture or I picture
- * with its SPS, MPEG-4 picture with its VOS).
+ * with its SPS, MPEG-4 picture with its VOS). An H.264 recording that
+ * begins at an IDR picture sent without parameter sets gets the stream's
+ * latest ones (in band, else the SDP's) in front of it in its first chunk.
  * Each video chunk is one picture: H.264 parameter sets, SEI and delimiters
  * travel with the picture they precede, and all its slices form one chunk.
  * 0 (also for an empty name, which never makes a file), or 1 when not live.

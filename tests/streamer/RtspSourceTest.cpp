@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 using kambri::test::GstServer;
 using kambri::test::HaveGstreamer;
 
-enum class Source { H264, Mjpeg, Mpeg4, H264Pcmu, H264L16, L16, LiveH264, H264SdpOnly, Mpeg4Gov };
+enum class Source { H264, Mjpeg, Mpeg4, H264Pcmu, H264L16, L16, LiveH264, H264SdpOnly, Mpeg4Gov, LiveSdpOnly };
 
 std::string H264From(const std::string& file)
 {
@@ -60,6 +60,11 @@ std::string Launch(Source source)
         return "filesrc location=" + m.h264NoInband + " ! matroskademux ! rtph264pay name=pay0 pt=96 config-interval=0";
     case Source::Mpeg4Gov:
         return "filesrc location=" + m.mpeg4Gov + " ! mpeg4videoparse ! rtpmp4vpay name=pay0 pt=96";
+    case Source::LiveSdpOnly:
+        // A still picture, live, with the parameter sets in the SDP only.
+        return "videotestsrc is-live=true pattern=smpte ! video/x-raw,width=320,height=240,framerate=25/1"
+               " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10 option-string=repeat-headers=0"
+               " ! video/x-h264,profile=baseline,stream-format=avc ! rtph264pay name=pay0 pt=96 config-interval=0";
     case Source::LiveH264:
         // Endless, for the tests that stop, restart or lose the server.
         return "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=25/1"
@@ -158,6 +163,15 @@ std::vector<Record> Poll(void* h, size_t videos, std::chrono::milliseconds limit
         out.push_back(std::move(r));
     }
     return out;
+}
+
+// ffprobe's "codec,width,height,frames decoded" of a file's video.
+varkel::test::ChildProcess::Result ProbeVideo(const std::string& file)
+{
+    return varkel::test::ChildProcess::Run(
+        {"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
+         "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", file},
+        std::chrono::seconds(30));
 }
 
 class RtspTest : public ::testing::Test {
@@ -482,10 +496,7 @@ TEST_P(RtspCameraKinds, H264WithParameterSetsOnlyInTheSdp)
     EXPECT_GE(CountType(records, kFrameI), 1u);
     EXPECT_GE(CountType(records, kFrameP), 10u);
 
-    const auto probe = varkel::test::ChildProcess::Run(
-        {"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
-         "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", file},
-        std::chrono::seconds(30));
+    const auto probe = ProbeVideo(file);
     EXPECT_EQ(probe.exitCode, 0) << probe.out;
     EXPECT_EQ(probe.out.rfind("h264,320,240,", 0), 0u) << probe.out;
     EXPECT_GE(std::atoi(probe.out.c_str() + 13), 10) << probe.out;
@@ -506,6 +517,55 @@ TEST_P(RtspCameraKinds, H264WithParameterSetsOnlyInTheSdp)
         EXPECT_EQ(r.width, 320u);
         EXPECT_EQ(r.height, 240u);
     }
+}
+
+// A recording started while the stream runs, from a camera that sends its
+// parameter sets only in the SDP: the file begins with them, every frame
+// decodes, and the first is the camera's picture.
+TEST_P(RtspCameraKinds, RecordingStartedMidStreamBeginsWithTheSdpParameterSets)
+{
+    auto server = Serve(Source::LiveSdpOnly);
+    char tmpl[] = "/tmp/varkel-mid-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string file = dir + "/mid.avi";
+    const std::string reference = dir + "/smpte.yuv";
+    ASSERT_TRUE(kambri::test::RunQuiet({"/usr/bin/python3", KAMBRI_RTSP_SERVER, "--run",
+                                        "videotestsrc pattern=smpte num-buffers=1"
+                                        " ! video/x-raw,format=I420,width=320,height=240 ! filesink location=" +
+                                            reference}));
+
+    void* h = Polled(*server, GetParam());
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(STREAM_StartStreaming(h), STREAM_OK);
+    Poll(h, 1000, 2s);
+    EXPECT_EQ(STREAM_StartAVIWrite(h, file.c_str()), STREAM_OK);
+    const std::vector<Record> records = Poll(h, 100000, 3s);   // about 75 pictures
+    EXPECT_EQ(STREAM_StopAVIWrite(h), STREAM_OK);
+    EXPECT_EQ(STREAM_DestroyStreamingHandle(h), STREAM_OK);
+    ASSERT_GE(CountType(records, kFrameP), 40u);
+    EXPECT_EQ(CountType(records, kFrameSps), 0u) << "the camera sends its parameter sets only in the SDP";
+
+    const auto probe = ProbeVideo(file);
+    EXPECT_EQ(probe.exitCode, 0) << probe.out;
+    ASSERT_EQ(probe.out.rfind("h264,320,240,", 0), 0u) << probe.out;
+    EXPECT_GE(std::atoi(probe.out.c_str() + 13), 40) << probe.out;
+    const auto errors = varkel::test::ChildProcess::Run(
+        {"/bin/sh", "-c", "/usr/bin/ffmpeg -nostdin -v error -i '" + file + "' -f null - 2>&1"}, 30s);
+    EXPECT_TRUE(errors.out.empty()) << errors.out.substr(0, 300);
+    const auto first = varkel::test::ChildProcess::Run(
+        {"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-i", file, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+         "yuv420p", "-"},
+        30s);
+    const std::string want = kambri::test::ReadFile(reference);
+    ASSERT_EQ(first.out.size(), 320u * 240 * 3 / 2);
+    ASSERT_EQ(want.size(), first.out.size());
+    // Luma within the encoder's loss of the source picture.
+    double diff = 0;
+    for (size_t i = 0; i < 320u * 240; ++i)
+        diff += std::abs(static_cast<int>(static_cast<uint8_t>(first.out[i])) - static_cast<uint8_t>(want[i]));
+    EXPECT_LT(diff / (320 * 240), 8.0);   // a picture decoded without its parameter sets is far off
+    std::filesystem::remove_all(dir);
 }
 
 // MPEG-4 from an encoder that writes a group-of-VOP header before every

@@ -1,0 +1,76 @@
+#include "CKeyPictureGate.h"
+
+#include "CDiagnosticLog.h"
+#include "CPictureInspector.h"
+
+namespace varkel::streamer {
+
+void CKeyPictureGate::Pass(FramePtr frame, std::vector<FramePtr>& out)
+{
+    if (frame->unit == 0 || !IsVideo(frame->type)) {
+        out.push_back(std::move(frame));
+        return;
+    }
+    if (frame->unit != unit_) {
+        pending_.clear();   // headers of a picture that never came
+        unit_ = frame->unit;
+        decided_ = false;
+        skipping_ = false;
+        config_ = false;
+    }
+    if (decided_) {
+        if (!skipping_)
+            out.push_back(std::move(frame));
+        return;
+    }
+    const uint32_t type = frame->type;
+    const CPictureInspector::Summary s = CPictureInspector::Inspect(type, frame->Bytes());
+    config_ = config_ || s.config;
+    if (!s.picture) {
+        if (waitKey_)
+            pending_.push_back(std::move(frame));
+        else
+            out.push_back(std::move(frame));
+        return;
+    }
+    decided_ = true;
+    const bool h264 = type >= kFrameSps && type <= kFrameP;
+    const bool key = h264 ? s.idr || (s.intra && config_) : s.intra;
+    if (waitKey_ && !key) {
+        skipping_ = true;
+        pending_.clear();
+        ++skipped_;
+        CDiagnosticLog::TraceToDebugger("Skipped pictures to the next key picture : 1, in all : %llu\n",
+                                        static_cast<unsigned long long>(skipped_));
+        return;
+    }
+    waitKey_ = false;
+    frame->picture = true;
+    frame->key = key;
+    for (FramePtr& f : pending_)
+        out.push_back(std::move(f));
+    pending_.clear();
+    out.push_back(std::move(frame));
+}
+
+void CKeyPictureGate::Resync(bool cut) noexcept
+{
+    waitKey_ = true;
+    if (cut) {
+        decided_ = true;
+        skipping_ = true;
+        pending_.clear();
+    }
+}
+
+void CKeyPictureGate::Reset() noexcept
+{
+    pending_.clear();
+    unit_ = 0;
+    decided_ = false;
+    skipping_ = false;
+    config_ = false;
+    waitKey_ = false;
+}
+
+} // namespace varkel::streamer

@@ -1,0 +1,92 @@
+#include "CPictureInspector.h"
+
+#include "CBitReader.h"
+
+namespace varkel::streamer {
+namespace {
+
+enum : int { kNalSlice = 1, kNalIdr = 5, kNalSps = 7 };
+enum : uint8_t { kVisualObjectSequence = 0xB0, kVop = 0xB6, kVolFirst = 0x20, kVolLast = 0x2F };
+
+CPictureInspector::Summary InspectH264(ByteSpan data) noexcept
+{
+    CPictureInspector::Summary s;
+    bool allIntra = true;
+    CPictureInspector::ForEachNal(data, [&](ByteSpan nal) {
+        const int type = nal[0] & 0x1F;
+        if (type == kNalSps) {
+            s.config = true;
+        } else if (type == kNalIdr) {
+            s.picture = true;
+            s.idr = true;
+        } else if (type == kNalSlice) {
+            s.picture = true;
+            const uint32_t slice = CPictureInspector::SliceType(nal);
+            allIntra = allIntra && (slice == 2 || slice == 4);
+        }
+    });
+    s.intra = s.picture && allIntra;
+    return s;
+}
+
+CPictureInspector::Summary InspectMpeg4(ByteSpan data) noexcept
+{
+    CPictureInspector::Summary s;
+    for (size_t at = CPictureInspector::FindStartCode(data, 0); at + 3 < data.size();
+         at = CPictureInspector::FindStartCode(data, at + 3)) {
+        const uint8_t code = data[at + 3];
+        if (code == kVisualObjectSequence || (code >= kVolFirst && code <= kVolLast)) {
+            s.config = true;
+        } else if (code == kVop) {
+            // vop_coding_type, the two bits after the start code: 0 is an I-VOP.
+            s.picture = true;
+            s.intra = at + 4 < data.size() && (data[at + 4] >> 6) == 0;
+            break;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+size_t CPictureInspector::FindStartCode(ByteSpan data, size_t from) noexcept
+{
+    const size_t n = data.size();
+    size_t i = from;
+    while (i + 2 < n) {
+        if (data[i + 2] > 1) {
+            i += 3;
+        } else if (data[i + 2] == 1 && data[i + 1] == 0 && data[i] == 0) {
+            return i;
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
+uint32_t CPictureInspector::SliceType(ByteSpan nal) noexcept
+{
+    if (nal.size() < 2)
+        return 0;
+    CBitReader bits(nal.data() + 1, nal.size() - 1);
+    bits.SkipUE();   // first_mb_in_slice
+    return bits.ReadUE() % 5;
+}
+
+CPictureInspector::Summary CPictureInspector::Inspect(uint32_t type, ByteSpan data) noexcept
+{
+    if (type == kFrameMjpeg) {
+        Summary s;
+        s.picture = !data.empty();
+        s.intra = s.picture;
+        return s;
+    }
+    if (type == kFrameVos || type == kFrameVop)
+        return InspectMpeg4(data);
+    if (type >= kFrameSps && type <= kFrameP)
+        return InspectH264(data);
+    return {};
+}
+
+} // namespace varkel::streamer

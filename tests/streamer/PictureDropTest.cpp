@@ -1,0 +1,279 @@
+// A frame thread or a caller that falls behind a multi-slice H.264 stream:
+// the queues drop whole pictures and go on from a key picture, so every
+// picture that reaches the caller, decoded or as received, is one the
+// source sent, intact.
+#include "CBitReader.h"
+#include "CDecoderFFMpeg.h"
+#include "StreamTestSupport.h"
+#include "TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace varkel::streamer::test {
+namespace {
+
+using varkel::test::TestMedia;
+using namespace std::chrono_literals;
+
+constexpr uint32_t kWidth = 320;
+constexpr uint32_t kHeight = 240;
+constexpr uint32_t kTicks = 3600;   // 90 kHz at 25 pictures a second
+const std::string kStartCode("\0\0\0\1", 4);
+
+// The source: four slices a picture, P pictures referring to the one before,
+// an IDR with its parameter sets every 10 pictures.
+struct Source {
+    struct Nal {
+        std::string bytes;   // start code included
+        uint32_t type;       // as an RTSP source types it
+        int picture;         // index of the picture it travels with
+    };
+    std::vector<Nal> nals;
+    std::vector<std::string> pictures;    // each picture's units, start codes included
+    std::vector<std::string> reference;   // each picture decoded to YUV 4:2:0 from the whole stream
+};
+
+int FirstMb(const std::string& nal)
+{
+    CBitReader bits(reinterpret_cast<const uint8_t*>(nal.data()) + 1, nal.size() - 1);
+    return static_cast<int>(bits.ReadUE());
+}
+
+std::string DecodeYuv(CDecoderFFMpeg& decoder, const std::string& unit)
+{
+    std::vector<uint8_t> padded(unit.size() + kInputPadding, 0);
+    std::copy(unit.begin(), unit.end(), padded.begin());
+    uint32_t size = 0;
+    const auto picture = decoder.Decode(kFrameI, kWidth, kHeight, ByteSpan(padded.data(), unit.size()), &size);
+    return picture ? std::string(reinterpret_cast<const char*>(picture.get()), size) : std::string();
+}
+
+const Source& MultiSliceSource()
+{
+    static const Source source = [] {
+        Source s;
+        const std::string es = TestMedia::RunFfmpeg(
+            {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", "60", "-pix_fmt", "yuv420p", "-c:v",
+             "libx264", "-profile:v", "baseline", "-preset", "ultrafast", "-g", "10", "-x264-params",
+             "slices=4:ref=1:scenecut=0:repeat-headers=1", "-f", "h264", "-"});
+        int picture = -1;
+        for (const std::string& nal : TestMedia::SplitAnnexB(es)) {
+            const int type = TestMedia::NalType(nal);
+            const bool slice = type == 1 || type == 5;
+            if (slice && FirstMb(nal) == 0)
+                ++picture;
+            const int owner = slice ? picture : picture + 1;   // headers go with the next picture
+            const uint32_t kind = type == 7 ? kFrameSps : type == 8 ? kFramePps : type == 1 ? kFrameP : kFrameI;
+            s.nals.push_back({kStartCode + nal, kind, owner});
+            if (static_cast<int>(s.pictures.size()) <= owner)
+                s.pictures.resize(static_cast<size_t>(owner) + 1);
+            s.pictures[static_cast<size_t>(owner)] += kStartCode + nal;
+        }
+        CDecoderFFMpeg decoder;
+        decoder.SetOutputFormat(OutputFormat::Yuv420);
+        for (const std::string& unit : s.pictures)
+            s.reference.push_back(DecodeYuv(decoder, unit));
+        return s;
+    }();
+    return source;
+}
+
+void PushNal(FakeStream& s, const Source::Nal& nal)
+{
+    s.PushFrame(nal.type, {Bytes(nal.bytes)}, 90000, static_cast<uint32_t>(nal.picture) * kTicks);
+}
+
+// Index of the source picture equal to `yuv`, or -1.
+int MatchingPicture(const Source& src, const std::string& yuv)
+{
+    const auto it = std::find(src.reference.begin(), src.reference.end(), yuv);
+    return it == src.reference.end() ? -1 : static_cast<int>(it - src.reference.begin());
+}
+
+// A callback that holds the frame thread while `hold` is set.
+struct HeldSink {
+    static int32_t Callback(uintptr_t user, ST_VARKEL_FRAME_INFO* info)
+    {
+        auto* self = reinterpret_cast<HeldSink*>(user);
+        {
+            std::lock_guard<std::mutex> lock(self->lock);
+            if (info->data != nullptr && IsVideo(info->type))
+                self->frames.emplace_back(reinterpret_cast<const char*>(info->data), info->dataSize);
+        }
+        while (self->hold.load())
+            std::this_thread::sleep_for(1ms);
+        return 1;
+    }
+    std::vector<std::string> Frames()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return frames;
+    }
+    std::atomic<bool> hold{false};
+    std::mutex lock;
+    std::vector<std::string> frames;
+};
+
+// Pushes the source in three bursts, each while the frame thread is held in
+// the callback, so the raw queue overflows three times.
+void PushHeldBack(FakeStream& s, HeldSink& sink, const Source& src)
+{
+    const size_t third = src.nals.size() / 3;
+    for (size_t part = 0; part < 3; ++part) {
+        sink.hold = true;
+        const size_t end = part == 2 ? src.nals.size() : (part + 1) * third;
+        for (size_t i = part * third; i < end; ++i)
+            PushNal(s, src.nals[i]);
+        sink.hold = false;
+        ASSERT_TRUE(WaitUntil([&] { return s.RawCount() == 0; }));
+    }
+}
+
+// The raw records as delivered, regrouped into pictures: a slice with
+// first_mb 0 opens a picture, headers go with the slice behind them.
+std::vector<std::string> GroupPictures(const std::vector<std::string>& records)
+{
+    std::vector<std::string> pictures;
+    std::string headers;
+    for (const std::string& record : records) {
+        EXPECT_EQ(record.compare(0, 4, kStartCode), 0);
+        const std::string nal = record.substr(4);
+        const int type = TestMedia::NalType(nal);
+        if ((type == 1 || type == 5) && FirstMb(nal) == 0) {
+            pictures.push_back(headers + record);
+            headers.clear();
+        } else if (type == 1 || type == 5) {
+            if (pictures.empty())
+                ADD_FAILURE() << "a slice without the start of its picture";
+            else
+                pictures.back() += record;
+        } else {
+            headers += record;
+        }
+    }
+    return pictures;
+}
+
+// Every delivered picture is a whole source picture, later than the one
+// before, and the delivered stream decodes to the source's pictures.
+void ExpectWholePicturesFromKeys(const Source& src, const std::vector<std::string>& pictures)
+{
+    CDecoderFFMpeg decoder;
+    decoder.SetOutputFormat(OutputFormat::Yuv420);
+    int last = -1;
+    std::string seen;
+    for (const std::string& picture : pictures) {
+        const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
+        ASSERT_NE(it, src.pictures.end()) << "a delivered picture is not one the source sent whole";
+        const int index = static_cast<int>(it - src.pictures.begin());
+        seen += " " + std::to_string(index);
+        SCOPED_TRACE("pictures delivered:" + seen);
+        EXPECT_GT(index, last);
+        if (index != last + 1) {
+            EXPECT_EQ(index % 10, 0) << "after a gap, picture " << index << " is no key picture";
+        }
+        last = index;
+        EXPECT_TRUE(DecodeYuv(decoder, picture) == src.reference[static_cast<size_t>(index)])
+            << "picture " << index << " decodes differently";
+    }
+}
+
+TEST(PictureDrops, DecodedPicturesBehindAHeldFrameThreadAreIntact)
+{
+    const Source& src = MultiSliceSource();
+    ASSERT_EQ(src.pictures.size(), 60u);
+    TraceCapture trace;
+    HeldSink sink;
+    FakeStream s(STREAM_OUTPUT_YUV420, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
+    ASSERT_TRUE(s.Start());
+    PushHeldBack(s, sink, src);
+    const std::vector<std::string> frames = sink.Frames();
+    EXPECT_LT(frames.size(), 50u) << "some pictures must have been dropped";
+    EXPECT_GE(frames.size(), 10u);
+    int last = -1;
+    for (const std::string& yuv : frames) {
+        const int index = MatchingPicture(src, yuv);
+        ASSERT_GE(index, 0) << "delivered picture " << (&yuv - frames.data()) << " after source picture " << last
+                            << " is not a source picture";
+        EXPECT_GT(index, last);
+        last = index;
+    }
+    EXPECT_GT(s.DroppedPictures(), 0u);
+    EXPECT_GT(trace.Count("Dropped frame pictures : "), 0u);
+    EXPECT_EQ(trace.Count("Full frame info\n"), trace.Count("Dropped frame pictures : "));
+}
+
+TEST(PictureDrops, RawRecordsBehindAHeldFrameThreadFormWholePictures)
+{
+    const Source& src = MultiSliceSource();
+    HeldSink sink;
+    FakeStream s(STREAM_OUTPUT_RAW, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
+    ASSERT_TRUE(s.Start());
+    PushHeldBack(s, sink, src);
+    const std::vector<std::string> pictures = GroupPictures(sink.Frames());
+    EXPECT_LT(pictures.size(), 50u);
+    EXPECT_GE(pictures.size(), 10u);
+    ExpectWholePicturesFromKeys(src, pictures);
+    EXPECT_GT(s.DroppedPictures(), 0u);
+}
+
+// A caller that does not take its frames: the delivered queue drops whole
+// pictures up to the next key picture.
+TEST(PictureDrops, RawRecordsAwaitingASlowCallerFormWholePictures)
+{
+    const Source& src = MultiSliceSource();
+    TraceCapture trace;
+    FakeStream s(STREAM_OUTPUT_RAW);
+    ASSERT_TRUE(s.Start());
+    for (const Source::Nal& nal : src.nals) {
+        PushNal(s, nal);
+        ASSERT_TRUE(WaitUntil([&] { return s.RawCount() == 0; }));
+    }
+    std::vector<std::string> records;
+    std::vector<uint8_t> buffer(1 << 20);
+    for (;;) {
+        uint32_t size = static_cast<uint32_t>(buffer.size());
+        uint32_t type = 0;
+        if (s.GetFrameData(&type, &size, buffer.data(), nullptr, nullptr, nullptr) != STREAM_OK)
+            break;
+        records.emplace_back(reinterpret_cast<const char*>(buffer.data()), size);
+    }
+    EXPECT_LE(records.size(), 51u);
+    const std::vector<std::string> pictures = GroupPictures(records);
+    EXPECT_GE(pictures.size(), 5u);
+    ExpectWholePicturesFromKeys(src, pictures);
+    EXPECT_GT(trace.Count("Dropped result pictures : "), 0u);
+}
+
+// Decoded 1080p-sized pictures are bounded by bytes too: a caller that
+// takes nothing holds a few of them, the newest, not 51.
+TEST(PictureDrops, DeliveredPicturesAreBoundedByBytes)
+{
+    FakeStream s(STREAM_OUTPUT_RAW);
+    ASSERT_TRUE(s.Start());
+    const size_t picture = 1920 * 1080 * 3;
+    for (int i = 0; i < 20; ++i) {
+        std::string jpeg(picture, static_cast<char>(i));
+        jpeg[0] = '\xFF';
+        jpeg[1] = '\xD8';
+        s.PushFrame(kFrameMjpeg, {Bytes(jpeg)});
+        ASSERT_TRUE(WaitUntil([&] { return s.RawCount() == 0; }));
+    }
+    EXPECT_EQ(s.DeliveredCount(), kDeliveredByteBound / picture);
+    EXPECT_LE(s.DeliveredBytes(), kDeliveredByteBound);
+    std::vector<uint8_t> buffer(picture);
+    uint32_t size = static_cast<uint32_t>(buffer.size());
+    ASSERT_EQ(s.GetFrameData(nullptr, &size, buffer.data(), nullptr, nullptr, nullptr), STREAM_OK);
+    EXPECT_EQ(buffer[2], static_cast<uint8_t>(20 - kDeliveredByteBound / picture));
+    // A single frame above the bound is still delivered.
+    const std::string huge(kDeliveredByteBound + 1, '\x01');
+    s.PushFrame(kFrameMjpeg, {Bytes(huge)});
+    ASSERT_TRUE(WaitUntil([&] { return s.DeliveredCount() == 1 && s.RawCount() == 0; }));
+    EXPECT_EQ(s.DeliveredBytes(), huge.size());
+}
+
+} // namespace
+} // namespace varkel::streamer::test
