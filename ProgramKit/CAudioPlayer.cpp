@@ -3,6 +3,8 @@
 #include "AlsaPlaybackSink.h"
 #include "G711.h"
 
+#include <algorithm>
+
 namespace varkel::programs {
 namespace {
 
@@ -22,7 +24,9 @@ std::unique_ptr<varkel::audio::AudioSink> OpenDefaultDevice()
 
 CAudioPlayer::CAudioPlayer() : CAudioPlayer(OpenDefaultDevice) {}
 
-CAudioPlayer::CAudioPlayer(SinkOpener opener) : opener_(std::move(opener)) {}
+CAudioPlayer::CAudioPlayer(SinkOpener opener, Clock clock) : opener_(std::move(opener)), clock_(std::move(clock))
+{
+}
 
 CAudioPlayer::~CAudioPlayer() = default;
 
@@ -45,16 +49,35 @@ bool CAudioPlayer::Expand(uint32_t type, const uint8_t* data, size_t length, std
     return true;
 }
 
+void CAudioPlayer::OpenWhenDue()
+{
+    if (sink_ || !opener_)
+        return;
+    const auto now = clock_();
+    if (now < nextOpen_)
+        return;
+    sink_ = opener_();
+    if (sink_) {
+        retry_ = kFirstRetry;
+        return;
+    }
+    nextOpen_ = now + retry_;
+    retry_ = std::min(retry_ * 2, kLongestRetry);
+}
+
 void CAudioPlayer::PlayFrame(uint32_t type, const uint8_t* data, uint32_t length)
 {
-    if (!sink_ && opener_)
-        sink_ = opener_();
+    if (length > kMaxFrameBytes)
+        return;
+    OpenWhenDue();
     pcm_.clear();
     if (!sink_ || data == nullptr || !Expand(type, data, length, pcm_) || pcm_.empty())
         return;
     // A failed device is opened afresh at the next frame.
-    if (sink_->Write(pcm_.data(), pcm_.size()) == varkel::audio::WriteStatus::Failed)
+    if (sink_->Write(pcm_.data(), pcm_.size()) == varkel::audio::WriteStatus::Failed) {
         sink_.reset();
+        nextOpen_ = {};
+    }
 }
 
 } // namespace varkel::programs

@@ -37,10 +37,28 @@ bool ItemDataEquals(const QVariant& data, uint16_t value)
     return ok && number == value;
 }
 
+// The window a box of `parent` is shown over: the parent's own window, or,
+// while that is still being built (not shown yet), the nearest shown window
+// it belongs to.
+QWidget* ShownWindow(QWidget* parent)
+{
+    QWidget* window = parent != nullptr ? parent->window() : nullptr;
+    while (window != nullptr && !window->isVisible())
+        window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& caption)
 {
     QMessageBox box(icon, caption.isEmpty() ? ProgramCaption() : caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // A box raised while its dialog is built stays the dialog's, and is
+    // centred over the window the dialog opens from, not at the corner.
+    QWidget* shown = ShownWindow(parent);
+    if (parent != nullptr && !parent->window()->isVisible() && shown != nullptr) {
+        box.adjustSize();
+        box.move(shown->frameGeometry().center() - box.rect().center());
+    }
     box.exec();
 }
 

@@ -1,5 +1,7 @@
 #include "CDeviceInfoDlg.h"
 
+#include "EditWidth.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -85,6 +87,9 @@ void CDeviceInfoDlg::OnInitDialog()
     ShowText(serial_, FieldText(info_.serialNumber));
     ShowText(mac_, FieldText(info_.macAddress));
     ShowText(firmware_, FieldText(info_.firmwareVersion));
+    // The camera's texts show whole (an ID is a 36-character UUID).
+    for (QLineEdit* edit : {name_, id_, model_, serial_, mac_, firmware_})
+        varkel::programs::WidenToText(edit);
 }
 
 void CDeviceInfoDlg::OnModify()

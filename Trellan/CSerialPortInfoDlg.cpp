@@ -22,12 +22,11 @@
 using namespace varkel::programkit;
 
 // The serial handle, shared by the dialog and a running call. A disconnect
-// asked for while a call runs is done by the call's worker when it ends.
+// while a call runs is done at once: the library ends the blocked call.
 struct CSerialPortInfoDlg::Tunnel {
     std::mutex mutex;
-    uintptr_t serial = 0;          // guarded
-    bool disconnectWhenDone = false; // guarded
-    std::thread worker;            // started and joined on the GUI thread
+    uintptr_t serial = 0; // guarded
+    std::thread worker;   // started and joined on the GUI thread
 
     ~Tunnel()
     {
@@ -44,7 +43,6 @@ struct CSerialPortInfoDlg::Tunnel {
         if (serial != 0)
             VARKEL_DisconnectSerialPort(serial);
         serial = 0;
-        disconnectWhenDone = false;
     }
 };
 
@@ -142,10 +140,7 @@ CSerialPortInfoDlg::CSerialPortInfoDlg(QWidget* parent)
 CSerialPortInfoDlg::~CSerialPortInfoDlg()
 {
     std::lock_guard lock(tunnel_->mutex);
-    if (busy_)
-        tunnel_->disconnectWhenDone = true;
-    else
-        tunnel_->Disconnect();
+    tunnel_->Disconnect();
 }
 
 int CSerialPortInfoDlg::exec()
@@ -303,12 +298,9 @@ void CSerialPortInfoDlg::OnConnect()
 void CSerialPortInfoDlg::OnDisconnect()
 {
     {
+        // A running call ends at once with "no answer"; its completion
+        // shows nothing for a tunnel the user closed.
         std::lock_guard lock(tunnel_->mutex);
-        if (busy_) {
-            // The running call's worker disconnects when the call ends.
-            tunnel_->disconnectWhenDone = true;
-            return;
-        }
         tunnel_->Disconnect();
     }
     ShowTunnelState();
@@ -317,15 +309,13 @@ void CSerialPortInfoDlg::OnDisconnect()
 void CSerialPortInfoDlg::ShowTunnelState()
 {
     uintptr_t serial = 0;
-    bool closing = false;
     {
         std::lock_guard lock(tunnel_->mutex);
         serial = tunnel_->serial;
-        closing = tunnel_->disconnectWhenDone;
     }
     const bool connected = serial != 0;
     connect_->setEnabled(!connected && !busy_);
-    disconnect_->setEnabled(connected && !closing);
+    disconnect_->setEnabled(connected);
     write_->setEnabled(connected && !busy_);
     read_->setEnabled(connected && !busy_);
     writeData_->setEnabled(connected);
@@ -386,22 +376,24 @@ void CSerialPortInfoDlg::RunTunnelCall(std::function<VARKEL_RESULT(uintptr_t, st
     tunnel->worker = std::thread([tunnel, self, serial, call = std::move(call), done = std::move(done)]() mutable {
         std::string text;
         const VARKEL_RESULT result = call(serial, text);
+        bool closed = false;
         {
             std::lock_guard lock(tunnel->mutex);
-            if (tunnel->disconnectWhenDone)
-                tunnel->Disconnect();
+            closed = tunnel->serial != serial;
         }
         // Back on the GUI thread: join this worker, then show the result
-        // when the dialog is still there.
+        // when the dialog is still there and the user did not close the
+        // tunnel under the call.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [tunnel, self, result, text = std::move(text), done = std::move(done)] {
+            [tunnel, self, result, closed, text = std::move(text), done = std::move(done)] {
                 if (tunnel->worker.joinable())
                     tunnel->worker.join();
                 if (self.isNull())
                     return;
                 self->CallEnded();
-                done(result, text);
+                if (!closed || result == VARKEL_SUCCESS)
+                    done(result, text);
             },
             Qt::QueuedConnection);
     });

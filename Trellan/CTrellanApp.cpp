@@ -40,10 +40,11 @@ int CTrellanApp::InitInstance()
     {
         trellan::CTrellanDlg dialog;
         dialog.exec();
-        // The preview goes before the camera, the camera before the
-        // servers, and streaming last.
-        dialog.StopServices();
+        // The preview goes first, then the camera, then the servers, and
+        // streaming last.
+        dialog.StopPreview();
         CloseCamera();
+        dialog.StopServices();
     }
     VARKEL_UninitStreaming();
     return 0;

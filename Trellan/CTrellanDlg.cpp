@@ -45,10 +45,14 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <new>
+#include <numeric>
 
 using varkel::programkit::FieldText;
 using varkel::programkit::GetErrorCodeText;
@@ -60,6 +64,8 @@ namespace {
 
 constexpr uint32_t kDiscoveryTimeoutMs = 100;
 constexpr int kAddressColumn = 2;
+// Characters of a report line the report shows without wrapping.
+constexpr int kReportColumns = 72;
 constexpr size_t kMaxAddressLength = 49;
 constexpr int32_t kCameraPort = 80;
 // The largest configuration and still image the window takes; the library
@@ -148,6 +154,14 @@ CTrellanDlg::CTrellanDlg(QWidget* parent)
     report_->setObjectName(QStringLiteral("1003"));
     report_->setReadOnly(true);
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Wide enough for a report line and the list's columns, so neither
+    // wraps nor scrolls when the window opens.
+    const int listWidth = std::accumulate(std::begin(widths), std::end(widths), 0) + 2 * cameraList_->frameWidth() +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int reportWidth = report_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kReportColumns +
+                            2 * report_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                            2 * static_cast<int>(report_->document()->documentMargin());
+    report_->setMinimumWidth(std::max(listWidth, reportWidth));
     left->addWidget(report_, 2);
 
     struct Button {
@@ -284,12 +298,17 @@ CTrellanDlg::Login CTrellanDlg::CameraLogin()
             settings->value(QLatin1String(kPasswordKey)).toString().toStdString()};
 }
 
-void CTrellanDlg::StopServices()
+void CTrellanDlg::StopPreview()
 {
     if (preview_ != nullptr) {
         preview_->StopStreaming();
         preview_->WaitForPumps();
     }
+}
+
+void CTrellanDlg::StopServices()
+{
+    StopPreview();
     if (triggerServer_ != nullptr) {
         VARKEL_StopTriggerServer(triggerServer_);
         triggerServer_ = nullptr;

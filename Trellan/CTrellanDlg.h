@@ -37,9 +37,12 @@ public:
     // Waits for a discovery round that still runs and for the preview.
     ~CTrellanDlg() override;
 
-    // Stops what this window started, in the order the program ends: the
-    // preview, the trigger server, the trigger servers' service, the syslog
-    // server and the syslog servers' service.
+    // Stops the preview and waits for its stream workers.
+    void StopPreview();
+    // Stops what this window started: the preview, the trigger server, the
+    // trigger servers' service, the syslog server and the syslog servers'
+    // service. The program closes its camera between the preview and the
+    // servers.
     void StopServices();
 
     // The message window the trigger server reports to.

@@ -85,7 +85,7 @@ CornerEdits MakeCorners(QWidget* group, const std::array<int, 8>& ids)
         edits[i] = MakeEdit(group, ids[i]);
         const int row = static_cast<int>(i / 2);
         const int column = static_cast<int>(i % 2) * 2;
-        grid->addWidget(new QLabel(QStringLiteral("%1 %2").arg(i % 2 == 0 ? u'x' : u'y').arg(row), group), row, column);
+        grid->addWidget(new QLabel(QStringLiteral("%1 %2").arg(i % 2 == 0 ? QStringLiteral("x") : QStringLiteral("y")).arg(row), group), row, column);
         grid->addWidget(edits[i], row, column + 1);
     }
     return edits;

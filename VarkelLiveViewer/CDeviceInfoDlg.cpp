@@ -3,6 +3,7 @@
 #include "CCameraItem.h"
 #include "DialogControls.h"
 #include "DialogHelpers.h"
+#include "EditWidth.h"
 #include "WaitCursor.h"
 
 #include <QGridLayout>
@@ -61,8 +62,11 @@ bool CDeviceInfoDlg::OnInitDialog()
     const QString texts[] = {FieldString(device_.deviceName),   FieldString(device_.deviceID),
                              FieldString(device_.model),        FieldString(device_.serialNumber),
                              FieldString(device_.macAddress),   FieldString(device_.firmwareVersion)};
-    for (size_t i = 0; i < edits_.size(); ++i)
+    for (size_t i = 0; i < edits_.size(); ++i) {
         edits_[i]->setText(texts[i]);
+        // Each text shows whole (an ID is a 36-character UUID).
+        varkel::programs::WidenToText(edits_[i]);
+    }
     edits_[0]->setMaxLength(kNameLength);
     return true;
 }

@@ -48,20 +48,20 @@ QImage MakeIdlePicture()
 } // namespace
 
 // One start of the control: its pump and the audio player the pump feeds.
-class CPlayStatic::Session final : public varkel::programs::StreamPumpClient {
+class CPlayStatic::Session final : public varkel::programs::PumpSession {
 public:
     Session(CPlayStatic& owner, uint64_t generation, StreamPump::Settings settings, std::string address)
         : owner_(owner), generation_(generation), address_(std::move(address)), pump_(std::move(settings), *this)
     {
     }
 
-    StreamPump& pump() { return pump_; }
+    StreamPump& pump() override { return pump_; }
 
     void StreamStarted() override { owner_.SetFlagsIfCurrent(generation_, 1); }
 
     void VideoFrame(const PumpFrame& frame) override
     {
-        if (!owner_.IsCurrent(generation_))
+        if (!owner_.sessions_.IsCurrent(generation_))
             return;
         owner_.Present(frame.data, frame.size, frame.layout, frame.width, frame.height, frame.readable);
         if (owner_.snapshot_->exchange(0) != 0)
@@ -70,13 +70,13 @@ public:
 
     void AudioFrame(uint32_t type, const uint8_t* data, uint32_t size, bool isAudio) override
     {
-        if (isAudio && owner_.audio_->load() != 0 && owner_.IsCurrent(generation_))
+        if (isAudio && owner_.audio_->load() != 0 && owner_.sessions_.IsCurrent(generation_))
             audio_.PlayFrame(type, data, size);
     }
 
     void PictureSizeChanged(uint32_t /*width*/, uint32_t /*height*/) override
     {
-        if (!owner_.IsCurrent(generation_))
+        if (!owner_.sessions_.IsCurrent(generation_))
             return;
         owner_.DropConverter();
         owner_.ClearPicture();
@@ -85,7 +85,7 @@ public:
     void StreamLost() override
     {
         owner_.SetFlagsIfCurrent(generation_, 0);
-        if (owner_.IsCurrent(generation_))
+        if (owner_.sessions_.IsCurrent(generation_))
             owner_.ClearPicture();
     }
 
@@ -107,72 +107,42 @@ CPlayStatic::CPlayStatic(std::atomic<int32_t>* playing, std::atomic<int32_t>* au
 CPlayStatic::~CPlayStatic()
 {
     StopStreaming();
-    for (auto& session : retired_)
-        session->pump().RequestStop();
-    retired_.clear();   // waits for each pump
+    sessions_.StopAndWait();
 }
 
 bool CPlayStatic::StartStreaming()
 {
     StopStreaming();
-    StreamPump::Settings settings{url, user, password, method, decodeFormat, 0, port};
-    uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> lock(sessionLock_);
-        generation = generation_;
-    }
-    auto session = std::make_unique<Session>(*this, generation, std::move(settings), address);
-    if (!session->pump().Start())
-        return false;
-    current_ = std::move(session);
-    return true;
+    StreamPump::Settings settings = settings_.PumpSettings();
+    return sessions_.Start([&](uint64_t generation) {
+        return std::make_unique<Session>(*this, generation, std::move(settings), settings_.Address());
+    });
 }
 
 void CPlayStatic::StopStreaming()
 {
-    {
-        std::lock_guard<std::mutex> lock(sessionLock_);
-        ++generation_;
+    sessions_.Stop([this] {
         playing_->store(0);
         audio_->store(0);
-    }
-    if (current_) {
-        current_->pump().RequestStop();
-        retired_.push_back(std::move(current_));
-    }
-    ReapEnded();
+    });
     ClearPicture();
     update();
 }
 
 size_t CPlayStatic::LivePumps()
 {
-    ReapEnded();
-    return retired_.size() + (current_ ? 1 : 0);
-}
-
-void CPlayStatic::ReapEnded()
-{
-    std::erase_if(retired_, [](const std::unique_ptr<Session>& s) { return s->pump().Finished(); });
-}
-
-bool CPlayStatic::IsCurrent(uint64_t generation)
-{
-    std::lock_guard<std::mutex> lock(sessionLock_);
-    return generation == generation_;
+    return sessions_.LivePumps();
 }
 
 void CPlayStatic::SetFlagsIfCurrent(uint64_t generation, int32_t playing)
 {
-    {
-        std::lock_guard<std::mutex> lock(sessionLock_);
-        if (generation != generation_)
-            return;
+    const bool current = sessions_.IfCurrent(generation, [&] {
         playing_->store(playing);
         if (playing == 0)
             audio_->store(0);
-    }
-    QueueUpdate();
+    });
+    if (current)
+        QueueUpdate();
 }
 
 std::string CPlayStatic::SnapshotPath(const std::string& folder, const std::string& address, std::time_t when,

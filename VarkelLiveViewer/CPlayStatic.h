@@ -12,8 +12,9 @@
 #pragma once
 
 #include "FrameView.h"
+#include "PlayerSettings.h"
 #include "SnapshotOptions.h"
-#include "StreamPump.h"
+#include "PumpSessions.h"
 
 #include <QImage>
 
@@ -21,8 +22,8 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CPlayStatic : public varkel::programs::FrameView {
@@ -36,13 +37,8 @@ public:
     ~CPlayStatic() override;
 
     // Read at each start.
-    std::string url;        // RTSP URL, or the camera's address for HTTP
-    std::string address;    // the camera's address: names the snapshots
-    std::string user;
-    std::string password;
-    int32_t method = 1;        // 0 RTSP over UDP, 1 RTSP over TCP, 2 HTTP
-    int32_t decodeFormat = 0;  // 0 YUV 4:2:0, 1 bottom-up BGR24
-    int32_t port = 80;         // the camera's HTTP port (method 2)
+    void SetSettings(PlayerSettings settings) { settings_ = std::move(settings); }
+    const PlayerSettings& Settings() const { return settings_; }
 
     // Stops any stream, then starts a new one; false only when its thread
     // cannot be made.
@@ -69,20 +65,16 @@ protected:
 private:
     class Session;
 
-    bool IsCurrent(uint64_t generation);
     // Writes the flags only while the session is the current one, so an
     // ending pump never clears the flags of the pump that replaced it.
     void SetFlagsIfCurrent(uint64_t generation, int32_t playing);
     void SaveSnapshot(const varkel::programs::PumpFrame& frame, const std::string& cameraAddress);
-    void ReapEnded();
 
     std::atomic<int32_t>* const playing_;
     std::atomic<int32_t>* const audio_;
     std::atomic<int32_t>* const snapshot_;
     const varkel::programs::SnapshotOptions* const options_;
     const QImage idle_;
-    std::mutex sessionLock_;
-    uint64_t generation_ = 0;
-    std::unique_ptr<Session> current_;
-    std::vector<std::unique_ptr<Session>> retired_;
+    PlayerSettings settings_;
+    varkel::programs::PumpSessions sessions_;
 };

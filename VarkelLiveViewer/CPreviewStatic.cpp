@@ -39,24 +39,24 @@ bool CellOf(int v, int cell, int32_t count, int32_t& index)
 // One start of the control: its pump and the pump thread's own copy of the
 // overlay (reused frame after frame, so taking it allocates nothing once
 // the region list has stopped growing).
-class CPreviewStatic::Session final : public varkel::programs::StreamPumpClient {
+class CPreviewStatic::Session final : public varkel::programs::PumpSession {
 public:
     Session(CPreviewStatic& owner, uint64_t generation, StreamPump::Settings settings)
         : owner_(owner), generation_(generation), pump_(std::move(settings), *this, owner.api_)
     {
     }
 
-    StreamPump& pump() { return pump_; }
+    StreamPump& pump() override { return pump_; }
 
     void VideoFrame(const PumpFrame& frame) override
     {
-        if (owner_.IsCurrent(generation_))
+        if (owner_.sessions_.IsCurrent(generation_))
             owner_.ShowFrame(frame, scratch_);
     }
 
     void PictureSizeChanged(uint32_t /*width*/, uint32_t /*height*/) override
     {
-        if (owner_.IsCurrent(generation_))
+        if (owner_.sessions_.IsCurrent(generation_))
             owner_.DropConverter();
     }
 
@@ -73,10 +73,7 @@ CPreviewStatic::CPreviewStatic(QWidget* parent, varkel::programs::StreamApi& api
 
 CPreviewStatic::~CPreviewStatic()
 {
-    StopStreaming();
-    for (auto& session : retired_)
-        session->pump().RequestStop();
-    retired_.clear();   // waits for each pump
+    sessions_.StopAndWait();
 }
 
 void CPreviewStatic::Publish(const PreviewOverlay& overlay)
@@ -93,48 +90,19 @@ PreviewOverlay CPreviewStatic::Published() const
 
 bool CPreviewStatic::StartStreaming()
 {
-    StopStreaming();
     StreamPump::Settings settings{url, user, password, method, decodeFormat, kChannel, kPort, kMaxFrameBytes};
-    uint64_t generation = 0;
-    {
-        std::lock_guard lock(sessionLock_);
-        generation = generation_;
-    }
-    auto session = std::make_unique<Session>(*this, generation, std::move(settings));
-    if (!session->pump().Start())
-        return false;
-    current_ = std::move(session);
-    return true;
+    return sessions_.Start(
+        [&](uint64_t generation) { return std::make_unique<Session>(*this, generation, std::move(settings)); });
 }
 
 void CPreviewStatic::StopStreaming()
 {
-    {
-        std::lock_guard lock(sessionLock_);
-        ++generation_;
-    }
-    if (current_) {
-        current_->pump().RequestStop();
-        retired_.push_back(std::move(current_));
-    }
-    ReapEnded();
+    sessions_.Stop();
 }
 
 size_t CPreviewStatic::LivePumps()
 {
-    ReapEnded();
-    return retired_.size() + (current_ ? 1 : 0);
-}
-
-void CPreviewStatic::ReapEnded()
-{
-    std::erase_if(retired_, [](const std::unique_ptr<Session>& s) { return s->pump().Finished(); });
-}
-
-bool CPreviewStatic::IsCurrent(uint64_t generation)
-{
-    std::lock_guard lock(sessionLock_);
-    return generation == generation_;
+    return sessions_.LivePumps();
 }
 
 void CPreviewStatic::ShowFrame(const PumpFrame& frame, Snapshot& scratch)

@@ -13,6 +13,7 @@
 
 #include "FrameView.h"
 #include "PreviewOverlay.h"
+#include "PumpSessions.h"
 #include "StreamApi.h"
 #include "StreamPumpClient.h"
 
@@ -82,8 +83,6 @@ private:
     void ShowFrame(const varkel::programs::PumpFrame& frame, Snapshot& scratch);
     // GUI thread: the selection for the drag's current point.
     void Track(const QPoint& point);
-    bool IsCurrent(uint64_t generation);
-    void ReapEnded();
 
     varkel::programs::StreamApi& api_;
     mutable std::mutex overlayLock_;
@@ -95,8 +94,5 @@ private:
     uint32_t clientWidth_ = 0;
     uint32_t clientHeight_ = 0;
 
-    std::mutex sessionLock_;
-    uint64_t generation_ = 0;
-    std::unique_ptr<Session> current_;
-    std::vector<std::unique_ptr<Session>> retired_;
+    varkel::programs::PumpSessions sessions_;
 };

@@ -1,6 +1,7 @@
 #include "CSnapShotPathDlg.h"
 
 #include "DialogHelpers.h"
+#include "EditWidth.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -20,6 +21,8 @@ CSnapShotPathDlg::CSnapShotPathDlg(const QString& path, QWidget* parent) : QDial
     folder_ = new QLineEdit(path_, this);
     folder_->setObjectName(QStringLiteral("1002"));
     folder_->setReadOnly(true);
+    // A folder path of 64 characters shows whole.
+    varkel::programs::WidenToCharacters(folder_, varkel::programs::kWidestEditCharacters);
     browse_ = new QToolButton(this);
     browse_->setObjectName(QStringLiteral("Browse"));
     browse_->setText(QStringLiteral("..."));

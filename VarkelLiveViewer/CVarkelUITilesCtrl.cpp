@@ -125,8 +125,7 @@ void CVarkelUITilesCtrl::RestartAll()
         CViewerDlg* viewer = tile->Viewer();
         if (viewer == nullptr)
             continue;
-        viewer->Player()->method = *protocol_;
-        viewer->Player()->decodeFormat = *decodeFormat_;
+        viewer->Player()->SetSettings(viewer->Player()->Settings().WithMethod(*protocol_, *decodeFormat_));
         viewer->Player()->StartStreaming();
     }
 }

@@ -10,6 +10,7 @@
 #include "MessageWindowBridge.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
+#include "ViewerImages.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -29,7 +30,7 @@ namespace {
 
 QAction* AddCommand(QMenu* menu, int command, const QString& text, bool marked, QActionGroup* group = nullptr)
 {
-    QAction* action = menu->addAction(text);
+    QAction* action = menu->addAction(ViewerImages::CommandIcon(command), text);
     action->setData(command);
     action->setCheckable(true);
     action->setChecked(marked);
@@ -78,12 +79,9 @@ void CViewerDlg::SetStreamSource(CVarkelUITile* tile, const std::string& url, CC
     camera_ = camera;
     const QString address = camera != nullptr ? QString::fromStdString(camera->address) : QString();
     caption_ = QChar(0x08) + address + QChar(0x08) + QLatin1Char(' ') + label;
-    player_->url = url;
-    player_->address = camera != nullptr ? camera->address : std::string();
-    player_->user = camera != nullptr ? camera->user : std::string();
-    player_->password = camera != nullptr ? camera->password : std::string();
-    player_->method = protocol;
-    player_->decodeFormat = decodeFormat;
+    player_->SetSettings(camera != nullptr ? PlayerSettings::ForChannel(url, camera->address, camera->user,
+                                                                        camera->password, protocol, decodeFormat)
+                                           : PlayerSettings::ForChannel(url, {}, {}, {}, protocol, decodeFormat));
 }
 
 void CViewerDlg::InitDialog()
@@ -144,7 +142,7 @@ std::unique_ptr<QMenu> CViewerDlg::CreateOperationMenu()
     AddCommand(audio, kCmdAudioPlay, QStringLiteral("Play"), AudioOn(), g);
     AddCommand(audio, kCmdAudioStop, QStringLiteral("Stop"), !AudioOn(), g);
     QMenu* talk = menu->addMenu(QStringLiteral("Talking"));
-    talk->addAction(QStringLiteral("Setup"))->setData(int(kCmdTalkSetup));
+    talk->addAction(ViewerImages::CommandIcon(kCmdTalkSetup), QStringLiteral("Setup"))->setData(int(kCmdTalkSetup));
     talk->addSeparator();
     g = group();
     AddCommand(talk, kCmdTalkStart, QStringLiteral("Start"), Talking(), g);
@@ -166,7 +164,7 @@ std::unique_ptr<QMenu> CViewerDlg::CreateOperationMenu()
                                      frame != nullptr && frame->IsFullScreenMode());
     fullScreen->setEnabled(frame != nullptr);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("SnapShot"))->setData(int(kCmdSnapShot));
+    menu->addAction(ViewerImages::CommandIcon(kCmdSnapShot), QStringLiteral("SnapShot"))->setData(int(kCmdSnapShot));
     return menu;
 }
 

@@ -1,5 +1,6 @@
 #include "ViewerImages.h"
 
+#include "CViewerDlg.h"
 #include "ViewerCommands.h"
 
 #include <QLinearGradient>
@@ -74,6 +75,17 @@ const std::map<int, CommandLook>& CommandLooks()
         {kCmdWebViewer, {QColor(0x28, 0x35, 0x93), QStringLiteral("W")}},
         {kCmdDeleteCamera, {QColor(0xB7, 0x1C, 0x1C), QStringLiteral("\u00D7")}},
         {kCmdFullScreen, {QColor(0x4E, 0x34, 0x2E), QStringLiteral("\u2922")}},
+        // The viewer's "Operation" menu.
+        {CViewerDlg::kCmdStreamPlay, {QColor(0x38, 0x8E, 0x3C), QStringLiteral("\u25B6")}},
+        {CViewerDlg::kCmdStreamStop, {QColor(0xC6, 0x28, 0x28), QStringLiteral("\u25A0")}},
+        {CViewerDlg::kCmdAudioPlay, {QColor(0x6A, 0x1B, 0x9A), QStringLiteral("\u266A")}},
+        {CViewerDlg::kCmdAudioStop, {QColor(0x6A, 0x1B, 0x9A), QStringLiteral("\u00D7")}},
+        {CViewerDlg::kCmdTalkSetup, {QColor(0x00, 0x69, 0x5C), QStringLiteral("\u2699")}},
+        {CViewerDlg::kCmdTalkStart, {QColor(0x00, 0x69, 0x5C), QStringLiteral("T")}},
+        {CViewerDlg::kCmdTalkStop, {QColor(0x00, 0x69, 0x5C), QStringLiteral("\u00D7")}},
+        {CViewerDlg::kCmdEventsStart, {QColor(0xEF, 0x6C, 0x00), QStringLiteral("E")}},
+        {CViewerDlg::kCmdEventsStop, {QColor(0xEF, 0x6C, 0x00), QStringLiteral("\u00D7")}},
+        {CViewerDlg::kCmdSnapShot, {QColor(0xF9, 0xA8, 0x25), QStringLiteral("\u25C9")}},
     };
     return looks;
 }

@@ -6,6 +6,7 @@
 #include "CSetOffsetDlg.h"
 #include "DialogHelpers.h"
 #include "ImageWriter.h"
+#include "OneLineText.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
 #include "WaitCursor.h"
@@ -34,6 +35,7 @@ using varkel::programkit::FieldText;
 using varkel::programkit::GetErrorCodeText;
 using varkel::programkit::SampleTexts;
 using varkel::programkit::ShowMessage;
+using varkel::programs::OneLineText;
 using varkel::programs::UnderWaitCursor;
 using varkel::programs::WaitCursor;
 
@@ -213,9 +215,6 @@ QString CLudrikDlg::LogText() const
 
 void CLudrikDlg::AddLog(const QString& text)
 {
-    // The document counts one character more than its text holds.
-    if (log_->document()->characterCount() - 1 > kMaxLogCharacters)
-        log_->clear();
     QTextCursor cursor(log_->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
@@ -353,7 +352,9 @@ intptr_t CLudrikDlg::OnEventNotify(uintptr_t wParam)
             std::string path;
             if (VARKEL_Event_GetAttachFileData(handle, data.data()) == VARKEL_SUCCESS)
                 path = SaveAttachFileData(record, data.data());
-            AddLog(path.empty() ? "Save error\n" : "Save Attach File Data: " + path + "\n");
+            AddLog(path.empty() ? QStringLiteral("Save error\n")
+                                : QStringLiteral("Save Attach File Data: ") + OneLineText(Text(path)) +
+                                      QLatin1Char('\n'));
         } else if (status == STATUS_BUFFER_FULL) {
             int32_t count = 0;
             VARKEL_Event_GetQueueCount(handle, &count);
@@ -393,9 +394,9 @@ void CLudrikDlg::PrintEventSetupList()
             continue;
         AddLog(QStringLiteral("[eId %1] Event Type : %2    Notification : [nId %3] %4\n")
                    .arg(setup.eId)
-                   .arg(Text(FieldText(setup.eventType)))
+                   .arg(OneLineText(Text(FieldText(setup.eventType))))
                    .arg(setup.nId)
-                   .arg(Text(FieldText(setup.notificationMethod))));
+                   .arg(OneLineText(Text(FieldText(setup.notificationMethod)))));
     }
     if (count == 0)
         AddLog(QStringLiteral("no event setup info\n"));

@@ -27,9 +27,6 @@ class QTextEdit;
 class CLudrikDlg : public QDialog {
     Q_OBJECT
 public:
-    // The log starts afresh once it holds more than this many characters.
-    static constexpr int kMaxLogCharacters = 10240;
-
     explicit CLudrikDlg(QWidget* parent = nullptr);
     // Disconnects, as closing the window does.
     ~CLudrikDlg() override;

@@ -4,6 +4,7 @@
 #include "CCustomTriggerInfoDlg.h"
 #include "DialogHelpers.h"
 #include "LocalAddresses.h"
+#include "OneLineText.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
 #include "TriggerImageFiles.h"
@@ -23,6 +24,7 @@
 
 using varkel::programkit::FieldText;
 using varkel::programkit::ShowMessage;
+using varkel::programs::OneLineText;
 
 namespace pallix {
 
@@ -73,7 +75,7 @@ QString TriggerLines(const ST_VARKEL_CUSTOM_TRIGGER_INFO& trigger)
             lines += QStringLiteral("Image Format : jpg\n");
     }
     lines += QStringLiteral("Server On/Off : ") + OffOn(trigger.triggerOnOff) + QLatin1Char('\n');
-    lines += QStringLiteral("Server Addr : ") + Text(FieldText(trigger.ipAddress)) + QLatin1Char('\n');
+    lines += QStringLiteral("Server Addr : ") + OneLineText(Text(FieldText(trigger.ipAddress))) + QLatin1Char('\n');
     lines += QStringLiteral("Server Port : ") + QString::number(trigger.portNo) + QLatin1Char('\n');
     lines += QStringLiteral("GainShutterTable : ") + OffOn(trigger.triggerGainShutterTableOnOff) + QLatin1Char('\n');
     return lines;
@@ -327,8 +329,8 @@ intptr_t CPallixDlg::OnTriggerServerEvent(uintptr_t wParam, intptr_t lParam)
         QString log = log_->toPlainText();
         if (log.size() > kMaxLogLength)
             log.clear();
-        SetLog(log + QStringLiteral("Save Trigger File : ") + Text(image->address) + QLatin1Char(' ') +
-               Text(image->fileName) + QLatin1Char('\n'));
+        SetLog(log + QStringLiteral("Save Trigger File : ") + OneLineText(Text(image->address)) + QLatin1Char(' ') +
+               OneLineText(Text(image->fileName)) + QLatin1Char('\n'));
         // The name comes from the camera: one path element in the data folder.
         varkel::programs::SaveTriggerImage(this, varkel::programs::ProgramFolders().DataFolder(), *image);
         return 0;

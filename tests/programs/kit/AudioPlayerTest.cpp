@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -73,10 +74,12 @@ TEST(G711Playback, TheDefaultAlsaDeviceGetsTheWholeExpansionOfEachFrame)
                                                             out + "\" format \"raw\" }\n");
     setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
     const std::string codes = AllCodes();
-    // A frame longer than the old 2048-sample limit is expanded whole.
+    // The longest frame played, 2048 code words, is expanded whole; one
+    // more code word drops the frame.
     std::string longFrame;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 8; ++i)
         longFrame += codes;
+    const std::string overLong = longFrame + codes.substr(0, 1);
     {
         CAudioPlayer player;
         player.PlayFrame(CAudioPlayer::kALaw, reinterpret_cast<const uint8_t*>(codes.data()), 256);
@@ -84,6 +87,8 @@ TEST(G711Playback, TheDefaultAlsaDeviceGetsTheWholeExpansionOfEachFrame)
         player.PlayFrame(0, reinterpret_cast<const uint8_t*>(codes.data()), 256);     // not played
         player.PlayFrame(CAudioPlayer::kMuLaw, reinterpret_cast<const uint8_t*>(longFrame.data()),
                          static_cast<uint32_t>(longFrame.size()));
+        player.PlayFrame(CAudioPlayer::kMuLaw, reinterpret_cast<const uint8_t*>(overLong.data()),
+                         static_cast<uint32_t>(overLong.size()));
     }
     unsetenv("ALSA_CONFIG_PATH");
     const std::string played = ReadAll(out);
@@ -114,20 +119,58 @@ private:
     std::string* written_;
 };
 
-TEST(G711Playback, NoDeviceGivesSilenceAndOneOpenAttemptPerFrame)
+TEST(G711Playback, NoDeviceGivesSilenceAndOpenAttemptsBackOff)
 {
+    int opens = 0;
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    CAudioPlayer player(
+        [&]() -> std::unique_ptr<AudioSink> {
+            ++opens;
+            // A configuration without the default PCM: the open fails.
+            return varkel::audio::AlsaPlaybackSink::Open(
+                varkel::audio::AlsaDevice{"default", "pcm.other { type null }"}, CAudioPlayer::kFormat, 256, 8,
+                nullptr);
+        },
+        [&] { return now; });
+    const uint8_t frame[4] = {0xD5, 0xD5, 0x55, 0xD5};
+    const auto play = [&](std::chrono::milliseconds later, int frames) {
+        now += later;
+        for (int i = 0; i < frames; ++i)
+            player.PlayFrame(CAudioPlayer::kALaw, frame, 4);
+        return opens;
+    };
+    // (time since the last call, frames, open attempts so far)
+    const struct {
+        int after;
+        int frames;
+        int opens;
+    } steps[] = {{0, 50, 1},      {999, 50, 1},   {1, 1, 2},      {1999, 50, 2},  {1, 1, 3},
+                 {3999, 50, 3},   {1, 1, 4},      {8000, 1, 5},   {16000, 1, 6},  {15999, 50, 6},
+                 {1, 1, 7},       {16000, 1, 8}};
+    for (const auto& step : steps)
+        EXPECT_EQ(play(std::chrono::milliseconds(step.after), step.frames), step.opens)
+            << "after " << step.after << " ms";
+}
+
+TEST(G711Playback, AFrameOfMoreThan2048CodeWordsIsDroppedWhole)
+{
+    std::deque<WriteStatus> answers(3, WriteStatus::Written);
+    std::string written;
     int opens = 0;
     CAudioPlayer player([&]() -> std::unique_ptr<AudioSink> {
         ++opens;
-        // A configuration without the default PCM: the open fails.
-        return varkel::audio::AlsaPlaybackSink::Open(varkel::audio::AlsaDevice{"default", "pcm.other { type null }"},
-                                                     CAudioPlayer::kFormat, 256, 8, nullptr);
+        return std::make_unique<ScriptedSink>(&answers, &written);
     });
-    const uint8_t frame[4] = {0xD5, 0xD5, 0x55, 0x55};
-    for (int i = 0; i < 3; ++i)
-        player.PlayFrame(CAudioPlayer::kALaw, frame, 4);
-    player.PlayFrame(102, frame, 4);
-    EXPECT_EQ(opens, 4);
+    const std::string longest(2048, '\xD5');
+    const std::string over(2049, '\x55');
+    player.PlayFrame(CAudioPlayer::kALaw, reinterpret_cast<const uint8_t*>(over.data()), 2049);
+    EXPECT_EQ(opens, 0) << "dropped before the device is asked";
+    EXPECT_EQ(written, "");
+    player.PlayFrame(CAudioPlayer::kALaw, reinterpret_cast<const uint8_t*>(longest.data()), 2048);
+    player.PlayFrame(CAudioPlayer::kALaw, reinterpret_cast<const uint8_t*>(over.data()), 2049);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(written, Expansion(CAudioPlayer::kALaw, longest));
+    EXPECT_EQ(written.size(), 4096u);
 }
 
 TEST(G711Playback, ADroppedFrameKeepsTheDeviceAndAFailedDeviceIsOpenedAgain)

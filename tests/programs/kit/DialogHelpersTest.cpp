@@ -32,6 +32,7 @@ struct SeenBox {
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format;
     QWidget* parent;
+    QRect frame;
 };
 
 // Runs `action`, recording every message box it opens and answering each
@@ -46,7 +47,7 @@ std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action)
         if (box == nullptr || !box->isVisible())
             return;
         seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon(),
-                        box->standardButtons(), box->textFormat(), box->parentWidget()});
+                        box->standardButtons(), box->textFormat(), box->parentWidget(), box->frameGeometry()});
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else
@@ -226,6 +227,20 @@ TEST(ResultBoxes, FailShowsTheCodesTextSuccessTheProgramsName)
         EXPECT_EQ(seen[0].format, c.box->format);
         EXPECT_EQ(seen[0].parent, c.box->parent);
     }
+}
+
+TEST(ResultBoxes, ABoxRaisedWhileItsDialogIsBuiltIsItsOwnAndCentredOverTheShownWindow)
+{
+    QWidget main;
+    main.setGeometry(400, 300, 600, 400);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QDialog dialog(&main);   // not shown yet: still being built
+    const std::vector<SeenBox> seen = AnswerBoxes([&] { ShowFailure(&dialog, VARKEL_FAILED_CONNECT); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].parent, &dialog);
+    const QPoint offset = seen[0].frame.center() - main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 16) << seen[0].frame.x() << "," << seen[0].frame.y();
 }
 
 TEST(ResultBoxes, CameraTextIsNeverReadAsMarkup)

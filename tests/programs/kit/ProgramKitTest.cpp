@@ -6,6 +6,7 @@
 #include "ProgramFolders.h"
 #include "ProgramTestMain.h"
 #include "UrlCatcher.h"
+#include "OneLineText.h"
 #include "SafeFileName.h"
 
 #include <QDir>
@@ -36,6 +37,8 @@ private slots:
     void safeFileNameIsOnePathElement_data();
     void safeFileNameIsOnePathElement();
     void longNamesAreCutAtACharacterBoundary();
+    void cameraTextStaysOnOneLine_data();
+    void cameraTextStaysOnOneLine();
 
     void webPageOpensOnlyDottedIpv4_data();
     void webPageOpensOnlyDottedIpv4();
@@ -86,6 +89,28 @@ void ProgramKitTest::longNamesAreCutAtACharacterBoundary()
     const QString cut = SafeFileName(emoji);
     QCOMPARE(cut.toUtf8().size(), 252);
     QCOMPARE(cut, QString::fromUtf8("\xf0\x9f\x93\xb7").repeated(63));
+}
+
+void ProgramKitTest::cameraTextStaysOnOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << "Cap640x480_0001.yuv" << "Cap640x480_0001.yuv";
+    QTest::newRow("forged line") << "a.jpg\r\nSave Trigger File : 10.0.0.1 b.jpg"
+                                 << "a.jpg\\r\\nSave Trigger File : 10.0.0.1 b.jpg";
+    QTest::newRow("tab") << "a\tb" << "a\\tb";
+    QTest::newRow("other controls") << QString(QStringLiteral("a") + QChar(0) + QChar(0x1B) + QChar(0x7F))
+                                    << "a\\x00\\x1b\\x7f";
+    QTest::newRow("next line") << QString(QChar(0x85)) << "\\x85";
+    QTest::newRow("separators") << QString(QChar(0x2028)) + QChar(0x2029) << "\\u2028\\u2029";
+    QTest::newRow("utf-8 kept") << QString::fromUtf8("Kamera-\xed\x98\xb8") << QString::fromUtf8("Kamera-\xed\x98\xb8");
+}
+
+void ProgramKitTest::cameraTextStaysOnOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(OneLineText(text), line);
 }
 
 void ProgramKitTest::webPageOpensOnlyDottedIpv4_data()

@@ -195,15 +195,14 @@ TEST(LudrikPresets, AddressAndLoginAreSettingsInThePrivateFileWrittenOnce)
     QFile::remove(folders.SettingsFile());
 }
 
-TEST(LudrikLog, StartsAfreshOnceItHoldsMoreThanTenThousandCharacters)
+TEST(LudrikLog, KeepsEveryLinePastTenThousandCharacters)
 {
     CLudrikDlg dialog;
-    const std::string full(CLudrikDlg::kMaxLogCharacters - 1, 'a');   // with its newline: exactly the limit
+    const std::string full(10240, 'a');
     dialog.AddLog(full + "\n");
-    dialog.AddLog(std::string("b"));
-    EXPECT_EQ(dialog.LogText().toStdString(), full + "\nb");
+    dialog.AddLog(std::string("b\n"));
     dialog.AddLog(std::string("c\n"));
-    EXPECT_EQ(dialog.LogText().toStdString(), "c\n");
+    EXPECT_EQ(dialog.LogText().toStdString(), full + "\nb\nc\n");
 }
 
 TEST(LudrikStart, ACameraWithoutEventPortIsNotConnected)
@@ -242,6 +241,17 @@ TEST_F(LudrikCamera, StartListsTheSetupAndStopDisconnects)
     Start();
     EXPECT_EQ(dialog_->LogText().toStdString(),
               "Connected " + camera_->address() + "\n---\nno event setup info\n---\n");
+}
+
+TEST_F(LudrikCamera, CameraTextInTheSetupListStaysOnItsLine)
+{
+    camera_->Sim().Route("GET", kListPage,
+                         Reply::Text("total=1\r\n1;IO\x1b[2J;1;Door;2;e\x0bmail;0;10\r\n"));
+    Button(dialog_.get(), 1000)->click();
+    ASSERT_NE(dialog_->EventHandle(), nullptr) << dialog_->LogText().toStdString();
+    EXPECT_EQ(dialog_->LogText().toStdString(),
+              "Connected " + camera_->address() +
+                  "\n---\n[eId 1] Event Type : IO\\x1b[2J    Notification : [nId 2] e\\x0bmail\n---\n");
 }
 
 TEST_F(LudrikCamera, OneNoticeLogsEveryQueuedEvent)

@@ -4,6 +4,9 @@
 #include "CUserInfoDlg.h"
 #include "SettingsDialogTest.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 using namespace trellantest;
 
 namespace {
@@ -227,3 +230,26 @@ TEST_F(UserDialog, DeleteNamesTheRowPosition)
 }
 
 } // namespace
+
+TEST_F(DeviceDialog, AUuidIdAndTheMacAddressShowWholeAndTheDialogFitsTheScreen)
+{
+    std::string document = DeviceDocument("Gate 3");
+    const std::string shortId = "<deviceID>8d2e61f0-4c3a</deviceID>";
+    ASSERT_NE(document.find(shortId), std::string::npos);
+    document.replace(document.find(shortId), shortId.size(),
+                     "<deviceID>5c1e0a77-2b94-4f3d-8e61-0d9a4c2f7b13</deviceID>");
+    cam.Store(kDevicePath, document);
+    CDeviceInfoDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int id : {1163, 1066}) {
+        auto* edit = dialog.findChild<QLineEdit*>(QString::number(id));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_GE(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(edit->text()))
+            << id << " " << edit->text().toStdString();
+    }
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("1163"))->text().toStdString(),
+              "5c1e0a77-2b94-4f3d-8e61-0d9a4c2f7b13");
+    EXPECT_LE(dialog.frameGeometry().width(), 1366);
+    EXPECT_LE(dialog.frameGeometry().height(), 768);
+}

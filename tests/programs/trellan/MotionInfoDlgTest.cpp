@@ -143,3 +143,13 @@ TEST_F(MotionDialog, WithoutRegionsAddSendsRegionZeroWithoutCorners)
     EXPECT_TRUE(Holds(writes[0].body, "<id>0</id>")) << writes[0].body;
     EXPECT_FALSE(Holds(writes[0].body, "<RegionCoordinates>")) << writes[0].body;
 }
+
+TEST_F(MotionDialog, TheCornerEditsAreLabelledByAxisAndPair)
+{
+    Serve({4});
+    CMotionInfoDlg dlg;
+    const std::vector<std::pair<int, QString>> labels = {{1516, "x 0"}, {1517, "y 0"}, {1518, "x 1"}, {1519, "y 1"},
+                                                         {1520, "x 2"}, {1071, "y 2"}, {1521, "x 3"}, {1072, "y 3"}};
+    for (const auto& [id, label] : labels)
+        EXPECT_EQ(LabelBeside(&dlg, id), label) << id;
+}

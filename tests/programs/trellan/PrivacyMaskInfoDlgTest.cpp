@@ -120,3 +120,13 @@ TEST_F(MaskDialog, WithoutRegionsAddStartsAtZeroAndModifyWritesTheSwitchAlone)
     EXPECT_TRUE(Holds(add.body, "<id>0</id>")) << add.body;
     EXPECT_FALSE(Holds(add.body, "RegionCoordinates>")) << "no corners\n" << add.body;
 }
+
+TEST_F(MaskDialog, TheCornerEditsAreLabelledByAxisAndPair)
+{
+    Serve("<enabled>true</enabled>", {4});
+    CPrivacyMaskInfoDlg dlg;
+    const std::vector<std::pair<int, QString>> labels = {{1334, "x 0"}, {1335, "y 0"}, {1206, "x 1"}, {1065, "y 1"},
+                                                         {1207, "x 2"}, {1066, "y 2"}, {1208, "x 3"}, {1067, "y 3"}};
+    for (const auto& [id, label] : labels)
+        EXPECT_EQ(LabelBeside(&dlg, id), label) << id;
+}

@@ -240,7 +240,7 @@ TEST_F(Tunnel, WriteAndReadShowTheDataUpToAZeroByte)
               (std::vector<bool>{true, false, false, false, false, false}));
 }
 
-TEST_F(Tunnel, ASilentPeerTimesOutWhileTheWindowStaysLiveAndDisconnectWaitsForTheRead)
+TEST_F(Tunnel, ASilentPeerTimesOutWhileTheWindowStaysLive)
 {
     Control<QLineEdit>(dlg.get(), 1040)->setText("old");
     int ticks = 0;
@@ -249,26 +249,36 @@ TEST_F(Tunnel, ASilentPeerTimesOutWhileTheWindowStaysLiveAndDisconnectWaitsForTh
     timer.start(100);
     Control<QPushButton>(dlg.get(), 1039)->click();
     ASSERT_TRUE(dlg->TunnelBusy());
-    EXPECT_EQ(Enabled(dlg.get(), {1042, 1038, 1039}), (std::vector<bool>{false, false, false}));
-    // Disconnect while the read runs: it takes effect once the read has ended.
-    Control<QPushButton>(dlg.get(), 1043)->click();
-    EXPECT_TRUE(dlg->TunnelBusy());
+    EXPECT_EQ(Enabled(dlg.get(), {1042, 1043, 1038, 1039}), (std::vector<bool>{false, true, false, false}));
     ASSERT_TRUE(SpinUntil([&] { return !boxes.Boxes().empty(); }));
     EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Failure("FAILED_WAIT_RESPONSE\t(time-out)\t")});
     EXPECT_GT(ticks, 10); // the GUI thread kept running through the read
     EXPECT_EQ(Control<QLineEdit>(dlg.get(), 1040)->text(), "");
-    EXPECT_TRUE(PeerClosed());
-    EXPECT_EQ(Enabled(dlg.get(), {1042, 1043, 1038, 1039}), (std::vector<bool>{true, false, false, false}));
+    // The connection stays usable after a time-out.
+    EXPECT_EQ(Enabled(dlg.get(), {1042, 1043, 1038, 1039}), (std::vector<bool>{false, true, true, true}));
 }
 
-TEST_F(Tunnel, ClosingTheDialogDuringAReadDisconnectsWhenTheReadEnds)
+TEST_F(Tunnel, DisconnectDuringAReadEndsTheReadAtOnceWithoutABox)
+{
+    Control<QLineEdit>(dlg.get(), 1040)->setText("old");
+    Control<QPushButton>(dlg.get(), 1039)->click();
+    ASSERT_TRUE(dlg->TunnelBusy());
+    Control<QPushButton>(dlg.get(), 1043)->click();
+    EXPECT_TRUE(PeerClosed());
+    // Far below the 10 s receive time-out the read would otherwise wait.
+    ASSERT_TRUE(SpinUntil([&] { return !dlg->TunnelBusy(); }, std::chrono::seconds(3)));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Control<QLineEdit>(dlg.get(), 1040)->text(), "old");
+    EXPECT_EQ(Enabled(dlg.get(), {1042, 1043, 1037, 1038, 1039, 1040}),
+              (std::vector<bool>{true, false, false, false, false, false}));
+}
+
+TEST_F(Tunnel, ClosingTheDialogDuringAReadDisconnectsAtOnce)
 {
     Control<QPushButton>(dlg.get(), 1039)->click();
     ASSERT_TRUE(dlg->TunnelBusy());
     dlg.reset(); // never waits for the read
-    // The peer ends the read by sending; the worker then disconnects.
-    ASSERT_EQ(send(fd.get(), "z", 1, MSG_NOSIGNAL), 1);
-    EXPECT_TRUE(SpinUntil([&] { return PeerClosed(); }, std::chrono::seconds(15)));
+    EXPECT_TRUE(PeerClosed());
     // Let the completion run (it joins the worker).
     QCoreApplication::processEvents();
     SpinUntil([] { return false; }, std::chrono::milliseconds(100));

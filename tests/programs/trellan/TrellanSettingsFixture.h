@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -96,6 +98,19 @@ protected:
                 ++at;
         }
         return compact.find(elements) != std::string::npos;
+    }
+    // The text of the label left of control `id` in its grid.
+    static QString LabelBeside(QWidget* dialog, int id)
+    {
+        QWidget* control = Find(dialog, id);
+        auto* grid = qobject_cast<QGridLayout*>(control->parentWidget()->layout());
+        if (grid == nullptr)
+            return QStringLiteral("(no grid)");
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(control), &row, &column, &rowSpan, &columnSpan);
+        QLayoutItem* item = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+        auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        return label != nullptr ? label->text() : QStringLiteral("(no label)");
     }
     // The requests that are not GET, in order.
     std::vector<varkel::test::RecordedRequest> Writes() const

@@ -167,6 +167,7 @@ private slots:
     void protocolColumnJoinsTheFlagsInOrder_data();
     void protocolColumnJoinsTheFlagsInOrder();
     void waitDialogDotsRestartAfterThirtyOne();
+    void theWindowOpensWithAReportLineWideAndFitsTheScreen();
     void buttonsWithoutACameraOrRowShowTheirTextOrNothing();
     void selectionOpensTheCameraWithTheStoredLogin();
     void aNewSelectionReplacesTheCameraAndItsReport();
@@ -223,6 +224,22 @@ void TrellanTest::protocolColumnJoinsTheFlagsInOrder()
     QFETCH(int, flags);
     QFETCH(QString, text);
     QCOMPARE(CTrellanDlg::ProtocolText(static_cast<uint8_t>(flags)), text);
+}
+
+void TrellanTest::theWindowOpensWithAReportLineWideAndFitsTheScreen()
+{
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    auto* report = window_->findChild<QPlainTextEdit*>(QStringLiteral("1003"));
+    QVERIFY(report != nullptr);
+    const int line = report->fontMetrics().horizontalAdvance(QString(72, QLatin1Char('0')));
+    QVERIFY2(report->viewport()->width() >= line,
+             qPrintable(QStringLiteral("%1 < %2").arg(report->viewport()->width()).arg(line)));
+    auto* list = window_->findChild<QTreeWidget*>(QStringLiteral("1002"));
+    QVERIFY(list != nullptr);
+    QVERIFY(list->viewport()->width() >= 570);
+    QVERIFY2(window_->frameGeometry().width() <= 1366 && window_->frameGeometry().height() <= 768,
+             qPrintable(QStringLiteral("%1 x %2").arg(window_->width()).arg(window_->height())));
 }
 
 void TrellanTest::waitDialogDotsRestartAfterThirtyOne()

@@ -317,6 +317,7 @@ private:
 private slots:
     void deviceInfoShowsTheCameraAndSendsOnlyTheName();
     void deviceInfoRefusesAnEmptyNameAndReportsARefusedWrite();
+    void deviceInfoShowsEachTextWholeAndFitsTheScreen();
     void deviceInfoOfAnUnreachableCameraClosesSilently();
     void featureDialog_data();
     void featureDialog();
@@ -371,6 +372,24 @@ void CameraDialogsTest::deviceInfoShowsTheCameraAndSendsOnlyTheName()
     QCOMPARE(writes.size(), size_t(1));
     QCOMPARE(writes[0].method, std::string("PUT"));
     QCOMPARE(Element(writes[0].body, "deviceName"), std::optional<std::string>("Gate 2"));
+}
+
+void CameraDialogsTest::deviceInfoShowsEachTextWholeAndFitsTheScreen()
+{
+    SERVED_OR_SKIP(camera);
+    auto item = ItemOf(camera->address());
+    CDeviceInfoDlg dialog(item.get());
+    QVERIFY(dialog.Loaded());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1004)->text(), QStringLiteral("5c1e0a77-2b94-4f3d-8e61-0d9a4c2f7b13"));
+    for (int id = 1003; id <= 1008; ++id) {
+        QLineEdit* edit = Control<QLineEdit>(&dialog, id);
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+        QVERIFY2(edit->contentsRect().width() >= needed,
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(id).arg(edit->contentsRect().width()).arg(needed)));
+    }
+    QVERIFY(dialog.frameGeometry().width() <= 1366 && dialog.frameGeometry().height() <= 768);
 }
 
 void CameraDialogsTest::deviceInfoRefusesAnEmptyNameAndReportsARefusedWrite()

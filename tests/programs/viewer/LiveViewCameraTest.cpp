@@ -295,7 +295,7 @@ TEST(LiveViewEndToEnd, AChannelDraggedFromTheTreeOpensATileOnlyOnTheBackground)
     CViewerDlg* viewer = tiles->Tiles()[0]->Viewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->Camera(), CCameraTree::CameraOf(root));
-    EXPECT_EQ(viewer->Player()->url, "rtsp://" + camera->address() + ":1/PSIA/Streaming/channels/1");
+    EXPECT_EQ(viewer->Player()->Settings().PumpSettings().url, "rtsp://" + camera->address() + ":1/PSIA/Streaming/channels/1");
     EXPECT_EQ(viewer->Caption(), QChar(0x08) + camera->Address() + QChar(0x08) + QStringLiteral(" ") +
                                      root->child(1)->text(0));
     const QRect first = tiles->Tiles()[0]->Rect();
@@ -311,7 +311,7 @@ TEST(LiveViewEndToEnd, AChannelDraggedFromTheTreeOpensATileOnlyOnTheBackground)
     ASSERT_TRUE(dragChannel(0, QPoint(3, first.center().y())));
     ASSERT_EQ(tiles->Tiles().size(), 2u);
     CViewerDlg* second = tiles->Tiles()[1]->Viewer();
-    EXPECT_EQ(second->Player()->url, "rtsp://" + camera->address() + ":1/PSIA/Streaming/channels/0");
+    EXPECT_EQ(second->Player()->Settings().PumpSettings().url, "rtsp://" + camera->address() + ":1/PSIA/Streaming/channels/0");
     ASSERT_EQ(tiles->DisplayOrder().size(), 2u);
     EXPECT_EQ(tiles->DisplayOrder()[0], tiles->Tiles()[1].get());
     EXPECT_EQ(tiles->DisplayOrder()[0]->Rect().topLeft(), first.topLeft());

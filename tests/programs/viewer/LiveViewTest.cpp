@@ -1,6 +1,7 @@
 // The live view's tiles, the viewer's menu commands and the saving of event
 // attachments, on Qt's offscreen platform. Tiles are made without a camera
 // (no stream, no network), so the layout and the mouse rules are seen alone.
+#include "CCameraItem.h"
 #include "CPlayStatic.h"
 #include "CSetupTalkDlg.h"
 #include "CSnapShotPathDlg.h"
@@ -8,19 +9,23 @@
 #include "CVarkelUITilesCtrl.h"
 #include "CViewerDlg.h"
 #include "ImageWriter.h"
+#include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "ResultTexts.h"
 #include "SnapshotOptions.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -239,10 +244,76 @@ TEST_F(Tiles, StopAllKeepsTheTilesAndSnapshotOptionsAreShared)
     decode_ = 1;
     tiles_->RestartAll();
     for (const auto& t : tiles_->Tiles()) {
-        EXPECT_EQ(t->Viewer()->Player()->method, 0);
-        EXPECT_EQ(t->Viewer()->Player()->decodeFormat, 1);
+        EXPECT_EQ(t->Viewer()->Player()->Settings().Method(), 0);
+        EXPECT_EQ(t->Viewer()->Player()->Settings().DecodeFormat(), 1);
     }
     tiles_->StopAll();
+}
+
+// Each protocol of the view plays its own source: RTSP the channel's URL,
+// HTTP (MJPEG) the camera's address on port 80; Play All switches it.
+TEST_F(Tiles, EachProtocolHandsThePlayerTheSourceItNeeds)
+{
+    // An address nobody listens on: the players try and stay idle.
+    const std::string address = varkel::programtest::LoopbackCamera::UnusedAddress();
+    CCameraItem camera(DiscoveredCamera{address, "dev", "QV-100"});
+    const std::string url = "rtsp://" + address + ":8554/PSIA/Streaming/channels/0";
+    struct Case {
+        int32_t protocol;
+        std::string source;
+        int32_t port;
+    };
+    const std::vector<Case> cases = {{0, url, 80}, {1, url, 80}, {2, address, 80}};
+    for (const Case& c : cases) {
+        protocol_ = c.protocol;
+        CVarkelUITile* tile = tiles_->AddTile(&camera, url, QStringLiteral("0"), QPoint(20, 20));
+        ASSERT_NE(tile, nullptr);
+        const auto pump = tile->Viewer()->Player()->Settings().PumpSettings();
+        EXPECT_EQ(pump.method, c.protocol);
+        EXPECT_EQ(pump.url, c.source) << c.protocol;
+        EXPECT_EQ(pump.port, c.port);
+        EXPECT_EQ(tile->Viewer()->Player()->Settings().Address(), address);
+    }
+    // Play All with HTTP: every tile, RTSP ones too, plays the camera itself.
+    protocol_ = 2;
+    tiles_->RestartAll();
+    for (const auto& t : tiles_->Tiles()) {
+        const auto pump = t->Viewer()->Player()->Settings().PumpSettings();
+        EXPECT_EQ(pump.method, 2);
+        EXPECT_EQ(pump.url, address);
+        EXPECT_EQ(pump.port, 80);
+    }
+    // And back to RTSP: the channel's URL again.
+    protocol_ = 0;
+    tiles_->RestartAll();
+    for (const auto& t : tiles_->Tiles())
+        EXPECT_EQ(t->Viewer()->Player()->Settings().PumpSettings().url, url);
+    tiles_->RemoveCameraTiles(&camera);
+}
+
+// Every command of the "Operation" menu shows its image, as in the other
+// menus; only the size entries have none.
+TEST_F(Tiles, TheOperationMenuShowsTheCommandImages)
+{
+    CVarkelUITile* tile = Add();
+    ASSERT_NE(tile, nullptr);
+    const std::unique_ptr<QMenu> menu = tile->Viewer()->CreateOperationMenu();
+    std::vector<int> withImage;
+    std::vector<int> without;
+    std::function<void(QMenu*)> walk = [&](QMenu* m) {
+        for (QAction* action : m->actions()) {
+            if (action->menu() != nullptr)
+                walk(action->menu());
+            else if (action->data().isValid())
+                (action->icon().isNull() ? without : withImage).push_back(action->data().toInt());
+        }
+    };
+    walk(menu.get());
+    std::sort(withImage.begin(), withImage.end());
+    std::sort(without.begin(), without.end());
+    EXPECT_EQ(withImage, (std::vector<int>{32789, 32790, 32791, 32792, 32794, 32795, 32796, 32803, 32804, 32805,
+                                           32833}));
+    EXPECT_EQ(without, (std::vector<int>{32830, 32831, 32832}));
 }
 
 // ---- attachments -------------------------------------------------------
@@ -351,6 +422,20 @@ TEST(Attachments, ALinkInTheFilesPlaceIsNotFollowed)
 }
 
 // ---- snapshot folder dialog -------------------------------------------
+
+TEST(SnapShotPath, APathOfSixtyFourCharactersShowsWholeAndTheDialogFitsTheScreen)
+{
+    const QString path = QStringLiteral("/home/operator/Pictures/VarkelLiveViewer/snapshots/2026-12-17/ab");
+    ASSERT_EQ(path.size(), 64);
+    CSnapShotPathDlg dialog(path);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit* edit = dialog.FolderEdit();
+    const int shown = edit->contentsRect().width();
+    EXPECT_GE(shown, edit->fontMetrics().horizontalAdvance(path)) << shown;
+    EXPECT_LE(dialog.frameGeometry().width(), 1366);
+    EXPECT_LE(dialog.frameGeometry().height(), 768);
+}
 
 TEST(SnapShotPath, TheFolderChangesOnlyThroughBrowseAndAnEmptyOneIsRefused)
 {

@@ -75,11 +75,8 @@ protected:
 
     void PlayFrom(const SimMultipartStream& camera, int32_t decodeFormat = 0)
     {
-        player->url = "127.0.0.1";
-        player->address = "127.0.0.1";
-        player->method = 2;
-        player->port = camera.port();
-        player->decodeFormat = decodeFormat;
+        player->SetSettings(PlayerSettings::ForChannel("rtsp://127.0.0.1/unused", "127.0.0.1", {}, {},
+                                                       PlayerSettings::kHttp, decodeFormat, camera.port()));
         ASSERT_TRUE(player->StartStreaming());
     }
     // The newest picture after the frames have started to arrive.
@@ -177,8 +174,8 @@ TEST_F(PlayStatic, ALostStreamIsIdleWhileItsPumpWaitsForTheStop)
     // A camera that takes the connection and never answers keeps the stream
     // playing until the test closes it; its pending connection is then reset.
     auto camera = std::make_unique<varkel::test::TcpListener>();
-    player->url = "rtsp://127.0.0.1:" + std::to_string(camera->port()) + "/none";
-    player->method = 1;
+    player->SetSettings(PlayerSettings::ForChannel("rtsp://127.0.0.1:" + std::to_string(camera->port()) + "/none",
+                                                   "127.0.0.1", {}, {}, PlayerSettings::kRtspTcp, 0));
     ASSERT_TRUE(player->StartStreaming());
     ASSERT_TRUE(SpinUntil([&] { return playing.load() == 1; }));
     audio = 1;
@@ -248,8 +245,8 @@ TEST_F(PlayStatic, AudioPlaysOnTheDefaultDeviceOnceTheFlagIsOn)
                 " ! rtph264pay name=pay0 pt=96 config-interval=-1"
                 " audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1"});
     kambri::test::GstServer server(serverOptions);
-    player->url = server.Url("/av");
-    player->method = 1;
+    player->SetSettings(
+        PlayerSettings::ForChannel(server.Url("/av"), "127.0.0.1", {}, {}, PlayerSettings::kRtspTcp, 0));
     ASSERT_TRUE(player->StartStreaming());
     Painted();
     audio = 1;
