@@ -22,7 +22,10 @@ DialogLayout::DialogLayout(QWidget* dialog)
 DialogLayout::DialogLayout(QWidget* dialog, QVBoxLayout* outer, QHBoxLayout* columns)
     : dialog_(dialog), outer_(outer), columns_(columns), column_(new QVBoxLayout), rows_(new QFormLayout)
 {
+    // At its own height, top-aligned: beside a taller column its groups do
+    // not stretch into empty frames.
     columns_->addLayout(column_);
+    columns_->setAlignment(column_, Qt::AlignTop);
     column_->addLayout(rows_);
 }
 

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -103,6 +104,9 @@ TEST_F(Mailing, TheDialogFitsTheScreenWithSeveralRowsOfTheListInView)
     EXPECT_GE(list->viewport()->height(), 5 * list->rowHeight(0));
     // Every column in view: no column hides behind a scroll bar.
     EXPECT_GE(list->viewport()->width(), list->horizontalHeader()->length());
+    // The shorter column keeps its groups at their height, no empty frame below.
+    for (const QGroupBox* group : dlg.findChildren<QGroupBox*>())
+        EXPECT_LE(group->height(), group->sizeHint().height()) << group->title().toStdString();
 }
 
 TEST_F(Mailing, ModifySendsTheControlsAndKeepsAnUnreportedPort)

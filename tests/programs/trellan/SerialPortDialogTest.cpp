@@ -7,6 +7,7 @@
 #include "TrellanDialogFixture.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -107,6 +108,9 @@ TEST_F(SerialPort, TheDialogFitsTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_LE(dlg.frameGeometry().width(), 1366);
     EXPECT_LE(dlg.frameGeometry().height(), 768);
+    // The shorter column keeps its groups at their height, no empty frame below.
+    for (const QGroupBox* group : dlg.findChildren<QGroupBox*>())
+        EXPECT_LE(group->height(), group->sizeHint().height()) << group->title().toStdString();
 }
 
 TEST_F(SerialPort, TheBaudRateIsReadByItsDigitsAndRefusedWhenItDoesNotFit)
