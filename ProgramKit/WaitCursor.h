@@ -1,7 +1,11 @@
-// The wait cursor over a camera call on the UI thread (the kit bounds each
-// call); restored when the scope ends, so boxes shown after it get the
+// The wait cursor over a camera call made from the UI thread (the kit bounds
+// each call); restored when the scope ends, so boxes shown after it get the
 // normal cursor.
 #pragma once
+
+#include <functional>
+#include <optional>
+#include <type_traits>
 
 namespace varkel::programs {
 
@@ -13,12 +17,28 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Runs one camera call under the wait cursor and returns its result.
+// Runs `work` on a worker thread while this thread waits in a local event
+// loop that paints and runs timers but takes no user input, so a camera that
+// accepts and never answers leaves the window painted instead of frozen.
+// Off the UI thread (or without an application) `work` runs in place.
+// Exceptions from `work` are passed on to the caller.
+void RunWhilePainting(const std::function<void()>& work);
+
+// Runs one camera call (or a run of them) under the wait cursor, with the
+// window painting meanwhile, and returns its result. The call must not touch
+// widgets: it runs on a worker thread.
 template <typename Call>
 auto UnderWaitCursor(Call&& call)
 {
     WaitCursor wait;
-    return call();
+    using Result = std::invoke_result_t<Call&>;
+    if constexpr (std::is_void_v<Result>) {
+        RunWhilePainting([&call] { call(); });
+    } else {
+        std::optional<Result> result;
+        RunWhilePainting([&call, &result] { result.emplace(call()); });
+        return std::move(*result);
+    }
 }
 
 } // namespace varkel::programs

@@ -4,6 +4,7 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "RecordControls.h"
 #include "ResultTexts.h"
 #include "SettingsFields.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <string>
@@ -22,6 +24,10 @@ using namespace varkel::programkit;
 namespace {
 
 constexpr uint16_t kNotReported = 0xFFFF;
+// The mailing entries the list shows without scrolling.
+constexpr int kListedRows = 5;
+// Mail addresses and subject shown this wide in the narrow format column.
+constexpr int kFormatTextCharacters = 24;
 
 // 1 checked, 0 cleared, anything else (not reported) cleared and greyed.
 void ShowBoolean(QCheckBox* box, uint16_t value)
@@ -64,8 +70,12 @@ CNotifyMailingInfoDlg::CNotifyMailingInfoDlg(QWidget* parent) : QDialog(parent)
     attachSnapShot_ = format.Check(1379, "Enable Attach SnapShot");
     attachVideoClip_ = format.Check(1380, "Enable Attach Video Clip");
     QPushButton* modifyFormat = format.Button(1022, "Modify");
+    for (QLineEdit* text : {sender_, receiver_, subject_})
+        varkel::programs::WidenToCharacters(text, kFormatTextCharacters);
 
-    DialogLayout mailing = form.Group("Mailing Notification");
+    // Two columns, the entry's fields beside its list: the dialog fits a
+    // 1366x768 screen with several rows of the list in view.
+    DialogLayout mailing = form.Beside().Group("Mailing Notification");
     list_ = new QTableWidget(0, 4, this);
     list_->setHorizontalHeaderLabels({QStringLiteral("Index"), QStringLiteral("ID"), QStringLiteral("Address"),
                                       QStringLiteral("POP Server")});
@@ -77,24 +87,29 @@ CNotifyMailingInfoDlg::CNotifyMailingInfoDlg(QWidget* parent) : QDialog(parent)
     int column = 0;
     for (int width : {50, 50, 150, 150})
         list_->setColumnWidth(column++, width);
+    list_->setMinimumHeight(list_->horizontalHeader()->sizeHint().height() +
+                            kListedRows * list_->verticalHeader()->defaultSectionSize() + 2 * list_->frameWidth());
+    list_->setMinimumWidth(list_->horizontalHeader()->length() + 2 * list_->frameWidth() +
+                           list_->verticalScrollBar()->sizeHint().width());
     mailing.Row(1374, nullptr, list_);
     QPushButton* add = mailing.Button(1020, "Add");
     QPushButton* remove = mailing.Button(236, "Delete");
     id_ = mailing.ReadOnlyEdit(1163, "ID");
     authentication_ = mailing.Combo(1381, "Authentication Mode");
     addressing_ = mailing.Combo(1364, "Addressing Format");
-    hostName_ = mailing.Edit(1366, "Host Name");
-    ipAddress_ = mailing.Edit(1356, "IP Address");
-    ipv6Address_ = mailing.Edit(1136, "IP Address V6");
-    port_ = mailing.Edit(1014, "SMTP Port");
-    popAddressing_ = mailing.Combo(1382, "POP Addressing Format");
-    popHostName_ = mailing.Edit(1383, "POP Server Host Name");
-    popIpAddress_ = mailing.Edit(1384, "POP Server IP Address");
-    popIpv6Address_ = mailing.Edit(1385, "POP Server IP Address V6");
-    accountName_ = mailing.Edit(1386, "SMTP Account Name");
-    password_ = mailing.Edit(1165, "Password");
+    DialogLayout server = mailing.Beside();
+    hostName_ = server.Edit(1366, "Host Name");
+    ipAddress_ = server.Edit(1356, "IP Address");
+    ipv6Address_ = server.Edit(1136, "IP Address V6");
+    port_ = server.Edit(1014, "SMTP Port");
+    popAddressing_ = server.Combo(1382, "POP Addressing Format");
+    popHostName_ = server.Edit(1383, "POP Server Host Name");
+    popIpAddress_ = server.Edit(1384, "POP Server IP Address");
+    popIpv6Address_ = server.Edit(1385, "POP Server IP Address V6");
+    accountName_ = server.Edit(1386, "SMTP Account Name");
+    password_ = server.Edit(1165, "Password");
     password_->setEchoMode(QLineEdit::Password);
-    QPushButton* modifyEntry = mailing.Button(1021, "Modify");
+    QPushButton* modifyEntry = server.Button(1021, "Modify");
     form.OkCancel();
 
     connect(modifyFormat, &QPushButton::clicked, this, &CNotifyMailingInfoDlg::OnModifyFormat);

@@ -85,17 +85,20 @@ CSerialPortInfoDlg::CSerialPortInfoDlg(QWidget* parent)
     stopBits_ = info.Combo(257, "Stop Bits");
     QPushButton* modify = info.Button(1021, "Modify");
 
-    DialogLayout send = form.Group("Send Serial Command");
+    // The command groups beside the port's settings: the dialog fits a
+    // 1366x768 screen.
+    DialogLayout commands = form.Beside();
+    DialogLayout send = commands.Group("Send Serial Command");
     command_ = send.Edit(1033, "Command (string Max Length 64)", 64);
     QPushButton* sendButton = send.Button(1034, "Send");
 
-    DialogLayout rs485 = form.Group("RS 485");
+    DialogLayout rs485 = commands.Group("RS 485");
     address_ = rs485.Edit(1035, "Address (RS485 Device ID), (1~ 32)");
     protocol_ = rs485.Combo(1036, "Protocol", true);
     protocol_->lineEdit()->setMaxLength(static_cast<int>(kProtocolSize) - 1);
     QPushButton* modifyRs485 = rs485.Button(1022, "Modify");
 
-    DialogLayout tunnel = form.Group("Serial Port Command Read and Write");
+    DialogLayout tunnel = commands.Group("Serial Port Command Read and Write");
     port_ = tunnel.Edit(1014, "Port");
     connect_ = tunnel.Button(1042, "Connect");
     disconnect_ = tunnel.Button(1043, "Disconnect");

@@ -4,6 +4,7 @@
 #include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "EditWidth.h"
 #include "NumberText.h"
 #include "ResultTexts.h"
 
@@ -94,6 +95,8 @@ void AddEntries(QComboBox* combo, const char* const (&names)[N])
     for (const char* name : names)
         combo->addItem(QString::fromLatin1(name));
 }
+
+constexpr int kRateDigits = 5;
 
 // Numbered controls of one group, placed label then control, two per line.
 class Grid {
@@ -292,6 +295,9 @@ void CStreamInfoDlg::BuildControls()
     vbrUpperCap_ = qv.Edit(1056, QStringLiteral("vbr Upper Cap"), QStringLiteral("kbps"));
     vbrLowerCap_ = qv.Edit(1057, QStringLiteral("vbr Lower Cap"), QStringLiteral("kbps"));
     q.Add(0, {}, vbr)->setObjectName(QString());
+    // Rates are 16-bit kbps: five digits shown whole in the narrow groups.
+    for (QLineEdit* bitRate : {constantBitRate_, vbrUpperCap_, vbrLowerCap_})
+        varkel::programs::WidenToCharacters(bitRate, kRateDigits);
     right->addWidget(quality);
 
     auto* extension = new QGroupBox(QStringLiteral("Video Extension Info"));
@@ -322,6 +328,10 @@ void CStreamInfoDlg::BuildControls()
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), iFrameInterval_));
     iFrameChange_ = s.Add(1120, {}, new QPushButton(QStringLiteral("Change")));
     right->addWidget(settings);
+    // The taller column leaves the other's spare height blank below its
+    // groups, never inside a stretched group.
+    left->addStretch();
+    right->addStretch();
 
     modify_ = new QPushButton(QStringLiteral("Modify"));
     modify_->setObjectName(QStringLiteral("1021"));

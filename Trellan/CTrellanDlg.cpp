@@ -32,6 +32,7 @@
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
 #include "TriggerImageFiles.h"
+#include "WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -394,17 +395,22 @@ void CTrellanDlg::OnCameraListClick()
     }
     const Login login = CameraLogin();
     const std::string host = address->toStdString();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    void* camera = VARKEL_CreateCameraHandle(host.c_str(), kCameraPort, login.user.c_str(), login.password.c_str());
+    // The reads run off the UI thread, so a camera that never answers leaves
+    // the window painting under the wait cursor.
+    void* camera = varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_CreateCameraHandle(host.c_str(), kCameraPort, login.user.c_str(), login.password.c_str()); });
     app->SetCameraHandle(camera);
     if (camera == nullptr) {
-        QApplication::restoreOverrideCursor();
         report_->setPlainText(QStringLiteral("Failed to create camera handle"));
         return;
     }
-    const std::string report = varkel::trellan::BuildCameraReport(
-        camera, host, [this](const ST_VARKEL_CUSTOM_TRIGGER_INFO& trigger) { CheckTriggerServer(trigger); });
-    QApplication::restoreOverrideCursor();
+    const std::string report = varkel::programs::UnderWaitCursor([&] {
+        return varkel::trellan::BuildCameraReport(camera, host, [this](const ST_VARKEL_CUSTOM_TRIGGER_INFO& trigger) {
+            // The server belongs to the window: started on its thread, in the report's order.
+            QMetaObject::invokeMethod(
+                this, [this, &trigger] { CheckTriggerServer(trigger); }, Qt::BlockingQueuedConnection);
+        });
+    });
     ShowReport(report);
 }
 

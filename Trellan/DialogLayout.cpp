@@ -6,30 +6,39 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-DialogLayout::DialogLayout(QWidget* dialog) : dialog_(dialog)
+DialogLayout::DialogLayout(QWidget* dialog)
+    : DialogLayout(dialog, new QVBoxLayout(dialog), new QHBoxLayout)
 {
-    column_ = new QVBoxLayout(dialog);
-    rows_ = new QFormLayout;
-    column_->addLayout(rows_);
+    outer_->addLayout(columns_);
 }
 
-DialogLayout::DialogLayout(QWidget* dialog, QVBoxLayout* column, QFormLayout* rows)
-    : dialog_(dialog), column_(column), rows_(rows)
+DialogLayout::DialogLayout(QWidget* dialog, QVBoxLayout* outer, QHBoxLayout* columns)
+    : dialog_(dialog), outer_(outer), columns_(columns), column_(new QVBoxLayout), rows_(new QFormLayout)
 {
+    // At its own height, top-aligned: beside a taller column its groups do
+    // not stretch into empty frames.
+    columns_->addLayout(column_);
+    columns_->setAlignment(column_, Qt::AlignTop);
+    column_->addLayout(rows_);
 }
 
 DialogLayout DialogLayout::Group(const char* title)
 {
     auto* group = new QGroupBox(QString::fromLatin1(title), dialog_);
-    auto* rows = new QFormLayout(group);
     column_->addWidget(group);
-    return DialogLayout(dialog_, column_, rows);
+    return DialogLayout(dialog_, outer_, new QHBoxLayout(group));
+}
+
+DialogLayout DialogLayout::Beside()
+{
+    return DialogLayout(dialog_, outer_, columns_);
 }
 
 void DialogLayout::Row(int id, const char* label, QWidget* control)
@@ -95,7 +104,7 @@ void DialogLayout::OkCancel()
         QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     }
-    column_->addWidget(buttons);
+    outer_->addWidget(buttons);
 }
 
 void DialogLayout::DigitsOnly(QLineEdit* edit)

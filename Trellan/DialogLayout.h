@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -22,6 +23,9 @@ public:
 
     // A framed group of rows below the rows so far.
     DialogLayout Group(const char* title);
+    // A new column of rows (and groups) to the right of this one, in the
+    // same dialog or group: keeps a long dialog within a small screen.
+    DialogLayout Beside();
 
     // A drop-down list; `editable` makes it a drop-down combo.
     QComboBox* Combo(int id, const char* label, bool editable = false);
@@ -41,9 +45,11 @@ public:
     static QString IdName(int id) { return QString::number(id); }
 
 private:
-    DialogLayout(QWidget* dialog, QVBoxLayout* column, QFormLayout* rows);
+    DialogLayout(QWidget* dialog, QVBoxLayout* outer, QHBoxLayout* columns);
 
     QWidget* dialog_;
-    QVBoxLayout* column_;
+    QVBoxLayout* outer_;     // the dialog's own layout: columns, then OK and Cancel
+    QHBoxLayout* columns_;   // the columns of the dialog or group, left to right
+    QVBoxLayout* column_;    // this column: its rows, then its groups
     QFormLayout* rows_;
 };

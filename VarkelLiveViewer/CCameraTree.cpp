@@ -3,6 +3,7 @@
 #include "DialogControls.h"
 #include "VarkelCtrl.h"
 #include "ViewerImages.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace viewer {
 
@@ -176,17 +178,25 @@ void CCameraTree::PopulateChannels(QTreeWidgetItem* root)
     CCameraItem* camera = CameraOf(root);
     if (camera == nullptr)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Read off the UI thread: the tree keeps painting while the camera answers.
+    CCameraConnection& connection = camera->Connection();
+    const std::vector<ChannelRead> channels =
+        varkel::programs::UnderWaitCursor([&connection] { return ReadChannels(connection); });
     setUpdatesEnabled(false);
-    AddChannels(camera->Connection(), root);
+    for (const ChannelRead& channel : channels) {
+        auto* node = new ChannelNode(channel.channel);
+        node->setText(0, channel.label);
+        SetImage(node, kImageChannel);
+        root->addChild(node);
+    }
     setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
 }
 
-void CCameraTree::AddChannels(CCameraConnection& connection, QTreeWidgetItem* root)
+std::vector<CCameraTree::ChannelRead> CCameraTree::ReadChannels(CCameraConnection& connection)
 {
+    std::vector<ChannelRead> channels;
     if (connection.Open() == 0)
-        return;
+        return channels;
     void* handle = connection.CameraHandle();
     const int32_t count = VARKEL_GetStreamCount(handle);
     for (int32_t i = 0; i < count; ++i) {
@@ -205,11 +215,9 @@ void CCameraTree::AddChannels(CCameraConnection& connection, QTreeWidgetItem* ro
         if (VARKEL_GetStreamingURL(handle, static_cast<int32_t>(number), url.data()) != VARKEL_SUCCESS)
             continue;
         url.back() = '\0';
-        auto* node = new ChannelNode(CChannelItem{number, std::string(url.data())});
-        node->setText(0, label);
-        SetImage(node, kImageChannel);
-        root->addChild(node);
+        channels.push_back(ChannelRead{label, CChannelItem{number, std::string(url.data())}});
     }
+    return channels;
 }
 
 void CCameraTree::RefreshChannels()

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace viewer {
 
@@ -83,7 +84,13 @@ private:
     static void SetImage(QTreeWidgetItem* item, int image);
     void OnItemExpanded(QTreeWidgetItem* item);
     void OnItemCollapsed(QTreeWidgetItem* item);
-    void AddChannels(CCameraConnection& connection, QTreeWidgetItem* root);
+    // One channel as read from the camera, before it becomes a tree item.
+    struct ChannelRead {
+        QString label;
+        CChannelItem channel;
+    };
+    // Touches no widget: runs on a worker while the tree paints.
+    static std::vector<ChannelRead> ReadChannels(CCameraConnection& connection);
     QTreeWidgetItem* SelectedCameraRoot() const;
     QPixmap DragImage(QTreeWidgetItem* item) const;
 

@@ -4,7 +4,10 @@
 #include "TrellanDialogFixture.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTest>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -87,6 +90,23 @@ TEST_F(Mailing, RowsListTheAddressTheirAddressingUses)
     EXPECT_FALSE(Control<QCheckBox>(&dlg, 1379)->isChecked());
     EXPECT_TRUE(Control<QCheckBox>(&dlg, 1379)->isEnabled());
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(Mailing, TheDialogFitsTheScreenWithSeveralRowsOfTheListInView)
+{
+    Serve({{"0", "ipaddress", "", "10.0.0.1", "", "25"}, {"1", "ipaddress", "", "10.0.0.2", "", "25"}});
+    CNotifyMailingInfoDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_LE(dlg.frameGeometry().width(), 1366);
+    EXPECT_LE(dlg.frameGeometry().height(), 768);
+    auto* list = Control<QTableWidget>(&dlg, 1374);
+    EXPECT_GE(list->viewport()->height(), 5 * list->rowHeight(0));
+    // Every column in view: no column hides behind a scroll bar.
+    EXPECT_GE(list->viewport()->width(), list->horizontalHeader()->length());
+    // The shorter column keeps its groups at their height, no empty frame below.
+    for (const QGroupBox* group : dlg.findChildren<QGroupBox*>())
+        EXPECT_LE(group->height(), group->sizeHint().height()) << group->title().toStdString();
 }
 
 TEST_F(Mailing, ModifySendsTheControlsAndKeepsAnUnreportedPort)

@@ -7,8 +7,10 @@
 #include "TrellanDialogFixture.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <poll.h>
@@ -98,6 +100,19 @@ TEST_F(SerialPort, TheSettingsShowAndEnableFollowsTheList)
 
 // A baud rate typed with a letter after it is read by its digits (it was
 // once sent as 0); one beyond the field is refused without a request.
+TEST_F(SerialPort, TheDialogFitsTheScreen)
+{
+    ServePort("1", "true");
+    CSerialPortInfoDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_LE(dlg.frameGeometry().width(), 1366);
+    EXPECT_LE(dlg.frameGeometry().height(), 768);
+    // The shorter column keeps its groups at their height, no empty frame below.
+    for (const QGroupBox* group : dlg.findChildren<QGroupBox*>())
+        EXPECT_LE(group->height(), group->sizeHint().height()) << group->title().toStdString();
+}
+
 TEST_F(SerialPort, TheBaudRateIsReadByItsDigitsAndRefusedWhenItDoesNotFit)
 {
     ServePort("1", "true");

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -260,6 +261,20 @@ TEST_F(StreamInfoDlgTest, StartShowsTheListAndTheFirstChannel)
     EXPECT_FALSE(Control<QLineEdit>(*dialog, 1056)->isEnabled());
     EXPECT_EQ(Control<QComboBox>(*dialog, 1072)->currentText(), "3M");
     EXPECT_EQ(Control<QLineEdit>(*dialog, 1118)->text(), "30");
+}
+
+TEST_F(StreamInfoDlgTest, TheBitRatesShowWholeAndNoGroupStretchesEmpty)
+{
+    auto dialog = Open();
+    for (int id : {1054, 1056, 1057}) {
+        auto* edit = Control<QLineEdit>(*dialog, id);
+        EXPECT_GE(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(QStringLiteral("65535")))
+            << id;
+    }
+    EXPECT_EQ(Control<QLineEdit>(*dialog, 1054)->text(), "4000");
+    // No group stretches past what it holds into an empty frame.
+    for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
+        EXPECT_LE(group->height(), group->sizeHint().height()) << group->title().toStdString();
 }
 
 TEST_F(StreamInfoDlgTest, ModifyWritesTheChannelBackAsShownOrAsEdited)

@@ -6,6 +6,7 @@
 #include "CTrellanApp.h"
 #include "CTrellanDlg.h"
 #include "CameraReports.h"
+#include "BusyWindowProbe.h"
 #include "DiscoveryResponder.h"
 #include "LoopbackCamera.h"
 #include "PrivateNetwork.h"
@@ -14,6 +15,7 @@
 #include "ProgramTestMain.h"
 #include "ResultTexts.h"
 #include "ServeDirectory.h"
+#include "SilentCamera.h"
 #include "TriggerPusher.h"
 
 #include <QComboBox>
@@ -171,6 +173,7 @@ private slots:
     void buttonsWithoutACameraOrRowShowTheirTextOrNothing();
     void selectionOpensTheCameraWithTheStoredLogin();
     void aNewSelectionReplacesTheCameraAndItsReport();
+    void aSilentCameraLeavesTheWindowPaintingUnderTheWaitCursor();
     void rebootAsksAndReportsTheOutcome();
     void exportWritesExactlyTheServedBytes();
     void exportFailuresShowTheirCodes();
@@ -358,6 +361,25 @@ void TrellanTest::aNewSelectionReplacesTheCameraAndItsReport()
     QVERIFY(window_->Report().contains(QStringLiteral("device info : ") + CodeText(16)));
     // The canned camera's trigger address is loopback, never a PC address.
     QCOMPARE(window_->TriggerServer(), nullptr);
+}
+
+void TrellanTest::aSilentCameraLeavesTheWindowPaintingUnderTheWaitCursor()
+{
+    QString why;
+    auto silent = varkel::programtest::SilentCamera::Start(&why);
+    if (!silent)
+        QSKIP(qPrintable(QStringLiteral("port 80 cannot be served here: ") + why));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // Once the window painted under the wait cursor, the camera lets go, so
+    // the remaining reads fail at once instead of waiting out their limits.
+    varkel::programtest::BusyWindowProbe probe(window_.get(), [&silent] { silent->Release(); });
+    window_->Select(silent->Address());
+    QVERIFY(probe.PaintedUnderWaitCursor());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(CurrentCameraHandle() != nullptr);
+    QVERIFY(window_->Report().startsWith(QStringLiteral("Camera Info of ") + silent->Address()));
+    QVERIFY(window_->Report().contains(QStringLiteral("device info : ")));
 }
 
 void TrellanTest::rebootAsksAndReportsTheOutcome()

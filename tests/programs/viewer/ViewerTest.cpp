@@ -2,12 +2,14 @@
 // Cameras are the simulated camera on loopback addresses of the test's own;
 // discovery runs the real export inside a private network.
 #include "CCameraView.h"
+#include "BusyWindowProbe.h"
 #include "CDiscoveryDlg.h"
 #include "CMainFrame.h"
 #include "DiscoveryResponder.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "PrivateNetwork.h"
+#include "SilentCamera.h"
 #include "ProgramTestMain.h"
 #include "UrlCatcher.h"
 #include "ViewerCommands.h"
@@ -134,6 +136,7 @@ private slots:
     void rootsFollowAddressOrderAndCountUp();
     void expandingAReachableCameraListsItsChannels();
     void unreachableCameraGetsImage1AndTheShortMenuUntilRefreshFindsIt();
+    void expandingASilentCameraLeavesTheFramePaintingUnderTheWaitCursor();
     void contextMenuOnEmptySpaceOffersOnlyDiscovery();
     void deleteCameraAsksThenLetsGoOfIt();
     void webViewerOpensOnlyADottedAddress();
@@ -315,6 +318,24 @@ void ViewerTest::unreachableCameraGetsImage1AndTheShortMenuUntilRefreshFindsIt()
     camera->ServeChannels({{"0", 1280, 720, "MPEG4"}, {"1", 640, 360, "H.264"}});
     frame_->CameraView()->Action(kCmdRefreshChannelList)->trigger();
     QCOMPARE(Labels(Tree(), root), (QStringList{"[ch 0] 1280x720 mpeg4", "[ch 1] 640x360 h.264"}));
+}
+
+void ViewerTest::expandingASilentCameraLeavesTheFramePaintingUnderTheWaitCursor()
+{
+    QString why;
+    auto silent = varkel::programtest::SilentCamera::Start(&why);
+    if (!silent)
+        QSKIP(qPrintable(QStringLiteral("port 80 cannot be served here: ") + why));
+    frame_->CameraView()->OnAddCamera(Found(silent->address()));
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    // Once the frame painted under the wait cursor, the camera lets go.
+    varkel::programtest::BusyWindowProbe probe(frame_.get(), [&silent] { silent->Release(); });
+    Tree()->expandItem(root);
+    QVERIFY(probe.PaintedUnderWaitCursor());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(root->childCount(), 0);
+    QCOMPARE(CCameraTree::ImageOf(root), int(CCameraTree::kImageCameraNoChannels));
+    QVERIFY(!root->isExpanded());
 }
 
 void ViewerTest::contextMenuOnEmptySpaceOffersOnlyDiscovery()
