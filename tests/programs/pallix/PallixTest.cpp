@@ -338,16 +338,23 @@ void PallixTest::softwareTriggerAndSetupButtons()
     }
 
     // 1004 opens the sample's custom trigger dialog on this camera.
+    // The dialog reads the camera before it shows (events keep running
+    // meanwhile), so look until it is on screen.
     bool opened = false;
-    QTimer::singleShot(0, this, [&] {
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<varkel::programs::CCustomTriggerInfoDlg*>(w); dialog && dialog->isVisible()) {
                 opened = true;
+                closer.stop();
                 dialog->reject();
             }
         }
     });
+    closer.start();
     window_->OnSetupTriggerInfo();
+    closer.stop();
     QVERIFY(opened);
 }
 
