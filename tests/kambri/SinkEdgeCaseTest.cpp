@@ -107,6 +107,18 @@ std::string Str(const Bytes& b)
     return std::string(b.begin(), b.end());
 }
 
+std::string Hex(const Bytes& b)
+{
+    std::string out;
+    for (const uint8_t v : b) {
+        out += "0123456789ABCDEF"[v >> 4];
+        out += "0123456789ABCDEF"[v & 15];
+    }
+    return out;
+}
+
+const Bytes kPVop = {0, 0, 1, 0xB6, 0x50, 0x11};   // vop_coding_type 1 (kVop is 0, intra)
+
 const SinkCase kSinkCases[] = {
     {"SpropWithOnePieceStoresNothing",
      "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 packetization-mode=1;sprop-parameter-sets=" +
@@ -170,6 +182,27 @@ const SinkCase kSinkCases[] = {
      },
      {KAMBRI_FRAME_MPEG4_VOS, KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOP,
       KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_OTHER, KAMBRI_FRAME_MPEG4_VOS},
+     176,
+     144,
+     std::nullopt},
+    // The configuration only in the SDP goes ahead of the first I-VOP, once;
+    // the P-VOP before it is no place to start.
+    {"Mpeg4ConfigOnlyInSdp",
+     "m=video 0 RTP/AVP 96\r\na=rtpmap:96 MP4V-ES/90000\r\na=fmtp:96 profile-level-id=1;config=" +
+         Hex(VoVol(352, 288)) + "\r\n",
+     96,
+     {kPVop, kVop, kPVop, kVop},
+     {KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOS, KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOP,
+      KAMBRI_FRAME_MPEG4_VOP},
+     352,
+     288,
+     std::nullopt},
+    // One in band first: the SDP's is not sent.
+    {"Mpeg4ConfigInBandBeforeTheSdps",
+     "m=video 0 RTP/AVP 96\r\na=rtpmap:96 MP4V-ES/90000\r\na=fmtp:96 config=" + Hex(VoVol(352, 288)) + "\r\n",
+     96,
+     {Concat({VoVol(176, 144), kVop}), kVop},
+     {KAMBRI_FRAME_MPEG4_VOS, KAMBRI_FRAME_MPEG4_VOP},
      176,
      144,
      std::nullopt},
