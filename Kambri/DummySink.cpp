@@ -7,6 +7,7 @@
 #include "ourRTSPClient.h"
 #include "rtsp/MediaSubsession.h"
 #include "rtsp/RtpSource.h"
+#include "rtsp/RtspUrl.h"
 #include "rtsp/UsageEnvironment.h"
 
 #include "Clock.h"
@@ -60,6 +61,7 @@ DummySink::DummySink(UsageEnvironment& env, MediaSubsession& subsession, const s
     header_.height = subsession.videoHeight();
     header_.frameRate = subsession.videoFPS();
     TakeSpropParameterSets();
+    TakeMpeg4Config();
 }
 
 DummySink::~DummySink()
@@ -124,6 +126,23 @@ void DummySink::TakeSpropParameterSets()
         ParseSpsSize(sps_, spsLength_);
 }
 
+void DummySink::TakeMpeg4Config()
+{
+    const std::string* config = subsession_.FmtpAttribute("config");
+    if (codecKind_ != kMpeg4 || config == nullptr || config->size() % 2 != 0)
+        return;
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < config->size(); i += 2) {
+        const int hi = kambri::rtsp::HexValue((*config)[i]);
+        const int lo = kambri::rtsp::HexValue((*config)[i + 1]);
+        if (hi < 0 || lo < 0)
+            return;
+        bytes.push_back(static_cast<uint8_t>(hi << 4 | lo));
+    }
+    if (Mpeg4VolParser::FrameType(bytes.data(), bytes.size()) == KAMBRI_FRAME_MPEG4_VOS)
+        sdpConfig_ = std::move(bytes);
+}
+
 void DummySink::PublishParameterSets(unsigned char*& sps, uint32_t& spsLength, unsigned char*& pps,
                                      uint32_t& ppsLength)
 {
@@ -186,6 +205,7 @@ void DummySink::HandleFrame(const uint8_t* frame, uint32_t size)
     }
     bool push = false;
     bool startCode = false;
+    bool sendConfig = false;
     int32_t kind;
     {
         std::lock_guard<std::mutex> lock(session_->infoLock);
@@ -197,12 +217,18 @@ void DummySink::HandleFrame(const uint8_t* frame, uint32_t size)
         } else if (kind == kJpeg) {
             push = JpegStep(frame, size);
         } else if (kind == kMpeg4) {
-            push = Mpeg4Step(frame, size);
+            push = Mpeg4Step(frame, size, sendConfig);
         }
     }
     if (kind != kH264 && kind != kJpeg && kind != kMpeg4) {
         session_->SignalCaller();
         return;
+    }
+    if (sendConfig) {
+        const uint32_t type = header_.frameType;
+        header_.frameType = KAMBRI_FRAME_MPEG4_VOS;
+        BuildAndPush(sdpConfig_.data(), static_cast<uint32_t>(sdpConfig_.size()), false);
+        header_.frameType = type;
     }
     if (push)
         BuildAndPush(frame, size, startCode);
@@ -358,7 +384,7 @@ bool DummySink::JpegStep(const uint8_t* f, uint32_t n)
     return false;   // progressive, or no table before the frame header
 }
 
-bool DummySink::Mpeg4Step(const uint8_t*& f, uint32_t& n)
+bool DummySink::Mpeg4Step(const uint8_t*& f, uint32_t& n, bool& sendConfig)
 {
     while (n >= 4 && f[3] == 0xB0 && f[0] == 0x7F) {
         ++f;
@@ -367,10 +393,18 @@ bool DummySink::Mpeg4Step(const uint8_t*& f, uint32_t& n)
     // Typed by the first configuration or VOP it carries, so a frame led by
     // a group-of-VOP or video-object header is still a picture.
     header_.frameType = Mpeg4VolParser::FrameType(f, n);
-    if (header_.frameType == KAMBRI_FRAME_MPEG4_VOS) {
+    // A camera with its configuration only in the SDP: it goes ahead of the
+    // first I-VOP, as an in-band one would, so a decoder can start there.
+    const bool fromSdp = header_.frameType == KAMBRI_FRAME_MPEG4_VOP && !configSeen_ && !sdpConfig_.empty() &&
+                         Mpeg4VolParser::StartsWithIntraVop(f, n);
+    if (header_.frameType == KAMBRI_FRAME_MPEG4_VOS || fromSdp) {
+        configSeen_ = true;
+        sendConfig = fromSdp;
+        const uint8_t* config = fromSdp ? sdpConfig_.data() : f;
+        const size_t configSize = fromSdp ? sdpConfig_.size() : n;
         uint32_t w = 0;
         uint32_t h = 0;
-        if (Mpeg4VolParser::PictureSize(f, n, w, h) && (w != header_.width || h != header_.height)) {
+        if (Mpeg4VolParser::PictureSize(config, configSize, w, h) && (w != header_.width || h != header_.height)) {
             header_.width = w;
             header_.height = h;
         }

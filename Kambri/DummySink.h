@@ -83,10 +83,11 @@ private:
     void ParseSpsSize(const uint8_t* nal, uint32_t size);
     bool H264Step(const uint8_t* frame, uint32_t size);
     bool JpegStep(const uint8_t* frame, uint32_t size);
-    bool Mpeg4Step(const uint8_t*& frame, uint32_t& size);
+    bool Mpeg4Step(const uint8_t*& frame, uint32_t& size, bool& sendConfig);
     void BuildAndPush(const uint8_t* frame, uint32_t size, bool startCode);
     void SetCodecFromSdp();
     void TakeSpropParameterSets();
+    void TakeMpeg4Config();
 
     std::unique_ptr<uint8_t[]> receiveBuffer_;
     uint32_t bufferSize_ = 0;
@@ -98,6 +99,10 @@ private:
     unsigned char pps_[kMaxParameterSet] = {};
     uint32_t spsLength_ = 0;
     uint32_t ppsLength_ = 0;
+    // MPEG-4 configuration from the SDP's fmtp config=, handed over as a
+    // configuration frame before the first I-VOP while none came in band.
+    std::vector<uint8_t> sdpConfig_;
+    bool configSeen_ = false;
     std::deque<std::vector<unsigned char>> published_;   // element addresses stay put
     std::vector<unsigned char>* publishedSps_ = nullptr;
     std::vector<unsigned char>* publishedPps_ = nullptr;

@@ -114,6 +114,9 @@ static_assert(offsetof(KAMBRI_FRAME_HEADER, reserved) == 28, "KAMBRI_FRAME_HEADE
 /*
  * MPEG-4 frames are typed by the first configuration or VOP start code they
  * carry, whatever video object, group-of-VOP or user-data headers lead.
+ * A configuration given only in the SDP (fmtp config=) is delivered as a
+ * KAMBRI_FRAME_MPEG4_VOS frame just before the first I-VOP, unless one came
+ * in band first.
  */
 #define KAMBRI_FRAME_MPEG4_VOS 20u        /**< configuration first: visual object sequence (00 00 01 B0) or VOL */
 #define KAMBRI_FRAME_MPEG4_VOP 21u        /**< VOP (00 00 01 B6) first; or only other MPEG-4 headers; or 00 00 00 */

@@ -29,6 +29,16 @@ uint32_t Mpeg4VolParser::FrameType(const uint8_t* f, size_t n) noexcept
     return KAMBRI_FRAME_MPEG4_OTHER;
 }
 
+bool Mpeg4VolParser::StartsWithIntraVop(const uint8_t* f, size_t n) noexcept
+{
+    const size_t end = n < kTypeScanBytes ? n : kTypeScanBytes;
+    for (size_t i = 0; i + 4 < end; ++i) {
+        if (f[i] == 0 && f[i + 1] == 0 && f[i + 2] == 1 && f[i + 3] == 0xB6)
+            return (f[i + 4] >> 6) == 0;   // vop_coding_type 0: I
+    }
+    return false;
+}
+
 bool Mpeg4VolParser::PictureSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) noexcept
 {
     BitReader r(data, size, false);

@@ -19,4 +19,7 @@ public:
     // MPEG-4 headers only (group of VOP, visual object, user data) or starts
     // 00 00 00; KAMBRI_FRAME_MPEG4_OTHER when no MPEG-4 start code leads it.
     static uint32_t FrameType(const uint8_t* data, size_t size) noexcept;
+    // True when the first VOP within kTypeScanBytes is intra coded: a place
+    // a decoder can start from.
+    static bool StartsWithIntraVop(const uint8_t* data, size_t size) noexcept;
 };

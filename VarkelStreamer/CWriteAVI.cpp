@@ -1,6 +1,7 @@
 #include "CWriteAVI.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 namespace varkel::streamer {
@@ -8,6 +9,9 @@ namespace {
 
 // An RTP time further than this from the clock is not trusted.
 constexpr int64_t kMaxTimeDriftMs = 2000;
+// A B picture steps back at most this many pictures; further back the time
+// itself started over.
+constexpr int64_t kMaxReorderPictures = 4;
 
 // True when data holds an MPEG-4 video object plane (00 00 01 B6).
 bool HasVop(ByteSpan data) noexcept
@@ -27,12 +31,18 @@ CWriteAVI::~CWriteAVI()
 
 void CWriteAVI::Close()
 {
+    // The last picture goes where its RTP time puts it, however long after
+    // the stream stopped the recording ends.
+    closing_ = true;
     if (file_)
         units_.Flush([this](const CAccessUnitAssembler::AccessUnit& unit) {
             WriteVideo(unit.bytes, unit.Key(), unitClockRate_, unit.rtpTimestamp);
         });
     file_.reset();
+    closing_ = false;
     anchored_ = false;
+    reordered_ = false;
+    interval_ = 0;
     units_.Reset();
     pendingHeaders_.clear();
     pendingSequence_ = false;
@@ -153,17 +163,41 @@ int64_t CWriteAVI::PictureTime(uint32_t rtpClockRate, uint32_t rtpTimestamp)
     if (rtpClockRate == 0)
         return now;
     if (anchored_ && rtpClockRate == timeClockRate_) {
+        const int64_t neighbour = std::abs(static_cast<int64_t>(static_cast<int32_t>(rtpTimestamp - previousRtp_)));
+        if (neighbour > 0 && (interval_ == 0 || neighbour < interval_))
+            interval_ = neighbour;
+        previousRtp_ = rtpTimestamp;
         const int64_t step = static_cast<int32_t>(rtpTimestamp - lastRtp_);
-        if (step >= 0) {
-            const int64_t at = anchorMs_ + (rtpSinceAnchor_ + step) * 1000 / rtpClockRate;
-            if (at - now <= kMaxTimeDriftMs && now - at <= kMaxTimeDriftMs) {
-                rtpSinceAnchor_ += step;
-                lastRtp_ = rtpTimestamp;
+        const int64_t window = kMaxTimeDriftMs * rtpClockRate / 1000;
+        const bool bPicture = step < 0 && interval_ > 0 && -step <= kMaxReorderPictures * interval_;
+        if (bPicture && !reordered_) {
+            reordered_ = true;   // a B picture: from here on in decode order
+            decodeSinceAnchor_ = rtpSinceAnchor_;
+        }
+        if (step >= 0 || bPicture) {
+            const int64_t latest = rtpSinceAnchor_ + std::max<int64_t>(step, 0);
+            int64_t position = latest;
+            if (reordered_) {
+                // One interval on from the last picture; back on the latest
+                // presentation time when pictures were lost on the way.
+                position = decodeSinceAnchor_ + interval_;
+                if (latest - position > window)
+                    position = latest;
+            }
+            const int64_t at = anchorMs_ + position * 1000 / rtpClockRate;
+            if (closing_ || (at - now <= kMaxTimeDriftMs && now - at <= kMaxTimeDriftMs)) {
+                rtpSinceAnchor_ = latest;
+                if (step >= 0)
+                    lastRtp_ = rtpTimestamp;
+                decodeSinceAnchor_ = position;
                 return at;
             }
         }
     }
     anchored_ = true;
+    reordered_ = false;
+    decodeSinceAnchor_ = 0;
+    previousRtp_ = rtpTimestamp;
     anchorMs_ = now;
     rtpSinceAnchor_ = 0;
     lastRtp_ = rtpTimestamp;

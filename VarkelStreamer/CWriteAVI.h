@@ -66,8 +66,16 @@ private:
     bool anchored_ = false;
     int64_t anchorMs_ = 0;
     int64_t rtpSinceAnchor_ = 0;
-    uint32_t lastRtp_ = 0;
+    uint32_t lastRtp_ = 0;          // the latest presentation time so far
     uint32_t timeClockRate_ = 0;
+    // Pictures arrive in decode order; with B pictures their RTP times step
+    // back. Once one did, positions follow the decode order: one picture
+    // interval (the smallest step between neighbours) apart.
+    uint32_t previousRtp_ = 0;
+    int64_t interval_ = 0;
+    bool reordered_ = false;
+    bool closing_ = false;   // flushing the last picture
+    int64_t decodeSinceAnchor_ = 0;
     uint32_t unitClockRate_ = 0;   // of the H.264 units being gathered
     std::vector<uint8_t> sps_;      // the latest H.264 parameter sets
     std::vector<uint8_t> pps_;

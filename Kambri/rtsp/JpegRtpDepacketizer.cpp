@@ -164,8 +164,8 @@ void JpegRtpDepacketizer::Packet(const RtpPacket& pkt, bool lost, FrameWriter& o
     const uint32_t offset = (static_cast<uint32_t>(d[1]) << 16) | (static_cast<uint32_t>(d[2]) << 8) | d[3];
     unsigned type = d[4];
     const unsigned q = d[5];
-    const unsigned width = d[6] * 8u;
-    const unsigned height = d[7] * 8u;
+    const unsigned width = d[6] != 0 ? d[6] * 8u : sdpWidth_;
+    const unsigned height = d[7] != 0 ? d[7] * 8u : sdpHeight_;
     size_t i = 8;
     unsigned restartInterval = 0;
     if (type >= 64 && type <= 127) {

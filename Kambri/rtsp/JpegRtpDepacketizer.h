@@ -4,7 +4,8 @@
 // table serves luma and chroma alike), the
 // restart interval (types 64-127), a baseline start of frame for types 0
 // (4:2:2) and 1 (4:2:0), and the default Huffman tables. A frame with a gap
-// in its fragment offsets is dropped.
+// in its fragment offsets is dropped. A side past 2,040 pixels does not fit
+// the header's byte and comes as 0; the size the SDP gave stands in for it.
 #pragma once
 
 #include "RtpDepacketizer.h"
@@ -20,6 +21,13 @@ class JpegRtpDepacketizer final : public RtpDepacketizer {
 public:
     static constexpr size_t kMaxHeaderBytes = 1024;
 
+    // The picture size from the SDP (0 when it gave none), used for a side
+    // the RTP header carries as 0.
+    explicit JpegRtpDepacketizer(unsigned sdpWidth = 0, unsigned sdpHeight = 0) noexcept
+        : sdpWidth_(sdpWidth), sdpHeight_(sdpHeight)
+    {
+    }
+
     void Packet(const RtpPacket& packet, bool lost, FrameWriter& out) override;
 
     // The JPEG headers (SOI to SOS) for a frame; returns their length.
@@ -31,6 +39,8 @@ public:
     static void MakeTablesFromQ(unsigned q, uint8_t tables[128]);
 
 private:
+    unsigned sdpWidth_;
+    unsigned sdpHeight_;
     bool scanBegun_ = false;
     uint32_t scanBytes_ = 0;
     uint8_t last2_[2] = {0, 0};

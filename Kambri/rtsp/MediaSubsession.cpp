@@ -19,13 +19,14 @@ namespace {
 
 using varkel::text::EqualsNoCase;
 
-std::unique_ptr<RtpDepacketizer> MakeDepacketizer(const std::string& medium, const std::string& codec)
+std::unique_ptr<RtpDepacketizer> MakeDepacketizer(const std::string& medium, const std::string& codec,
+                                                  unsigned width, unsigned height)
 {
     if (EqualsNoCase(medium, "video")) {
         if (EqualsNoCase(codec, "H264"))
             return std::make_unique<H264RtpDepacketizer>();
         if (EqualsNoCase(codec, "JPEG"))
-            return std::make_unique<JpegRtpDepacketizer>();
+            return std::make_unique<JpegRtpDepacketizer>(width, height);
         // MP4V-ES and any other video: frames end at the marker bit.
         return std::make_unique<Mpeg4RtpDepacketizer>();
     }
@@ -88,8 +89,8 @@ bool MediaSubsession::Initiate(bool streamUsingTcp)
         return false;
     if (clockRate_ == 0)
         clockRate_ = EqualsNoCase(mediumName_, "video") ? 90000 : 8000;
-    rtpSource_ = std::make_unique<RtpSource>(parent_.env(), MakeDepacketizer(mediumName_, codecName_), payloadFormat_,
-                                             clockRate_);
+    rtpSource_ = std::make_unique<RtpSource>(
+        parent_.env(), MakeDepacketizer(mediumName_, codecName_, videoWidth_, videoHeight_), payloadFormat_, clockRate_);
     rtcp_ = std::make_unique<RtcpInstance>(parent_.env(), rtpSource_.get(), "kambri");
     return true;
 }

@@ -111,6 +111,9 @@ void RtpSource::HandlePacket(const uint8_t* data, size_t len)
     // it leaves would hold the next packets back as a loss.
     if (pkt.payloadType != payloadType_ && (!stats_.haveSource || pkt.ssrc != stats_.ssrc))
         return;
+    // A new SSRC is a new sender (an encoder restarted): its numbers have
+    // nothing to do with the old ones, so the order starts afresh with it.
+    const bool newSource = stats_.haveSource && pkt.ssrc != stats_.ssrc;
     UpdateStats(pkt);
 
     if (!haveNext_) {
@@ -118,8 +121,8 @@ void RtpSource::HandlePacket(const uint8_t* data, size_t len)
         nextSeq_ = pkt.sequenceNumber;
     }
     const int distance = static_cast<int16_t>(pkt.sequenceNumber - nextSeq_);
-    if (distance > 3000 || distance < -3000) {
-        // A jump far away: the sender restarted its numbering.
+    if (newSource || distance > 3000 || distance < -3000) {
+        // A new sender, or a jump far away: the numbering restarted.
         held_.clear();
         env_.taskScheduler().UnscheduleDelayedTask(reorderTask_);
         nextSeq_ = static_cast<uint16_t>(pkt.sequenceNumber + 1);

@@ -5,11 +5,8 @@
 #include <charconv>
 
 namespace kambri::rtsp {
-namespace {
 
-constexpr size_t kMaxUrl = 4096;
-
-int HexValue(char c)
+int HexValue(char c) noexcept
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -19,6 +16,10 @@ int HexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+namespace {
+
+constexpr size_t kMaxUrl = 4096;
 
 std::string PercentDecode(std::string_view s)
 {

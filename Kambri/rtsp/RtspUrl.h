@@ -22,4 +22,7 @@ struct RtspUrl {
     static std::string StripCredentials(std::string_view url);
 };
 
+// The value of one hexadecimal digit; -1 for any other character.
+int HexValue(char c) noexcept;
+
 } // namespace kambri::rtsp

@@ -245,11 +245,14 @@ TEST(Authenticator, RefusesWhatItCannotAnswerSafely)
     EXPECT_EQ(auth.AuthorizationValue("OPTIONS", "rtsp://h/"), "Basic dTpw");
 }
 
-RtpPacket Packet(const Bytes& payload, uint16_t seq, uint32_t ts, bool marker, Bytes& storage)
+RtpPacket Packet(const Bytes& payload, uint16_t seq, uint32_t ts, bool marker, Bytes& storage,
+                 uint32_t ssrc = 0x01020304)
 {
     const uint8_t header[12] = {0x80, static_cast<uint8_t>((marker ? 0x80 : 0) | 96), static_cast<uint8_t>(seq >> 8),
                                 static_cast<uint8_t>(seq), static_cast<uint8_t>(ts >> 24), static_cast<uint8_t>(ts >> 16),
-                                static_cast<uint8_t>(ts >> 8), static_cast<uint8_t>(ts), 1, 2, 3, 4};
+                                static_cast<uint8_t>(ts >> 8), static_cast<uint8_t>(ts), static_cast<uint8_t>(ssrc >> 24),
+                                static_cast<uint8_t>(ssrc >> 16), static_cast<uint8_t>(ssrc >> 8),
+                                static_cast<uint8_t>(ssrc)};
     storage.assign(12 + payload.size(), 0);
     std::memcpy(storage.data(), header, sizeof header);
     if (!payload.empty())
@@ -408,10 +411,10 @@ protected:
         t->frames.emplace_back(t->buffer, t->buffer + size);
         t->Ask();
     }
-    void Send(uint16_t seq, uint8_t value)
+    void Send(uint16_t seq, uint8_t value, uint32_t ssrc = 0x01020304)
     {
         Bytes s;
-        Packet({value}, seq, seq, true, s);
+        Packet({value}, seq, seq, true, s, ssrc);
         source.HandlePacket(s.data(), s.size());
     }
 };
@@ -436,6 +439,35 @@ TEST_F(ReorderTest, PutsPacketsBackInOrderAndSkipsLostOnesAfterTheThreshold)
     EXPECT_EQ(frames[2], Bytes{3});
     EXPECT_EQ(frames[3], Bytes{6});
     EXPECT_EQ(source.stats().packetsReceived, 6u);
+}
+
+// A camera restarting its encoder sends under a new SSRC with numbers of its
+// own: below the old ones they are no duplicates, above them no loss to wait
+// for.
+TEST_F(ReorderTest, ANewSsrcStartsTheOrderAfresh)
+{
+    // Each sender starts this far from where the one before it would go on.
+    const int offsets[] = {-2900, 2900, -1, 2};
+    uint16_t next = 10000;
+    uint32_t ssrc = 0x01020304;
+    for (uint16_t i = 0; i < 3; ++i)
+        Send(next++, 1, ssrc);
+    for (const int offset : offsets) {
+        SCOPED_TRACE(offset);
+        ++ssrc;
+        next = static_cast<uint16_t>(next + offset);
+        const size_t before = frames.size();
+        for (uint8_t v = 10; v < 13; ++v)
+            Send(next++, v, ssrc);
+        // No step of the scheduler: nothing may wait for the threshold. The
+        // first packet goes as after a loss (it may continue a frame the old
+        // sender's end never reached); the rest come in order.
+        ASSERT_EQ(frames.size(), before + 2);
+        EXPECT_EQ(frames[before], Bytes{11});
+        EXPECT_EQ(frames[before + 1], Bytes{12});
+        EXPECT_EQ(source.stats().ssrc, ssrc);
+        EXPECT_EQ(source.stats().packetsReceived, 3u);
+    }
 }
 
 // Comfort noise, events or FEC of the same sender take sequence numbers too:

@@ -108,6 +108,18 @@ std::string Str(const Bytes& b)
     return std::string(b.begin(), b.end());
 }
 
+std::string Hex(const Bytes& b)
+{
+    std::string out;
+    for (const uint8_t v : b) {
+        out += "0123456789ABCDEF"[v >> 4];
+        out += "0123456789ABCDEF"[v & 15];
+    }
+    return out;
+}
+
+const Bytes kPVop = {0, 0, 1, 0xB6, 0x50, 0x11};   // vop_coding_type 1 (kVop is 0, intra)
+
 const SinkCase kSinkCases[] = {
     {"SpropWithOnePieceStoresNothing",
      "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 packetization-mode=1;sprop-parameter-sets=" +
@@ -171,6 +183,27 @@ const SinkCase kSinkCases[] = {
      },
      {KAMBRI_FRAME_MPEG4_VOS, KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOP,
       KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_OTHER, KAMBRI_FRAME_MPEG4_VOS},
+     176,
+     144,
+     std::nullopt},
+    // The configuration only in the SDP goes ahead of the first I-VOP, once;
+    // the P-VOP before it is no place to start.
+    {"Mpeg4ConfigOnlyInSdp",
+     "m=video 0 RTP/AVP 96\r\na=rtpmap:96 MP4V-ES/90000\r\na=fmtp:96 profile-level-id=1;config=" +
+         Hex(VoVol(352, 288)) + "\r\n",
+     96,
+     {kPVop, kVop, kPVop, kVop},
+     {KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOS, KAMBRI_FRAME_MPEG4_VOP, KAMBRI_FRAME_MPEG4_VOP,
+      KAMBRI_FRAME_MPEG4_VOP},
+     352,
+     288,
+     std::nullopt},
+    // One in band first: the SDP's is not sent.
+    {"Mpeg4ConfigInBandBeforeTheSdps",
+     "m=video 0 RTP/AVP 96\r\na=rtpmap:96 MP4V-ES/90000\r\na=fmtp:96 config=" + Hex(VoVol(352, 288)) + "\r\n",
+     96,
+     {Concat({VoVol(176, 144), kVop}), kVop},
+     {KAMBRI_FRAME_MPEG4_VOS, KAMBRI_FRAME_MPEG4_VOP},
      176,
      144,
      std::nullopt},
@@ -261,14 +294,18 @@ TEST(SinkParameterSets, WhatWasHandedOutStaysAsItWas)
 // A JPEG packet with Q >= 128 that carries one 64-byte table for a 4:2:0
 // picture (as ffmpeg's encoder writes it: one table for all components):
 // the table serves luma and chroma, and the picture decodes as the source.
-TEST(SinkJpeg, ASingleInBandTableServesBothComponents)
+// A side past 2,040 pixels comes as 0 in the RTP header and its size from
+// the SDP's x-dimensions.
+void PlayOneJpegWithOneTable(unsigned width, unsigned height)
 {
     if (::access(KAMBRI_FFMPEG, X_OK) != 0)
         VARKEL_GTEST_MISSING("ffmpeg");
-    const std::string source = TempDir() + "/single-table.jpg";
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    const std::string source = TempDir() + "/single-table-" + size + ".jpg";
     ASSERT_TRUE(RunQuiet({KAMBRI_FFMPEG, "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                          "testsrc=size=320x240:rate=25", "-frames:v", "1", "-c:v", "mjpeg", "-pix_fmt", "yuvj420p",
-                          "-huffman", "default", "-q:v", "4", source}));
+                          "testsrc=size=" + size + ":rate=25", "-frames:v", "1", "-c:v", "mjpeg", "-pix_fmt",
+                          "yuvj420p", "-huffman", "default", "-q:v", "4", source}));
     const std::string jpeg = ReadFile(source);
     // The one table and the scan data behind the start of scan.
     std::string table;
@@ -289,7 +326,10 @@ TEST(SinkJpeg, ASingleInBandTableServesBothComponents)
     ASSERT_EQ(table.size(), 64u);
     ASSERT_GT(scan.size(), 100u);
 
-    const std::string sdp = Sdp("m=video 0 RTP/AVP 26\r\na=rtpmap:26 JPEG/90000\r\n");
+    const bool large = width > 2040 || height > 2040;
+    const std::string sdp =
+        Sdp("m=video 0 RTP/AVP 26\r\na=rtpmap:26 JPEG/90000\r\n" +
+            (large ? "a=x-dimensions:" + std::to_string(width) + "," + std::to_string(height) + "\r\n" : ""));
     StandardPlayback playback(sdp);
     ASSERT_TRUE(playback.ready);
     ScriptedRtspServer& server = playback.server;
@@ -298,7 +338,8 @@ TEST(SinkJpeg, ASingleInBandTableServesBothComponents)
     uint16_t seq = 0;
     for (size_t at = 0; at < scan.size(); at += piece) {
         Bytes p = {0, static_cast<uint8_t>(at >> 16), static_cast<uint8_t>(at >> 8), static_cast<uint8_t>(at), 1, 255,
-                   320 / 8, 240 / 8};
+                   static_cast<uint8_t>(width > 2040 ? 0 : width / 8),
+                   static_cast<uint8_t>(height > 2040 ? 0 : height / 8)};
         if (at == 0) {
             p.insert(p.end(), {0, 0, 0, 64});   // precision 0, one table of 64 bytes
             p.insert(p.end(), table.begin(), table.end());
@@ -310,10 +351,10 @@ TEST(SinkJpeg, ASingleInBandTableServesBothComponents)
     const auto frames = collector.WaitFor(1, 5s);
     ASSERT_EQ(frames.size(), 1u) << "the picture with one in-band table was dropped";
     EXPECT_EQ(frames[0].header.frameType, KAMBRI_FRAME_JPEG);
-    EXPECT_EQ(frames[0].header.width, 320u);
-    EXPECT_EQ(frames[0].header.height, 240u);
+    EXPECT_EQ(frames[0].header.width, width);
+    EXPECT_EQ(frames[0].header.height, height);
 
-    const std::string received = TempDir() + "/single-table-received.jpg";
+    const std::string received = TempDir() + "/single-table-received-" + size + ".jpg";
     WriteFile(received, frames[0].payload);
     auto decode = [](const std::string& file) {
         const std::string out = file + ".rgb";
@@ -323,13 +364,22 @@ TEST(SinkJpeg, ASingleInBandTableServesBothComponents)
     };
     const std::string got = decode(received);
     const std::string want = decode(source);
-    ASSERT_EQ(got.size(), 320u * 240u * 3u);
+    ASSERT_EQ(got.size(), size_t{width} * height * 3u);
     ASSERT_EQ(want.size(), got.size());
     uint64_t difference = 0;
     for (size_t i = 0; i < got.size(); ++i)
         difference += static_cast<uint64_t>(std::abs(static_cast<uint8_t>(got[i]) - static_cast<uint8_t>(want[i])));
     EXPECT_LE(difference / got.size(), 1u) << "the pixels differ from the source";
     EXPECT_EQ(playback.events.count(), 0);
+}
+
+TEST(SinkJpeg, ASingleInBandTableServesBothComponents)
+{
+    if (::access(KAMBRI_FFMPEG, X_OK) != 0)
+        GTEST_SKIP() << "ffmpeg is missing";
+    PlayOneJpegWithOneTable(320, 240);
+    PlayOneJpegWithOneTable(2560, 1440);
+    PlayOneJpegWithOneTable(320, 2048);
 }
 
 } // namespace

@@ -161,6 +161,31 @@ TEST_F(AviTest, RtpTimesPlaceThePicturesNotTheirArrival)
     EXPECT_TRUE(DecodesCleanly(file));
 }
 
+// With B pictures the RTP times step back while the pictures arrive in
+// decode order: chunks follow that order one picture time apart, never back
+// on the clock in bunches.
+TEST_F(AviTest, BPicturesKeepTheDecodeOrderOnePictureApart)
+{
+    const auto& jpegs = TestMedia::JpegFrames(160, 120, 10);
+    const std::string file = Path("reordered.avi");
+    {
+        CWriteAVI recorder(file, FakeNow);
+        const uint32_t pictures[10] = {0, 3, 1, 2, 6, 4, 5, 9, 7, 8};   // I P B B P B B P B B
+        const int64_t start = g_nowMs;
+        for (size_t i = 0; i < jpegs.size(); ++i) {
+            g_nowMs = start + 40 * static_cast<int64_t>(i) + 7;
+            recorder.Feed(kFrameMjpeg, Bytes(jpegs[i]), 160, 120, 90000, 1000 + pictures[i] * 3600);
+        }
+    }
+    const auto times = VideoTimes(file);
+    // The first B picture goes by the interval known then (two pictures).
+    const std::vector<double> expected = {0, 0.12, 0.20, 0.24, 0.28, 0.32, 0.36, 0.40, 0.44, 0.48};
+    ASSERT_EQ(times.size(), expected.size());
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(times[i], expected[i], 1e-6) << i;
+    EXPECT_TRUE(DecodesCleanly(file));
+}
+
 void FeedH264(CWriteAVI& recorder, const std::vector<std::string>& units, bool merge, bool startWithP)
 {
     std::string sps;
@@ -348,6 +373,12 @@ TEST_P(RtspRecording, EveryPictureIsOneChunkThatDecodes)
     EXPECT_NEAR(Number(frames), kPictures, 1);
     const auto times = VideoTimes(file);
     EXPECT_NEAR(static_cast<double>(times.size()), kPictures, 1) << "chunks";
+    // In decode order, at least one picture time apart and no gap past the
+    // depth of the reordering: no bunches.
+    for (size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GE(times[i] - times[i - 1], 0.04 - 0.0011) << i;
+        EXPECT_LE(times[i] - times[i - 1], 0.12 + 0.0011) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
