@@ -1,7 +1,7 @@
 #include "CAccessUnitAssembler.h"
 
 #include "CBitReader.h"
-#include "CPictureInspector.h"
+#include "CPictureSurvey.h"
 
 #include <cstring>
 #include <new>
@@ -21,7 +21,7 @@ void CAccessUnitAssembler::Add(ByteSpan frame, bool timed, uint32_t rtpTimestamp
 {
     if (timed && hasSlice_ && rtpTimestamp != time_)
         Complete(sink);   // a new picture time
-    CPictureInspector::ForEachNal(frame, [&](ByteSpan nal) { AddNal(nal, timed, rtpTimestamp, sink); });
+    CPictureSurvey::ForEachNal(frame, [&](ByteSpan nal) { AddNal(nal, timed, rtpTimestamp, sink); });
     if (!timed && hasSlice_)
         Complete(sink);   // a part is one access unit
 }
@@ -32,7 +32,7 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
     if (IsSlice(type)) {
         CBitReader bits(nal.data() + 1, nal.size() - 1);
         const uint32_t firstMb = bits.ReadUE();
-        const uint32_t sliceType = CPictureInspector::SliceType(nal);
+        const uint32_t sliceType = CPictureSurvey::SliceType(nal);
         if (hasSlice_ && firstMb == 0) {
             Complete(sink);   // the same time, but a picture of its own
         } else if (hasSlice_) {

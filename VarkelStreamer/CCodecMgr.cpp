@@ -1,7 +1,7 @@
 #include "CCodecMgr.h"
 
 #include "CDiagnosticLog.h"
-#include "CPictureInspector.h"
+#include "CPictureSurvey.h"
 
 namespace varkel::streamer {
 
@@ -31,7 +31,7 @@ void CCodecMgr::Feed(const StreamFrame& frame, uint32_t width, uint32_t height, 
     const uint32_t type = frame.type;
     if (type < kFrameSps || type > kFrameP) {
         if (waitKey_ && type != kFrameVos) {
-            const CPictureInspector::Summary s = CPictureInspector::Inspect(type, frame.Bytes());
+            const CPictureSurvey::Summary s = CPictureSurvey::Inspect(type, frame.Bytes());
             if (SkipUntilKey(s.picture, s.intra))
                 return;
         }

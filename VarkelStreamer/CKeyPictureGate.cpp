@@ -1,7 +1,7 @@
 #include "CKeyPictureGate.h"
 
 #include "CDiagnosticLog.h"
-#include "CPictureInspector.h"
+#include "CPictureSurvey.h"
 
 namespace varkel::streamer {
 
@@ -24,7 +24,7 @@ void CKeyPictureGate::Pass(FramePtr frame, std::vector<FramePtr>& out)
         return;
     }
     const uint32_t type = frame->type;
-    const CPictureInspector::Summary s = CPictureInspector::Inspect(type, frame->Bytes());
+    const CPictureSurvey::Summary s = CPictureSurvey::Inspect(type, frame->Bytes());
     config_ = config_ || s.config;
     if (!s.picture) {
         if (waitKey_)

@@ -1,6 +1,6 @@
 #include "CRTSPStreamCtrl.h"
 
-#include "CPictureInspector.h"
+#include "CPictureSurvey.h"
 
 #include <chrono>
 #include <cstring>
@@ -213,7 +213,7 @@ void CRTSPStreamCtrl::OnFrame(KAMBRI_SESSION session, uint32_t size, const unsig
     // before any in-band SPS brings them in first. Kambri types an SEI "I"
     // too; joined mid-group, that is no place to start.
     if (type == kFrameI && !synchronised_.load(std::memory_order_acquire)) {
-        const CPictureInspector::Summary s = CPictureInspector::Inspect(type, payload);
+        const CPictureSurvey::Summary s = CPictureSurvey::Inspect(type, payload);
         if (s.picture && s.intra)
             DeliverSdpParameterSets(session, header);
     }

@@ -1,7 +1,7 @@
 #include "CStreamCtrl.h"
 
 #include "CDiagnosticLog.h"
-#include "CPictureInspector.h"
+#include "CPictureSurvey.h"
 
 #include <chrono>
 #include <cstring>
@@ -143,7 +143,7 @@ uint64_t CStreamCtrl::PictureUnit(uint32_t type, ByteSpan data, uint32_t rtpCloc
     unitTime_ = rtpTimestamp;
     // Untimed parts: a picture ends the run (what came before it is its header).
     if (!timed && !unitHasPicture_)
-        unitHasPicture_ = CPictureInspector::Inspect(type, data).picture;
+        unitHasPicture_ = CPictureSurvey::Inspect(type, data).picture;
     return unitCount_;
 }
 

@@ -8,7 +8,7 @@
 
 namespace varkel::streamer {
 
-class CPictureInspector {
+class CPictureSurvey {
 public:
     struct Summary {
         bool picture = false;   // holds a coded picture (slice, VOP, JPEG)

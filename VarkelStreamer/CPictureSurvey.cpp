@@ -1,4 +1,4 @@
-#include "CPictureInspector.h"
+#include "CPictureSurvey.h"
 
 #include "CBitReader.h"
 
@@ -8,11 +8,11 @@ namespace {
 enum : int { kNalSlice = 1, kNalIdr = 5, kNalSps = 7 };
 enum : uint8_t { kVisualObjectSequence = 0xB0, kVop = 0xB6, kVolFirst = 0x20, kVolLast = 0x2F };
 
-CPictureInspector::Summary InspectH264(ByteSpan data) noexcept
+CPictureSurvey::Summary InspectH264(ByteSpan data) noexcept
 {
-    CPictureInspector::Summary s;
+    CPictureSurvey::Summary s;
     bool allIntra = true;
-    CPictureInspector::ForEachNal(data, [&](ByteSpan nal) {
+    CPictureSurvey::ForEachNal(data, [&](ByteSpan nal) {
         const int type = nal[0] & 0x1F;
         if (type == kNalSps) {
             s.config = true;
@@ -21,7 +21,7 @@ CPictureInspector::Summary InspectH264(ByteSpan data) noexcept
             s.idr = true;
         } else if (type == kNalSlice) {
             s.picture = true;
-            const uint32_t slice = CPictureInspector::SliceType(nal);
+            const uint32_t slice = CPictureSurvey::SliceType(nal);
             allIntra = allIntra && (slice == 2 || slice == 4);
         }
     });
@@ -29,11 +29,11 @@ CPictureInspector::Summary InspectH264(ByteSpan data) noexcept
     return s;
 }
 
-CPictureInspector::Summary InspectMpeg4(ByteSpan data) noexcept
+CPictureSurvey::Summary InspectMpeg4(ByteSpan data) noexcept
 {
-    CPictureInspector::Summary s;
-    for (size_t at = CPictureInspector::FindStartCode(data, 0); at + 3 < data.size();
-         at = CPictureInspector::FindStartCode(data, at + 3)) {
+    CPictureSurvey::Summary s;
+    for (size_t at = CPictureSurvey::FindStartCode(data, 0); at + 3 < data.size();
+         at = CPictureSurvey::FindStartCode(data, at + 3)) {
         const uint8_t code = data[at + 3];
         if (code == kVisualObjectSequence || (code >= kVolFirst && code <= kVolLast)) {
             s.config = true;
@@ -49,7 +49,7 @@ CPictureInspector::Summary InspectMpeg4(ByteSpan data) noexcept
 
 } // namespace
 
-size_t CPictureInspector::FindStartCode(ByteSpan data, size_t from) noexcept
+size_t CPictureSurvey::FindStartCode(ByteSpan data, size_t from) noexcept
 {
     const size_t n = data.size();
     size_t i = from;
@@ -65,7 +65,7 @@ size_t CPictureInspector::FindStartCode(ByteSpan data, size_t from) noexcept
     return n;
 }
 
-uint32_t CPictureInspector::SliceType(ByteSpan nal) noexcept
+uint32_t CPictureSurvey::SliceType(ByteSpan nal) noexcept
 {
     if (nal.size() < 2)
         return 0;
@@ -74,7 +74,7 @@ uint32_t CPictureInspector::SliceType(ByteSpan nal) noexcept
     return bits.ReadUE() % 5;
 }
 
-CPictureInspector::Summary CPictureInspector::Inspect(uint32_t type, ByteSpan data) noexcept
+CPictureSurvey::Summary CPictureSurvey::Inspect(uint32_t type, ByteSpan data) noexcept
 {
     if (type == kFrameMjpeg) {
         Summary s;
