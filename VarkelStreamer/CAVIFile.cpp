@@ -81,7 +81,7 @@ std::vector<uint8_t> CAVIFile::Headers() const
     const size_t hdrl = Begin(o, "LIST", "hdrl");
 
     const size_t avih = Begin(o, "avih");
-    o.U32(1000000 / (kVideoRate / kTimeScale));   // microseconds per position
+    o.U32(static_cast<uint32_t>(uint64_t{1000000} * videoScale_ / videoRate_));   // microseconds per position
     o.U32(0);                                      // max bytes per second
     o.U32(0);                                      // padding granularity
     o.U32(kHasIndex);
@@ -102,8 +102,8 @@ std::vector<uint8_t> CAVIFile::Headers() const
     o.U16(0);                                      // priority
     o.U16(0);                                      // language
     o.U32(0);                                      // initial frames
-    o.U32(kTimeScale);
-    o.U32(kVideoRate);
+    o.U32(videoScale_);
+    o.U32(videoRate_);
     o.U32(0);                                      // start
     o.U32(videoLength);
     o.U32(maxVideoChunk_);
@@ -184,7 +184,9 @@ bool CAVIFile::Open(const std::string& path, const char* fourcc, uint32_t width,
     started_ = false;
     hasAudio_ = false;
     failed_ = false;
-    baseTick_ = -1;
+    videoScale_ = kTimeScale;
+    videoRate_ = kVideoRate;
+    firstMs_ = -1;
     videoSample_ = -1;
     audioBytes_ = 0;
     audioTag_ = 0;
@@ -247,13 +249,13 @@ bool CAVIFile::WriteVideo(ByteSpan data, bool key, int64_t atMs)
         started_ = true;
     if (!started_ || data.size() > UINT32_MAX)
         return false;
-    const int64_t tick = (atMs >= 0 ? atMs : clock_()) / kTimeScale;
+    const int64_t ms = atMs >= 0 ? atMs : clock_();
     int64_t sample;
-    if (baseTick_ < 0) {
-        baseTick_ = tick;
+    if (firstMs_ < 0) {
+        firstMs_ = ms;
         sample = videoSample_ + 1;
     } else {
-        sample = tick - baseTick_;
+        sample = Tick(ms) - Tick(firstMs_);
         if (sample <= videoSample_)
             sample = videoSample_ + 1;
     }
@@ -275,6 +277,23 @@ bool CAVIFile::WriteVideo(ByteSpan data, bool key, int64_t atMs)
     videoSample_ = sample;
     maxVideoChunk_ = std::max(maxVideoChunk_, static_cast<uint32_t>(data.size()));
     return true;
+}
+
+bool CAVIFile::SetVideoUnit(uint32_t scale, uint32_t rate)
+{
+    if (videoSample_ > 0 || scale == 0 || rate == 0 || rate > kMaxUnitRate)
+        return false;
+    const uint64_t us = uint64_t{1000000} * scale / rate;
+    if (us < 1000 || us > 10000000)
+        return false;
+    videoScale_ = scale;
+    videoRate_ = rate;
+    return true;
+}
+
+int64_t CAVIFile::Tick(int64_t atMs) const noexcept
+{
+    return atMs * videoRate_ / (int64_t{1000} * videoScale_);
 }
 
 bool CAVIFile::WriteAudio(ByteSpan data, uint16_t formatTag)

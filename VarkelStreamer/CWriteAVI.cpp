@@ -12,6 +12,9 @@ constexpr int64_t kMaxTimeDriftMs = 2000;
 // A B picture steps back at most this many pictures; further back the time
 // itself started over.
 constexpr int64_t kMaxReorderPictures = 4;
+// Pictures held after the first key one to learn whether the stream has B
+// pictures: the first comes within the reordering depth.
+constexpr size_t kPicturesToLearnOrder = 2 * kMaxReorderPictures;
 
 // True when data holds an MPEG-4 video object plane (00 00 01 B6).
 bool HasVop(ByteSpan data) noexcept
@@ -34,12 +37,16 @@ void CWriteAVI::Close()
     // The last picture goes where its RTP time puts it, however long after
     // the stream stopped the recording ends.
     closing_ = true;
-    if (file_)
+    if (file_) {
         units_.Flush([this](const CAccessUnitAssembler::AccessUnit& unit) {
             WriteVideo(unit.bytes, unit.Key(), unitClockRate_, unit.rtpTimestamp);
         });
+        PlaceHeld();
+    }
     file_.reset();
     closing_ = false;
+    learningOrder_ = false;
+    held_.clear();
     anchored_ = false;
     reordered_ = false;
     interval_ = 0;
@@ -65,8 +72,10 @@ void CWriteAVI::Feed(uint32_t type, ByteSpan data, uint32_t width, uint32_t heig
     if (!file_ && IsVideo(type)) {
         try {
             auto file = std::make_unique<CAVIFile>(clock_);
-            if (file->Open(fileName_, FourCCOf(type), width, height))
+            if (file->Open(fileName_, FourCCOf(type), width, height)) {
                 file_ = std::move(file);
+                learningOrder_ = type != kFrameMjpeg;   // JPEG pictures are never reordered
+            }
         } catch (const std::bad_alloc&) {
         }
     }
@@ -154,7 +163,39 @@ void CWriteAVI::FeedMpeg4(uint32_t type, ByteSpan data, uint32_t rtpClockRate, u
 
 void CWriteAVI::WriteVideo(ByteSpan data, bool key, uint32_t rtpClockRate, uint32_t rtpTimestamp)
 {
-    file_->WriteVideo(data, key, PictureTime(rtpClockRate, rtpTimestamp));
+    const int64_t at = PictureTime(rtpClockRate, rtpTimestamp);
+    // Before the first key picture nothing is written, so the file starts
+    // (and its audio with it) without waiting.
+    if (learningOrder_ && file_->Started()) {
+        if (rtpClockRate != 0 && Hold(data, key, at))
+            return;
+        PlaceHeld();
+    }
+    file_->WriteVideo(data, key, at);
+}
+
+bool CWriteAVI::Hold(ByteSpan data, bool key, int64_t atMs)
+{
+    try {
+        held_.push_back({std::vector<uint8_t>(data.begin(), data.end()), key, atMs});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (held_.size() >= kPicturesToLearnOrder)
+        PlaceHeld();
+    return true;
+}
+
+void CWriteAVI::PlaceHeld()
+{
+    if (!learningOrder_)
+        return;
+    learningOrder_ = false;
+    if (reordered_ && interval_ > 0 && interval_ <= UINT32_MAX)
+        file_->SetVideoUnit(static_cast<uint32_t>(interval_), timeClockRate_);
+    for (const HeldPicture& picture : held_)
+        file_->WriteVideo(picture.bytes, picture.key, picture.atMs);
+    held_.clear();
 }
 
 int64_t CWriteAVI::PictureTime(uint32_t rtpClockRate, uint32_t rtpTimestamp)

@@ -14,6 +14,13 @@
 // the jitter of the network and the wait for a picture's last slice do not
 // move pictures together. A time that jumps back or far ahead starts the
 // count anew from the clock.
+//
+// H.264 and MPEG-4 may carry B pictures, whose RTP times step back: the
+// pictures after the first key one wait (a few at most) until the order
+// shows. With B pictures a video position is one picture interval, so the
+// chunks follow the decode order one position apart and a player that holds
+// pictures back to reorder them times the last ones right; without, the
+// positions stay in 10 ms steps.
 #pragma once
 
 #include "CAVIFile.h"
@@ -53,6 +60,11 @@ private:
     void FeedH264(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp);
     void FeedMpeg4(uint32_t type, ByteSpan data, uint32_t rtpClockRate, uint32_t rtpTimestamp);
     void WriteVideo(ByteSpan data, bool key, uint32_t rtpClockRate, uint32_t rtpTimestamp);
+    // Keeps a picture while the order is learnt; false when it cannot.
+    bool Hold(ByteSpan data, bool key, int64_t atMs);
+    // Chooses the video unit from what the held pictures showed and writes
+    // them.
+    void PlaceHeld();
     // The picture's time on the file's clock, in milliseconds.
     int64_t PictureTime(uint32_t rtpClockRate, uint32_t rtpTimestamp);
 
@@ -75,6 +87,14 @@ private:
     int64_t interval_ = 0;
     bool reordered_ = false;
     bool closing_ = false;   // flushing the last picture
+    // Pictures after the first key one, held until the order is known.
+    struct HeldPicture {
+        std::vector<uint8_t> bytes;
+        bool key;
+        int64_t atMs;
+    };
+    std::vector<HeldPicture> held_;
+    bool learningOrder_ = false;   // the video unit is not chosen yet
     int64_t decodeSinceAnchor_ = 0;
     uint32_t unitClockRate_ = 0;   // of the H.264 units being gathered
     std::vector<uint8_t> sps_;      // the latest H.264 parameter sets

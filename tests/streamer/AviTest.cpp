@@ -272,6 +272,87 @@ TEST_F(AviTest, KeyChunksAreTheIdrPictures)
     }
 }
 
+// H.264 whose RTP times step back carries B pictures: a video position is
+// one picture interval, so a player that holds pictures back to reorder
+// them times the last ones by it; in order the positions stay 10 ms steps.
+// Audio around the pictures held to learn the order is all kept.
+TEST_F(AviTest, H264WithBPicturesCountsPositionsInPictures)
+{
+    const auto& units = TestMedia::H264Units(320, 240, 20, 10);
+    const std::string tone = TestMedia::MuLawTone(40);
+    const std::string sc("\x00\x00\x00\x01", 4);
+    struct Case {
+        const char* name;
+        bool reordered;
+        const char* timeBase;
+        std::vector<double> times;
+    };
+    const Case cases[] = {
+        {"inOrder", false, "1/100", {0, 0.04, 0.08, 0.12, 0.16, 0.20, 0.24, 0.28, 0.32, 0.36}},
+        // The first B picture shows the order: the interval then is two pictures.
+        {"bPictures", true, "1/25", {0, 0.12, 0.20, 0.24, 0.28, 0.32, 0.36, 0.40, 0.44, 0.48}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Path(std::string(c.name) + ".avi");
+        {
+            CWriteAVI recorder(file, FakeNow);
+            const uint32_t order[10] = {0, 3, 1, 2, 6, 4, 5, 9, 7, 8};   // I P B B P B B P B B
+            size_t picture = 0;
+            for (const auto& u : units) {
+                const int nal = TestMedia::NalType(u);
+                if (nal != 1 && nal != 5 && nal != 7 && nal != 8)
+                    continue;
+                const uint32_t type = nal == 7 ? kFrameSps : nal == 8 ? kFramePps : nal == 5 ? kFrameI : kFrameP;
+                const uint32_t at = static_cast<uint32_t>(c.reordered ? order[picture % 10] + picture / 10 * 10 : picture);
+                recorder.Feed(type, Bytes(sc + u), 320, 240, 90000, 5000 + at * 3600);
+                if (type == kFrameI || type == kFrameP) {
+                    recorder.Feed(kFramePcmu, Bytes(tone), 320, 240);
+                    g_nowMs += 40;
+                    ++picture;
+                }
+            }
+        }
+        EXPECT_EQ(Entry(file, "v", "time_base"), c.timeBase) << c.name;
+        const auto times = VideoTimes(file);
+        ASSERT_EQ(times.size(), 20u) << c.name;
+        for (size_t i = 0; i < c.times.size(); ++i)
+            EXPECT_NEAR(times[i], c.times[i], 1e-6) << c.name << " " << i;
+        for (size_t i = c.times.size(); i < times.size(); ++i)
+            EXPECT_NEAR(times[i] - times[i - 1], 0.04, 1e-6) << c.name << " " << i;
+        // Every audio byte from the first picture's end on.
+        EXPECT_EQ(Number(Entry(file, "a", "nb_frames")), 19 * 320) << c.name;
+        EXPECT_TRUE(DecodesCleanly(file)) << c.name;
+    }
+}
+
+// The unit changes only while the first picture alone is written, and only
+// to one a player can use.
+TEST_F(AviTest, VideoUnitIsSetBeforeTheSecondPictureOnly)
+{
+    const auto& jpegs = TestMedia::JpegFrames(160, 120, 3);
+    CAVIFile avi(FakeNow);
+    ASSERT_TRUE(avi.Open(Path("unit.avi"), "MJPG", 160, 120));
+    EXPECT_FALSE(avi.SetVideoUnit(0, 90000));
+    EXPECT_FALSE(avi.SetVideoUnit(3600, 0));
+    EXPECT_FALSE(avi.SetVideoUnit(89, 90000));             // under 1 ms
+    EXPECT_FALSE(avi.SetVideoUnit(900001, 90000));         // over 10 s
+    EXPECT_FALSE(avi.SetVideoUnit(3600000, 90000000));     // a rate that would overflow the positions
+    ASSERT_TRUE(avi.WriteVideo(Bytes(jpegs[0]), true, 1000));
+    EXPECT_TRUE(avi.SetVideoUnit(3600, 90000));
+    ASSERT_TRUE(avi.WriteVideo(Bytes(jpegs[1]), true, 1080));
+    EXPECT_FALSE(avi.SetVideoUnit(3003, 90000));
+    ASSERT_TRUE(avi.WriteVideo(Bytes(jpegs[2]), true, 1120));
+    avi.Close();
+    const std::string file = Path("unit.avi");
+    EXPECT_EQ(Entry(file, "v", "time_base"), "1/25");
+    const auto times = VideoTimes(file);
+    const std::vector<double> expected = {0, 0.08, 0.12};
+    ASSERT_EQ(times.size(), expected.size());
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(times[i], expected[i], 1e-6) << i;
+    EXPECT_TRUE(DecodesCleanly(file));
+}
+
 TEST_F(AviTest, EmptyNameOrUnwritablePathNeverMakesAFile)
 {
     const auto& jpeg = TestMedia::JpegFrames(160, 120, 1).front();
@@ -306,7 +387,8 @@ TEST_F(AviTest, StreamRecordsWhatItsSourcePushes)
 
 // ---------------------------------------------------------------------------
 // Recordings of H.264 as GStreamer's RTSP server sends it: one chunk per
-// picture whatever the encoder puts around or into its pictures.
+// picture whatever the encoder puts around or into its pictures, B pictures
+// included.
 
 struct RecordingCase {
     const char* name;
@@ -370,9 +452,9 @@ TEST_P(RtspRecording, EveryPictureIsOneChunkThatDecodes)
     const std::string frames =
         Probe({"-count_frames", "-select_streams", "v", "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0",
                file});
-    EXPECT_NEAR(Number(frames), kPictures, 1);
+    EXPECT_EQ(Number(frames), kPictures);
     const auto times = VideoTimes(file);
-    EXPECT_NEAR(static_cast<double>(times.size()), kPictures, 1) << "chunks";
+    EXPECT_EQ(times.size(), static_cast<size_t>(kPictures)) << "chunks";
     // In decode order, at least one picture time apart and no gap past the
     // depth of the reordering: no bunches.
     for (size_t i = 1; i < times.size(); ++i) {
@@ -388,7 +470,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordingCase{"sei", "aud=false option-string=nal-hrd=vbr:vbv-maxrate=1000:vbv-bufsize=1000", false},
                       RecordingCase{"seiMerged", "aud=false option-string=nal-hrd=vbr:vbv-maxrate=1000:vbv-bufsize=1000", true},
                       RecordingCase{"threeSlices", "aud=false option-string=slices=3", false},
-                      RecordingCase{"threeSlicesMerged", "aud=false option-string=slices=3", true}),
+                      RecordingCase{"threeSlicesMerged", "aud=false option-string=slices=3", true},
+                      RecordingCase{"bPictures", "aud=false bframes=2 ! video/x-h264,profile=main", false},
+                      RecordingCase{"bPicturesMerged", "aud=false bframes=2 ! video/x-h264,profile=main", true}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace
