@@ -460,7 +460,9 @@ BENCHMARK(BM_EngineDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->MeasureProce
 BENCHMARK(BM_BareDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_EngineDecodeH2641080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BareDecodeH2641080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_RatioMjpeg1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_RatioH2641080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// The ratios over several passes each: a pass of 50 H.264 pictures alone
+// would leave the first pass's decoder set-up in the figure.
+BENCHMARK(BM_RatioMjpeg1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3.0);
+BENCHMARK(BM_RatioH2641080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3.0);
 
 BENCHMARK_MAIN();
