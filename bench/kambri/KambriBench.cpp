@@ -58,6 +58,10 @@ void BM_Rtsp1080pCpuPerFrame(benchmark::State& state)
     for (auto _ : state) {
         const auto ffmpeg = ExternalClient::Ffmpeg(server.url(), {"-c", "copy", "-f", "null", "-"});
         const auto gst = ExternalClient::Gst(server.url(), {});
+        if (!ffmpeg || !gst) {
+            state.SkipWithError("ffmpeg or gst-launch-1.0 (gstreamer1.0-tools) is missing");
+            return;
+        }
         Counter counter;
         VK_HANDLE event = VkCreateEvent(1, 0);
         KAMBRI_SESSION s = KAMBRI_Connect(event, true, server.url().c_str(), "", "", false);

@@ -52,6 +52,10 @@ void BM_Rtsp1080pDecodeBgrCpuPerPicture(benchmark::State& state)
         const auto ffmpeg = ExternalClient::Ffmpeg(server.url(), {"-pix_fmt", "bgr24", "-f", "null", "-"});
         const auto gst =
             ExternalClient::Gst(server.url(), {"avdec_h264", "!", "videoconvert", "!", "video/x-raw,format=BGR", "!"});
+        if (!ffmpeg || !gst) {
+            state.SkipWithError("ffmpeg or gst-launch-1.0 (gstreamer1.0-tools) is missing");
+            break;
+        }
         Counter counter;
         void* stream = STREAM_CreateStreamingHandleEx(reinterpret_cast<uintptr_t>(&counter), &OnFrame,
                                                       server.url().c_str(), "", "", STREAM_METHOD_RTSP_TCP,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <utility>
 
 namespace varkel::bench {
@@ -22,7 +23,7 @@ std::unique_ptr<ExternalClient> ExternalClient::Ffmpeg(const std::string& url, c
     std::vector<std::string> argv = {VARKEL_BENCH_FFMPEG, "-nostdin", "-loglevel", "error", "-nostats", "-stats_period",
                                      "0.25", "-progress", "pipe:1", "-rtsp_transport", "tcp", "-i", url};
     argv.insert(argv.end(), output.begin(), output.end());
-    return std::make_unique<ExternalClient>("ffmpeg", argv, "frame=", "progress=");
+    return Start("ffmpeg", argv, "frame=", "progress=");
 }
 
 std::unique_ptr<ExternalClient> ExternalClient::Gst(const std::string& url, const std::vector<std::string>& middle)
@@ -32,7 +33,17 @@ std::unique_ptr<ExternalClient> ExternalClient::Gst(const std::string& url, cons
     argv.insert(argv.end(), middle.begin(), middle.end());
     argv.insert(argv.end(), {"fpsdisplaysink", "video-sink=fakesink", "text-overlay=false", "sync=false",
                              "fps-update-interval=250", "signal-fps-measurements=false"});
-    return std::make_unique<ExternalClient>("gst", argv, "last-message = rendered: ", "last-message = rendered: ");
+    return Start("gst", argv, "last-message = rendered: ", "last-message = rendered: ");
+}
+
+std::unique_ptr<ExternalClient> ExternalClient::Start(std::string name, const std::vector<std::string>& argv,
+                                                      std::string countKey, std::string reportKey)
+{
+    try {
+        return std::make_unique<ExternalClient>(std::move(name), argv, std::move(countKey), std::move(reportKey));
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
 }
 
 void ExternalClient::Drain()

@@ -28,6 +28,7 @@ public:
     ExternalClient(std::string name, const std::vector<std::string>& argv, std::string countKey,
                    std::string reportKey);
 
+    // These two return nullptr when the program cannot be started.
     // ffmpeg reading `url` over RTSP/TCP, then `output` (its output options
     // and file), reporting its count four times a second.
     static std::unique_ptr<ExternalClient> Ffmpeg(const std::string& url, const std::vector<std::string>& output);
@@ -49,6 +50,9 @@ public:
     static double TaskCpuSeconds(pid_t pid);
 
 private:
+    static std::unique_ptr<ExternalClient> Start(std::string name, const std::vector<std::string>& argv,
+                                                 std::string countKey, std::string reportKey);
+
     std::string name_;
     varkel::test::ChildProcess child_;
     std::string countKey_;
