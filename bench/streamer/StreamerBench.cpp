@@ -1,6 +1,7 @@
 #include "CCodecMgr.h"
 #include "CFramePool.h"
 #include "CStreamCtrl.h"
+#include "ClockSeconds.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,7 +11,6 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +22,14 @@ extern "C" {
 namespace {
 
 using namespace varkel::streamer;
+
+// Every ratio below is of CPU time, never of wall-clock time: the whole
+// process's, so that the frame thread's work counts as well as the
+// benchmark thread's, and time the machine gives to other programs does not.
+double ProcessCpuSeconds()
+{
+    return varkel::bench::ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
 
 // ---------------------------------------------------------------------------
 // Test media, made once with the ffmpeg program.
@@ -181,6 +189,7 @@ void BM_DeliveryRawCallback(benchmark::State& state)
     stream.Start();
     constexpr int kBatch = 32;   // below the queue bound: nothing is dropped
     uint64_t pushed = 0;
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i)
             stream.PushFrame(kFrameMjpeg, {ByteSpan(frame)});
@@ -188,10 +197,10 @@ void BM_DeliveryRawCallback(benchmark::State& state)
         std::unique_lock<std::mutex> lock(delivered.mu);
         delivered.cv.wait(lock, [&] { return delivered.count == pushed; });
     }
+    const double cpu = ProcessCpuSeconds() - cpu0;
     state.SetItemsProcessed(static_cast<int64_t>(pushed));
     state.SetBytesProcessed(static_cast<int64_t>(pushed * size));
-    state.counters["per_frame_us"] =
-        benchmark::Counter(static_cast<double>(pushed), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_us_per_frame"] = cpu * 1e6 / static_cast<double>(pushed);
 }
 
 // Where in copy (size + 4096 bytes) a copy of frame goes: source and
@@ -210,6 +219,7 @@ void BM_BareMemcpy(benchmark::State& state)
     std::vector<uint8_t> copy(size + 4096);
     uint8_t* dst = CopyTarget(frame, copy);
     uint64_t n = 0;
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         for (int i = 0; i < 32; ++i) {
             std::memcpy(dst, frame.data(), size);
@@ -217,14 +227,15 @@ void BM_BareMemcpy(benchmark::State& state)
         }
         n += 32;
     }
+    const double cpu = ProcessCpuSeconds() - cpu0;
     state.SetItemsProcessed(static_cast<int64_t>(n));
     state.SetBytesProcessed(static_cast<int64_t>(n * size));
-    state.counters["per_frame_us"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_us_per_frame"] = cpu * 1e6 / static_cast<double>(n);
 }
 
 // Delivery and a bare memcpy of the same frames, batch by batch in turn;
-// the ratio counter is delivery time over memcpy time.
+// the ratio counter is delivery's CPU time (pushing thread and frame thread)
+// over memcpy's.
 void BM_DeliveryOverMemcpy(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
@@ -239,7 +250,7 @@ void BM_DeliveryOverMemcpy(benchmark::State& state)
     double deliverySeconds = 0;
     double copySeconds = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ProcessCpuSeconds();
         for (int i = 0; i < kBatch; ++i)
             stream.PushFrame(kFrameMjpeg, {ByteSpan(frame)});
         pushed += kBatch;
@@ -247,14 +258,14 @@ void BM_DeliveryOverMemcpy(benchmark::State& state)
             std::unique_lock<std::mutex> lock(delivered.mu);
             delivered.cv.wait(lock, [&] { return delivered.count == pushed; });
         }
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = ProcessCpuSeconds();
         for (int i = 0; i < kBatch; ++i) {
             std::memcpy(dst, frame.data(), size);
             benchmark::ClobberMemory();
         }
-        const auto t2 = std::chrono::steady_clock::now();
-        deliverySeconds += std::chrono::duration<double>(t1 - t0).count();
-        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+        const double t2 = ProcessCpuSeconds();
+        deliverySeconds += t1 - t0;
+        copySeconds += t2 - t1;
     }
     state.counters["delivery_over_memcpy"] = deliverySeconds / copySeconds;
     state.counters["delivery_us"] = deliverySeconds * 1e6 / static_cast<double>(pushed);
@@ -376,33 +387,34 @@ private:
     std::vector<uint8_t> out_ = std::vector<uint8_t>(1920 * 1080 * 3);
 };
 
-void PerPicture(benchmark::State& state, uint64_t pictures)
+void PerPicture(benchmark::State& state, uint64_t pictures, double cpu)
 {
     state.SetItemsProcessed(static_cast<int64_t>(pictures));
-    state.counters["per_picture_ms"] = benchmark::Counter(static_cast<double>(pictures) / 1000.0,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_ms_per_picture"] = cpu * 1e3 / static_cast<double>(pictures);
 }
 
 void EngineDecode(benchmark::State& state, const std::vector<Unit>& units)
 {
     EnginePass pass(units);
     uint64_t pictures = 0;
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state)
         pictures += pass.Run();
-    PerPicture(state, pictures);
+    PerPicture(state, pictures, ProcessCpuSeconds() - cpu0);
 }
 
 void BareDecode(benchmark::State& state, const std::vector<Unit>& units, AVCodecID id)
 {
     BarePass pass(id);
     uint64_t pictures = 0;
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state)
         pictures += pass.Run(units);
-    PerPicture(state, pictures);
+    PerPicture(state, pictures, ProcessCpuSeconds() - cpu0);
 }
 
-// Both, pass by pass in turn, so that a busy machine slows both alike; the
-// ratio counter is engine time over bare time.
+// Both, pass by pass in turn; the ratio counter is the engine's CPU time
+// over the bare loop's.
 void EngineOverBare(benchmark::State& state, const std::vector<Unit>& units, const std::vector<Unit>& packets,
                     AVCodecID id)
 {
@@ -410,16 +422,22 @@ void EngineOverBare(benchmark::State& state, const std::vector<Unit>& units, con
     BarePass bare(id);
     double engineSeconds = 0;
     double bareSeconds = 0;
+    uint64_t enginePictures = 0;
+    uint64_t barePictures = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(engine.Run());
-        const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(bare.Run(packets));
-        const auto t2 = std::chrono::steady_clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+        const double t0 = ProcessCpuSeconds();
+        enginePictures += engine.Run();
+        const double t1 = ProcessCpuSeconds();
+        barePictures += bare.Run(packets);
+        const double t2 = ProcessCpuSeconds();
+        engineSeconds += t1 - t0;
+        bareSeconds += t2 - t1;
     }
-    state.counters["engine_over_bare"] = engineSeconds / bareSeconds;
+    const double engineMs = engineSeconds * 1e3 / static_cast<double>(enginePictures);
+    const double bareMs = bareSeconds * 1e3 / static_cast<double>(barePictures);
+    state.counters["engine_cpu_ms_per_picture"] = engineMs;
+    state.counters["bare_cpu_ms_per_picture"] = bareMs;
+    state.counters["engine_over_bare"] = engineMs / bareMs;
 }
 
 void BM_EngineDecodeMjpeg1080(benchmark::State& state) { EngineDecode(state, Mjpeg1080()); }
@@ -434,14 +452,17 @@ void BM_RatioH2641080(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DeliveryRawCallback)->Arg(1024)->Arg(64 * 1024)->Arg(512 * 1024)->UseRealTime();
-BENCHMARK(BM_BareMemcpy)->Arg(1024)->Arg(64 * 1024)->Arg(512 * 1024);
-BENCHMARK(BM_DeliveryOverMemcpy)->Arg(64 * 1024)->Arg(512 * 1024)->UseRealTime();
-BENCHMARK(BM_EngineDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EngineDecodeH2641080)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareDecodeH2641080)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RatioMjpeg1080)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RatioH2641080)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The CPU column is the whole process's (the frame thread included).
+BENCHMARK(BM_DeliveryRawCallback)->Arg(1024)->Arg(64 * 1024)->Arg(512 * 1024)->MeasureProcessCPUTime();
+BENCHMARK(BM_BareMemcpy)->Arg(1024)->Arg(64 * 1024)->Arg(512 * 1024)->MeasureProcessCPUTime();
+BENCHMARK(BM_DeliveryOverMemcpy)->Arg(64 * 1024)->Arg(512 * 1024)->MeasureProcessCPUTime();
+BENCHMARK(BM_EngineDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BareDecodeMjpeg1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_EngineDecodeH2641080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BareDecodeH2641080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// The ratios over several passes each: a pass of 50 H.264 pictures alone
+// would leave the first pass's decoder set-up in the figure.
+BENCHMARK(BM_RatioMjpeg1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3.0);
+BENCHMARK(BM_RatioH2641080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3.0);
 
 BENCHMARK_MAIN();
