@@ -339,6 +339,7 @@ private slots:
     void strobeDialogPromptsAndReportsAFailedWrite();
     void strobeNumbersTypedAsUsersType_data();
     void strobeNumbersTypedAsUsersType();
+    void strobeDialogSendsTheCamerasOwnDelayBack();
 };
 
 #define SERVED_OR_SKIP(camera)                                                       \
@@ -997,6 +998,11 @@ void CameraDialogsTest::strobeNumbersTypedAsUsersType_data()
     QTest::newRow("duration with a unit") << 1044 << "40us" << "strobeDuration" << positive;
     QTest::newRow("duration beyond 32 bits") << 1044 << "99999999999999999999" << "strobeDuration" << positive;
     QTest::newRow("duration 0") << 1044 << "0" << "strobeDuration" << "Enter an integer between 1 and 200.";
+    // The record holds signed 32-bit delays: once sent as -2147483648.
+    const QString signed32 = QStringLiteral("Enter an integer between 0 and 2147483647.");
+    QTest::newRow("delay beyond 31 bits") << 1043 << "2147483648" << "strobeDelay" << signed32;
+    QTest::newRow("delay max all ones") << 1042 << "4294967295" << "strobeDelayMax" << signed32;
+    QTest::newRow("delay min 31 bits") << 1041 << "2147483647" << "strobeDelayMin" << "2147483647";
     QTest::newRow("delay max taken") << 1042 << "10001" << "strobeDelayMax" << "10001";
     QTest::newRow("delay with blanks") << 1043 << " 587 " << "strobeDelay" << "587";
 }
@@ -1027,6 +1033,26 @@ void CameraDialogsTest::strobeNumbersTypedAsUsersType()
     }
     QCOMPARE(writes.size(), size_t(1));
     QCOMPARE(Element(writes[0].body, element.toStdString()), std::optional<std::string>(result.toStdString()));
+}
+
+// A delay the camera gave as all ones is shown as the unsigned number and
+// goes back as it came, though no larger number than 31 bits may be typed.
+void CameraDialogsTest::strobeDialogSendsTheCamerasOwnDelayBack()
+{
+    SERVED_OR_SKIP(camera);
+    ServeStrobes(*camera);
+    Replace(*camera, kStrobes + "/0", "<strobeDelay>150</strobeDelay>", "<strobeDelay>-1</strobeDelay>");
+    auto item = ItemOf(camera->address());
+    CStrobeInfoDlg dialog(item.get());
+    dialog.show();
+    QCOMPARE(Control<QLineEdit>(&dialog, 1043)->text(), QStringLiteral("4294967295"));
+    camera->Sim().ClearRequests();
+    MessageBoxAnswerer ok(QMessageBox::Ok);
+    Click(&dialog, 1);
+    QVERIFY(!ok.Answered());
+    const auto writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(Element(writes[0].body, "strobeDelay"), std::optional<std::string>("-1"));
 }
 
 void CameraDialogsTest::eachCommandOpensItsDialog()
