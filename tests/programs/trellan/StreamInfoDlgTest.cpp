@@ -374,6 +374,33 @@ TEST_F(StreamInfoDlgTest, MulticastNumbersAreReadByTheirDigitsAndRefusedWhenThey
     }
 }
 
+// The typed frame rate is a real number: one that is not finite or does not
+// fit the field's hundredths is refused with the prompt and nothing is sent.
+TEST_F(StreamInfoDlgTest, ATypedFrameRateThatIsNotFiniteOrDoesNotFitIsRefused)
+{
+    auto dialog = Open();
+    ClickRow(*dialog, 1);
+    auto* rate = Control<QLineEdit>(*dialog, 1150);
+    ASSERT_FALSE(rate->isHidden());
+    const std::pair<const char*, const char*> refused[] = {
+        {"nan", "Trellan|Enter a number."},
+        {"inf", "Trellan|Enter a number."},
+        {"1e999", "Trellan|Enter a number."},
+        {"655.36", "Trellan|Enter a number between 0 and 655.35."},
+        {"-1", "Trellan|Enter a number between 0 and 655.35."},
+    };
+    for (const auto& [typed, prompt] : refused) {
+        SCOPED_TRACE(typed);
+        rate->setText(QString::fromUtf8(typed));
+        cam.ClearRequests();
+        EXPECT_EQ(Press(*dialog, 1021), prompt);
+        EXPECT_TRUE(Targets("PUT").empty());
+    }
+    rate->setText(" 250 ");
+    EXPECT_EQ(Press(*dialog, 1021), "Trellan|Success.");
+    EXPECT_EQ(Stored(1).maxFrameRate, 25000);
+}
+
 TEST_F(StreamInfoDlgTest, AChannelWithoutCapabilitiesOrAudio)
 {
     auto dialog = Open();
