@@ -720,19 +720,15 @@ void CStreamInfoDlg::OnModify()
     s.snapShotImageType = byData(snapshotType_, s.snapShotImageType);
 
     // Edits the dialog disabled keep the camera's values: an emptied
-    // multicast edit would otherwise refuse every save.
+    // multicast edit would otherwise refuse every save. The others are read
+    // by their leading digits; a number the field cannot hold is refused.
+    // The record is byte-packed: numbers go through copies.
     DataExchange dx(this);
     auto number16 = [&](QLineEdit* edit, uint16_t field) {
-        int32_t value = 0;
-        if (!IsNotReported(field) && edit->isEnabled() && dx.Integer(edit, value, 0, 65535).Ok())
-            return static_cast<uint16_t>(value);
-        return field;
+        return !IsNotReported(field) && edit->isEnabled() ? dx.Value(edit, field) : field;
     };
-    // The record is byte-packed: numbers go through aligned copies.
     auto number32 = [&](QLineEdit* edit, int32_t field) {
-        if (!IsNotReported(static_cast<uint32_t>(field)) && edit->isEnabled())
-            dx.Integer(edit, field);
-        return field;
+        return !IsNotReported(static_cast<uint32_t>(field)) && edit->isEnabled() ? dx.Value(edit, field) : field;
     };
     s.audioBitRate = number16(audioBitRate_, s.audioBitRate);
     s.audioSamplingRate = number16(samplingRate_, s.audioSamplingRate);

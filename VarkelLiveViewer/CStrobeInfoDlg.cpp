@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <cstdint>
+
 namespace viewer {
 
 using varkel::programkit::DataExchange;
@@ -119,6 +122,15 @@ void CStrobeInfoDlg::OnOK()
         return;
     }
     auto strobe = strobes_->itemData(selected).value<ST_VARKEL_STROBE_INFO>();
+    // The record's delays are signed 32-bit numbers: a larger one is refused,
+    // never wrapped, unless it is the camera's own value going back as read.
+    const std::array<int32_t, 3> held{strobe.strobeDelayMin, strobe.strobeDelayMax, strobe.strobeDelay};
+    DataExchange fits(this);
+    for (int v : {kDelayMin, kDelayMax, kDelay})
+        if (values_[v] != static_cast<uint32_t>(held[v]))
+            fits.Unsigned(edits_[v], values_[v], 0, INT32_MAX);
+    if (!fits.Ok())
+        return;
     strobe.strobeOnOff = static_cast<uint16_t>(SelectedValue(onOff_, strobe.strobeOnOff));
     strobe.strobePolarity = static_cast<uint16_t>(SelectedValue(polarity_, strobe.strobePolarity));
     strobe.strobeMode = static_cast<uint16_t>(SelectedValue(mode_, strobe.strobeMode));

@@ -42,6 +42,12 @@ TEST(CapturePictureSize, ReadsTheSidesFromTheFirstCapWhateverTheExtension)
         {"Cap16384x1", "16384x1"},     {"Cap16385x1", "-"},     {"Cap-1x1", "-"},
         {"Cap1x", "-"},                {"Cap1y1", "-"},         {"Cap", "-"},
         {"", "-"},                     {"CAP2x2", "-"},
+        // Zero, missing "x", trailing junk, negative and sides that would
+        // wrap to a small size in 32 bits.
+        {"Cap0x0.yuv", "-"},           {"Cap640480.yuv", "-"},  {"Cap640x480junk", "640x480"},
+        {"Cap640x480x3", "640x480"},   {"Cap640x-480", "-"},    {"Cap-0x5", "-"},
+        {"Cap4294967297x1", "-"},      {"Cap1x18446744073709551617", "-"},
+        {"Cap99999999999999999999x1", "-"},
     };
     for (const auto& [name, size] : cases)
         EXPECT_EQ(SizeText(name), size) << name;

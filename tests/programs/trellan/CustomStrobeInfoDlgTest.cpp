@@ -110,3 +110,25 @@ TEST_F(StrobeDialog, AModeForSeveralRowsChangesEachButModifyWritesTheMarkedOne)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(Text(&dlg, 1065), "10");
 }
+
+// The four numbers of a port, typed as users type: a letter after the
+// digits is dropped, no digits give 0, and a number beyond the field's
+// 32 bits is refused with the prompt and nothing is sent.
+TEST_F(StrobeDialog, TypedNumbersAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit)
+{
+    Serve({Port("<strobeOnOff>on</strobeOnOff>", "triggerOnly", 40)});
+    CCustomStrobeInfoDlg dlg;
+    const std::pair<int, const char*> edits[] = {
+        {1204, "strobeDelayMin"}, {1063, "strobeDelayMax"}, {1065, "strobeDuration"}, {1198, "strobeDelay"}};
+    const std::string prompt = "Trellan: Enter an integer between -2147483648 and 2147483647.";
+    for (const auto& [id, element] : edits) {
+        SCOPED_TRACE(element);
+        ASSERT_TRUE(Enabled(&dlg, id));
+        EXPECT_EQ(SentAfterTyping(&dlg, id, "587x", 1017, element), "587");
+        EXPECT_EQ(SentAfterTyping(&dlg, id, "-5 us", 1017, element), "-5");
+        EXPECT_EQ(SentAfterTyping(&dlg, id, "nan", 1017, element), "0");
+        EXPECT_EQ(SentAfterTyping(&dlg, id, "2147483648", 1017, element), prompt);
+        EXPECT_EQ(SentAfterTyping(&dlg, id, "99999999999999999999", 1017, element), prompt);
+        EXPECT_EQ(SentAfterTyping(&dlg, id, "40", 1017, element), "40");
+    }
+}

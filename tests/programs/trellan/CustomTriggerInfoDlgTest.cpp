@@ -241,23 +241,12 @@ TEST_F(TriggerDialog, TypedNumbersAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit
             SCOPED_TRACE(std::string(Name(variant)) + ", edit " + std::to_string(e.id));
             auto dlg = Open(variant);
             ASSERT_TRUE(Enabled(dlg.get(), e.id));
-            const std::string element = std::string("<") + e.element + ">";
             const auto sent = [&](const char* typed) {
-                Type(dlg.get(), e.id, QString::fromLatin1(typed));
-                cam.ClearRequests();
-                Press(dlg.get(), 1018);
-                const QStringList shown = TakeBoxes();
-                const auto puts = Requests("PUT");
-                if (puts.empty())
-                    return shown.join(u'|').toStdString();
-                const std::string& body = puts.front().body;
-                const size_t at = body.find(element);
-                return at == std::string::npos ? std::string("none")
-                                               : body.substr(at, body.find('<', at + 1) - at);
+                return SentAfterTyping(dlg.get(), e.id, QString::fromLatin1(typed), 1018, e.element);
             };
-            EXPECT_EQ(sent("587x"), element + "587");
-            EXPECT_EQ(sent(" 12 s"), element + "12");
-            EXPECT_EQ(sent("nan"), element + "0");
+            EXPECT_EQ(sent("587x"), "587");
+            EXPECT_EQ(sent(" 12 s"), "12");
+            EXPECT_EQ(sent("nan"), "0");
             EXPECT_EQ(sent(e.overflow), std::string("Trellan: ") + e.prompt);
         }
     }

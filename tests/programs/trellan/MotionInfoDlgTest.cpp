@@ -153,3 +153,43 @@ TEST_F(MotionDialog, TheCornerEditsAreLabelledByAxisAndPair)
     for (const auto& [id, label] : labels)
         EXPECT_EQ(LabelBeside(&dlg, id), label) << id;
 }
+
+// Every number edit of both groups, typed as users type: a letter after
+// the digits is dropped, no digits give 0, and a number its field cannot
+// hold (32 bits unsigned for the detector, 16 for the levels, 32 signed for
+// the corners) is refused with the prompt and nothing is sent.
+TEST_F(MotionDialog, TypedNumbersAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit)
+{
+    Serve({4});
+    CMotionInfoDlg dlg;
+    struct Edit {
+        int id;
+        int button;
+        const char* element;   // its first occurrence in the write
+        const char* overflow;
+        const char* prompt;
+    };
+    const char* const unsigned32 = "Trellan: Enter an integer between 0 and 4294967295.";
+    const char* const word = "Trellan: Enter an integer between 0 and 65535.";
+    const char* const signed32 = "Trellan: Enter an integer between -2147483648 and 2147483647.";
+    const Edit edits[] = {
+        {1325, 1020, "samplingInterval", "4294967296", unsigned32},
+        {1326, 1020, "startTriggerTime", "-1", unsigned32},
+        {1327, 1020, "endTriggerTime", "99999999999999999999", unsigned32},
+        {1066, 1020, "rowGranularity", "4294967296", unsigned32},
+        {1067, 1020, "columnGranularity", "4294967296", unsigned32},
+        {1070, 1021, "sensitivityLevel", "65536", word},
+        {1330, 1021, "detectionThreshold", "70000", word},
+        {1516, 1021, "positionX", "2147483648", signed32},
+        {1517, 1021, "positionY", "-2147483649", signed32},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.element);
+        ASSERT_TRUE(Enabled(&dlg, e.id));
+        EXPECT_EQ(SentAfterTyping(&dlg, e.id, "587x", e.button, e.element), "587");
+        EXPECT_EQ(SentAfterTyping(&dlg, e.id, " 12 ms", e.button, e.element), "12");
+        EXPECT_EQ(SentAfterTyping(&dlg, e.id, "nan", e.button, e.element), "0");
+        EXPECT_EQ(SentAfterTyping(&dlg, e.id, e.overflow, e.button, e.element), e.prompt);
+        EXPECT_EQ(SentAfterTyping(&dlg, e.id, "7", e.button, e.element), "7");
+    }
+}

@@ -152,3 +152,31 @@ TEST_F(NetworkAddressDialog, ModifyDiscoverySendsTheLeadingDigitsAndKeepsWhatWas
 }
 
 } // namespace
+
+namespace {
+
+// The multicast port and TTL as typed: their leading digits, 0 without
+// any, and a number beyond the 16-bit field is refused with the prompt and
+// nothing is sent, never cut to 16 bits.
+TEST_F(NetworkAddressDialog, PortAndTtlAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit)
+{
+    ServeInterfaces();
+    CNetworkIPAddrInfoDlg dialog;
+    QComboBox* interfaces = Combo(&dialog, 1124);
+    interfaces->setCurrentIndex(1);
+    emit interfaces->activated(1);
+    const char* const prompt = "Trellan: Enter an integer between 0 and 65535.";
+    for (const auto& [id, element] : {std::pair{1134, "portNo"}, std::pair{1135, "ttl"}}) {
+        SCOPED_TRACE(element);
+        ASSERT_TRUE(Enabled(&dialog, id));
+        EXPECT_EQ(SentAfterTyping(&dialog, id, "587x", 1504, element), "587");
+        EXPECT_EQ(SentAfterTyping(&dialog, id, " 4 hops", 1504, element), "4");
+        EXPECT_EQ(SentAfterTyping(&dialog, id, "nan", 1504, element), "0");
+        EXPECT_EQ(SentAfterTyping(&dialog, id, "70000", 1504, element), prompt);
+        EXPECT_EQ(SentAfterTyping(&dialog, id, "65536", 1504, element), prompt);
+        EXPECT_EQ(SentAfterTyping(&dialog, id, "-1", 1504, element), prompt);
+        EXPECT_EQ(SentAfterTyping(&dialog, id, "2", 1504, element), "2");
+    }
+}
+
+} // namespace

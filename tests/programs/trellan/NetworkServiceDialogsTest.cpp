@@ -105,6 +105,40 @@ TEST_F(NetworkServices, DdnsPeriodOutOfRangeIsPromptedAndStillSent)
     EXPECT_NE(dlg.result(), QDialog::Accepted);
 }
 
+// The period is read as the class library reads an integer: text after
+// the number, no number and one beyond 32 bits are prompted for and leave
+// the camera's period, which is still sent; a number in range goes as typed.
+TEST_F(NetworkServices, DdnsPeriodTypedAsUsersTypeIsPromptedOrSent)
+{
+    const BoxLog::Box notANumber{"Trellan", "Enter an integer."};
+    const BoxLog::Box range{"Trellan", "Enter an integer between 10 and 86400."};
+    struct Case {
+        const char* typed;
+        const char* sent;   // the query's tail: no period when out of range
+        std::vector<BoxLog::Box> boxes;
+    };
+    const Case cases[] = {
+        {"587x", "&updatePeriod=60", {notANumber, Success(), notANumber}},
+        {"nan", "&updatePeriod=60", {notANumber, Success(), notANumber}},
+        {"99999999999", "&updatePeriod=60", {notANumber, Success(), notANumber}},
+        {"86401", "", {range, Success(), range}},
+        {" 86400 ", "&updatePeriod=86400", {Success()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ServeDdns("dyndns.org");
+        CDynamicDNSInfoDlg dlg;
+        Control<QLineEdit>(&dlg, 1129)->setText(c.typed);
+        cam.ClearRequests();
+        boxes.Clear();
+        Control<QPushButton>(&dlg, 1115)->click();
+        EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "ddns&action=sets&enabled=true&services=dyndns.org"
+                                                           "&hostName=cam.example&userName=bob&password=pw"
+                                                           "&hashCode=abc" + c.sent});
+        EXPECT_EQ(boxes.Boxes(), c.boxes);
+    }
+}
+
 TEST_F(NetworkServices, DdnsRefusedShowsTheCodeAndStaysOpen)
 {
     ServeDdns("dyndns.org");

@@ -121,3 +121,23 @@ TEST_F(OverlayDialog, AnOverlayThatCannotBeReadEndsTheList)
     EXPECT_TRUE(boxes[0].startsWith("Fail: ")) << boxes[0].toStdString();
     EXPECT_EQ(Find<QTreeWidget>(&dlg, 1019)->topLevelItemCount(), 1);
 }
+
+// The font size as typed: its leading digits, 0 without any, and a size
+// its 16-bit field cannot hold is refused with the prompt, nothing sent.
+TEST_F(OverlayDialog, TheFontSizeIsReadByItsDigitsAndRefusedWhenItDoesNotFit)
+{
+    Serve({kPlain + "<displayText>a</displayText>"});
+    COverlayTextInfoDlg dlg;
+    ASSERT_TRUE(Enabled(&dlg, 1307));
+    const std::pair<const char*, std::string> cases[] = {
+        {"587x", "587"},
+        {" 24pt", "24"},
+        {"nan", "0"},
+        {"65534", "65534"},
+        {"70000", "Trellan: Enter an integer between 0 and 65535."},
+        {"-1", "Trellan: Enter an integer between 0 and 65535."},
+        {"99999999999999999999", "Trellan: Enter an integer between 0 and 65535."},
+    };
+    for (const auto& [typed, sent] : cases)
+        EXPECT_EQ(SentAfterTyping(&dlg, 1307, typed, 1288, "fontSize"), sent) << typed;
+}

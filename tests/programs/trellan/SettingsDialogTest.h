@@ -153,6 +153,27 @@ protected:
         return end == std::string::npos ? "(none)" : body.substr(start + open.size(), end - start - open.size());
     }
 
+    // Types `typed` into edit `id` and presses `button`: <element> of the
+    // one change the camera received, or, when nothing was changed, the
+    // boxes shown ("caption: text", joined by '|').
+    std::string SentAfterTyping(QWidget* dialog, int id, const char* typed, int button, const std::string& element)
+    {
+        Changes();
+        boxes.Take();
+        Type(dialog, id, typed);
+        Click(dialog, button);
+        const std::vector<Box> shown = boxes.Take();
+        const std::vector<std::string> changes = Changes();
+        if (!changes.empty()) {
+            EXPECT_EQ(changes.size(), 1u);
+            return Sent(0, element);
+        }
+        std::string text;
+        for (const Box& box : shown)
+            text += (text.empty() ? "" : "|") + box.caption + ": " + box.text;
+        return text;
+    }
+
     SimCamera cam;
     CTrellanApp app;
     void* handle = nullptr;

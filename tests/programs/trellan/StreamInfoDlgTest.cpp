@@ -329,6 +329,78 @@ TEST_F(StreamInfoDlgTest, FieldsTheDialogDisabledKeepTheCamerasValues)
     EXPECT_EQ(std::string(after.destIPAddress), "233.252.0.11");
 }
 
+// The multicast ports and TTL, typed as users type: a letter after the
+// digits is dropped (it once refused the save with "Enter an integer."),
+// no digits give 0, and a number beyond the 16-bit field is refused with
+// the prompt and nothing is sent.
+TEST_F(StreamInfoDlgTest, MulticastNumbersAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit)
+{
+    auto dialog = Open();
+    struct Case {
+        int edit;
+        const char* typed;
+        const char* box;
+        int stored;   // -1 when nothing is sent
+    };
+    const char* const prompt = "Trellan|Enter an integer between 0 and 65535.";
+    const Case cases[] = {
+        {1084, "587x", "Trellan|Success.", 587},
+        {1084, " 6002 udp", "Trellan|Success.", 6002},
+        {1084, "nan", "Trellan|Success.", 0},
+        {1084, "70000", prompt, -1},
+        {1084, "-1", prompt, -1},
+        {1087, "16 hops", "Trellan|Success.", 16},
+        {1087, "nan", "Trellan|Success.", 0},
+        {1087, "65536", prompt, -1},
+        {1087, "99999999999999999999", prompt, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.edit) + " " + c.typed);
+        auto* edit = Control<QLineEdit>(*dialog, c.edit);
+        ASSERT_TRUE(edit->isEnabled());
+        const QString before = edit->text();
+        edit->setText(QString::fromUtf8(c.typed));
+        cam.ClearRequests();
+        EXPECT_EQ(Press(*dialog, 1021), c.box);
+        if (c.stored < 0) {
+            EXPECT_TRUE(Targets("PUT").empty());
+            EXPECT_EQ(dialog->focusWidget(), edit);
+            edit->setText(before);
+            continue;
+        }
+        EXPECT_EQ(Targets("PUT"), std::vector<std::string>{kChannels + "/0"});
+        const ST_VARKEL_STREAM_INFO stored = Stored(0);
+        EXPECT_EQ(c.edit == 1084 ? stored.videoDestPortNo : stored.ttl, c.stored);
+    }
+}
+
+// The typed frame rate is a real number: one that is not finite or does not
+// fit the field's hundredths is refused with the prompt and nothing is sent.
+TEST_F(StreamInfoDlgTest, ATypedFrameRateThatIsNotFiniteOrDoesNotFitIsRefused)
+{
+    auto dialog = Open();
+    ClickRow(*dialog, 1);
+    auto* rate = Control<QLineEdit>(*dialog, 1150);
+    ASSERT_FALSE(rate->isHidden());
+    const std::pair<const char*, const char*> refused[] = {
+        {"nan", "Trellan|Enter a number."},
+        {"inf", "Trellan|Enter a number."},
+        {"1e999", "Trellan|Enter a number."},
+        {"655.36", "Trellan|Enter a number between 0 and 655.35."},
+        {"-1", "Trellan|Enter a number between 0 and 655.35."},
+    };
+    for (const auto& [typed, prompt] : refused) {
+        SCOPED_TRACE(typed);
+        rate->setText(QString::fromUtf8(typed));
+        cam.ClearRequests();
+        EXPECT_EQ(Press(*dialog, 1021), prompt);
+        EXPECT_TRUE(Targets("PUT").empty());
+    }
+    rate->setText(" 250 ");
+    EXPECT_EQ(Press(*dialog, 1021), "Trellan|Success.");
+    EXPECT_EQ(Stored(1).maxFrameRate, 25000);
+}
+
 TEST_F(StreamInfoDlgTest, AChannelWithoutCapabilitiesOrAudio)
 {
     auto dialog = Open();

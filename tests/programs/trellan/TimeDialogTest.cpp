@@ -183,3 +183,29 @@ TEST_F(TimeDialog, AFailedReadLeavesTheInitialState)
 }
 
 } // namespace
+
+namespace {
+
+// The server's port as typed: its leading digits, 0 without any, and a
+// port beyond 16 bits is refused with the prompt and nothing is sent (the
+// Part's "kept to 16 bits" would have sent 70000 as 4464).
+TEST_F(TimeDialog, ThePortIsReadByItsDigitsAndRefusedWhenItDoesNotFit)
+{
+    Serve("NTP", twoServers);
+    CTimeInfoDlg dialog;
+    SelectRow(&dialog, 1143, 0);
+    ASSERT_TRUE(Enabled(&dialog, 1146));
+    const std::pair<const char*, std::string> cases[] = {
+        {"587x", "587"},
+        {" 123 udp", "123"},
+        {"nan", "0"},
+        {"65534", "65534"},
+        {"70000", "Trellan: Enter an integer between 0 and 65535."},
+        {"-1", "Trellan: Enter an integer between 0 and 65535."},
+        {"99999999999999999999", "Trellan: Enter an integer between 0 and 65535."},
+    };
+    for (const auto& [typed, sent] : cases)
+        EXPECT_EQ(SentAfterTyping(&dialog, 1146, typed, 1010, "portNo"), sent) << typed;
+}
+
+} // namespace

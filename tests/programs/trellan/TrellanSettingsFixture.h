@@ -121,6 +121,28 @@ protected:
                 out.push_back(request);
         return out;
     }
+    // Types `typed` into edit `id` and presses `button`: the text of the
+    // first <element> of the one write the camera received ("(none)" when it
+    // has none), or, when nothing was written, the boxes shown ("caption:
+    // text", joined by '|').
+    std::string SentAfterTyping(QWidget* dialog, int id, const QString& typed, int button, const std::string& element)
+    {
+        Type(dialog, id, typed);
+        cam.ClearRequests();
+        Press(dialog, button);
+        const QStringList shown = TakeBoxes();
+        const auto writes = Writes();
+        if (writes.empty())
+            return shown.join(u'|').toStdString();
+        EXPECT_EQ(writes.size(), 1u);
+        const std::string& body = writes.front().body;
+        const std::string open = "<" + element + ">";
+        const size_t at = body.find(open);
+        if (at == std::string::npos)
+            return "(none)";
+        const size_t start = at + open.size();
+        return body.substr(start, body.find('<', start) - start);
+    }
 
     varkel::test::SimCamera cam;
     CTrellanApp app;

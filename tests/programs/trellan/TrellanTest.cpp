@@ -17,6 +17,7 @@
 #include "ServeDirectory.h"
 #include "SilentCamera.h"
 #include "TriggerPusher.h"
+#include "VarkelCtrl.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,10 +30,48 @@
 #include <QTreeWidget>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
+
+// The library calls that end the program, seen on their way to the library
+// while `recordEndCalls` is set: the order in which the program tears down
+// is observed at the calls themselves.
+namespace {
+bool recordEndCalls = false;
+QStringList endCalls;
+
+// Notes the call (its name without "VARKEL_") and passes it on.
+template <typename Result, typename... Args>
+Result PassOn(const char* name, Args... args)
+{
+    if (recordEndCalls)
+        endCalls.append(QLatin1String(name + std::strlen("VARKEL_")));
+    return reinterpret_cast<Result (*)(Args...)>(dlsym(RTLD_NEXT, name))(args...);
+}
+} // namespace
+
+VARKEL_RESULT VARKEL_DestroyCameraHandle(void* handle)
+{
+    return PassOn<VARKEL_RESULT>("VARKEL_DestroyCameraHandle", handle);
+}
+
+VARKEL_RESULT VARKEL_StopTriggerServer(void* server)
+{
+    return PassOn<VARKEL_RESULT>("VARKEL_StopTriggerServer", server);
+}
+
+VARKEL_RESULT VARKEL_StopSyslogServer(void* server)
+{
+    return PassOn<VARKEL_RESULT>("VARKEL_StopSyslogServer", server);
+}
+
+void VARKEL_UninitTriggerServer(void) { PassOn<void>("VARKEL_UninitTriggerServer"); }
+void VARKEL_UninitSyslogServer(void) { PassOn<void>("VARKEL_UninitSyslogServer"); }
+void VARKEL_UninitStreaming(void) { PassOn<void>("VARKEL_UninitStreaming"); }
 
 using trellan::CTrellanDlg;
 using varkel::programs::test::PushWhileSpinning;
@@ -187,6 +226,8 @@ private slots:
     void inPrivateNetwork();
     void discoveryListsTheCamerasAndCountsThem();
     void localTriggerAddressStartsOneServerThatSavesImages();
+    void inPrivateNetworkTheProgramEnds();
+    void theProgramClosesItsCameraBeforeItsServers();
 
 private:
     std::unique_ptr<CTrellanApp> app_;
@@ -743,6 +784,51 @@ void TrellanTest::localTriggerAddressStartsOneServerThatSavesImages()
     QCOMPARE(window_->TriggerServer(), nullptr);
     int32_t port = 0;
     QCOMPARE(VARKEL_GetTriggerPortNumber(server, &port), VARKEL_RESULT{13});
+}
+
+void TrellanTest::inPrivateNetworkTheProgramEnds()
+{
+    VARKEL_RUN_IN_PRIVATE_NETWORK(QStringLiteral("theProgramClosesItsCameraBeforeItsServers"));
+}
+
+// The whole program with a camera selected whose trigger address is local:
+// once its window closes, the camera handle goes first, then the trigger
+// server and the servers' services, and streaming last.
+void TrellanTest::theProgramClosesItsCameraBeforeItsServers()
+{
+    VARKEL_REQUIRE_PRIVATE_NETWORK();
+    QString why;
+    auto camera = LoopbackCamera::StartAt("127.0.0.1", &why);
+    QVERIFY2(camera != nullptr, qPrintable(why));
+    ServeCannedCamera(*camera, varkel::programtest::PrivateNetwork::kAdapterAddress, 9401);
+    bool serving = false;
+    QTimer look;
+    look.setInterval(10);
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto* program = qobject_cast<CTrellanDlg*>(QApplication::activeModalWidget());
+        if (program == nullptr || program == window_.get())
+            return;
+        look.stop();
+        auto* list = program->findChild<QTreeWidget*>(QStringLiteral("1002"));
+        auto* item = new QTreeWidgetItem(list);
+        item->setText(0, QStringLiteral("1"));
+        item->setText(2, camera->Address());
+        list->setCurrentItem(item);
+        item->setSelected(true);
+        emit list->itemClicked(item, 0);
+        serving = CTrellanApp::Instance()->CameraHandle() != nullptr && program->TriggerServer() != nullptr;
+        endCalls.clear();
+        recordEndCalls = true;
+        program->accept();
+    });
+    look.start();
+    const int code = app_->InitInstance();
+    recordEndCalls = false;
+    QCOMPARE(code, 0);
+    QVERIFY(serving);
+    QCOMPARE(app_->CameraHandle(), nullptr);
+    QCOMPARE(endCalls, (QStringList{"DestroyCameraHandle", "StopTriggerServer", "UninitTriggerServer",
+                                    "UninitSyslogServer", "UninitStreaming"}));
 }
 
 VARKEL_PROGRAM_TEST_MAIN(TrellanTest)

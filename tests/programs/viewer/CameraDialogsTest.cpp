@@ -337,6 +337,9 @@ private slots:
     void strobeDialogKeepsWhatAPortCannotShow();
     void eachCommandOpensItsDialog();
     void strobeDialogPromptsAndReportsAFailedWrite();
+    void strobeNumbersTypedAsUsersType_data();
+    void strobeNumbersTypedAsUsersType();
+    void strobeDialogSendsTheCamerasOwnDelayBack();
 };
 
 #define SERVED_OR_SKIP(camera)                                                       \
@@ -979,6 +982,77 @@ void CameraDialogsTest::strobeDialogPromptsAndReportsAFailedWrite()
     Control<QComboBox>(&dialog, 1037)->setCurrentIndex(1);
     Control<QComboBox>(&dialog, 1037)->setCurrentIndex(0);
     QCOMPARE(Control<QLineEdit>(&dialog, 1044)->text(), QStringLiteral("200"));
+}
+
+void CameraDialogsTest::strobeNumbersTypedAsUsersType_data()
+{
+    QTest::addColumn<int>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("result");   // the value sent, or the prompt shown
+    const QString positive = QStringLiteral("Enter a positive integer.");
+    QTest::newRow("delay min with a letter") << 1041 << "587x" << "strobeDelayMin" << positive;
+    QTest::newRow("delay max beyond 32 bits") << 1042 << "4294967296" << "strobeDelayMax" << positive;
+    QTest::newRow("delay nan") << 1043 << "nan" << "strobeDelay" << positive;
+    QTest::newRow("delay negative") << 1043 << "-1" << "strobeDelay" << positive;
+    QTest::newRow("duration with a unit") << 1044 << "40us" << "strobeDuration" << positive;
+    QTest::newRow("duration beyond 32 bits") << 1044 << "99999999999999999999" << "strobeDuration" << positive;
+    QTest::newRow("duration 0") << 1044 << "0" << "strobeDuration" << "Enter an integer between 1 and 200.";
+    // The record holds signed 32-bit delays: once sent as -2147483648.
+    const QString signed32 = QStringLiteral("Enter an integer between 0 and 2147483647.");
+    QTest::newRow("delay beyond 31 bits") << 1043 << "2147483648" << "strobeDelay" << signed32;
+    QTest::newRow("delay max all ones") << 1042 << "4294967295" << "strobeDelayMax" << signed32;
+    QTest::newRow("delay min 31 bits") << 1041 << "2147483647" << "strobeDelayMin" << "2147483647";
+    QTest::newRow("delay max taken") << 1042 << "10001" << "strobeDelayMax" << "10001";
+    QTest::newRow("delay with blanks") << 1043 << " 587 " << "strobeDelay" << "587";
+}
+
+// The class library's reading: the whole text an unsigned number, else its
+// prompt and nothing sent.
+void CameraDialogsTest::strobeNumbersTypedAsUsersType()
+{
+    QFETCH(int, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, element);
+    QFETCH(QString, result);
+    SERVED_OR_SKIP(camera);
+    ServeStrobes(*camera);
+    auto item = ItemOf(camera->address());
+    CStrobeInfoDlg dialog(item.get());
+    dialog.show();
+    Control<QLineEdit>(&dialog, control)->setText(typed);
+    camera->Sim().ClearRequests();
+    MessageBoxAnswerer ok(QMessageBox::Ok);
+    Click(&dialog, 1);
+    const auto writes = Writes(*camera);
+    if (ok.Answered()) {
+        QCOMPARE(ok.Text(), result);
+        QVERIFY(writes.empty());
+        QCOMPARE(dialog.focusWidget(), Control<QWidget>(&dialog, control));
+        return;
+    }
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(Element(writes[0].body, element.toStdString()), std::optional<std::string>(result.toStdString()));
+}
+
+// A delay the camera gave as all ones is shown as the unsigned number and
+// goes back as it came, though no larger number than 31 bits may be typed.
+void CameraDialogsTest::strobeDialogSendsTheCamerasOwnDelayBack()
+{
+    SERVED_OR_SKIP(camera);
+    ServeStrobes(*camera);
+    Replace(*camera, kStrobes + "/0", "<strobeDelay>150</strobeDelay>", "<strobeDelay>-1</strobeDelay>");
+    auto item = ItemOf(camera->address());
+    CStrobeInfoDlg dialog(item.get());
+    dialog.show();
+    QCOMPARE(Control<QLineEdit>(&dialog, 1043)->text(), QStringLiteral("4294967295"));
+    camera->Sim().ClearRequests();
+    MessageBoxAnswerer ok(QMessageBox::Ok);
+    Click(&dialog, 1);
+    QVERIFY(!ok.Answered());
+    const auto writes = Writes(*camera);
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(Element(writes[0].body, "strobeDelay"), std::optional<std::string>("-1"));
 }
 
 void CameraDialogsTest::eachCommandOpensItsDialog()

@@ -410,6 +410,52 @@ TEST_F(RegionDialogs, MotionEditsKeepTheirLimits)
     EXPECT_EQ(shown.regions, std::vector<PreviewOverlay::Rect>{RectOf(0)}) << "the record is unchanged";
 }
 
+// The detector's and the region's numbers are read as the class library
+// reads an integer: a letter after the digits, no digits and a number
+// beyond the field are refused with its prompt, and nothing is sent.
+TEST_F(RegionDialogs, MotionNumbersTypedAsUsersTypeArePromptedAndNothingIsSent)
+{
+    ServeMotion({0});
+    CMotionDetectionDlg dialog(Item(), 1, 0);
+    dialog.show();
+    struct Case {
+        int id;
+        const char* typed;
+        int button;
+        const char* prompt;
+    };
+    const char* const level = "Enter an integer between -32768 and 32767.";
+    const Case cases[] = {
+        {1061, "587x", 1, "Enter an integer."},
+        {1061, "nan", 1, "Enter an integer."},
+        {1062, "2147483648", 1, "Enter an integer."},
+        {1066, "99999999999999999999", 1, "Enter an integer."},
+        {1071, "64 px", 1, "Enter an integer."},
+        {1077, "32768", 1073, level},
+        {1078, "-32769", 1073, level},
+        {1077, "nan", 1073, "Enter an integer."},
+        {1078, "10x", 1073, "Enter an integer."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
+        const QString before = Text(dialog, c.id);
+        Type(dialog, c.id, QString::fromUtf8(c.typed));
+        Sim().ClearRequests();
+        EXPECT_EQ(Press(dialog, c.button), QStringList{c.prompt});
+        EXPECT_TRUE(Writes().empty());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), Find(dialog, c.id));
+        Type(dialog, c.id, before);
+    }
+    // In range, with blanks around it: taken.
+    Type(dialog, 1061, QStringLiteral(" 7 "));
+    Sim().ClearRequests();
+    EXPECT_EQ(Press(dialog, 1), QStringList());
+    const auto writes = Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_TRUE(Holds(writes[0].body, "<samplingInterval>7</samplingInterval>")) << writes[0].body;
+}
+
 TEST_F(RegionDialogs, MotionEnableRestoresTheCameraValuesAndModifyWritesThem)
 {
     ServeMotion({0});
