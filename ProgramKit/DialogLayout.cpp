@@ -103,6 +103,14 @@ void DialogLayout::RowWith(int id, const char* label, QWidget* control, QWidget*
         rows->addWidget(after, row, kUnitColumn);
 }
 
+void DialogLayout::AtRight(int id, QWidget* control)
+{
+    if (id != kUnnamed)
+        control->setObjectName(IdName(id));
+    QGridLayout* rows = Rows();
+    rows->addWidget(control, rows->rowCount(), kControlColumn, Qt::AlignRight);
+}
+
 void DialogLayout::Line(const char* label, std::initializer_list<QWidget*> controls, const char* unit)
 {
     auto* line = new QWidget(dialog_);
@@ -198,23 +206,31 @@ void DialogLayout::OkCancel()
     outer_->addWidget(buttons);
 }
 
-QPushButton* DialogLayout::ModifyCancel(QWidget* leading)
+void DialogLayout::ButtonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right)
 {
-    auto* modify = new QPushButton(QStringLiteral("Modify"), dialog_);
-    modify->setObjectName(IdName(1));
-    modify->setDefault(true);
+    auto* row = new QHBoxLayout;
+    for (QWidget* button : left)
+        row->addWidget(button);
+    row->addStretch(1);
+    for (QWidget* button : right)
+        row->addWidget(button);
+    outer_->addLayout(row);
+}
+
+QPushButton* DialogLayout::ActionCancel(const char* action, QWidget* leading)
+{
+    auto* button = new QPushButton(QString::fromLatin1(action), dialog_);
+    button->setObjectName(IdName(1));
+    button->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog_);
     cancel->setObjectName(IdName(2));
     if (auto* dialog = qobject_cast<QDialog*>(dialog_))
         QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* row = new QHBoxLayout;
     if (leading != nullptr)
-        row->addWidget(leading);
-    row->addStretch(1);
-    row->addWidget(modify);
-    row->addWidget(cancel);
-    outer_->addLayout(row);
-    return modify;
+        ButtonRow({leading}, {button, cancel});
+    else
+        ButtonRow({}, {button, cancel});
+    return button;
 }
 
 QPushButton* DialogLayout::BottomButton(int id, const char* text)

@@ -61,6 +61,9 @@ public:
     // As Row, with a control of the caller's (a value label, a check) in the
     // unit's place.
     void RowWith(int id, const char* label, QWidget* control, QWidget* after);
+    // A control of the caller's (a group's Modify button) on a row of its
+    // own, at the right end of the controls' column.
+    void AtRight(int id, QWidget* control);
     // Several controls of the caller's on one line after `label`, left to
     // right (their own names kept), with `unit` after them.
     void Line(const char* label, std::initializer_list<QWidget*> controls, const char* unit = nullptr);
@@ -72,15 +75,22 @@ public:
 
     // The class library's OK and Cancel at the bottom.
     void OkCancel();
-    // The viewer's bottom row, kept at the right: the default button
-    // "Modify" (1, returned) and "Cancel" (2, rejects the dialog); `leading`
-    // (a button of the caller's) at its left end.
-    QPushButton* ModifyCancel(QWidget* leading = nullptr);
+    // A row of the caller's buttons at the bottom: `left` at its left end,
+    // `right` at its right end.
+    void ButtonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
+    // The bottom row kept at the right: the default button `action` (1,
+    // returned, for the dialog's own handler) and "Cancel" (2, rejects the
+    // dialog); `leading` (a button of the caller's) at its left end.
+    QPushButton* ActionCancel(const char* action, QWidget* leading = nullptr);
+    // The viewer's: ActionCancel with "Modify".
+    QPushButton* ModifyCancel(QWidget* leading = nullptr) { return ActionCancel("Modify", leading); }
     // One button at the bottom right, not the default.
     QPushButton* BottomButton(int id, const char* text);
 
     // The widget the dialog's controls are created in.
     QWidget* Dialog() const { return dialog_; }
+    // The dialog or group box these rows are laid out in.
+    QWidget* Frame() const { return owner_; }
 
     // Lets only digits be typed (a number edit of the resource).
     static void DigitsOnly(QLineEdit* edit);

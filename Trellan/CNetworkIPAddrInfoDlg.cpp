@@ -80,7 +80,7 @@ CNetworkIPAddrInfoDlg::CNetworkIPAddrInfoDlg(QWidget* parent)
     v6.Row(1139, "Primary DNS v6 ", primaryDnsV6_);
     v6.Row(1066, "Secondary DNS v6", secondaryDnsV6_);
     auto* modifyAddress = MakeButton("Modify", 1503);
-    address.Row(1503, nullptr, modifyAddress);
+    address.AtRight(1503, modifyAddress);
 
     DialogLayout discovery = form.Beside().Group("Discovery");
     discovery.Line(nullptr, {upnp_, zeroconf_});
@@ -90,7 +90,7 @@ CNetworkIPAddrInfoDlg::CNetworkIPAddrInfoDlg(QWidget* parent)
     discovery.Row(1134, "Port Number", port_);
     discovery.Row(1135, "TTL", ttl_);
     auto* modifyDiscovery = MakeButton("Modify", 1504);
-    discovery.Row(1504, nullptr, modifyDiscovery);
+    discovery.AtRight(1504, modifyDiscovery);
 
     connect(interfaces_, &QComboBox::activated, this, &CNetworkIPAddrInfoDlg::OnInterfaceChanged);
     connect(modifyAddress, &QPushButton::clicked, this, &CNetworkIPAddrInfoDlg::OnModifyAddress);

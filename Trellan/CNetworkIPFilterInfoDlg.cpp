@@ -59,7 +59,7 @@ CNetworkIPFilterInfoDlg::CNetworkIPFilterInfoDlg(QWidget* parent)
     filter.Row(1331, nullptr, enabled_);
     filter.Row(1015, "All Address Permission Type", allPermission_);
     auto* modifyFilter = MakeButton("Modify", 1023);
-    filter.Row(1023, nullptr, modifyFilter);
+    filter.AtRight(1023, modifyFilter);
 
     // The entry's fields beside the list: the dialog fits a 1366x768 screen.
     DialogLayout list = form.Group("Address List");
@@ -84,7 +84,7 @@ CNetworkIPFilterInfoDlg::CNetworkIPFilterInfoDlg(QWidget* parent)
     entry.Row(1064, "Start IP V6", startIpv6_);
     entry.Row(1065, "End IP V6", endIpv6_);
     auto* modifyAddress = MakeButton("Modify", 1528);
-    entry.Row(1528, nullptr, modifyAddress);
+    entry.AtRight(1528, modifyAddress);
 
     connect(interfaces_, &QComboBox::activated, this, &CNetworkIPFilterInfoDlg::LoadFilter);
     connect(list_, &QTreeWidget::itemClicked, this, &CNetworkIPFilterInfoDlg::ShowSelectedAddress);
