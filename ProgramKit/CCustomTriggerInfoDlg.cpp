@@ -1,14 +1,9 @@
 #include "CCustomTriggerInfoDlg.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <initializer_list>
 #include <utility>
@@ -16,6 +11,7 @@
 
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "ItemLists.h"
 #include "NumberText.h"
 #include "ResultTexts.h"
@@ -43,15 +39,6 @@ QPushButton* MakeButton(int id, const char* text)
     // The dialog has no default button.
     button->setAutoDefault(false);
     return button;
-}
-
-void AddRow(QGridLayout* grid, const char* label, QWidget* control, const char* unit = nullptr)
-{
-    const int row = grid->rowCount();
-    grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
-    grid->addWidget(control, row, 1);
-    if (unit != nullptr)
-        grid->addWidget(new QLabel(QString::fromUtf8(unit)), row, 2);
 }
 
 // The decimal text of a signed value, enabling the edit.
@@ -125,46 +112,32 @@ CCustomTriggerInfoDlg::CCustomTriggerInfoDlg(Variant variant, std::function<void
     auto* addParam = MakeButton(1020, "Add");
     auto* modifyParam = MakeButton(1019, "Modify");
 
-    auto* trigger = new QGroupBox(QStringLiteral("Trigger"));
-    auto* triggerGrid = new QGridLayout(trigger);
-    AddRow(triggerGrid, "Source", source_);
-    AddRow(triggerGrid, "Capture File Format", imageFormat_);
-    AddRow(triggerGrid, "Capture File Saving", fileSaving_);
-    AddRow(triggerGrid, "Periodic Interval (1 .. 1200)", interval_, "seconds");
-    AddRow(triggerGrid, "Polarity", polarity_);
-    AddRow(triggerGrid, "Noise Filter ( 0 .. 1023 )", noiseFilter_, "/ us");
-    AddRow(triggerGrid, "Parameter ( 0 .. 3 )", parameter_);
-    AddRow(triggerGrid, "Delay ( 0 .. 4000 us )", delay_);
-    triggerGrid->addWidget(softwareTrigger_, triggerGrid->rowCount(), 1);
-    auto* server = new QGroupBox(QStringLiteral("Trigger Server"));
-    auto* serverGrid = new QGridLayout(server);
-    AddRow(serverGrid, Sample() ? "Trigger On/Off" : "Trigger Server ", onOff_);
-    AddRow(serverGrid, "Server IP Address", address_);
-    AddRow(serverGrid, "Server Port", port_);
-    triggerGrid->addWidget(server, triggerGrid->rowCount(), 0, 1, 3);
-    AddRow(triggerGrid, "GainShutterTable On/Off", tableOnOff_, "( OFF : Disable Parameter List )");
-    triggerGrid->addWidget(modifyTrigger, triggerGrid->rowCount(), 1);
+    programkit::DialogLayout form(this);
+    programkit::DialogLayout trigger = form.Group("Trigger");
+    trigger.Row(1121, "Source", source_);
+    trigger.Row(1128, "Capture File Format", imageFormat_);
+    trigger.Row(1127, "Capture File Saving", fileSaving_);
+    trigger.Row(1203, "Periodic Interval (1 .. 1200)", interval_, "seconds");
+    trigger.Row(1120, "Polarity", polarity_);
+    trigger.Row(1202, "Noise Filter ( 0 .. 1023 )", noiseFilter_, "/ us");
+    trigger.Row(1119, "Parameter ( 0 .. 3 )", parameter_);
+    trigger.Row(1198, "Delay ( 0 .. 4000 us )", delay_);
+    trigger.AtRight(1208, softwareTrigger_);
+    programkit::DialogLayout server = trigger.Group("Trigger Server");
+    server.Row(1197, Sample() ? "Trigger On/Off" : "Trigger Server ", onOff_);
+    server.Row(programkit::DialogLayout::kUnnamed, "Server IP Address", address_);
+    server.Row(1014, "Server Port", port_);
+    trigger.Row(1129, "GainShutterTable On/Off", tableOnOff_, "( OFF : Disable Parameter List )");
+    trigger.AtRight(1018, modifyTrigger);
 
-    auto* tables = new QGroupBox(QStringLiteral("Parameter List"));
-    auto* tablesColumn = new QVBoxLayout(tables);
-    tablesColumn->addWidget(list_);
-    auto* param = new QGroupBox(QStringLiteral("Parameter"));
-    auto* paramGrid = new QGridLayout(param);
-    AddRow(paramGrid, "ID", tableId_);
-    AddRow(paramGrid, "Gain (0 - 100)", gain_, "%");
-    AddRow(paramGrid, "Shutter", shutter_, "us");
-    AddRow(paramGrid, "Increment", increment_);
-    paramGrid->setColumnStretch(1, 1);
-    tablesColumn->addWidget(param);
-    auto* paramButtons = new QHBoxLayout;
-    paramButtons->addStretch(1);
-    paramButtons->addWidget(addParam);
-    paramButtons->addWidget(modifyParam);
-    tablesColumn->addLayout(paramButtons);
-
-    auto* columns = new QHBoxLayout(this);
-    columns->addWidget(trigger);
-    columns->addWidget(tables, 1);
+    programkit::DialogLayout list = form.Beside().Group("Parameter List");
+    list.Grow(list_);
+    programkit::DialogLayout param = list.Group("Parameter");
+    param.Row(1123, "ID", tableId_);
+    param.Row(1124, "Gain (0 - 100)", gain_, "%");
+    param.Row(1125, "Shutter", shutter_, "us");
+    param.Row(1126, "Increment", increment_);
+    list.Line(nullptr, {addParam, modifyParam});
 
     connect(list_, &QTreeWidget::itemClicked, this, &CCustomTriggerInfoDlg::ShowParam);
     connect(softwareTrigger_, &QPushButton::clicked, this, &CCustomTriggerInfoDlg::OnSetSoftwareTrigger);

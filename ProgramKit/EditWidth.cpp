@@ -28,4 +28,9 @@ void WidenToCharacters(QLineEdit* edit, int characters)
     edit->setMinimumWidth(DigitsWidth(edit, characters) + kEditPadding);
 }
 
+void NarrowToCharacters(QLineEdit* edit, int characters)
+{
+    edit->setMaximumWidth(DigitsWidth(edit, characters) + kEditPadding);
+}
+
 } // namespace varkel::programs

@@ -16,4 +16,8 @@ void WidenToText(QLineEdit* edit);
 // Makes the edit at least `characters` digits wide.
 void WidenToCharacters(QLineEdit* edit, int characters);
 
+// Makes the edit at most `characters` digits wide: a number edit no wider
+// than its widest value.
+void NarrowToCharacters(QLineEdit* edit, int characters);
+
 } // namespace varkel::programs

@@ -1,17 +1,14 @@
 #include "CCustomCtrlDlg.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "NumberText.h"
 #include "TrellanControls.h"
 #include "VarkelCtrl.h"
@@ -19,86 +16,76 @@
 using namespace varkel::programkit;
 using namespace varkel::trellan;
 
-namespace {
-
-// A group box with its own grid, added to the dialog's column.
-QGridLayout* Group(QWidget* dialog, QVBoxLayout* column, const char* caption)
-{
-    auto* group = new QGroupBox(QString::fromLatin1(caption), dialog);
-    column->addWidget(group);
-    return new QGridLayout(group);
-}
-
-} // namespace
-
 CCustomCtrlDlg::CCustomCtrlDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("CustomCtrl"));
-    auto* column = new QVBoxLayout(this);
+    // Two columns of groups: the dialog fits a 1366x768 screen.
+    DialogLayout form(this);
     auto* dlg = static_cast<QWidget*>(this);
-    const auto modify = [&](QGridLayout* grid, int id, const char* text = "Modify") {
+    const auto modify = [&](DialogLayout& grid, int id, const char* text = "Modify") {
         auto* button = MakeButton(dlg, id, QString::fromLatin1(text));
-        grid->addWidget(button, grid->rowCount(), 1);
+        grid.Row(id, nullptr, button);
         return button;
     };
 
-    QGridLayout* grid = Group(dlg, column, "AutoClip Setting");
+    DialogLayout grid = form.Group("AutoClip Setting");
     autoClipMode_ = MakeCombo(dlg, 1029, {"disable", "enable"});
     nightClip_ = MakeEdit(dlg, 1030);
-    AddRow(grid, QStringLiteral("AutoClip Mode"), autoClipMode_);
-    AddRow(grid, QStringLiteral("NightClip Value"), nightClip_, new QLabel(QStringLiteral("(0 ~ 127)"), dlg));
+    grid.Row(1029, "AutoClip Mode", autoClipMode_);
+    grid.Row(1030, "NightClip Value", nightClip_, "(0 ~ 127)");
     connect(modify(grid, 1031), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyAutoClip);
 
-    grid = Group(dlg, column, "Sensor Up");
+    grid = form.Group("Sensor Up");
     sensorUpEnable_ = MakeCombo(dlg, 1058, {"Disable", "Enable"});
     sensorUpMax_ = MakeCombo(dlg, 1033, {});
     sensorUpMax_->setEditable(true);
-    AddRow(grid, QStringLiteral("Enable"), sensorUpEnable_);
-    AddRow(grid, QStringLiteral("Max Value"), sensorUpMax_);
+    grid.Row(1058, "Enable", sensorUpEnable_);
+    grid.Row(1033, "Max Value", sensorUpMax_);
     sensorUpModify_ = modify(grid, 1034);
     connect(sensorUpModify_, &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifySensorUp);
 
-    grid = Group(dlg, column, "Multi Channel");
+    grid = form.Group("Multi Channel");
     channelCountEdit_ = MakeEdit(dlg, 1063, true);
     channelCountEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), dlg));
     channelView_ = MakeCombo(dlg, 1064, {"All", "Ch 1", "Ch 2", "Ch 3", "Ch 4"});
-    AddRow(grid, QStringLiteral("Count"), channelCountEdit_);
-    grid->addWidget(channelView_, grid->rowCount(), 1);
+    grid.Row(1063, "Count", channelCountEdit_);
+    grid.Row(1064, nullptr, channelView_);
     channelModify_ = modify(grid, 1035);
     channelSync_ = modify(grid, 1036, "Sync.");
     connect(channelModify_, &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyChannelView);
     connect(channelSync_, &QPushButton::clicked, this, &CCustomCtrlDlg::OnSync);
 
-    grid = Group(dlg, column, "Video out");
+    grid = form.Group("Video out");
     videoOutEnable_ = MakeCombo(dlg, 1059, {"disable", "enable"});
     videoType_ = MakeCombo(dlg, 1037, {"NTSC", "PAL"});
-    AddRow(grid, QStringLiteral("Enable"), videoOutEnable_);
-    AddRow(grid, QStringLiteral("Video Type"), videoType_);
+    grid.Row(1059, "Enable", videoOutEnable_);
+    grid.Row(1037, "Video Type", videoType_);
     connect(modify(grid, 1038), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyVideoOut);
 
-    grid = Group(dlg, column, "Defog");
+    DialogLayout right = form.Beside();
+    grid = right.Group("Defog");
     defog_ = MakeCombo(dlg, 1060, {"off", "low", "middle", "high"});
-    AddRow(grid, QStringLiteral("Defog"), defog_);
+    grid.Row(1060, "Defog", defog_);
     connect(modify(grid, 1040), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyDefog);
 
-    grid = Group(dlg, column, "Auto Gain Control");
+    grid = right.Group("Auto Gain Control");
     gainControl_ = MakeCombo(dlg, 1061, {"off", "low", "middle", "high"});
-    AddRow(grid, QStringLiteral("AGC"), gainControl_);
+    grid.Row(1061, "AGC", gainControl_);
     connect(modify(grid, 1041), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyGainControl);
 
-    grid = Group(dlg, column, "Pre-Post Record");
+    grid = right.Group("Pre-Post Record");
     prePostEnable_ = MakeCombo(dlg, 1062, {"disable", "enable"});
     recordType_ = MakeCombo(dlg, 1039, {"video", "image"});
-    AddRow(grid, QStringLiteral("Enable"), prePostEnable_);
-    AddRow(grid, QStringLiteral("Record Type"), recordType_);
+    grid.Row(1062, "Enable", prePostEnable_);
+    grid.Row(1039, "Record Type", recordType_);
     connect(modify(grid, 1042), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyPrePostRecord);
 
-    grid = Group(dlg, column, "Strobe");
+    grid = right.Group("Strobe");
     nightOnly_ = MakeCombo(dlg, 1065, {"disable", "enable"});
-    AddRow(grid, QStringLiteral("Night Only"), nightOnly_);
+    grid.Row(1065, "Night Only", nightOnly_);
     connect(modify(grid, 1044), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyNightOnly);
     strength_ = MakeCombo(dlg, 1043, {"1", "2", "3", "4"});
-    AddRow(grid, QStringLiteral("Strength"), strength_);
+    grid.Row(1043, "Strength", strength_);
     connect(modify(grid, 1045), &QPushButton::clicked, this, &CCustomCtrlDlg::OnModifyStrength);
 
     OnInitDialog();

@@ -1,17 +1,14 @@
 #include "CCustomStrobeInfoDlg.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "TrellanControls.h"
 
 using namespace varkel::programkit;
@@ -47,10 +44,9 @@ uint16_t Taken(uint16_t field, const QComboBox* combo)
 CCustomStrobeInfoDlg::CCustomStrobeInfoDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Custom Strobe Info"));
-    auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Strobe"), this);
-    auto* grid = new QGridLayout(group);
-    list_ = new QTreeWidget(group);
+    DialogLayout form(this);
+    DialogLayout group = form.Group("Strobe");
+    list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("1202"));
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -61,10 +57,8 @@ CCustomStrobeInfoDlg::CCustomStrobeInfoDlg(QWidget* parent) : QDialog(parent)
     const int widths[] = {50, 50, 100, 80, 100, 60, 70};
     for (int column = 0; column < 7; ++column)
         list_->setColumnWidth(column, widths[column]);
-    grid->addWidget(list_, 0, 0, 1, 3);
-    layout->addWidget(group);
+    group.Grow(list_);
 
-    auto* editors = new QGridLayout;
     id_ = MakeEdit(this, 1163);
     id_->setEnabled(false);
     onOff_ = MakeCombo(this, 1203, {"Off", "On"});
@@ -74,17 +68,16 @@ CCustomStrobeInfoDlg::CCustomStrobeInfoDlg(QWidget* parent) : QDialog(parent)
     delayMax_ = MakeEdit(this, 1063);
     delay_ = MakeEdit(this, 1198);
     duration_ = MakeEdit(this, 1065);
-    AddRow(editors, QStringLiteral("ID"), id_);
-    AddRow(editors, QStringLiteral("Strobe On/Off"), onOff_);
-    AddRow(editors, QStringLiteral("Polarity"), polarity_);
-    AddRow(editors, QStringLiteral("Strobe Mode"), mode_);
-    AddRow(editors, QStringLiteral("Delay Mininum (us)"), delayMin_);
-    AddRow(editors, QStringLiteral("Delay Maximum (us)"), delayMax_);
-    AddRow(editors, QStringLiteral("Delay (us)"), delay_);
-    AddRow(editors, QStringLiteral("Duration 1 - 200"), duration_, new QLabel(QStringLiteral("(x250 us)"), this));
-    layout->addLayout(editors);
+    form.Row(1163, "ID", id_);
+    form.Row(1203, "Strobe On/Off", onOff_);
+    form.Row(1120, "Polarity", polarity_);
+    form.Row(1121, "Strobe Mode", mode_);
+    form.Row(1204, "Delay Mininum (us)", delayMin_);
+    form.Row(1063, "Delay Maximum (us)", delayMax_);
+    form.Row(1198, "Delay (us)", delay_);
+    form.Row(1065, "Duration 1 - 200", duration_, "(x250 us)");
     auto* modify = MakeButton(this, 1017, QStringLiteral("Modify"));
-    layout->addWidget(modify);
+    form.Row(1017, nullptr, modify);
 
     connect(list_, &QTreeWidget::itemClicked, this, &CCustomStrobeInfoDlg::ShowStrobe);
     connect(modify, &QPushButton::clicked, this, &CCustomStrobeInfoDlg::OnModify);

@@ -2,17 +2,15 @@
 
 #include "EditWidth.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cstring>
 
 #include "CTrellanApp.h"
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "SettingsFields.h"
 
 using namespace varkel::programkit;
@@ -53,20 +51,19 @@ CDeviceInfoDlg::CDeviceInfoDlg(QWidget* parent)
       serial_(ReadOnlyEdit(1322)), mac_(ReadOnlyEdit(1066)), firmware_(ReadOnlyEdit(1067))
 {
     setWindowTitle(QStringLiteral("Camera Info"));
-    auto* group = new QGroupBox(QStringLiteral("Device Info"));
-    auto* grid = new QGridLayout(group);
-    AddRow(grid, 0, "Name", name_);
-    AddRow(grid, 1, "ID", id_);
-    AddRow(grid, 2, "Model", model_);
-    AddRow(grid, 3, "Serial Number", serial_);
-    AddRow(grid, 4, "Mac Address", mac_);
-    AddRow(grid, 5, "Firmware Version", firmware_);
+    DialogLayout form(this);
+    DialogLayout group = form.Group("Device Info");
+    group.Row(1011, "Name", name_);
+    group.Row(1163, "ID", id_);
+    group.Row(1321, "Model", model_);
+    group.Row(1322, "Serial Number", serial_);
+    group.Row(1066, "Mac Address", mac_);
+    group.Row(1067, "Firmware Version", firmware_);
     auto* modify = MakeButton("Modify", 1021);
-    grid->addWidget(modify, 6, 1, Qt::AlignRight);
+    group.AtRight(1021, modify);
     connect(modify, &QPushButton::clicked, this, &CDeviceInfoDlg::OnModify);
     name_->setMaxLength(static_cast<int>(kStoredNameBytes));
     connect(name_, &QLineEdit::textChanged, this, [this] { HoldToStoredName(name_); });
-    (new QVBoxLayout(this))->addWidget(group);
     OnInitDialog();
 }
 

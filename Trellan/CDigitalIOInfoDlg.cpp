@@ -1,9 +1,6 @@
 #include "CDigitalIOInfoDlg.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -12,6 +9,7 @@
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "TrellanControls.h"
 
 using namespace varkel::programkit;
@@ -68,54 +66,49 @@ void AddRows(QTreeWidget* list, int32_t total, Entry (&entries)[kEntries], ShowR
 CDigitalIOInfoDlg::CDigitalIOInfoDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Digital IO Info."));
-    auto* layout = new QHBoxLayout(this);
-
-    auto* input = new QGroupBox(QStringLiteral("Digital Input"), this);
-    auto* inputGrid = new QGridLayout(input);
+    DialogLayout form(this);
+    DialogLayout inputRows = form.Group("Digital Input");
+    QWidget* input = inputRows.Frame();
     inputList_ = MakeList(input, 1107, {QStringLiteral("ID"), QStringLiteral("Enable"), QStringLiteral("Active")});
-    inputGrid->addWidget(inputList_, 0, 0, 1, 2);
+    inputRows.Grow(inputList_);
     inputId_ = MakeEdit(input, 1108, true);
     inputEnable_ = MakeCombo(input, 1109, {"disable", "enable"});
     inputActive_ = MakeCombo(input, 1110, {"inactive", "active"});
     saveInput_ = MakeButton(input, 1115, QStringLiteral("Save"));
-    AddRow(inputGrid, QStringLiteral("ID"), inputId_);
-    AddRow(inputGrid, QStringLiteral("Enable"), inputEnable_);
-    AddRow(inputGrid, QStringLiteral("Active"), inputActive_);
-    inputGrid->addWidget(saveInput_, inputGrid->rowCount(), 1);
-    layout->addWidget(input);
+    inputRows.Row(1108, "ID", inputId_);
+    inputRows.Row(1109, "Enable", inputEnable_);
+    inputRows.Row(1110, "Active", inputActive_);
+    inputRows.AtRight(1115, saveInput_);
 
-    auto* output = new QGroupBox(QStringLiteral("Digital Output"), this);
-    auto* outputGrid = new QGridLayout(output);
+    DialogLayout outputRows = form.Beside().Group("Digital Output");
+    QWidget* output = outputRows.Frame();
     outputList_ = MakeList(output, 1111, {QStringLiteral("ID"), QStringLiteral("Enable"), QStringLiteral("Active"),
                                           QStringLiteral("Duration")});
-    outputGrid->addWidget(outputList_, 0, 0, 1, 2);
+    outputRows.Grow(outputList_);
     outputId_ = MakeEdit(output, 1112, true);
     outputEnable_ = MakeCombo(output, 1113, {"disable", "enable"});
     outputActive_ = MakeCombo(output, 1114, {"inactive", "active"});
     durationEdit_ = MakeEdit(output, 1117);
     saveOutput_ = MakeButton(output, 1116, QStringLiteral("Save"));
     auto* execute = MakeButton(output, 1122, QStringLiteral("Execute"));
-    AddRow(outputGrid, QStringLiteral("ID"), outputId_);
-    AddRow(outputGrid, QStringLiteral("Enable"), outputEnable_);
-    AddRow(outputGrid, QStringLiteral("Active"), outputActive_);
-    AddRow(outputGrid, QStringLiteral("Duration\n(0~10000)"), durationEdit_);
-    outputGrid->addWidget(saveOutput_, outputGrid->rowCount(), 0);
-    outputGrid->addWidget(execute, outputGrid->rowCount() - 1, 1);
-    layout->addWidget(output);
+    outputRows.Row(1112, "ID", outputId_);
+    outputRows.Row(1113, "Enable", outputEnable_);
+    outputRows.Row(1114, "Active", outputActive_);
+    outputRows.Row(1117, "Duration\n(0~10000)", durationEdit_);
+    outputRows.Line(nullptr, {saveOutput_, execute});
 
-    auto* toggle = new QGroupBox(QStringLiteral("Toggle"), this);
-    auto* toggleGrid = new QGridLayout(toggle);
+    DialogLayout toggleRows = form.Beside().Group("Toggle");
+    QWidget* toggle = toggleRows.Frame();
     toggleId_ = MakeEdit(toggle, 1120, true);
     toggleEnable_ = MakeCombo(toggle, 1118, {"disable", "enable"});
     intervalEdit_ = MakeEdit(toggle, 1119);
     maxDurationEdit_ = MakeEdit(toggle, 1121);
     auto* setToggle = MakeButton(toggle, 1126, QStringLiteral("Set Toggle"));
-    AddRow(toggleGrid, QStringLiteral("ID"), toggleId_);
-    AddRow(toggleGrid, QStringLiteral("Enable"), toggleEnable_);
-    AddRow(toggleGrid, QStringLiteral("Interval\n(200~5000)"), intervalEdit_);
-    AddRow(toggleGrid, QStringLiteral("Max Duration\n(1~86400)"), maxDurationEdit_);
-    toggleGrid->addWidget(setToggle, toggleGrid->rowCount(), 1);
-    layout->addWidget(toggle);
+    toggleRows.Row(1120, "ID", toggleId_);
+    toggleRows.Row(1118, "Enable", toggleEnable_);
+    toggleRows.Row(1119, "Interval\n(200~5000)", intervalEdit_);
+    toggleRows.Row(1121, "Max Duration\n(1~86400)", maxDurationEdit_);
+    toggleRows.AtRight(1126, setToggle);
 
     // Digit edits, as the class library's: a sign cannot be typed.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);

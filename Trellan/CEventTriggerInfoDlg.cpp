@@ -76,10 +76,12 @@ CEventTriggerInfoDlg::CEventTriggerInfoDlg(QWidget* parent) : QDialog(parent)
     eventInterval_ = trigger.Edit(1218, "event interval, second(s)");
     QPushButton* modifyTrigger = trigger.Button(1018, "Modify Trigger");
 
-    DialogLayout notification = form.Group("Notification of Trigger");
+    // The notification beside the list and the trigger: the dialog fits a
+    // 1366x768 screen.
+    DialogLayout notification = form.Beside().Group("Notification of Trigger");
     method_ = notification.Combo(1015, "Method");
     outputId_ = notification.Edit(1221, "IO Output ID");
-    DialogLayout recurrence = form.Group("Recurrence");
+    DialogLayout recurrence = notification.Group("Recurrence");
     beginning_ = recurrence.Radio(1224, "beginning");
     beginningAndEnd_ = recurrence.Radio(1225, "beginning and end");
     recurring_ = recurrence.Radio(1226, "recurring");

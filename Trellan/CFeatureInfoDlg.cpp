@@ -2,19 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QVBoxLayout>
 
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "ResultTexts.h"
 #include "TrellanControls.h"
 
@@ -34,26 +32,24 @@ void Empty(QLineEdit* edit)
 CFeatureInfoDlg::CFeatureInfoDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Feature Info"));
-    auto* layout = new QVBoxLayout(this);
+    // The exposure and the filter beside the adjustments: the dialog fits a
+    // 1366x768 screen.
+    DialogLayout form(this);
+    DialogLayout feature = form.Group("Video Feature");
+    id_ = MakeEdit(this, 1163, true);
+    inputPort_ = MakeEdit(this, 1172, true);
+    feature.Row(1163, "ID", id_);
+    feature.Row(1172, "Input Port", inputPort_);
 
-    auto* feature = new QGroupBox(QStringLiteral("Video Feature"), this);
-    auto* featureGrid = new QGridLayout(feature);
-    id_ = MakeEdit(feature, 1163, true);
-    inputPort_ = MakeEdit(feature, 1172, true);
-    AddRow(featureGrid, QStringLiteral("ID"), id_);
-    AddRow(featureGrid, QStringLiteral("Input Port"), inputPort_);
-    layout->addWidget(feature);
-
-    auto* adjust = new QGroupBox(QStringLiteral("Video Adjustment"), this);
-    auto* adjustGrid = new QGridLayout(adjust);
-    adjustGrid->addWidget(new QLabel(QStringLiteral("( gain : enable when exposure mode 'manual' )"), adjust), 0, 0,
-                          1, 3);
+    DialogLayout adjust = form.Group("Video Adjustment");
+    adjust.Row(DialogLayout::kUnnamed, nullptr,
+               new QLabel(QStringLiteral("( gain : enable when exposure mode 'manual' )"), this));
     const auto level = [&](Level& l, const char* label, int sliderId, int editId,
                            uint32_t ST_VARKEL_FEATURE_INFO::*field) {
-        l.slider = MakeSlider(adjust, sliderId);
-        l.edit = MakeEdit(adjust, editId, true);
+        l.slider = MakeSlider(this, sliderId);
+        l.edit = MakeEdit(this, editId, true);
         l.field = field;
-        AddRow(adjustGrid, QString::fromLatin1(label), l.slider, l.edit);
+        adjust.RowWith(sliderId, label, l.slider, l.edit);
     };
     level(gain_, "gain", 1033, 1081, &ST_VARKEL_FEATURE_INFO::gainLevel);
     level(brightness_, "brightness", 1026, 1133, &ST_VARKEL_FEATURE_INFO::brightnessLevel);
@@ -61,50 +57,42 @@ CFeatureInfoDlg::CFeatureInfoDlg(QWidget* parent) : QDialog(parent)
     level(sharpness_, "sharpness", 1029, 1079, &ST_VARKEL_FEATURE_INFO::sharpnessLevel);
     level(saturation_, "saturation", 1060, 1080, &ST_VARKEL_FEATURE_INFO::saturationLevel);
     level(hue_, "hue", 1027, 1077, &ST_VARKEL_FEATURE_INFO::hueLevel);
-    gammaEnable_ = MakeCheck(adjust, 1021, QStringLiteral("enable"));
-    AddRow(adjustGrid, QStringLiteral("gamma enable"), gammaEnable_);
+    gammaEnable_ = MakeCheck(this, 1021, QStringLiteral("enable"));
+    adjust.Row(1021, "gamma enable", gammaEnable_);
     level(gamma_, "gamma", 1040, 1082, &ST_VARKEL_FEATURE_INFO::gammaCorrectionLevel);
-    powerLine_ = MakeCombo(adjust, 1023, {});
-    AddRow(adjustGrid, QStringLiteral("power line frequency"), powerLine_, new QLabel(QStringLiteral("hz"), adjust));
-    whiteBalanceMode_ = MakeCombo(adjust, 1024, {});
-    AddRow(adjustGrid, QStringLiteral("white balance mode "), whiteBalanceMode_);
-    whiteBalanceLevel_ = MakeEdit(adjust, 1025);
-    AddRow(adjustGrid, QStringLiteral("white balance level  ( 0 .. 100 ) "), whiteBalanceLevel_);
-    layout->addWidget(adjust);
+    powerLine_ = MakeCombo(this, 1023, {});
+    adjust.Row(1023, "power line frequency", powerLine_, "hz");
+    whiteBalanceMode_ = MakeCombo(this, 1024, {});
+    adjust.Row(1024, "white balance mode ", whiteBalanceMode_);
+    whiteBalanceLevel_ = MakeEdit(this, 1025);
+    adjust.Row(1025, "white balance level  ( 0 .. 100 ) ", whiteBalanceLevel_);
 
-    auto* exposure = new QGroupBox(QStringLiteral("Exposure"), this);
-    auto* exposureGrid = new QGridLayout(exposure);
-    exposureMode_ = MakeCombo(exposure, 266, {});
-    exposureTarget_ = MakeEdit(exposure, 1030);
-    exposureAutoMin_ = MakeEdit(exposure, 1031);
-    exposureAutoMax_ = MakeEdit(exposure, 1032);
-    AddRow(exposureGrid, QStringLiteral("exposure mode"), exposureMode_);
-    AddRow(exposureGrid, QStringLiteral("exposure target "), exposureTarget_,
-           new QLabel(QStringLiteral("micro sec"), exposure));
-    AddRow(exposureGrid, QStringLiteral("exposure auto min"), exposureAutoMin_,
-           new QLabel(QStringLiteral("micro sec"), exposure));
-    AddRow(exposureGrid, QStringLiteral("exposure auto max"), exposureAutoMax_,
-           new QLabel(QStringLiteral("micro sec"), exposure));
-    layout->addWidget(exposure);
+    DialogLayout right = form.Beside();
+    DialogLayout exposure = right.Group("Exposure");
+    exposureMode_ = MakeCombo(this, 266, {});
+    exposureTarget_ = MakeEdit(this, 1030);
+    exposureAutoMin_ = MakeEdit(this, 1031);
+    exposureAutoMax_ = MakeEdit(this, 1032);
+    exposure.Row(266, "exposure mode", exposureMode_);
+    exposure.Row(1030, "exposure target ", exposureTarget_, "micro sec");
+    exposure.Row(1031, "exposure auto min", exposureAutoMin_, "micro sec");
+    exposure.Row(1032, "exposure auto max", exposureAutoMax_, "micro sec");
     // Only these two take digits alone, as their class library edits do.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     whiteBalanceLevel_->setValidator(digits);
     exposureTarget_->setValidator(digits);
 
-    auto* dayNight = new QGroupBox(QStringLiteral("DayNight filter"), this);
-    auto* dayNightGrid = new QGridLayout(dayNight);
-    dayNight_ = MakeCombo(dayNight, 1041, {});
-    schedule_ = MakeCheck(dayNight, 1042, QStringLiteral("switch schedule"));
-    beginTime_ = MakeEdit(dayNight, 1043);
-    endTime_ = MakeEdit(dayNight, 1046);
-    AddRow(dayNightGrid, QStringLiteral("DayNight Filter Type"), dayNight_);
-    dayNightGrid->addWidget(schedule_, dayNightGrid->rowCount(), 0, 1, 2);
-    AddRow(dayNightGrid, QStringLiteral("begin time"), beginTime_);
-    AddRow(dayNightGrid, QStringLiteral("end time"), endTime_);
-    layout->addWidget(dayNight);
+    DialogLayout dayNight = right.Group("DayNight filter");
+    dayNight_ = MakeCombo(this, 1041, {});
+    schedule_ = MakeCheck(this, 1042, QStringLiteral("switch schedule"));
+    beginTime_ = MakeEdit(this, 1043);
+    endTime_ = MakeEdit(this, 1046);
+    dayNight.Row(1041, "DayNight Filter Type", dayNight_);
+    dayNight.Row(1042, nullptr, schedule_);
+    dayNight.Row(1043, "begin time", beginTime_);
+    dayNight.Row(1046, "end time", endTime_);
 
-    auto* modify = MakeButton(this, 1017, QStringLiteral("Modify"));
-    layout->addWidget(modify);
+    QPushButton* modify = form.BottomButton(1017, "Modify");
 
     for (const Level* l : {&gain_, &brightness_, &contrast_, &sharpness_, &saturation_, &hue_, &gamma_})
         connect(l->slider, &QSlider::valueChanged, this, [this, l] { OnHScroll(*l); });

@@ -2,18 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 
 using namespace varkel::programkit;
 using namespace varkel::trellan;
@@ -40,12 +38,11 @@ void ShowLevel(QLineEdit* edit, uint16_t value)
 CMotionInfoDlg::CMotionInfoDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Motion Info"));
-    auto* layout = new QHBoxLayout(this);
-
-    auto* motion = new QGroupBox(QStringLiteral("Motion Info"), this);
-    auto* motionGrid = new QGridLayout(motion);
+    DialogLayout form(this);
+    DialogLayout motionRows = form.Group("Motion Info");
+    QWidget* motion = motionRows.Frame();
     enable_ = MakeCheck(motion, 1015, QStringLiteral("Enable"));
-    motionGrid->addWidget(enable_, 0, 0);
+    motionRows.Row(1015, nullptr, enable_);
     id_ = MakeEdit(motion, 1163);
     samplingInterval_ = MakeEdit(motion, 1325);
     startTrigger_ = MakeEdit(motion, 1326);
@@ -53,63 +50,54 @@ CMotionInfoDlg::CMotionInfoDlg(QWidget* parent) : QDialog(parent)
     direction_ = MakeCombo(motion, 275, {});
     minObject_ = MakeEdit(motion, 1328);
     maxObject_ = MakeEdit(motion, 1329);
-    AddRow(motionGrid, QStringLiteral("ID"), id_);
-    AddRow(motionGrid, QStringLiteral("Sampling Interval : "), samplingInterval_,
-           new QLabel(QStringLiteral("frames"), motion));
-    AddRow(motionGrid, QStringLiteral("start trigger time : "), startTrigger_, new QLabel(QStringLiteral("ms"), motion));
-    AddRow(motionGrid, QStringLiteral("end trigger time : "), endTrigger_, new QLabel(QStringLiteral("ms"), motion));
-    AddRow(motionGrid, QStringLiteral("Direction Sensitivity"), direction_);
-    AddRow(motionGrid, QStringLiteral("min number of pixels per object"), minObject_);
-    AddRow(motionGrid, QStringLiteral("max number of pixels per object"), maxObject_);
-    auto* type = new QGroupBox(QStringLiteral("Region Type"), motion);
-    auto* typeRow = new QHBoxLayout(type);
+    motionRows.Row(1163, "ID", id_);
+    motionRows.Row(1325, "Sampling Interval : ", samplingInterval_, "frames");
+    motionRows.Row(1326, "start trigger time : ", startTrigger_, "ms");
+    motionRows.Row(1327, "end trigger time : ", endTrigger_, "ms");
+    motionRows.Row(275, "Direction Sensitivity", direction_);
+    motionRows.Row(1328, "min number of pixels per object", minObject_);
+    motionRows.Row(1329, "max number of pixels per object", maxObject_);
+    DialogLayout typeRow = motionRows.Group("Region Type");
+    QWidget* type = typeRow.Frame();
     grid_ = MakeRadio(type, 1045, QStringLiteral("Grid"));
     roi_ = MakeRadio(type, 1046, QStringLiteral("ROI"));
-    typeRow->addWidget(grid_);
-    typeRow->addWidget(roi_);
+    typeRow.Line(nullptr, {grid_, roi_});
     connect(grid_, &QRadioButton::clicked, roi_, [this] { roi_->setChecked(false); });
     connect(roi_, &QRadioButton::clicked, grid_, [this] { grid_->setChecked(false); });
-    motionGrid->addWidget(type, motionGrid->rowCount(), 0, 1, 3);
     rowGranularity_ = MakeEdit(motion, 1066);
     columnGranularity_ = MakeEdit(motion, 1067);
     minHorizontal_ = MakeEdit(motion, 1068);
     minVertical_ = MakeEdit(motion, 1069);
-    AddRow(motionGrid, QStringLiteral("Row Granularity"), rowGranularity_);
-    AddRow(motionGrid, QStringLiteral("Column Granularity"), columnGranularity_);
-    AddRow(motionGrid, QStringLiteral("Min Horizontal Resolution"), minHorizontal_);
-    AddRow(motionGrid, QStringLiteral("Min Vertical Resolution"), minVertical_);
+    motionRows.Row(1066, "Row Granularity", rowGranularity_);
+    motionRows.Row(1067, "Column Granularity", columnGranularity_);
+    motionRows.Row(1068, "Min Horizontal Resolution", minHorizontal_);
+    motionRows.Row(1069, "Min Vertical Resolution", minVertical_);
     resolution_ = new QLabel(QStringLiteral("1024 x 768"), motion);
     resolution_->setObjectName(QStringLiteral("1523"));
-    AddRow(motionGrid, QStringLiteral("* Max Resolution :  "), resolution_);
+    motionRows.Row(1523, "* Max Resolution :  ", resolution_);
     auto* modifyMotion = MakeButton(motion, 1020, QStringLiteral("Modify"));
-    motionGrid->addWidget(modifyMotion, motionGrid->rowCount(), 1);
-    layout->addWidget(motion);
+    motionRows.Row(1020, "", modifyMotion);
 
-    auto* region = new QGroupBox(QStringLiteral("Region Info"), this);
-    auto* regionGrid = new QGridLayout(region);
+    DialogLayout regionRows = form.Beside().Group("Region Info");
+    QWidget* region = regionRows.Frame();
     regionCombo_ = MakeCombo(region, 1515, {});
     regionEnable_ = MakeCheck(region, 1324, QStringLiteral("Enable"));
     maskEnable_ = MakeCheck(region, 1019, QStringLiteral("Mask Enable"));
     sensitivity_ = MakeEdit(region, 1070);
     threshold_ = MakeEdit(region, 1330);
-    AddRow(regionGrid, QStringLiteral("ID"), regionCombo_);
-    regionGrid->addWidget(regionEnable_, regionGrid->rowCount(), 0);
-    regionGrid->addWidget(maskEnable_, regionGrid->rowCount(), 0);
-    AddRow(regionGrid, QStringLiteral("Sensitivity Level ( 0 - 100 )"), sensitivity_);
-    AddRow(regionGrid, QStringLiteral("Direction Threshold ( 0 - 100 )"), threshold_,
-           new QLabel(QStringLiteral("%"), region));
+    regionRows.Row(1515, "ID", regionCombo_);
+    regionRows.Row(1324, nullptr, regionEnable_);
+    regionRows.Row(1019, nullptr, maskEnable_);
+    regionRows.Row(1070, "Sensitivity Level ( 0 - 100 )", sensitivity_);
+    regionRows.Row(1330, "Direction Threshold ( 0 - 100 )", threshold_, "%");
+    // The corners' own grid: each x and y edit after its label.
     auto* coordinates = new QGroupBox(QStringLiteral("Coordinate"), region);
     corners_ = MakeCorners(coordinates, {1516, 1517, 1518, 1519, 1520, 1071, 1521, 1072});
-    regionGrid->addWidget(coordinates, regionGrid->rowCount(), 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
+    regionRows.Row(DialogLayout::kUnnamed, nullptr, coordinates);
     modifyRegion_ = MakeButton(region, 1021, QStringLiteral("Modify"));
     add_ = MakeButton(region, 1290, QStringLiteral("Add Region"));
     delete_ = MakeButton(region, 1291, QStringLiteral("Delete Region"));
-    buttons->addWidget(modifyRegion_);
-    buttons->addWidget(add_);
-    buttons->addWidget(delete_);
-    regionGrid->addLayout(buttons, regionGrid->rowCount(), 0, 1, 3);
-    layout->addWidget(region);
+    regionRows.Line(nullptr, {modifyRegion_, add_, delete_});
 
     connect(regionCombo_, &QComboBox::activated, this, &CMotionInfoDlg::ShowRegion);
     connect(modifyMotion, &QPushButton::clicked, this, &CMotionInfoDlg::OnModifyMotion);

@@ -2,16 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "SettingsFields.h"
 
 using namespace varkel::programkit;
@@ -62,50 +60,37 @@ CNetworkIPAddrInfoDlg::CNetworkIPAddrInfoDlg(QWidget* parent)
       port_(Named(new QLineEdit, 1134)), ttl_(Named(new QLineEdit, 1135))
 {
     setWindowTitle(QStringLiteral("Network IP Address Info"));
-    auto* top = new QGridLayout;
-    AddRow(top, 0, "Network Interface ID", interfaces_);
+    // The discovery beside the addresses: the dialog fits a 1366x768 screen.
+    DialogLayout form(this);
+    form.Row(1124, "Network Interface ID", interfaces_);
 
-    auto* addressGroup = new QGroupBox(QStringLiteral("IP Address"));
-    auto* addressLayout = new QVBoxLayout(addressGroup);
-    auto* kinds = new QGridLayout;
-    AddRow(kinds, 0, "IP Version", ipVersion_);
-    AddRow(kinds, 1, "IP Address Type", addressingType_);
-    addressLayout->addLayout(kinds);
-    auto* v4 = new QGroupBox(QStringLiteral("IPv4"));
-    auto* v4Grid = new QGridLayout(v4);
-    AddRow(v4Grid, 0, "IP Address", ipAddress_);
-    AddRow(v4Grid, 1, "subnet mask", subnetMask_);
-    AddRow(v4Grid, 2, "Gateway", gateway_);
-    AddRow(v4Grid, 3, "Primary DNS", primaryDns_);
-    AddRow(v4Grid, 4, "Secondary DNS", secondaryDns_);
-    auto* v6 = new QGroupBox(QStringLiteral("IPv6"));
-    auto* v6Grid = new QGridLayout(v6);
-    AddRow(v6Grid, 0, "IP Address v6", ipv6Address_);
-    AddRow(v6Grid, 1, "IPv6 BitMask", bitMask_);
-    AddRow(v6Grid, 2, "Gateway v6", gatewayV6_);
-    AddRow(v6Grid, 3, "Primary DNS v6 ", primaryDnsV6_);
-    AddRow(v6Grid, 4, "Secondary DNS v6", secondaryDnsV6_);
-    addressLayout->addWidget(v4);
-    addressLayout->addWidget(v6);
+    DialogLayout address = form.Group("IP Address");
+    address.Row(1125, "IP Version", ipVersion_);
+    address.Row(1126, "IP Address Type", addressingType_);
+    DialogLayout v4 = address.Group("IPv4");
+    v4.Row(1013, "IP Address", ipAddress_);
+    v4.Row(1014, "subnet mask", subnetMask_);
+    v4.Row(1015, "Gateway", gateway_);
+    v4.Row(1016, "Primary DNS", primaryDns_);
+    v4.Row(1165, "Secondary DNS", secondaryDns_);
+    DialogLayout v6 = address.Group("IPv6");
+    v6.Row(1136, "IP Address v6", ipv6Address_);
+    v6.Row(1131, "IPv6 BitMask", bitMask_);
+    v6.Row(1138, "Gateway v6", gatewayV6_);
+    v6.Row(1139, "Primary DNS v6 ", primaryDnsV6_);
+    v6.Row(1066, "Secondary DNS v6", secondaryDnsV6_);
     auto* modifyAddress = MakeButton("Modify", 1503);
-    addressLayout->addWidget(modifyAddress, 0, Qt::AlignRight);
+    address.AtRight(1503, modifyAddress);
 
-    auto* discoveryGroup = new QGroupBox(QStringLiteral("Discovery"));
-    auto* discoveryGrid = new QGridLayout(discoveryGroup);
-    discoveryGrid->addWidget(upnp_, 0, 0);
-    discoveryGrid->addWidget(zeroconf_, 0, 1);
-    discoveryGrid->addWidget(multicast_, 1, 0, 1, 2);
-    AddRow(discoveryGrid, 2, "IP Address", multicastAddress_);
-    AddRow(discoveryGrid, 3, "IP Address v6", multicastV6Address_);
-    AddRow(discoveryGrid, 4, "Port Number", port_);
-    AddRow(discoveryGrid, 5, "TTL", ttl_);
+    DialogLayout discovery = form.Beside().Group("Discovery");
+    discovery.Line(nullptr, {upnp_, zeroconf_});
+    discovery.Row(1133, nullptr, multicast_);
+    discovery.Row(1023, "IP Address", multicastAddress_);
+    discovery.Row(1137, "IP Address v6", multicastV6Address_);
+    discovery.Row(1134, "Port Number", port_);
+    discovery.Row(1135, "TTL", ttl_);
     auto* modifyDiscovery = MakeButton("Modify", 1504);
-    discoveryGrid->addWidget(modifyDiscovery, 6, 1, Qt::AlignRight);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(addressGroup);
-    layout->addWidget(discoveryGroup);
+    discovery.AtRight(1504, modifyDiscovery);
 
     connect(interfaces_, &QComboBox::activated, this, &CNetworkIPAddrInfoDlg::OnInterfaceChanged);
     connect(modifyAddress, &QPushButton::clicked, this, &CNetworkIPAddrInfoDlg::OnModifyAddress);

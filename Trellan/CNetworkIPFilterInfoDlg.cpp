@@ -3,18 +3,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "CTrellanApp.h"
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "SettingsFields.h"
 
 using namespace varkel::programkit;
@@ -55,53 +52,39 @@ CNetworkIPFilterInfoDlg::CNetworkIPFilterInfoDlg(QWidget* parent)
     setWindowTitle(QStringLiteral("Network IP Filter Info"));
     id_->setReadOnly(true);
 
-    auto* top = new QGridLayout;
-    AddRow(top, 0, "Network Interface ID", interfaces_);
+    DialogLayout form(this);
+    form.Row(1124, "Network Interface ID", interfaces_);
 
-    auto* filterGroup = new QGroupBox(QStringLiteral("IP Filter"));
-    auto* filterGrid = new QGridLayout(filterGroup);
-    filterGrid->addWidget(enabled_, 0, 0);
-    AddRow(filterGrid, 1, "All Address Permission Type", allPermission_);
+    DialogLayout filter = form.Group("IP Filter");
+    filter.Row(1331, nullptr, enabled_);
+    filter.Row(1015, "All Address Permission Type", allPermission_);
     auto* modifyFilter = MakeButton("Modify", 1023);
-    filterGrid->addWidget(modifyFilter, 2, 1, Qt::AlignRight);
+    filter.AtRight(1023, modifyFilter);
 
-    auto* listGroup = new QGroupBox(QStringLiteral("Address List"));
-    auto* listLayout = new QVBoxLayout(listGroup);
-    listLayout->addWidget(list_);
-    auto* buttons = new QHBoxLayout;
+    // The entry's fields beside the list: the dialog fits a 1366x768 screen.
+    DialogLayout list = form.Group("Address List");
+    list.Grow(list_);
     auto* add = MakeButton("Add", 1020);
     auto* remove = MakeButton("Delete", 236);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    listLayout->addLayout(buttons);
-    auto* edits = new QGridLayout;
-    AddRow(edits, 0, "ID", id_);
-    AddRow(edits, 1, "Permission Type", permission_);
-    auto* typeGroup = new QGroupBox(QStringLiteral("Address Filter Type"));
-    auto* typeLayout = new QHBoxLayout(typeGroup);
-    typeLayout->addWidget(mask_);
-    typeLayout->addWidget(range_);
+    list.Line(nullptr, {add, remove});
+    DialogLayout entry = list.Beside();
+    entry.Row(1163, "ID", id_);
+    entry.Row(1333, "Permission Type", permission_);
     // Both may be unchecked (an address of neither type): no exclusive group.
     mask_->setAutoExclusive(false);
     range_->setAutoExclusive(false);
     connect(mask_, &QRadioButton::clicked, range_, [this] { range_->setChecked(false); mask_->setChecked(true); });
     connect(range_, &QRadioButton::clicked, mask_, [this] { mask_->setChecked(false); range_->setChecked(true); });
-    edits->addWidget(typeGroup, 2, 0, 1, 2);
-    AddRow(edits, 3, "IP V4", maskIp_);
-    AddRow(edits, 4, "IP V6", maskIpv6_);
-    AddRow(edits, 5, "bit mask", bitMask_);
-    AddRow(edits, 6, "Start IP V4", startIp_);
-    AddRow(edits, 7, "End IP V4", endIp_);
-    AddRow(edits, 8, "Start IP V6", startIpv6_);
-    AddRow(edits, 9, "End IP V6", endIpv6_);
+    entry.Group("Address Filter Type").Line(nullptr, {mask_, range_});
+    entry.Row(1022, "IP V4", maskIp_);
+    entry.Row(1332, "IP V6", maskIpv6_);
+    entry.Row(1063, "bit mask", bitMask_);
+    entry.Row(1018, "Start IP V4", startIp_);
+    entry.Row(1019, "End IP V4", endIp_);
+    entry.Row(1064, "Start IP V6", startIpv6_);
+    entry.Row(1065, "End IP V6", endIpv6_);
     auto* modifyAddress = MakeButton("Modify", 1528);
-    edits->addWidget(modifyAddress, 10, 1, Qt::AlignRight);
-    listLayout->addLayout(edits);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(filterGroup);
-    layout->addWidget(listGroup);
+    entry.AtRight(1528, modifyAddress);
 
     connect(interfaces_, &QComboBox::activated, this, &CNetworkIPFilterInfoDlg::LoadFilter);
     connect(list_, &QTreeWidget::itemClicked, this, &CNetworkIPFilterInfoDlg::ShowSelectedAddress);

@@ -1,19 +1,16 @@
 #include "COverlayTextInfoDlg.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "TrellanControls.h"
 
 using namespace varkel::programkit;
@@ -40,9 +37,9 @@ void ShowOverlayFlag(QCheckBox* check, uint16_t flag)
 COverlayTextInfoDlg::COverlayTextInfoDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Overlay Text Info"));
-    auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Video Overlay Text"), this);
-    auto* grid = new QGridLayout(group);
+    DialogLayout form(this);
+    DialogLayout rows = form.Group("Video Overlay Text");
+    QWidget* group = rows.Frame();
 
     list_ = new QTreeWidget(group);
     list_->setObjectName(QStringLiteral("1019"));
@@ -52,7 +49,7 @@ COverlayTextInfoDlg::COverlayTextInfoDlg(QWidget* parent) : QDialog(parent)
     list_->setColumnWidth(0, 50);
     list_->setColumnWidth(1, 50);
     list_->setColumnWidth(2, 250);
-    grid->addWidget(list_, 0, 0, 1, 3);
+    rows.Grow(list_);
 
     id_ = MakeEdit(group, 1287);
     enable_ = MakeCheck(group, 1302, QStringLiteral("Enable"));
@@ -64,30 +61,26 @@ COverlayTextInfoDlg::COverlayTextInfoDlg(QWidget* parent) : QDialog(parent)
     displayText_ = MakeEdit(group, 1308);
     backgroundPick_ = MakeButton(group, 1314, QStringLiteral("..."));
     fontPick_ = MakeButton(group, 1315, QStringLiteral("..."));
-    AddRow(grid, QStringLiteral("ID"), id_);
-    grid->addWidget(enable_, grid->rowCount(), 1);
-    grid->addWidget(timeStamp_, grid->rowCount(), 1);
-    AddRow(grid, QStringLiteral("Date Time Format"), dateTimeFormat_);
-    AddRow(grid, QStringLiteral("Background Color"), backgroundColor_, backgroundPick_);
-    AddRow(grid, QStringLiteral("Font Color"), fontColor_, fontPick_);
-    AddRow(grid, QStringLiteral("Font Size"), fontSize_);
-    AddRow(grid, QStringLiteral("Display Text"), displayText_);
+    rows.Row(1287, "ID", id_);
+    rows.Row(1302, "", enable_);
+    rows.Row(1303, "", timeStamp_);
+    rows.Row(1304, "Date Time Format", dateTimeFormat_);
+    rows.RowWith(1305, "Background Color", backgroundColor_, backgroundPick_);
+    rows.RowWith(1306, "Font Color", fontColor_, fontPick_);
+    rows.Row(1307, "Font Size", fontSize_);
+    rows.Row(1308, "Display Text", displayText_);
 
-    auto* horizontal = new QGroupBox(QStringLiteral("Horizental Align Type"), group);
-    auto* horizontalRow = new QHBoxLayout(horizontal);
+    DialogLayout horizontalRow = rows.Group("Horizental Align Type");
+    QWidget* horizontal = horizontalRow.Frame();
     left_ = MakeRadio(horizontal, 1309, QStringLiteral("left"));
     right_ = MakeRadio(horizontal, 1310, QStringLiteral("right"));
     center_ = MakeRadio(horizontal, 1311, QStringLiteral("center"));
-    for (QRadioButton* radio : {left_, right_, center_})
-        horizontalRow->addWidget(radio);
-    auto* vertical = new QGroupBox(QStringLiteral("Vertical Align Type"), group);
-    auto* verticalRow = new QHBoxLayout(vertical);
+    horizontalRow.Line(nullptr, {left_, right_, center_});
+    DialogLayout verticalRow = rows.Group("Vertical Align Type");
+    QWidget* vertical = verticalRow.Frame();
     top_ = MakeRadio(vertical, 1312, QStringLiteral("top"));
     bottom_ = MakeRadio(vertical, 1313, QStringLiteral("bottom"));
-    verticalRow->addWidget(top_);
-    verticalRow->addWidget(bottom_);
-    grid->addWidget(horizontal, grid->rowCount(), 0, 1, 3);
-    grid->addWidget(vertical, grid->rowCount(), 0, 1, 3);
+    verticalRow.Line(nullptr, {top_, bottom_});
     // Each radio of a group unchecks the others when the user picks it.
     const auto exclusive = [](std::initializer_list<QRadioButton*> radios) {
         for (QRadioButton* radio : radios)
@@ -98,16 +91,10 @@ COverlayTextInfoDlg::COverlayTextInfoDlg(QWidget* parent) : QDialog(parent)
     };
     exclusive({left_, right_, center_});
     exclusive({top_, bottom_});
-    layout->addWidget(group);
-
-    auto* buttons = new QHBoxLayout;
     auto* add = MakeButton(this, 1285, QStringLiteral("Add"));
     auto* remove = MakeButton(this, 1286, QStringLiteral("Delete"));
     auto* modify = MakeButton(this, 1288, QStringLiteral("Modify"));
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addWidget(modify);
-    layout->addLayout(buttons);
+    form.ButtonRow({add, remove, modify}, {});
 
     connect(list_, &QTreeWidget::itemClicked, this, &COverlayTextInfoDlg::ShowOverlay);
     connect(modify, &QPushButton::clicked, this, &COverlayTextInfoDlg::OnModify);

@@ -2,17 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 
 using namespace varkel::programkit;
 using namespace varkel::trellan;
@@ -20,35 +18,29 @@ using namespace varkel::trellan;
 CPrivacyMaskInfoDlg::CPrivacyMaskInfoDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Privacy Mask  Info"));
-    auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Video Privacy Mask Region"), this);
-    auto* grid = new QGridLayout(group);
+    DialogLayout form(this);
+    DialogLayout rows = form.Group("Video Privacy Mask Region");
+    QWidget* group = rows.Frame();
     maskEnable_ = MakeCheck(group, 1323, QStringLiteral("Enable"));
-    grid->addWidget(maskEnable_, 0, 0);
+    rows.Row(1323, nullptr, maskEnable_);
     regionCombo_ = MakeCombo(group, 1522, {});
-    AddRow(grid, QStringLiteral("ID"), regionCombo_);
+    rows.Row(1522, "ID", regionCombo_);
 
-    auto* region = new QGroupBox(QStringLiteral("Region Info"), group);
-    auto* regionGrid = new QGridLayout(region);
+    DialogLayout regionRows = rows.Group("Region Info");
+    QWidget* region = regionRows.Frame();
     regionEnable_ = MakeCheck(region, 1324, QStringLiteral("Enable"));
-    regionGrid->addWidget(regionEnable_, 0, 0);
+    regionRows.Row(1324, nullptr, regionEnable_);
+    // The corners' own grid: each x and y edit after its label.
     auto* coordinates = new QGroupBox(QStringLiteral("Coordinate Info"), region);
     corners_ = MakeCorners(coordinates, {1334, 1335, 1206, 1065, 1207, 1066, 1208, 1067});
-    regionGrid->addWidget(coordinates, 1, 0);
+    regionRows.Row(DialogLayout::kUnnamed, nullptr, coordinates);
     resolution_ = new QLabel(QStringLiteral("* Resolution : 1024 x 768"), region);
-    resolution_->setObjectName(QStringLiteral("1523"));
-    regionGrid->addWidget(resolution_, 2, 0);
-    grid->addWidget(region, grid->rowCount(), 0, 1, 2);
-    layout->addWidget(group);
+    regionRows.Row(1523, nullptr, resolution_);
 
-    auto* buttons = new QHBoxLayout;
     modify_ = MakeButton(this, 1021, QStringLiteral("Modify"));
     add_ = MakeButton(this, 1290, QStringLiteral("Add Region"));
     delete_ = MakeButton(this, 1291, QStringLiteral("Delete Region"));
-    buttons->addWidget(modify_);
-    buttons->addWidget(add_);
-    buttons->addWidget(delete_);
-    layout->addLayout(buttons);
+    form.ButtonRow({modify_, add_, delete_}, {});
 
     connect(regionCombo_, &QComboBox::activated, this, &CPrivacyMaskInfoDlg::ShowRegion);
     connect(modify_, &QPushButton::clicked, this, &CPrivacyMaskInfoDlg::OnModify);

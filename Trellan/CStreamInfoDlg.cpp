@@ -3,6 +3,7 @@
 #include "CTrellanApp.h"
 #include "WaitCursor.h"
 #include "DataExchange.h"
+#include "DialogLayout.h"
 #include "DialogHelpers.h"
 #include "EditWidth.h"
 #include "NumberText.h"
@@ -11,17 +12,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -97,49 +93,14 @@ void AddEntries(QComboBox* combo, const char* const (&names)[N])
 }
 
 constexpr int kRateDigits = 5;
-
-// Numbered controls of one group, placed label then control, two per line.
-class Grid {
-public:
-    Grid(QGroupBox* box) : layout_(new QGridLayout(box)) {}
-
-    template <typename Control>
-    Control* Add(int id, const QString& label, Control* control, const QString& unit = {})
-    {
-        control->setObjectName(QString::number(id));
-        if (!label.isEmpty())
-            layout_->addWidget(new QLabel(label), row_, column_);
-        layout_->addWidget(control, row_, column_ + 1);
-        if (!unit.isEmpty())
-            layout_->addWidget(new QLabel(unit), row_, column_ + 2);
-        Next();
-        return control;
-    }
-    QLineEdit* Edit(int id, const QString& label, const QString& unit = {})
-    {
-        return Add(id, label, new QLineEdit, unit);
-    }
-    QComboBox* Combo(int id, const QString& label, bool editable = false)
-    {
-        auto* combo = new QComboBox;
-        combo->setEditable(editable);
-        return Add(id, label, combo);
-    }
-    QGridLayout* Layout() { return layout_; }
-    void Next()
-    {
-        column_ += 3;
-        if (column_ >= 6) {
-            column_ = 0;
-            ++row_;
-        }
-    }
-
-private:
-    QGridLayout* layout_;
-    int row_ = 0;
-    int column_ = 0;
-};
+// The channel's numbers shown whole, no wider, so the dialog fits a small
+// screen: a 16-bit value (and a sign), a 32-bit one or a short id.
+constexpr int kShortNumberDigits = 6;
+constexpr int kLongNumberDigits = 11;
+// Channels the list shows without scrolling.
+constexpr int kListedChannels = 4;
+// A list row's height beyond its text.
+constexpr int kListRowPadding = 6;
 
 } // namespace
 
@@ -158,10 +119,9 @@ CStreamInfoDlg::CStreamInfoDlg(QWidget* parent) : QDialog(parent)
 
 void CStreamInfoDlg::BuildControls()
 {
-    auto* top = new QVBoxLayout(this);
+    DialogLayout form(this);
 
-    list_ = new QTreeWidget;
-    list_->setObjectName(QStringLiteral("1009"));
+    list_ = new QTreeWidget(this);
     list_->setRootIsDecorated(false);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -173,172 +133,137 @@ void CStreamInfoDlg::BuildControls()
     const int widths[] = {50, 30, 100, 50, 80, 100, 50, 80};
     for (int c = 0; c < 8; ++c)
         list_->setColumnWidth(c, widths[c]);
+    // A few channels in view: the fields below keep the height.
+    list_->setMaximumHeight(list_->header()->sizeHint().height() +
+                            kListedChannels * (list_->fontMetrics().height() + kListRowPadding) + 2 * list_->frameWidth());
     // Only a click shows another channel; keyboard moves change nothing.
     connect(list_, &QTreeWidget::itemClicked, this, [this] { ShowSelectedRow(); });
-    top->addWidget(list_);
+    // The list, the channel's name and the two camera settings side by
+    // side above three columns of fields: the dialog fits a 1366x768 screen.
+    DialogLayout top = form.Columns();
+    top.Row(1009, nullptr, list_);
+    DialogLayout channel = top.Beside().Group(nullptr);
+    streamId_ = channel.ReadOnlyEdit(1163, "Steam ID");
+    channelName_ = channel.Edit(1011, "Stream Channel Name");
+    enabled_ = channel.Combo(1058, "Enable");
+    DialogLayout cameraSettings = top.Beside();
 
-    auto* columns = new QHBoxLayout;
-    top->addLayout(columns);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-
-    auto* head = new QGroupBox;
-    Grid h(head);
-    streamId_ = h.Edit(1163, QStringLiteral("Steam ID"));
-    streamId_->setReadOnly(true);
-    channelName_ = h.Edit(1011, QStringLiteral("Stream Channel Name"));
-    enabled_ = h.Combo(1058, QStringLiteral("Enable"));
-    left->addWidget(head);
-
-    auto* transport = new QGroupBox(QStringLiteral("Transport Info"));
-    Grid t(transport);
-    auto* control = new QGroupBox(QStringLiteral("Control Protocol"));
-    Grid c(control);
-    rtsp_ = c.Add(1078, {}, new QCheckBox(QStringLiteral("RTSP/RTP")));
-    rtspPort_ = c.Edit(1068, QStringLiteral("Port :"));
-    http_ = c.Add(1079, {}, new QCheckBox(QStringLiteral("HTTP")));
-    httpPort_ = c.Edit(1069, QStringLiteral("Port :"));
-    httpPort_->setReadOnly(true);
-    t.Layout()->addWidget(control, 0, 0, 1, 6);
-    t.Next();
-    t.Next();
-    maxPacketSize_ = t.Edit(1075, QStringLiteral("Max Packet Size : "), QStringLiteral("bytes"));
-    videoSourcePort_ = t.Edit(1077, QStringLiteral("Video Source Port : "));
-    auto* audio = new QGroupBox(QStringLiteral("Audio"));
-    Grid a(audio);
-    audioSourcePort_ = a.Edit(1067, QStringLiteral("Audio Source Port : "));
-    audioPacketLength_ = a.Edit(1076, QStringLiteral("Packet Length : "), QStringLiteral("bytes"));
-    audioInboundPacketLength_ = a.Edit(1089, QStringLiteral("Inbound Packet Length : "), QStringLiteral("bytes"));
-    audioInboundPort_ = a.Edit(1071, QStringLiteral("Inbound Port : "));
-    t.Layout()->addWidget(audio, 2, 0, 1, 6);
-    t.Next();
-    t.Next();
-    security_ = t.Add(1088, {}, new QCheckBox(QStringLiteral("SRTP (Security RTP)")));
-    unicast_ = t.Add(1080, {}, new QCheckBox(QStringLiteral("Unicast ")));
-    interfaceId_ = t.Edit(1173, QStringLiteral("Interface ID"));
-    auto* rtpType = new QGroupBox(QStringLiteral("RTP Transport Type"));
-    auto* rtpLayout = new QHBoxLayout(rtpType);
-    udp_ = new QRadioButton(QStringLiteral("UDP"));
+    DialogLayout fields = form.Columns();
+    DialogLayout transport = fields.Group("Transport Info");
+    DialogLayout control = transport.Group("Control Protocol");
+    rtsp_ = control.Check(1078, "RTSP/RTP");
+    rtspPort_ = control.Edit(1068, "Port :");
+    http_ = control.Check(1079, "HTTP");
+    httpPort_ = control.ReadOnlyEdit(1069, "Port :");
+    maxPacketSize_ = transport.UnitEdit(1075, "Max Packet Size : ", "bytes");
+    videoSourcePort_ = transport.Edit(1077, "Video Source Port : ");
+    DialogLayout audio = transport.Group("Audio");
+    audioSourcePort_ = audio.Edit(1067, "Audio Source Port : ");
+    audioPacketLength_ = audio.UnitEdit(1076, "Packet Length : ", "bytes");
+    audioInboundPacketLength_ = audio.UnitEdit(1089, "Inbound Packet Length : ", "bytes");
+    audioInboundPort_ = audio.Edit(1071, "Inbound Port : ");
+    DialogLayout delivery = transport.Beside();
+    security_ = delivery.Check(1088, "SRTP (Security RTP)");
+    unicast_ = delivery.Check(1080, "Unicast ");
+    interfaceId_ = delivery.Edit(1173, "Interface ID");
+    DialogLayout rtpType = delivery.Group("RTP Transport Type");
+    udp_ = new QRadioButton(QStringLiteral("UDP"), this);
     udp_->setObjectName(QStringLiteral("1081"));
-    tcp_ = new QRadioButton(QStringLiteral("TCP"));
+    tcp_ = new QRadioButton(QStringLiteral("TCP"), this);
     tcp_->setObjectName(QStringLiteral("1082"));
-    rtpLayout->addWidget(udp_);
-    rtpLayout->addWidget(tcp_);
-    t.Add(0, {}, rtpType)->setObjectName(QString());
-    multicast_ = t.Add(1083, {}, new QCheckBox(QStringLiteral("Multicast")));
-    userTriggerThreshold_ = t.Edit(1070, QStringLiteral("User Trigger Threshold : "));
-    videoDestPort_ = t.Edit(1084, QStringLiteral("Video Dest Port : "));
-    audioDestPort_ = t.Edit(1085, QStringLiteral("Audio Dest Port : "));
-    destIpAddress_ = t.Edit(1086, QStringLiteral("Dest IP Address : "));
-    ttl_ = t.Edit(1087, QStringLiteral("ttl : "));
-    left->addWidget(transport);
+    rtpType.Line(nullptr, {udp_, tcp_});
+    multicast_ = delivery.Check(1083, "Multicast");
+    userTriggerThreshold_ = delivery.Edit(1070, "User Trigger Threshold : ");
+    videoDestPort_ = delivery.Edit(1084, "Video Dest Port : ");
+    audioDestPort_ = delivery.Edit(1085, "Audio Dest Port : ");
+    destIpAddress_ = delivery.Edit(1086, "Dest IP Address : ");
+    ttl_ = delivery.Edit(1087, "ttl : ");
 
-    auto* video = new QGroupBox(QStringLiteral("Video Info"));
-    Grid v(video);
-    videoEnabled_ = v.Combo(1005, QStringLiteral("Video Enable"));
-    videoChannelId_ = v.Edit(1164, QStringLiteral("Video Channel ID"));
-    codec_ = v.Combo(261, QStringLiteral("Codec Type"));
-    scan_ = v.Combo(262, QStringLiteral("Scan Type"));
-    resolution_ = v.Combo(1230, QStringLiteral("Resolution "));
-    auto* size = new QWidget;
-    auto* sizeLayout = new QHBoxLayout(size);
-    sizeLayout->setContentsMargins(0, 0, 0, 0);
-    widthLabel_ = new QLabel(QStringLiteral("W"));
+    DialogLayout pictures = fields.Beside();
+    DialogLayout video = pictures.Group("Video Info");
+    videoEnabled_ = video.Combo(1005, "Video Enable");
+    videoChannelId_ = video.Edit(1164, "Video Channel ID");
+    codec_ = video.Combo(261, "Codec Type");
+    scan_ = video.Combo(262, "Scan Type");
+    resolution_ = video.Combo(1230, "Resolution ");
+    widthLabel_ = new QLabel(QStringLiteral("W"), this);
     widthLabel_->setObjectName(QStringLiteral("1231"));
-    width_ = new QLineEdit;
+    width_ = new QLineEdit(this);
     width_->setObjectName(QStringLiteral("1061"));
-    heightLabel_ = new QLabel(QStringLiteral("H"));
+    heightLabel_ = new QLabel(QStringLiteral("H"), this);
     heightLabel_->setObjectName(QStringLiteral("1232"));
-    height_ = new QLineEdit;
+    height_ = new QLineEdit(this);
     height_->setObjectName(QStringLiteral("1063"));
-    for (QWidget* w : {static_cast<QWidget*>(widthLabel_), static_cast<QWidget*>(width_),
-                       static_cast<QWidget*>(heightLabel_), static_cast<QWidget*>(height_)})
-        sizeLayout->addWidget(w);
-    v.Add(0, {}, size)->setObjectName(QString());
-    auto* position = new QWidget;
-    auto* positionLayout = new QHBoxLayout(position);
-    positionLayout->setContentsMargins(0, 0, 0, 0);
-    positionX_ = new QLineEdit;
+    video.Line(nullptr, {widthLabel_, width_, heightLabel_, height_});
+    auto* xLabel = new QLabel(QStringLiteral("X"), this);
+    positionX_ = new QLineEdit(this);
     positionX_->setObjectName(QStringLiteral("1052"));
-    positionY_ = new QLineEdit;
+    auto* yLabel = new QLabel(QStringLiteral("Y"), this);
+    positionY_ = new QLineEdit(this);
     positionY_->setObjectName(QStringLiteral("1053"));
-    positionLayout->addWidget(new QLabel(QStringLiteral("X")));
-    positionLayout->addWidget(positionX_);
-    positionLayout->addWidget(new QLabel(QStringLiteral("Y")));
-    positionLayout->addWidget(positionY_);
-    v.Add(0, QStringLiteral("Position"), position)->setObjectName(QString());
-    auto* rate = new QWidget;
-    auto* rateLayout = new QHBoxLayout(rate);
-    rateLayout->setContentsMargins(0, 0, 0, 0);
-    frameRates_ = new QComboBox;
+    video.Line("Position", {xLabel, positionX_, yLabel, positionY_});
+    frameRates_ = new QComboBox(this);
     frameRates_->setObjectName(QStringLiteral("1254"));
-    frameRate_ = new QLineEdit;
+    frameRate_ = new QLineEdit(this);
     frameRate_->setObjectName(QStringLiteral("1150"));
-    rateLayout->addWidget(frameRates_);
-    rateLayout->addWidget(frameRate_);
-    v.Add(0, QStringLiteral("Max Frame rate "), rate)->setObjectName(QString());
-    keyFrameInterval_ = v.Edit(1073, QStringLiteral("Key frame Interval "), QStringLiteral("millisec"));
-    right->addWidget(video);
+    video.Line("Max Frame rate ", {frameRates_, frameRate_});
+    keyFrameInterval_ = video.UnitEdit(1073, "Key frame Interval ", "millisec");
 
-    auto* quality = new QGroupBox(QStringLiteral("Video Quality Control"));
-    Grid q(quality);
-    quality_ = q.Combo(263, QStringLiteral("Quality Control Protocol"));
-    auto* cbr = new QGroupBox(QStringLiteral("cbr"));
-    Grid qc(cbr);
-    constantBitRate_ = qc.Edit(1054, QStringLiteral("Constant Bit Rate"), QStringLiteral("kbps"));
-    q.Add(0, {}, cbr)->setObjectName(QString());
-    auto* vbr = new QGroupBox(QStringLiteral("vbr"));
-    Grid qv(vbr);
-    fixedQuality_ = qv.Edit(1055, QStringLiteral("Fixed Quality ( 0 .. 100 )"), QStringLiteral("%"));
-    vbrUpperCap_ = qv.Edit(1056, QStringLiteral("vbr Upper Cap"), QStringLiteral("kbps"));
-    vbrLowerCap_ = qv.Edit(1057, QStringLiteral("vbr Lower Cap"), QStringLiteral("kbps"));
-    q.Add(0, {}, vbr)->setObjectName(QString());
+    DialogLayout more = pictures.Beside();
+    DialogLayout quality = more.Group("Video Quality Control");
+    quality_ = quality.Combo(263, "Quality Control Protocol");
+    DialogLayout cbr = quality.Group("cbr");
+    constantBitRate_ = cbr.UnitEdit(1054, "Constant Bit Rate", "kbps");
+    DialogLayout vbr = quality.Group("vbr");
+    fixedQuality_ = vbr.UnitEdit(1055, "Fixed Quality ( 0 .. 100 )", "%");
+    vbrUpperCap_ = vbr.UnitEdit(1056, "vbr Upper Cap", "kbps");
+    vbrLowerCap_ = vbr.UnitEdit(1057, "vbr Lower Cap", "kbps");
     // Rates are 16-bit kbps: five digits shown whole in the narrow groups.
     for (QLineEdit* bitRate : {constantBitRate_, vbrUpperCap_, vbrLowerCap_})
         varkel::programs::WidenToCharacters(bitRate, kRateDigits);
-    right->addWidget(quality);
 
-    auto* extension = new QGroupBox(QStringLiteral("Video Extension Info"));
-    Grid x(extension);
-    rotation_ = x.Combo(1316, QStringLiteral("Rotation"), true);
-    x.Layout()->addWidget(new QLabel(QStringLiteral("degree")), 0, 2);
-    mirror_ = x.Combo(1059, QStringLiteral("Mirror"));
-    snapshotType_ = x.Combo(1060, QStringLiteral("SnapShot Type"));
-    right->addWidget(extension);
+    DialogLayout extension = pictures.Group("Video Extension Info");
+    rotation_ = new QComboBox(this);
+    rotation_->setEditable(true);
+    extension.Row(1316, "Rotation", rotation_, "degree");
+    mirror_ = extension.Combo(1059, "Mirror");
+    snapshotType_ = extension.Combo(1060, "SnapShot Type");
 
-    auto* audioInfo = new QGroupBox(QStringLiteral("Audio Info"));
-    Grid ai(audioInfo);
-    audioEnabled_ = ai.Combo(1062, QStringLiteral("Audio Enable"));
-    audioChannelId_ = ai.Edit(1511, QStringLiteral("Audio Channel ID"));
-    audioCompression_ = ai.Combo(1512, QStringLiteral("Audio Compression Type"), true);
-    inboundCompression_ = ai.Combo(253, QStringLiteral("Inbound Compression Type"), true);
-    audioBitRate_ = ai.Edit(1064, QStringLiteral("Audio Bit Rate"), QStringLiteral("kbps"));
-    samplingRate_ = ai.Edit(1065, QStringLiteral("Sampling Rate"), QStringLiteral("kHz"));
-    audioResolution_ = ai.Edit(1066, QStringLiteral("Audio Resolution"), QStringLiteral("bits"));
-    right->addWidget(audioInfo);
+    DialogLayout audioInfo = more.Group("Audio Info");
+    audioEnabled_ = audioInfo.Combo(1062, "Audio Enable");
+    audioChannelId_ = audioInfo.Edit(1511, "Audio Channel ID");
+    audioCompression_ = audioInfo.Combo(1512, "Audio Compression Type", true);
+    inboundCompression_ = audioInfo.Combo(253, "Inbound Compression Type", true);
+    audioBitRate_ = audioInfo.UnitEdit(1064, "Audio Bit Rate", "kbps");
+    samplingRate_ = audioInfo.UnitEdit(1065, "Sampling Rate", "kHz");
+    audioResolution_ = audioInfo.UnitEdit(1066, "Audio Resolution", "bits");
 
-    auto* settings = new QGroupBox;
-    Grid s(settings);
-    imageSizeCombo_ = s.Combo(1072, QStringLiteral("Resolution Size"));
-    imageSizeChange_ = s.Add(1119, {}, new QPushButton(QStringLiteral("Change")));
-    iFrameInterval_ = s.Edit(1118, QStringLiteral("I-Frame Interval\n(1~300)"));
-    iFrameInterval_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), iFrameInterval_));
-    iFrameChange_ = s.Add(1120, {}, new QPushButton(QStringLiteral("Change")));
-    right->addWidget(settings);
-    // The taller column leaves the other's spare height blank below its
-    // groups, never inside a stretched group.
-    left->addStretch();
-    right->addStretch();
-
-    modify_ = new QPushButton(QStringLiteral("Modify"));
-    modify_->setObjectName(QStringLiteral("1021"));
-    modify_->setAutoDefault(false);
+    DialogLayout settings = cameraSettings.Group(nullptr);
+    imageSizeCombo_ = new QComboBox(this);
+    imageSizeCombo_->setObjectName(QStringLiteral("1072"));
+    imageSizeChange_ = new QPushButton(QStringLiteral("Change"), this);
+    imageSizeChange_->setObjectName(QStringLiteral("1119"));
+    settings.Line("Resolution Size", {imageSizeCombo_, imageSizeChange_});
+    iFrameInterval_ = new QLineEdit(this);
+    iFrameInterval_->setObjectName(QStringLiteral("1118"));
+    DialogLayout::DigitsOnly(iFrameInterval_);
+    iFrameChange_ = new QPushButton(QStringLiteral("Change"), this);
+    iFrameChange_->setObjectName(QStringLiteral("1120"));
+    settings.Line("I-Frame Interval\n(1~300)", {iFrameInterval_, iFrameChange_});
     imageSizeChange_->setAutoDefault(false);
     iFrameChange_->setAutoDefault(false);
-    top->addWidget(modify_, 0, Qt::AlignRight);
+
+    // Number edits no wider than their widest value.
+    for (QLineEdit* number : {rtspPort_, httpPort_, videoSourcePort_, audioSourcePort_, audioInboundPort_,
+                              userTriggerThreshold_, videoDestPort_, audioDestPort_, ttl_, positionX_, positionY_,
+                              frameRate_, keyFrameInterval_, constantBitRate_, fixedQuality_, vbrUpperCap_,
+                              vbrLowerCap_, audioBitRate_, samplingRate_, audioResolution_, iFrameInterval_})
+        varkel::programs::NarrowToCharacters(number, kShortNumberDigits);
+    for (QLineEdit* number : {maxPacketSize_, audioPacketLength_, audioInboundPacketLength_, interfaceId_,
+                              videoChannelId_, audioChannelId_, width_, height_})
+        varkel::programs::NarrowToCharacters(number, kLongNumberDigits);
+
+    modify_ = form.BottomButton(1021, "Modify");
 
     for (QComboBox* combo : {enabled_, audioEnabled_, videoEnabled_, mirror_}) {
         combo->addItem(QStringLiteral("Disable"));

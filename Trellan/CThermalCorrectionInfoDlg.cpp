@@ -4,11 +4,11 @@
 #include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "NumberText.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -38,24 +38,24 @@ CThermalCorrectionInfoDlg::CThermalCorrectionInfoDlg(const ST_VARKEL_THERMAL_CTR
 {
     setObjectName(QStringLiteral("1290"));
     setWindowTitle(QStringLiteral("Thermal Correction Info"));
-    auto* form = new QFormLayout(this);
+    DialogLayout form(this);
     enabled_ = new QCheckBox(QStringLiteral("Enable"));
     enabled_->setObjectName(QStringLiteral("1331"));
-    form->addRow(enabled_);
+    form.Row(DialogLayout::kUnnamed, nullptr, enabled_);
     emissivity_ = Edit(1531);
-    form->addRow(QStringLiteral("Emissivity ( 0.00 ~ 1.00 )"), emissivity_);
+    form.Row(DialogLayout::kUnnamed, "Emissivity ( 0.00 ~ 1.00 )", emissivity_);
     transmission_ = Edit(1532);
-    form->addRow(QStringLiteral("Transmission ( 0.00 ~ 1.00 )"), transmission_);
+    form.Row(DialogLayout::kUnnamed, "Transmission ( 0.00 ~ 1.00 )", transmission_);
     atmosphere_ = Edit(1533);
-    form->addRow(QStringLiteral("Atmosphere ( -50.0 ~ 100.0 )"), atmosphere_);
+    form.Row(DialogLayout::kUnnamed, "Atmosphere ( -50.0 ~ 100.0 )", atmosphere_);
     zeroOffset_ = Edit(1535);
-    form->addRow(QStringLiteral("Zero Offset ( -20.0 ~ 20.0 )"), zeroOffset_);
+    form.Row(DialogLayout::kUnnamed, "Zero Offset ( -20.0 ~ 20.0 )", zeroOffset_);
     distance_ = Edit(1534);
-    form->addRow(QStringLiteral("Distance Correction ( 0 ~ 100 )"), distance_);
+    form.Row(DialogLayout::kUnnamed, "Distance Correction ( 0 ~ 100 )", distance_);
     auto* modify = new QPushButton(QStringLiteral("Modify"));
     modify->setObjectName(QStringLiteral("1530"));
     modify->setAutoDefault(false);
-    form->addRow(modify);
+    form.Row(DialogLayout::kUnnamed, nullptr, modify);
     connect(enabled_, &QCheckBox::clicked, this, &CThermalCorrectionInfoDlg::ApplyEnable);
     connect(modify, &QPushButton::clicked, this, &CThermalCorrectionInfoDlg::OnModify);
 

@@ -7,19 +7,17 @@
 #include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "ResultTexts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 #include <initializer_list>
 #include <utility>
@@ -87,9 +85,7 @@ CThermalCtrlInfoDlg::CThermalCtrlInfoDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("1289"));
     setWindowTitle(QStringLiteral("Thermal Ctrl Info"));
-    auto* top = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    top->addLayout(form);
+    DialogLayout form(this);
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), this);
     auto edit = [&](int id) {
         auto* e = Named(new QLineEdit, id);
@@ -99,53 +95,47 @@ CThermalCtrlInfoDlg::CThermalCtrlInfoDlg(QWidget* parent) : QDialog(parent)
 
     version_ = Named(new QLineEdit, 1127);
     version_->setReadOnly(true);
-    form->addRow(QStringLiteral("Thermal Ver"), version_);
+    form.Row(DialogLayout::kUnnamed, "Thermal Ver", version_);
     palette_ = List(1128, {{"Grey", 0}, {"Iron", 1}, {"Rainbow", 2}, {"GreyRed", 3}, {"Glowbow", 4}, {"Yellow", 5},
                            {"MidGrey", 6}});
-    form->addRow(QStringLiteral("Palette"), palette_);
+    form.Row(DialogLayout::kUnnamed, "Palette", palette_);
     invert_ = Named(new QCheckBox(QStringLiteral("Color Invert")), 1021);
-    form->addRow(invert_);
-    auto* gain = new QHBoxLayout;
+    form.Row(DialogLayout::kUnnamed, nullptr, invert_);
     manual_ = Named(new QRadioButton(QStringLiteral("Manual")), 1129);
     automatic_ = Named(new QRadioButton(QStringLiteral("Auto")), 1130);
     auto* gainGroup = new QButtonGroup(this);
     gainGroup->addButton(manual_, 0);
     gainGroup->addButton(automatic_, 1);
-    gain->addWidget(manual_);
-    gain->addWidget(automatic_);
-    form->addRow(QStringLiteral("Gain Control"), gain);
+    form.Line("Gain Control", {manual_, automatic_});
     gainMin_ = edit(1131);
-    form->addRow(QStringLiteral("Manual Gain Min ( 0 ~ 16383 )"), gainMin_);
+    form.Row(DialogLayout::kUnnamed, "Manual Gain Min ( 0 ~ 16383 )", gainMin_);
     gainMax_ = edit(1132);
-    form->addRow(QStringLiteral("Manual Gain Max ( 0 ~ 16383 )"), gainMax_);
+    form.Row(DialogLayout::kUnnamed, "Manual Gain Max ( 0 ~ 16383 )", gainMax_);
     brightness_ = edit(1133);
-    form->addRow(QStringLiteral("Brightness ( 0 ~ 100 )"), brightness_);
+    form.Row(DialogLayout::kUnnamed, "Brightness ( 0 ~ 100 )", brightness_);
     contrast_ = edit(1529);
-    form->addRow(QStringLiteral("contrast ( 0 ~ 100 )"), contrast_);
+    form.Row(DialogLayout::kUnnamed, "contrast ( 0 ~ 100 )", contrast_);
     temperatureMode_ = List(1134, {{"Normal", 1}, {"High", 2}});
-    form->addRow(QStringLiteral("Temperature Mode"), temperatureMode_);
+    form.Row(DialogLayout::kUnnamed, "Temperature Mode", temperatureMode_);
     noiseFilter_ = List(1135, kOffToHigh);
-    form->addRow(QStringLiteral("Noise Reduction Filter"), noiseFilter_);
+    form.Row(DialogLayout::kUnnamed, "Noise Reduction Filter", noiseFilter_);
     edgeEnhancement_ = List(1138, kOffToHigh);
-    form->addRow(QStringLiteral("Edge Enhancement"), edgeEnhancement_);
+    form.Row(DialogLayout::kUnnamed, "Edge Enhancement", edgeEnhancement_);
     nucTime_ = List(1136, {{"Off", 1}, {"1 min", 2}, {"2 min", 3}, {"3 min", 4}, {"4 min", 5}, {"5 min", 6},
                            {"10 min", 7}, {"20 min", 8}, {"30 min", 9}, {"60 min", 10}});
-    form->addRow(QStringLiteral("NUC Time"), nucTime_);
+    form.Row(DialogLayout::kUnnamed, "NUC Time", nucTime_);
     nucAuto_ = List(1137, kOffToHigh);
-    form->addRow(QStringLiteral("NUC Auto(Sensitivity)"), nucAuto_);
+    form.Row(DialogLayout::kUnnamed, "NUC Auto(Sensitivity)", nucAuto_);
     showCenter_ = Named(new QCheckBox(QStringLiteral("Show Center")), 1025);
     showIndicator_ = Named(new QCheckBox(QStringLiteral("Show Indicator")), 1026);
     showTemperature_ = Named(new QCheckBox(QStringLiteral("Show Temperature")), 1023);
     showColorBar_ = Named(new QCheckBox(QStringLiteral("Show Color Bar")), 1024);
     for (QCheckBox* box : {showCenter_, showIndicator_, showTemperature_, showColorBar_})
-        form->addRow(box);
+        form.Row(DialogLayout::kUnnamed, nullptr, box);
 
-    auto* buttons = new QHBoxLayout;
-    top->addLayout(buttons);
     auto button = [&](int id, const char* text) {
         auto* b = Named(new QPushButton(QString::fromLatin1(text)), id);
         b->setAutoDefault(false);
-        buttons->addWidget(b);
         return b;
     };
     QPushButton* modify = button(1530, "Modify");
@@ -153,6 +143,7 @@ CThermalCtrlInfoDlg::CThermalCtrlInfoDlg(QWidget* parent) : QDialog(parent)
     regionAlarm_ = button(1531, "Set Region/Alarm");
     correction_ = button(1532, "Thermal Correction");
     QPushButton* temperatures = button(1572, "Show Region Info.");
+    form.ButtonRow({modify, nuc, regionAlarm_, correction_, temperatures}, {});
     connect(modify, &QPushButton::clicked, this, &CThermalCtrlInfoDlg::OnModify);
     connect(nuc, &QPushButton::clicked, this, &CThermalCtrlInfoDlg::OnSetNuc);
     connect(manual_, &QRadioButton::clicked, this, &CThermalCtrlInfoDlg::OnGainMode);

@@ -3,6 +3,7 @@
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "EditWidth.h"
 #include "NumberText.h"
 #include "WaitCursor.h"
 
@@ -39,6 +40,9 @@ constexpr int kIds[11][12] = {
 };
 
 constexpr int kMinimumSide = 20;
+// Characters of the widest value an edit of the table shows (a temperature
+// such as "-20.5", a delay of four digits).
+constexpr int kValueCharacters = 6;
 
 QComboBox* List(int id, std::initializer_list<const char*> texts)
 {
@@ -117,6 +121,9 @@ CThermalRegionInfoDlg::CThermalRegionInfoDlg(const ST_VARKEL_THERMAL_CTRL_INFO* 
             e->setObjectName(QString::number(id));
             if (digitsOnly)
                 e->setValidator(digits);
+            // Eleven rows of seven numbers: each edit as wide as its values,
+            // so the table fits a 1366x768 screen.
+            varkel::programs::NarrowToCharacters(e, kValueCharacters);
             return e;
         };
         row.regionEnabled = List(ids[0], {"Disable", "Enable"});

@@ -1,18 +1,15 @@
 #include "CTimeInfoDlg.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "SettingsFields.h"
 
 using namespace varkel::programkit;
@@ -55,34 +52,24 @@ CTimeInfoDlg::CTimeInfoDlg(QWidget* parent)
     timeZone_->setReadOnly(true);
     id_->setReadOnly(true);
 
-    auto* timeGroup = new QGroupBox(QStringLiteral("Time"));
-    auto* timeGrid = new QGridLayout(timeGroup);
-    AddRow(timeGrid, 0, "Time Mode", timeMode_);
-    AddRow(timeGrid, 1, "Local Time", localTime_);
-    AddRow(timeGrid, 2, "Time Zone", timeZone_);
+    DialogLayout form(this);
+    DialogLayout time = form.Group("Time");
+    time.Row(DialogLayout::kUnnamed, "Time Mode", timeMode_);
+    time.Row(DialogLayout::kUnnamed, "Local Time", localTime_);
+    time.Row(DialogLayout::kUnnamed, "Time Zone", timeZone_);
     auto* modifyTime = MakeButton("Modify", 1011);
-    timeGrid->addWidget(modifyTime, 3, 1, Qt::AlignRight);
+    time.AtRight(1011, modifyTime);
 
-    auto* serverGroup = new QGroupBox(QStringLiteral("NTP Server"));
-    auto* serverLayout = new QVBoxLayout(serverGroup);
-    serverLayout->addWidget(list_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(add_);
-    buttons->addWidget(delete_);
-    serverLayout->addLayout(buttons);
-    auto* serverGrid = new QGridLayout;
-    AddRow(serverGrid, 0, "ID", id_);
-    AddRow(serverGrid, 1, "Format Type", format_);
-    AddRow(serverGrid, 2, "Port", port_);
-    AddRow(serverGrid, 3, "IP Address", ipAddress_);
-    AddRow(serverGrid, 4, "IP Address v6", ipv6Address_);
-    AddRow(serverGrid, 5, "Host name", hostName_);
-    serverGrid->addWidget(modifyServer_, 6, 1, Qt::AlignRight);
-    serverLayout->addLayout(serverGrid);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(timeGroup);
-    layout->addWidget(serverGroup);
+    DialogLayout server = form.Group("NTP Server");
+    server.Grow(list_);
+    server.Line(nullptr, {add_, delete_});
+    server.Row(DialogLayout::kUnnamed, "ID", id_);
+    server.Row(DialogLayout::kUnnamed, "Format Type", format_);
+    server.Row(DialogLayout::kUnnamed, "Port", port_);
+    server.Row(DialogLayout::kUnnamed, "IP Address", ipAddress_);
+    server.Row(DialogLayout::kUnnamed, "IP Address v6", ipv6Address_);
+    server.Row(DialogLayout::kUnnamed, "Host name", hostName_);
+    server.AtRight(DialogLayout::kUnnamed, modifyServer_);
 
     connect(list_, &QTreeWidget::itemClicked, this, &CTimeInfoDlg::ShowSelectedServer);
     connect(modifyTime, &QPushButton::clicked, this, &CTimeInfoDlg::OnModifyTime);

@@ -1,18 +1,15 @@
 #include "CUserInfoDlg.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <string.h>
 
 #include "CTrellanApp.h"
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "SettingsFields.h"
 
 using namespace varkel::programkit;
@@ -35,26 +32,18 @@ CUserInfoDlg::CUserInfoDlg(QWidget* parent)
     id_->setReadOnly(true);
     password_->setEchoMode(QLineEdit::Password);
 
-    auto* listGroup = new QGroupBox(QStringLiteral("User List"));
-    auto* listLayout = new QVBoxLayout(listGroup);
-    listLayout->addWidget(list_);
-    auto* buttons = new QHBoxLayout;
+    DialogLayout form(this);
+    DialogLayout listGroup = form.Group("User List");
+    listGroup.Grow(list_);
     auto* add = MakeButton("Add", 1020);
     auto* remove = MakeButton("Delete", 236);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    listLayout->addLayout(buttons);
+    listGroup.Line(nullptr, {add, remove});
 
-    auto* edits = new QGridLayout;
-    AddRow(edits, 0, "ID", id_);
-    AddRow(edits, 1, "User Name", userName_);
-    AddRow(edits, 2, "Password", password_);
+    form.Row(1163, "ID", id_);
+    form.Row(1164, "User Name", userName_);
+    form.Row(1165, "Password", password_);
     auto* modify = MakeButton("Modify", 1017);
-    edits->addWidget(modify, 3, 1, Qt::AlignRight);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(listGroup);
-    layout->addLayout(edits);
+    form.AtRight(1017, modify);
 
     connect(list_, &QTreeWidget::itemClicked, this, &CUserInfoDlg::ShowSelectedUser);
     connect(add, &QPushButton::clicked, this, &CUserInfoDlg::OnAdd);

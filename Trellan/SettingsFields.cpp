@@ -1,8 +1,6 @@
 #include "SettingsFields.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -59,12 +57,6 @@ int32_t LoadInterfaceIds(QComboBox* combo, std::vector<std::string>& ids)
         combo->addItem(QString::fromStdString(ids.back()));
     }
     return 0;
-}
-
-void AddRow(QGridLayout* grid, int row, const char* label, QWidget* control)
-{
-    grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
-    grid->addWidget(control, row, 1);
 }
 
 } // namespace varkel::trellan

@@ -19,7 +19,6 @@
 #include "ResultTexts.h"
 
 class QComboBox;
-class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -69,9 +68,6 @@ QPushButton* MakeButton(const char* text, int id);
 // A drop-down list named by its id, holding `entries`, none selected until a
 // value is shown.
 QComboBox* MakeCombo(int id, std::initializer_list<const char*> entries);
-
-// A label and its control on one row of a grid.
-void AddRow(QGridLayout* grid, int row, const char* label, QWidget* control);
 
 using programkit::MakeList;
 using programkit::SelectedRecord;

@@ -62,15 +62,6 @@ QSlider* MakeSlider(QWidget* parent, int id)
     return slider;
 }
 
-void AddRow(QGridLayout* grid, const QString& label, QWidget* control, QWidget* extra)
-{
-    const int row = grid->rowCount();
-    grid->addWidget(new QLabel(label, grid->parentWidget()), row, 0);
-    grid->addWidget(control, row, 1);
-    if (extra != nullptr)
-        grid->addWidget(extra, row, 2);
-}
-
 void ShowFlag(QCheckBox* check, uint16_t flag)
 {
     check->setChecked(flag == 1);

@@ -19,7 +19,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QGridLayout;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -39,9 +38,6 @@ QCheckBox* MakeCheck(QWidget* parent, int id, const QString& text);
 QRadioButton* MakeRadio(QWidget* parent, int id, const QString& text);
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
 QSlider* MakeSlider(QWidget* parent, int id);
-
-// A label and its control on the next row of a grid.
-void AddRow(QGridLayout* grid, const QString& label, QWidget* control, QWidget* extra = nullptr);
 
 // A 16-bit flag in a check box: 1 checked and enabled, 0xFFFF unchecked and
 // disabled, anything else unchecked and enabled.

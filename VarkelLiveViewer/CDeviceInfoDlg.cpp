@@ -6,13 +6,8 @@
 #include "EditWidth.h"
 #include "WaitCursor.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace viewer {
 
@@ -29,26 +24,17 @@ CDeviceInfoDlg::CDeviceInfoDlg(CCameraItem* camera, QWidget* parent) : CCameraDi
     setWindowTitle(QStringLiteral("Device Info."));
     setSizeGripEnabled(true);
 
-    auto* group = Named(new QGroupBox(this), 1009);
-    auto* grid = new QGridLayout(group);
+    // The edits widen with the dialog; the buttons stay in the bottom-right corner.
+    DialogLayout form(this);
+    DialogLayout group = form.Group(nullptr, 1009);
     const char* const labels[] = {"Name", "ID", "Model", "Serial Number", "Mac Address", "Firmware Version"};
     for (int i = 0; i < 6; ++i) {
-        edits_[i] = Named(new QLineEdit(group), 1003 + i);
+        edits_[i] = group.Edit(1003 + i, labels[i]);
         edits_[i]->setEnabled(i == 0);
-        grid->addWidget(new QLabel(QString::fromLatin1(labels[i]), group), i, 0);
-        grid->addWidget(edits_[i], i, 1);
     }
-    grid->setColumnStretch(1, 1);
 
-    QPushButton* modify = nullptr;
-    QBoxLayout* buttons = NewModifyCancelRow(this, &modify);
+    QPushButton* modify = form.ModifyCancel();
     connect(modify, &QPushButton::clicked, this, &CDeviceInfoDlg::OnOK);
-
-    // The edits widen with the dialog; the buttons stay in the bottom-right corner.
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addStretch(1);
-    layout->addLayout(buttons);
 
     loaded_ = OnInitDialog();
 }

@@ -9,14 +9,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QVBoxLayout>
 
 namespace viewer {
 
@@ -35,84 +31,54 @@ CFeatureInfoDlg::CFeatureInfoDlg(CCameraItem* camera, QWidget* parent) : QDialog
 {
     setWindowTitle(QStringLiteral("Feature Info."));
 
-    auto addSlider = [this](QGridLayout* grid, int row, int level, const char* label, int sliderId, int labelId) {
-        QWidget* owner = grid->parentWidget();
-        sliders_[level] = Named(new QSlider(Qt::Horizontal, owner), sliderId);
+    auto addSlider = [this](DialogLayout& rows, int level, const char* label, int sliderId, int labelId) {
+        sliders_[level] = new QSlider(Qt::Horizontal, this);
         sliders_[level]->setTickPosition(QSlider::NoTicks);
-        labels_[level] = Named(new QLabel(QStringLiteral("100"), owner), labelId);
+        labels_[level] = Named(new QLabel(QStringLiteral("100"), this), labelId);
         labels_[level]->setMinimumWidth(labels_[level]->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
-        grid->addWidget(new QLabel(QString::fromLatin1(label), owner), row, 0);
-        grid->addWidget(sliders_[level], row, 1);
-        grid->addWidget(labels_[level], row, 2);
+        rows.RowWith(sliderId, label, sliders_[level], labels_[level]);
         connect(sliders_[level], &QSlider::valueChanged, this, [this, level] { OnHScroll(level); });
     };
 
-    auto* image = new QGroupBox(QStringLiteral("Image adjustment"), this);
-    auto* imageGrid = new QGridLayout(image);
-    addSlider(imageGrid, 0, kGain, "gain", 1012, 1020);
-    addSlider(imageGrid, 1, kBrightness, "brightness", 1013, 1021);
-    addSlider(imageGrid, 2, kContrast, "contrast", 1014, 1022);
-    addSlider(imageGrid, 3, kSharpness, "sharpness", 1015, 1023);
-    addSlider(imageGrid, 4, kSaturation, "saturation", 1016, 1024);
-    addSlider(imageGrid, 5, kHue, "hue", 1017, 1025);
-    gammaEnable_ = Named(new QCheckBox(QStringLiteral("enable gamma"), image), 1018);
-    imageGrid->addWidget(gammaEnable_, 6, 0, 1, 3);
-    addSlider(imageGrid, 7, kGamma, "gamma", 1019, 1026);
-    powerLine_ = NewValueCombo(image, 1027);
-    imageGrid->addWidget(new QLabel(QStringLiteral("Power line frequency"), image), 8, 0);
-    imageGrid->addWidget(powerLine_, 8, 1, 1, 2);
-    imageGrid->addWidget(new QLabel(QStringLiteral("( gain : enable when exposure mode 'manual' )"), image), 9, 0, 1, 3);
+    DialogLayout form(this);
+    DialogLayout image = form.Group("Image adjustment");
+    addSlider(image, kGain, "gain", 1012, 1020);
+    addSlider(image, kBrightness, "brightness", 1013, 1021);
+    addSlider(image, kContrast, "contrast", 1014, 1022);
+    addSlider(image, kSharpness, "sharpness", 1015, 1023);
+    addSlider(image, kSaturation, "saturation", 1016, 1024);
+    addSlider(image, kHue, "hue", 1017, 1025);
+    gammaEnable_ = image.Check(1018, "enable gamma");
+    addSlider(image, kGamma, "gamma", 1019, 1026);
+    powerLine_ = NewValueCombo(this, 1027);
+    image.Row(1027, "Power line frequency", powerLine_);
+    image.Row(DialogLayout::kUnnamed, nullptr,
+              new QLabel(QStringLiteral("( gain : enable when exposure mode 'manual' )"), this));
 
-    auto* white = new QGroupBox(QStringLiteral("White balance"), this);
-    auto* whiteGrid = new QGridLayout(white);
-    whiteBalanceMode_ = NewValueCombo(white, 1030);
-    whiteGrid->addWidget(new QLabel(QStringLiteral("white balance mode"), white), 0, 0);
-    whiteGrid->addWidget(whiteBalanceMode_, 0, 1, 1, 2);
-    addSlider(whiteGrid, 1, kWhiteBalance, "value", 1028, 1029);
+    DialogLayout right = form.Beside();
+    DialogLayout white = right.Group("White balance");
+    whiteBalanceMode_ = NewValueCombo(this, 1030);
+    white.Row(1030, "white balance mode", whiteBalanceMode_);
+    addSlider(white, kWhiteBalance, "value", 1028, 1029);
 
-    auto* exposure = new QGroupBox(QStringLiteral("Exposure"), this);
-    auto* exposureGrid = new QGridLayout(exposure);
-    exposureMode_ = NewValueCombo(exposure, 1031);
-    exposureGrid->addWidget(new QLabel(QStringLiteral("exposure mode"), exposure), 0, 0);
-    exposureGrid->addWidget(exposureMode_, 0, 1, 1, 2);
+    DialogLayout exposure = right.Group("Exposure");
+    exposureMode_ = NewValueCombo(this, 1031);
+    exposure.Row(1031, "exposure mode", exposureMode_);
     const char* const exposureLabels[] = {"exposure target", "exposure auto min", "exposure auto max"};
-    for (int i = 0; i < 3; ++i) {
-        exposureEdits_[i] = NewDigitEdit(exposure, 1032 + i);
-        exposureGrid->addWidget(new QLabel(QString::fromLatin1(exposureLabels[i]), exposure), i + 1, 0);
-        exposureGrid->addWidget(exposureEdits_[i], i + 1, 1);
-        exposureGrid->addWidget(new QLabel(QStringLiteral("micro sec"), exposure), i + 1, 2);
-    }
+    for (int i = 0; i < 3; ++i)
+        exposureEdits_[i] = exposure.DigitEdit(1032 + i, exposureLabels[i], "micro sec");
 
-    auto* filter = new QGroupBox(QStringLiteral("Day/Night filter"), this);
-    auto* filterGrid = new QGridLayout(filter);
-    dayNight_ = NewValueCombo(filter, 1035);
-    schedule_ = Named(new QCheckBox(QStringLiteral("switch schedule"), filter), 1036);
-    beginEdit_ = Named(new QLineEdit(filter), 1058);
-    endEdit_ = Named(new QLineEdit(filter), 1059);
-    filterGrid->addWidget(new QLabel(QStringLiteral("Day/Night filter type"), filter), 0, 0);
-    filterGrid->addWidget(dayNight_, 0, 1);
-    filterGrid->addWidget(schedule_, 1, 0, 1, 2);
-    filterGrid->addWidget(new QLabel(QStringLiteral("Begin time"), filter), 2, 0);
-    filterGrid->addWidget(beginEdit_, 2, 1);
-    filterGrid->addWidget(new QLabel(QStringLiteral("end time"), filter), 3, 0);
-    filterGrid->addWidget(endEdit_, 3, 1);
+    DialogLayout filter = right.Group("Day/Night filter");
+    dayNight_ = NewValueCombo(this, 1035);
+    filter.Row(1035, "Day/Night filter type", dayNight_);
+    schedule_ = filter.Check(1036, "switch schedule");
+    beginEdit_ = filter.Edit(1058, "Begin time");
+    endEdit_ = filter.Edit(1059, "end time");
 
-    QPushButton* modify = nullptr;
-    QBoxLayout* buttons = NewModifyCancelRow(this, &modify);
+    QPushButton* modify = form.ModifyCancel();
     connect(modify, &QPushButton::clicked, this, &CFeatureInfoDlg::OnOK);
     connect(gammaEnable_, &QCheckBox::clicked, this, &CFeatureInfoDlg::OnGammaEnable);
     connect(exposureMode_, &QComboBox::currentIndexChanged, this, &CFeatureInfoDlg::OnExposureModeChange);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(white);
-    right->addWidget(exposure);
-    right->addWidget(filter);
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(image);
-    columns->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
-    layout->addLayout(buttons);
 
     OnInitDialog();
 }

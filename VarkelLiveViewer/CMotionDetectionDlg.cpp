@@ -7,14 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <cstdint>
 
@@ -94,50 +91,37 @@ CMotionDetectionDlg::CMotionDetectionDlg(CCameraItem* camera, int32_t method, in
     : CRegionDialog(camera, method, decodeFormat, 1085, parent)
 {
     setWindowTitle(QStringLiteral("Motion Detection"));
+    // Made in the order the focus moves through them; laid out below.
     motionId_ = NewValueCombo(this, 1059);
     motionEnable_ = Named(new QCheckBox(QStringLiteral("Enable"), this), 1060);
-    for (int v = 0; v < kValues; ++v)
-        edits_[v] = NewDigitEdit(this, kValueControls[v].id);
-    direction_ = NewValueCombo(this, 1064);
-    auto* typeGroup = new QGroupBox(QStringLiteral("Region type"), this);
-    grid_ = Named(new QRadioButton(QStringLiteral("Grid"), typeGroup), 1067);
-    roi_ = Named(new QRadioButton(QStringLiteral("ROI"), typeGroup), 1068);
-    auto* typeRow = new QHBoxLayout(typeGroup);
-    typeRow->addWidget(grid_);
-    typeRow->addWidget(roi_);
-
-    auto* detector = new QGridLayout;
-    AddGridRow(detector, 0, "Motion ID", motionId_);
-    detector->addWidget(motionEnable_, 0, 2);
-    for (int v = kSamplingInterval; v <= kMaxObjectSize; ++v) {
-        // The direction combo sits between the trigger times and the sizes.
-        const int row = v <= kEndTriggerTime ? 1 + v : 2 + v;
-        AddGridRow(detector, row, kValueControls[v].label, edits_[v], kValueControls[v].unit);
+    for (int v = 0; v < kValues; ++v) {
+        edits_[v] = Named(new QLineEdit(this), kValueControls[v].id);
+        DialogLayout::DigitsOnly(edits_[v]);
     }
-    AddGridRow(detector, 4, "Direction Sensitivity", direction_);
-    detector->addWidget(typeGroup, 7, 0, 1, 3);
+    direction_ = NewValueCombo(this, 1064);
+    grid_ = Named(new QRadioButton(QStringLiteral("Grid"), this), 1067);
+    roi_ = Named(new QRadioButton(QStringLiteral("ROI"), this), 1068);
+
+    DialogLayout detector(this);
+    detector.RowWith(1059, "Motion ID", motionId_, motionEnable_);
+    // The direction combo sits between the trigger times and the sizes.
+    for (int v = kSamplingInterval; v <= kEndTriggerTime; ++v)
+        detector.Row(kValueControls[v].id, kValueControls[v].label, edits_[v], kValueControls[v].unit);
+    detector.Row(1064, "Direction Sensitivity", direction_);
+    for (int v = kEndTriggerTime + 1; v <= kMaxObjectSize; ++v)
+        detector.Row(kValueControls[v].id, kValueControls[v].label, edits_[v], kValueControls[v].unit);
+    detector.Group("Region type").Line(nullptr, {grid_, roi_});
     for (int v = kRowGranularity; v <= kMinVerticalResolution; ++v)
-        AddGridRow(detector, 3 + v, kValueControls[v].label, edits_[v]);
-    detector->setRowStretch(12, 1);
+        detector.Row(kValueControls[v].id, kValueControls[v].label, edits_[v]);
 
     auto* regionControls = new QWidget(this);
-    maskEnable_ = Named(new QCheckBox(QStringLiteral("Mask Enable"), regionControls), 1076);
-    sensitivityEdit_ = NewDigitEdit(regionControls, 1077);
-    thresholdEdit_ = NewDigitEdit(regionControls, 1078);
-    auto* regionGrid = new QGridLayout(regionControls);
-    regionGrid->setContentsMargins(0, 0, 0, 0);
-    regionGrid->addWidget(maskEnable_, 0, 0, 1, 2);
-    AddGridRow(regionGrid, 1, "Sensitivity Level ( 0 ~ 100 )", sensitivityEdit_);
-    AddGridRow(regionGrid, 2, "Direction Threshold ( 0 ~ 100 )", thresholdEdit_);
+    DialogLayout region(regionControls);
+    maskEnable_ = region.Check(1076, "Mask Enable");
+    sensitivityEdit_ = region.DigitEdit(1077, "Sensitivity Level ( 0 ~ 100 )");
+    thresholdEdit_ = region.DigitEdit(1078, "Direction Threshold ( 0 ~ 100 )");
 
-    QPushButton* modify = nullptr;
-    QBoxLayout* buttons = NewModifyCancelRow(this, &modify);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(detector);
-    columns->addWidget(NewRegionGroup(regionControls), 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
-    layout->addLayout(buttons);
+    detector.Beside().Grow(NewRegionGroup(regionControls));
+    QPushButton* modify = detector.ModifyCancel();
 
     connect(modify, &QPushButton::clicked, this, &CMotionDetectionDlg::OnOK);
     connect(motionEnable_, &QCheckBox::clicked, this, &CMotionDetectionDlg::OnEnable);

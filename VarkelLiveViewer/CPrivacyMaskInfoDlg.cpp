@@ -7,9 +7,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace viewer {
 
@@ -27,14 +25,10 @@ CPrivacyMaskInfoDlg::CPrivacyMaskInfoDlg(CCameraItem* camera, int32_t method, in
     : CRegionDialog(camera, method, decodeFormat, 1087, parent)
 {
     setWindowTitle(QStringLiteral("Privacy Mask Info."));
-    maskEnable_ = Named(new QCheckBox(QStringLiteral("Enable Privacy Mask"), this), 1086);
-
-    QPushButton* modify = nullptr;
-    QBoxLayout* buttons = NewModifyCancelRow(this, &modify);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(maskEnable_);
-    layout->addWidget(NewRegionGroup(nullptr), 1);
-    layout->addLayout(buttons);
+    DialogLayout form(this);
+    maskEnable_ = form.Check(1086, "Enable Privacy Mask");
+    form.Grow(NewRegionGroup(nullptr));
+    QPushButton* modify = form.ModifyCancel();
 
     connect(modify, &QPushButton::clicked, this, &CPrivacyMaskInfoDlg::OnOK);
     connect(regionEnable_, &QCheckBox::clicked, this, &CPrivacyMaskInfoDlg::OnRegionEnable);

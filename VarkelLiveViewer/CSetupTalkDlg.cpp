@@ -3,16 +3,17 @@
 #include "CCameraItem.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace viewer {
+
+using varkel::programkit::DialogLayout;
 
 namespace {
 
@@ -29,20 +30,12 @@ CSetupTalkDlg::CSetupTalkDlg(CCameraItem* camera, QWidget* parent) : QDialog(par
 {
     setObjectName(QStringLiteral("324"));
     setWindowTitle(QStringLiteral("Setup Talking"));
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Talk mode"), this), 0, 0);
-    mode_ = new QComboBox(this);
-    mode_->setObjectName(QStringLiteral("1092"));
-    grid->addWidget(mode_, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("TCP Port"), this), 1, 0);
-    port_ = new QLineEdit(this);
-    port_->setObjectName(QStringLiteral("1093"));
-    port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port_));
-    grid->addWidget(port_, 1, 1);
+    DialogLayout form(this);
+    mode_ = form.Combo(1092, "Talk mode");
+    port_ = form.DigitEdit(1093, "TCP Port");
     modify_ = new QPushButton(QStringLiteral("Modify"), this);
-    modify_->setObjectName(QStringLiteral("1"));
     modify_->setDefault(true);
-    grid->addWidget(modify_, 2, 1, Qt::AlignRight);
+    form.AtRight(1, modify_);
 
     mode_->addItem(QStringLiteral("sipRtp"), kMethodSipRtp);
     mode_->addItem(QStringLiteral("tcpDirect"), kMethodTcpDirect);

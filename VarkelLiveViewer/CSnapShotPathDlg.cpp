@@ -1,10 +1,10 @@
 #include "CSnapShotPathDlg.h"
 
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "EditWidth.h"
 
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSizeGrip>
@@ -12,12 +12,14 @@
 
 namespace viewer {
 
+using varkel::programkit::DialogLayout;
+
 CSnapShotPathDlg::CSnapShotPathDlg(const QString& path, QWidget* parent) : QDialog(parent), path_(path)
 {
     setObjectName(QStringLiteral("316"));
     setWindowTitle(QStringLiteral("Set SnapShot Path"));
     setSizeGripEnabled(true);
-    auto* grid = new QGridLayout(this);
+    DialogLayout form(this);
     folder_ = new QLineEdit(path_, this);
     folder_->setObjectName(QStringLiteral("1002"));
     folder_->setReadOnly(true);
@@ -31,11 +33,8 @@ CSnapShotPathDlg::CSnapShotPathDlg(const QString& path, QWidget* parent) : QDial
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("2"));
-    grid->addWidget(folder_, 0, 0, 1, 3);
-    grid->addWidget(browse_, 0, 3);
-    grid->setColumnStretch(0, 1);
-    grid->addWidget(ok, 1, 1);
-    grid->addWidget(cancel, 1, 2, 1, 2);
+    form.RowWith(DialogLayout::kUnnamed, nullptr, folder_, browse_);
+    form.ButtonRow({}, {ok, cancel});
     connect(browse_, &QToolButton::clicked, this, &CSnapShotPathDlg::OnBrowse);
     connect(ok, &QPushButton::clicked, this, &CSnapShotPathDlg::OnClickedOK);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

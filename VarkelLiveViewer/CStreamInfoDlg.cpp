@@ -8,10 +8,7 @@
 #include "WaitCursor.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace viewer {
 
@@ -22,23 +19,19 @@ CStreamInfoDlg::CStreamInfoDlg(CCameraItem* camera, uint32_t presetChannelId, QW
     : QDialog(parent), camera_(camera), presetChannelId_(presetChannelId)
 {
     setWindowTitle(QStringLiteral("Stream Info."));
-    auto* group = Named(new QGroupBox(this), 1009);
-    auto* form = new QFormLayout(group);
-    streams_ = NewValueCombo(group, 1011);
-    codecs_ = NewValueCombo(group, 1012);
-    resolutions_ = NewValueCombo(group, 1013);
-    frameRates_ = NewValueCombo(group, 1014);
-    form->addRow(QStringLiteral("Stream Channel ID"), streams_);
-    form->addRow(QStringLiteral("Codec Type"), codecs_);
-    form->addRow(QStringLiteral("Resolution"), resolutions_);
-    form->addRow(QStringLiteral("Max Frame rate"), frameRates_);
+    DialogLayout form(this);
+    DialogLayout group = form.Group(nullptr, 1009);
+    streams_ = NewValueCombo(this, 1011);
+    codecs_ = NewValueCombo(this, 1012);
+    resolutions_ = NewValueCombo(this, 1013);
+    frameRates_ = NewValueCombo(this, 1014);
+    group.Row(1011, "Stream Channel ID", streams_);
+    group.Row(1012, "Codec Type", codecs_);
+    group.Row(1013, "Resolution", resolutions_);
+    group.Row(1014, "Max Frame rate", frameRates_);
 
-    QPushButton* modify = nullptr;
-    QBoxLayout* buttons = NewModifyCancelRow(this, &modify);
+    QPushButton* modify = form.ModifyCancel();
     connect(modify, &QPushButton::clicked, this, &CStreamInfoDlg::OnOK);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
 
     OnInitDialog();
     connect(streams_, &QComboBox::currentIndexChanged, this, &CStreamInfoDlg::ShowSelectedStream);

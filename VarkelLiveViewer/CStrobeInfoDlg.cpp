@@ -5,11 +5,9 @@
 #include "WaitCursor.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <array>
 #include <cstdint>
@@ -36,29 +34,22 @@ void SelectIfListed(QComboBox* combo, uint16_t value)
 CStrobeInfoDlg::CStrobeInfoDlg(CCameraItem* camera, QWidget* parent) : CCameraDialog(camera, parent)
 {
     setWindowTitle(QStringLiteral("Custom Strobe Info."));
+    DialogLayout form(this);
     strobes_ = NewValueCombo(this, 1037);
+    form.Row(1037, "Strobe ID", strobes_);
     onOff_ = NewValueCombo(this, 1038);
+    form.Row(1038, "On/Off", onOff_);
     polarity_ = NewValueCombo(this, 1039);
+    form.Row(1039, "Polarity", polarity_);
     mode_ = NewValueCombo(this, 1040);
-    for (int i = 0; i < 4; ++i)
-        edits_[i] = NewDigitEdit(this, 1041 + i);
+    form.Row(1040, "Mode", mode_);
+    edits_[kDelayMin] = form.DigitEdit(1041 + kDelayMin, "Delay Mininum (us)");
+    edits_[kDelayMax] = form.DigitEdit(1041 + kDelayMax, "Delay Maximum (us)");
+    edits_[kDelay] = form.DigitEdit(1041 + kDelay, "Delay (us)");
+    edits_[kDuration] = form.DigitEdit(1041 + kDuration, "Duration 1 ~ 200", "(x250 us)");
 
-    auto* grid = new QGridLayout;
-    AddGridRow(grid, 0, "Strobe ID", strobes_);
-    AddGridRow(grid, 1, "On/Off", onOff_);
-    AddGridRow(grid, 2, "Polarity", polarity_);
-    AddGridRow(grid, 3, "Mode", mode_);
-    AddGridRow(grid, 4, "Delay Mininum (us)", edits_[kDelayMin]);
-    AddGridRow(grid, 5, "Delay Maximum (us)", edits_[kDelayMax]);
-    AddGridRow(grid, 6, "Delay (us)", edits_[kDelay]);
-    AddGridRow(grid, 7, "Duration 1 ~ 200", edits_[kDuration], "(x250 us)");
-
-    QPushButton* modify = nullptr;
-    QBoxLayout* buttons = NewModifyCancelRow(this, &modify);
+    QPushButton* modify = form.ModifyCancel();
     connect(modify, &QPushButton::clicked, this, &CStrobeInfoDlg::OnOK);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
 
     OnInitDialog();
     connect(strobes_, &QComboBox::currentIndexChanged, this, &CStrobeInfoDlg::OnSelchangeStrobeId);

@@ -8,13 +8,10 @@
 #include "WaitCursor.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <string>
 
@@ -50,75 +47,58 @@ CTriggerInfoDlg::CTriggerInfoDlg(CCameraItem* camera, QWidget* parent) : CCamera
 {
     setWindowTitle(QStringLiteral("Trigger Info."));
 
+    // Made in the order the focus moves through them; laid out below.
     onOff_ = NewValueCombo(this, 1038);
     source_ = NewValueCombo(this, 1039);
     imageFormat_ = NewValueCombo(this, 1040);
     fileSaving_ = NewValueCombo(this, 1041);
     polarity_ = NewValueCombo(this, 1042);
     tableOnOff_ = NewValueCombo(this, 1047);
-    intervalEdit_ = NewDigitEdit(this, 1043);
-    parameterEdit_ = NewDigitEdit(this, 1044);
-    noiseFilterEdit_ = NewDigitEdit(this, 1045);
-    delayEdit_ = NewDigitEdit(this, 1046);
-
-    auto* settings = new QGridLayout;
-    AddGridRow(settings, 0, "Trigger On/Off", onOff_);
-    AddGridRow(settings, 1, "Source", source_);
-    AddGridRow(settings, 2, "Capture file format", imageFormat_);
-    AddGridRow(settings, 3, "Capture file saving", fileSaving_);
-    AddGridRow(settings, 4, "Periodic interval (1 ~ 1200)", intervalEdit_, "seconds");
-    AddGridRow(settings, 5, "Delay (0 ~ 4000 us)", delayEdit_);
-    AddGridRow(settings, 6, "Polarity", polarity_);
-    AddGridRow(settings, 7, "Noise filter (0 ~ 1023)", noiseFilterEdit_, "/ us");
-    AddGridRow(settings, 8, "Parameter (0 ~ 3)", parameterEdit_);
-    AddGridRow(settings, 9, "GainShutterTable On/Off\n( Off : Disable parameter list )", tableOnOff_);
-
+    auto digitEdit = [this](int id) {
+        auto* edit = Named(new QLineEdit(this), id);
+        DialogLayout::DigitsOnly(edit);
+        return edit;
+    };
+    intervalEdit_ = digitEdit(1043);
+    parameterEdit_ = digitEdit(1044);
+    noiseFilterEdit_ = digitEdit(1045);
+    delayEdit_ = digitEdit(1046);
     auto* tables = new QGroupBox(QStringLiteral("Trigger Parameter Info."), this);
-    params_ = Named(new CTriggerParamListCtrl(tables), 1051);
-    tableIdEdit_ = NewDigitEdit(tables, 1052);
-    gainEdit_ = NewDigitEdit(tables, 1053);
-    shutterEdit_ = NewDigitEdit(tables, 1054);
-    incrementEdit_ = NewDigitEdit(tables, 1055);
-    auto* addModify = Named(new QPushButton(QStringLiteral("Add/Modify"), tables), 1056);
-    auto* remove = Named(new QPushButton(QStringLiteral("Del"), tables), 1057);
-    auto* tableGrid = new QGridLayout(tables);
-    tableGrid->addWidget(params_, 0, 0, 1, 6);
-    tableGrid->addWidget(new QLabel(QStringLiteral("ID"), tables), 1, 0);
-    tableGrid->addWidget(tableIdEdit_, 1, 1);
-    tableGrid->addWidget(new QLabel(QStringLiteral("Gain (0 ~ 100)"), tables), 1, 2);
-    tableGrid->addWidget(gainEdit_, 1, 3);
-    tableGrid->addWidget(new QLabel(QStringLiteral("%"), tables), 1, 4);
-    tableGrid->addWidget(new QLabel(QStringLiteral("Shutter"), tables), 2, 0);
-    tableGrid->addWidget(shutterEdit_, 2, 1);
-    tableGrid->addWidget(new QLabel(QStringLiteral("us"), tables), 2, 2);
-    tableGrid->addWidget(new QLabel(QStringLiteral("Increment"), tables), 3, 0);
-    tableGrid->addWidget(incrementEdit_, 3, 1);
-    tableGrid->addWidget(addModify, 3, 3);
-    tableGrid->addWidget(remove, 3, 4);
-
-    auto* server = new QGroupBox(QStringLiteral("Trigger Server Info."), this);
-    addressEdit_ = NewAddressEdit(server, 1048);
-    portEdit_ = NewDigitEdit(server, 1049);
+    params_ = Named(new CTriggerParamListCtrl(this), 1051);
+    tableIdEdit_ = digitEdit(1052);
+    gainEdit_ = digitEdit(1053);
+    shutterEdit_ = digitEdit(1054);
+    incrementEdit_ = digitEdit(1055);
+    auto* addModify = Named(new QPushButton(QStringLiteral("Add/Modify"), this), 1056);
+    auto* remove = Named(new QPushButton(QStringLiteral("Del"), this), 1057);
+    addressEdit_ = NewAddressEdit(this, 1048);
+    portEdit_ = digitEdit(1049);
     auto* software = Named(new QPushButton(QStringLiteral("Set software trigger"), this), 1050);
-    auto* serverGrid = new QGridLayout(server);
-    serverGrid->addWidget(new QLabel(QStringLiteral("Server IP"), server), 0, 0);
-    serverGrid->addWidget(addressEdit_, 0, 1);
-    serverGrid->addWidget(new QLabel(QStringLiteral("Server Port"), server), 1, 0);
-    serverGrid->addWidget(portEdit_, 1, 1);
 
-    QPushButton* modify = nullptr;
-    QBoxLayout* buttons = NewModifyCancelRow(this, &modify);
-    buttons->insertWidget(0, software);
-    auto* left = new QVBoxLayout;
-    left->addLayout(settings);
-    left->addWidget(server);
-    left->addStretch(1);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addWidget(tables, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
-    layout->addLayout(buttons);
+    DialogLayout form(this);
+    form.Row(1038, "Trigger On/Off", onOff_);
+    form.Row(1039, "Source", source_);
+    form.Row(1040, "Capture file format", imageFormat_);
+    form.Row(1041, "Capture file saving", fileSaving_);
+    form.Row(1043, "Periodic interval (1 ~ 1200)", intervalEdit_, "seconds");
+    form.Row(1046, "Delay (0 ~ 4000 us)", delayEdit_);
+    form.Row(1042, "Polarity", polarity_);
+    form.Row(1045, "Noise filter (0 ~ 1023)", noiseFilterEdit_, "/ us");
+    form.Row(1044, "Parameter (0 ~ 3)", parameterEdit_);
+    form.Row(1047, "GainShutterTable On/Off\n( Off : Disable parameter list )", tableOnOff_);
+    DialogLayout server = form.Group("Trigger Server Info.");
+    server.Row(1048, "Server IP", addressEdit_);
+    server.Row(1049, "Server Port", portEdit_);
+
+    DialogLayout table(tables);
+    table.Grow(params_);
+    table.Row(1052, "ID", tableIdEdit_);
+    table.Row(1053, "Gain (0 ~ 100)", gainEdit_, "%");
+    table.Row(1054, "Shutter", shutterEdit_, "us");
+    table.Row(1055, "Increment", incrementEdit_);
+    table.Line(nullptr, {addModify, remove});
+    form.Beside().Grow(tables);
+    QPushButton* modify = form.ModifyCancel(software);
 
     connect(modify, &QPushButton::clicked, this, &CTriggerInfoDlg::OnOK);
     connect(software, &QPushButton::clicked, this, &CTriggerInfoDlg::OnSetSoftwareTrigger);

@@ -1,9 +1,11 @@
-// Controls the viewer's settings dialogs share: digit-only and IPv4 edits,
-// drop-down lists whose entries carry record values.
+// What the viewer's settings dialogs share beside the kit's layout: the
+// camera call, the end of a write, and drop-down lists whose entries carry
+// record values.
 #pragma once
 
 #include "CCameraItem.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "NumberText.h"
 #include "ResultTexts.h"
 #include "VarkelCtrl.h"
@@ -17,18 +19,15 @@
 #include <string_view>
 #include <utility>
 
-class QBoxLayout;
 class QComboBox;
 class QDialog;
-class QGridLayout;
-class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace viewer {
 
 // Controls named by their ids, the marks of values the camera did not
 // report and the reading of numbers come from the kit.
+using varkel::programkit::DialogLayout;
 using varkel::programkit::FieldString;
 using varkel::programkit::IsNotReported;
 using varkel::programkit::LeadingInteger;
@@ -51,16 +50,6 @@ int32_t CameraCall(CCameraItem* camera, Call&& call, int32_t failed = VARKEL_FAI
 // After a dialog's write: accepted for 0, else `failure` in the program's
 // message box and the dialog stays open.
 void EndOrReport(QDialog* dialog, VARKEL_RESULT result, const QString& failure);
-
-// An edit that takes digits only.
-QLineEdit* NewDigitEdit(QWidget* parent, int id);
-
-// The row of the default button "Modify" (1) and "Cancel" (2, rejects the
-// dialog), kept at the right; `modify` receives the first.
-QBoxLayout* NewModifyCancelRow(QDialog* dialog, QPushButton** modify);
-
-// A row of a settings grid: the label, the control and, when given, its unit.
-void AddGridRow(QGridLayout* grid, int row, const char* label, QWidget* control, const char* unit = nullptr);
 
 using ComboEntries = std::initializer_list<std::pair<const char*, int>>;
 // A drop-down list with no selection; entries in the given order, or sorted

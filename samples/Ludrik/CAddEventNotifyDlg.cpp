@@ -1,10 +1,8 @@
 #include "CAddEventNotifyDlg.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "DataExchange.h"
 #include "LudrikControls.h"
@@ -23,14 +21,12 @@ CAddEventNotifyDlg::CAddEventNotifyDlg(QWidget* parent) : QDialog(parent)
     interval_ = MakeEdit(this, 1031);
     interval_->setText(QStringLiteral("0"));
 
-    auto* rows = new QFormLayout;
-    rows->addRow(QStringLiteral("notificaion ID"), notifyId_);
-    rows->addRow(QStringLiteral("notificationMethod"), method_);
-    rows->addRow(QStringLiteral("outputIOPortID"), outputPort_);
-    rows->addRow(QStringLiteral("notificationInterval"), interval_);
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(rows);
-    connect(AddOkCancel(this, column), &QPushButton::clicked, this, &CAddEventNotifyDlg::OnOK);
+    DialogLayout form(this);
+    form.Row(DialogLayout::kUnnamed, "notificaion ID", notifyId_);
+    form.Row(DialogLayout::kUnnamed, "notificationMethod", method_);
+    form.Row(DialogLayout::kUnnamed, "outputIOPortID", outputPort_);
+    form.Row(DialogLayout::kUnnamed, "notificationInterval", interval_);
+    connect(form.ActionCancel("OK"), &QPushButton::clicked, this, &CAddEventNotifyDlg::OnOK);
     notifyId_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,10 +1,8 @@
 #include "CAddEventSetupDlg.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "DataExchange.h"
 #include "LudrikControls.h"
@@ -22,14 +20,12 @@ CAddEventSetupDlg::CAddEventSetupDlg(QWidget* parent) : QDialog(parent)
     inputPort_ = MakeCombo(this, 1025, kPortItems);
     description_ = MakeEdit(this, 1029);
 
-    auto* rows = new QFormLayout;
-    rows->addRow(QStringLiteral("event ID"), eventId_);
-    rows->addRow(QStringLiteral("event Type"), eventType_);
-    rows->addRow(QStringLiteral("inputIOPortID"), inputPort_);
-    rows->addRow(QStringLiteral("eventDescription"), description_);
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(rows);
-    connect(AddOkCancel(this, column), &QPushButton::clicked, this, &CAddEventSetupDlg::OnOK);
+    DialogLayout form(this);
+    form.Row(DialogLayout::kUnnamed, "event ID", eventId_);
+    form.Row(DialogLayout::kUnnamed, "event Type", eventType_);
+    form.Row(DialogLayout::kUnnamed, "inputIOPortID", inputPort_);
+    form.Row(DialogLayout::kUnnamed, "eventDescription", description_);
+    connect(form.ActionCancel("OK"), &QPushButton::clicked, this, &CAddEventSetupDlg::OnOK);
     eventId_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,16 +1,13 @@
 #include "CEventListDlg.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "CAddEventNotifyDlg.h"
 #include "CAddEventSetupDlg.h"
@@ -123,17 +120,12 @@ CEventListDlg::CEventListDlg(void* eventHandle, QWidget* parent) : QDialog(paren
 
     const auto fillGroup = [](QGroupBox* group, QTreeWidget* list,
                               std::initializer_list<std::pair<const char*, QWidget*>> rows,
-                              std::initializer_list<QPushButton*> buttons) {
-        auto* form = new QFormLayout;
+                              std::initializer_list<QWidget*> buttons) {
+        DialogLayout column(group);
+        column.Grow(list);
         for (const auto& [label, control] : rows)
-            form->addRow(QString::fromLatin1(label), control);
-        auto* buttonRow = new QHBoxLayout;
-        for (QPushButton* button : buttons)
-            buttonRow->addWidget(button);
-        auto* column = new QVBoxLayout(group);
-        column->addWidget(list);
-        column->addLayout(form);
-        column->addLayout(buttonRow);
+            column.Row(DialogLayout::kUnnamed, label, control);
+        column.Line(nullptr, buttons);
     };
     fillGroup(eventGroup, events_,
               {{"event Type", eventType_}, {"inputIOPortID", inputPort_}, {"event ID", eventId_},
@@ -144,16 +136,11 @@ CEventListDlg::CEventListDlg(void* eventHandle, QWidget* parent) : QDialog(paren
                {"notificationInterval", interval_}},
               {addNotification, deleteNotification, modifyNotification});
 
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(eventGroup);
-    groups->addWidget(notifyGroup);
+    DialogLayout form(this);
+    form.Grow(eventGroup);
+    form.Beside().Grow(notifyGroup);
     QPushButton* close = MakeButton(this, 1, QStringLiteral("Close"));
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch(1);
-    closeRow->addWidget(close);
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(groups);
-    column->addLayout(closeRow);
+    form.ButtonRow({}, {close});
 
     connect(events_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current != nullptr)

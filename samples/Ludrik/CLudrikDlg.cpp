@@ -5,6 +5,7 @@
 #include "CEventListDlg.h"
 #include "CSetOffsetDlg.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "ImageWriter.h"
 #include "OneLineText.h"
 #include "ProgramFolders.h"
@@ -16,8 +17,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,12 +24,12 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <new>
 #include <vector>
 
+using varkel::programkit::DialogLayout;
 using varkel::programkit::FieldText;
 using varkel::programkit::GetErrorCodeText;
 using varkel::programkit::SampleTexts;
@@ -81,34 +80,25 @@ CLudrikDlg::CLudrikDlg(QWidget* parent)
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* login = new QGridLayout;
-    layout->addLayout(login);
-    const auto addEdit = [&](int row, int id, const QString& label) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::number(id));
-        login->addWidget(new QLabel(label, this), row, 0);
-        login->addWidget(edit, row, 1);
-        return edit;
-    };
-    addressEdit_ = addEdit(0, 1005, QStringLiteral("ip address"));
+    DialogLayout form(this);
+    addressEdit_ = form.Edit(1005, "ip address");
     // Four dotted numbers, as an address control takes them.
     addressEdit_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^(([01]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])\\.){0,3}"
                                           "([01]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])?$")),
         addressEdit_));
-    userEdit_ = addEdit(1, 1006, QStringLiteral("user id"));
-    passwordEdit_ = addEdit(2, 1007, QStringLiteral("pw"));
+    userEdit_ = form.Edit(1006, "user id");
+    passwordEdit_ = form.Edit(1007, "pw");
     passwordEdit_->setEchoMode(QLineEdit::Password);
     channel_ = new QComboBox(this);
     channel_->setObjectName(QStringLiteral("1016"));
     channel_->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
     channel_->setCurrentIndex(0);
-    login->addWidget(new QLabel(QStringLiteral("Channel"), this), 3, 0);
-    login->addWidget(channel_, 3, 1);
+    form.Row(1016, "Channel", channel_);
 
-    auto* buttons = new QGridLayout;
-    layout->addLayout(buttons);
+    // The buttons two by two.
+    DialogLayout left = form.Columns();
+    DialogLayout right = left.Beside();
     struct Button {
         int id;
         const char* label;
@@ -127,7 +117,7 @@ CLudrikDlg::CLudrikDlg(QWidget* parent)
     int index = 0;
     for (const Button& b : list) {
         QPushButton* button = AddButton(b.id, QString::fromLatin1(b.label), b.handler);
-        buttons->addWidget(button, index / 2, index % 2);
+        (index % 2 == 0 ? left : right).Row(b.id, nullptr, button);
         ++index;
         if (b.id == 1000)
             startButton_ = button;
@@ -137,19 +127,19 @@ CLudrikDlg::CLudrikDlg(QWidget* parent)
     pollingBox_ = new QCheckBox(QStringLiteral("Event Polling"), this);
     pollingBox_->setObjectName(QStringLiteral("1021"));
     connect(pollingBox_, &QCheckBox::clicked, this, &CLudrikDlg::OnPollingCheck);
-    buttons->addWidget(pollingBox_, index / 2, index % 2);
+    (index % 2 == 0 ? left : right).Row(1021, nullptr, pollingBox_);
 
     log_ = new QTextEdit(this);
     log_->setObjectName(QStringLiteral("1023"));
     log_->setReadOnly(true);
     log_->setAcceptRichText(false);
     log_->setMinimumSize(480, 240);
-    layout->addWidget(log_, 1);
+    form.Grow(log_);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("1"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(ok, 0, Qt::AlignRight);
+    form.ButtonRow({}, {ok});
 
     const Presets presets = CameraPresets();
     addressEdit_->setText(presets.address);

@@ -1,10 +1,8 @@
 #include "CSetOffsetDlg.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "DataExchange.h"
 #include "LudrikControls.h"
@@ -23,32 +21,25 @@ constexpr int kFirstEditId = 1018;
 CSetOffsetDlg::CSetOffsetDlg(void* eventHandle, QWidget* parent) : QDialog(parent), eventHandle_(eventHandle)
 {
     setWindowTitle(QStringLiteral("Capture Image Offset Info"));
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("x"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("y"), this), 0, 2);
+    // The x and y of each image in the columns under their headings.
+    DialogLayout form(this);
+    form.RowWith(DialogLayout::kUnnamed, " ", new QLabel(QStringLiteral("x"), this),
+                 new QLabel(QStringLiteral("y"), this));
     for (int image = 0; image < 3; ++image) {
-        grid->addWidget(new QLabel(QStringLiteral("Offset %1").arg(image), this), image + 1, 0);
-        for (int axis = 0; axis < 2; ++axis) {
-            const int index = image * 2 + axis;
-            edits_[index] = MakeEdit(this, kFirstEditId + index);
-            grid->addWidget(edits_[index], image + 1, axis + 1);
-        }
+        const QByteArray label = QStringLiteral("Offset %1").arg(image).toLatin1();
+        edits_[image * 2] = MakeEdit(this, kFirstEditId + image * 2);
+        edits_[image * 2 + 1] = MakeEdit(this, kFirstEditId + image * 2 + 1);
+        form.RowWith(DialogLayout::kUnnamed, label.constData(), edits_[image * 2], edits_[image * 2 + 1]);
     }
     modify_ = MakeButton(this, 1011, QStringLiteral("Modify"));
     QPushButton* close = MakeButton(this, 1, QStringLiteral("OK"));
     close->setDefault(true);
 
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(grid);
     for (const char* note : {"* width, height : same as the resolution of each Channel 0 ~ 2.",
                              "* range of x : min 0, max (full size of image - width of resolution)",
                              "* range of y : min 0, max (full size of image - height of resolution)"})
-        column->addWidget(new QLabel(QString::fromLatin1(note), this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(modify_);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    column->addLayout(buttons);
+        form.Row(DialogLayout::kUnnamed, nullptr, new QLabel(QString::fromLatin1(note), this));
+    form.ButtonRow({modify_}, {close});
 
     connect(modify_, &QPushButton::clicked, this, &CSetOffsetDlg::OnModify);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

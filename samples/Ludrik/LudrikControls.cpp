@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -39,20 +38,6 @@ QPushButton* MakeButton(QWidget* parent, int id, const QString& text)
     button->setObjectName(QString::number(id));
     button->setAutoDefault(false);
     return button;
-}
-
-QPushButton* AddOkCancel(QDialog* dialog, QBoxLayout* column)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    QPushButton* ok = MakeButton(dialog, 1, QStringLiteral("OK"));
-    ok->setDefault(true);
-    QPushButton* cancel = MakeButton(dialog, 2, QStringLiteral("Cancel"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    column->addLayout(row);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return ok;
 }
 
 QString NumberString(int32_t value)

@@ -9,10 +9,10 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "DialogLayout.h"
 #include "ResultTexts.h"
 #include "VarkelCtrl.h"
 
-class QBoxLayout;
 class QComboBox;
 class QDialog;
 class QLineEdit;
@@ -31,10 +31,7 @@ QLineEdit* MakeEdit(QWidget* parent, int id);
 // The items in order, item 0 selected.
 QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items);
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
-// OK (id 1, the default button) and Cancel (id 2, which rejects) as the
-// last row of the dialog's column; gives OK for the dialog's own handler.
-QPushButton* AddOkCancel(QDialog* dialog, QBoxLayout* column);
-
+using varkel::programkit::DialogLayout;
 using varkel::programkit::FieldString;
 
 // "%d"

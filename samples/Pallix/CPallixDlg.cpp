@@ -3,6 +3,7 @@
 #include "CAboutDlg.h"
 #include "CCustomTriggerInfoDlg.h"
 #include "DialogHelpers.h"
+#include "DialogLayout.h"
 #include "LocalAddresses.h"
 #include "OneLineText.h"
 #include "ProgramFolders.h"
@@ -11,17 +12,15 @@
 #include "WaitCursor.h"
 
 #include <QAction>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <string>
 
+using varkel::programkit::DialogLayout;
 using varkel::programkit::FieldText;
 using varkel::programkit::ShowMessage;
 using varkel::programs::OneLineText;
@@ -106,55 +105,44 @@ CPallixDlg::CPallixDlg(QWidget* parent)
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
+    DialogLayout form(this);
     address_ = varkel::programkit::NewAddressEdit(this, 1000);
     startButton_ = NewButton(this, 1001, QStringLiteral("Start Trigger Server"));
     connect(startButton_, &QPushButton::clicked, this, &CPallixDlg::OnStartTriggerServer);
-    top->addWidget(address_, 1);
-    top->addWidget(startButton_);
-    layout->addLayout(top);
+    form.RowWith(DialogLayout::kUnnamed, nullptr, address_, startButton_);
 
     log_ = new QPlainTextEdit(this);
     log_->setObjectName(QStringLiteral("1002"));
     log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(log_, 1);
+    form.Grow(log_);
 
-    auto* grid = new QGridLayout;
     softwareTrigger_ = NewButton(this, 1003, QStringLiteral("Set Software Trigger"));
     connect(softwareTrigger_, &QPushButton::clicked, this, &CPallixDlg::OnSetSoftwareTrigger);
     setupTrigger_ = NewButton(this, 1004, QStringLiteral("Setup Trigger Info"));
     connect(setupTrigger_, &QPushButton::clicked, this, &CPallixDlg::OnSetupTriggerInfo);
-    grid->addWidget(softwareTrigger_, 0, 0);
-    grid->addWidget(setupTrigger_, 0, 1);
+    form.RowWith(DialogLayout::kUnnamed, nullptr, softwareTrigger_, setupTrigger_);
     // Buttons 1005 and 1007 and the edits 1006 and 1009 have no behaviour.
-    grid->addWidget(NewButton(this, 1005, QStringLiteral("Set 3 Software Trigger")), 1, 0);
-    auto* timerRow = new QHBoxLayout;
+    form.Row(DialogLayout::kUnnamed, nullptr, NewButton(this, 1005, QStringLiteral("Set 3 Software Trigger")));
     auto* seconds = new QLineEdit(this);
     seconds->setObjectName(QStringLiteral("1006"));
     auto* times = new QLineEdit(this);
     times->setObjectName(QStringLiteral("1009"));
-    timerRow->addWidget(seconds);
-    timerRow->addWidget(new QLabel(QStringLiteral("sec"), this));
-    timerRow->addWidget(times);
-    timerRow->addWidget(new QLabel(QStringLiteral("times"), this));
-    timerRow->addWidget(new QLabel(QStringLiteral("( -1 : keep sending )"), this));
-    grid->addLayout(timerRow, 2, 0);
-    grid->addWidget(NewButton(this, 1007, QStringLiteral("Set Event By Timer")), 2, 1);
-    layout->addLayout(grid);
+    auto* timer = new QWidget(this);
+    DialogLayout timerLine(timer);
+    timerLine.Line(nullptr, {seconds, new QLabel(QStringLiteral("sec"), this), times,
+                             new QLabel(QStringLiteral("times"), this),
+                             new QLabel(QStringLiteral("( -1 : keep sending )"), this)});
+    form.RowWith(DialogLayout::kUnnamed, nullptr, timer,
+                 NewButton(this, 1007, QStringLiteral("Set Event By Timer")));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("1"));
     connect(ok, &QPushButton::clicked, this, &CPallixDlg::accept);
     auto* cancel = NewButton(this, 2, QStringLiteral("Cancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
-    layout->addLayout(bottom);
+    form.ButtonRow({}, {ok, cancel});
     resize(560, 480);
 
     triggerServersInitialised_ = true;

@@ -449,3 +449,20 @@ TEST_F(LudrikSetupDialogs, RefusedOffsetReadDisablesTheEditsAndSendsNothing)
     Press(&dlg, 1011);
     EXPECT_TRUE(cam.Requests().empty());
 }
+
+TEST_F(LudrikSetupDialogs, EveryDialogOpensAtANaturalSizeThatFitsA1366x768Screen)
+{
+    ServeList(kTwoEvents);
+    cam.Route("GET", kOffsetPage,
+              Reply::Text("horzOffset0=10\r\nvertOffset0=-20\r\nhorzOffset1=30\r\nvertOffset1=40\r\n"
+                          "horzOffset2=50\r\nvertOffset2=60\r\n"));
+    CEventListDlg list(handle);
+    CSetOffsetDlg offset(handle);
+    CAddEventSetupDlg addEvent;
+    CAddEventNotifyDlg addNotification;
+    // A 1366x768 screen less a window manager's frame and title bar.
+    for (const QDialog* dialog : std::initializer_list<const QDialog*>{&list, &offset, &addEvent, &addNotification}) {
+        EXPECT_LE(dialog->sizeHint().width(), 1366 - 16) << dialog->windowTitle().toStdString();
+        EXPECT_LE(dialog->sizeHint().height(), 740 - 32) << dialog->windowTitle().toStdString();
+    }
+}

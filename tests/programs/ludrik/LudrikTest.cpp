@@ -206,6 +206,14 @@ TEST(LudrikLog, KeepsEveryLinePastTenThousandCharacters)
     EXPECT_EQ(dialog.LogText().toStdString(), full + "\nb\nc\n");
 }
 
+TEST(LudrikWindow, OpensAtANaturalSizeThatFitsA1366x768Screen)
+{
+    CLudrikDlg dialog;
+    // A 1366x768 screen less a window manager's frame and title bar.
+    EXPECT_LE(dialog.sizeHint().width(), 1366 - 16);
+    EXPECT_LE(dialog.sizeHint().height(), 740 - 32);
+}
+
 TEST(LudrikStart, ACameraWithoutEventPortIsNotConnected)
 {
     CLudrikDlg dialog;

@@ -160,6 +160,7 @@ private slots:
     void cleanup();
 
     void startsIdleWithThePresetAddress();
+    void opensAtANaturalSizeThatFitsA1366x768Screen();
     void reportOfAnotherHostsAddressPerSource_data();
     void reportOfAnotherHostsAddressPerSource();
     void refusedReadShowsTheSamplesCodeText();
@@ -207,6 +208,14 @@ void PallixTest::startsIdleWithThePresetAddress()
     settings.setValue(QStringLiteral("Camera/Address"), QStringLiteral("127.0.0.9"));
     settings.sync();
     QCOMPARE(Window().Address()->text(), QStringLiteral("127.0.0.9"));
+}
+
+void PallixTest::opensAtANaturalSizeThatFitsA1366x768Screen()
+{
+    // A 1366x768 screen less a window manager's frame and title bar.
+    const QSize natural = window_->sizeHint();
+    QVERIFY2(natural.width() <= 1366 - 16 && natural.height() <= 740 - 32,
+             qPrintable(QStringLiteral("%1 x %2").arg(natural.width()).arg(natural.height())));
 }
 
 void PallixTest::reportOfAnotherHostsAddressPerSource_data()

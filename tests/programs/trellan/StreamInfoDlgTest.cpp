@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -275,6 +276,36 @@ TEST_F(StreamInfoDlgTest, TheBitRatesShowWholeAndNoGroupStretchesEmpty)
     // No group stretches past what it holds into an empty frame.
     for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
         EXPECT_LE(group->height(), group->sizeHint().height()) << group->title().toStdString();
+}
+
+TEST_F(StreamInfoDlgTest, AtItsNaturalSizeItFitsA1366x768ScreenWithEveryValueWhole)
+{
+    auto dialog = Open();
+    const QSize natural = dialog->sizeHint();
+    // Room left for a window manager's frame and title bar.
+    EXPECT_LE(natural.width(), 1366 - 16);
+    EXPECT_LE(natural.height(), 740 - 32);
+    dialog->resize(natural);
+    dialog->layout()->activate();
+    ASSERT_EQ(dialog->size(), natural);
+    for (const QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        if (edit->isHidden() || edit->parentWidget()->inherits("QComboBox"))
+            continue;
+        EXPECT_GE(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(edit->text()))
+            << edit->objectName().toStdString() << " " << edit->text().toStdString();
+    }
+    for (int id : {1054, 1056, 1057}) {
+        auto* edit = Control<QLineEdit>(*dialog, id);
+        EXPECT_GE(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(QStringLiteral("65535")))
+            << id;
+    }
+    for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+        EXPECT_LE(group->height(), group->sizeHint().height()) << group->title().toStdString();
+        EXPECT_FALSE(group->findChildren<QWidget*>().isEmpty()) << group->title().toStdString();
+    }
+    // Two channels and more in view.
+    auto* list = Control<QTreeWidget>(*dialog, 1009);
+    EXPECT_GE(list->viewport()->height(), 2 * list->visualItemRect(list->topLevelItem(0)).height());
 }
 
 TEST_F(StreamInfoDlgTest, ModifyWritesTheChannelBackAsShownOrAsEdited)

@@ -1,10 +1,12 @@
 // The viewer's camera settings dialogs against the simulated camera with
 // canned documents: what each shows, and the exact requests its writes send.
+#include "CAboutDlg.h"
 #include "CCameraItem.h"
 #include "CDeviceInfoDlg.h"
 #include "CCameraView.h"
 #include "CFeatureInfoDlg.h"
 #include "CStreamInfoDlg.h"
+#include "CSnapShotPathDlg.h"
 #include "CStrobeInfoDlg.h"
 #include "CTriggerInfoDlg.h"
 #include "DialogHelpers.h"
@@ -26,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <optional>
@@ -295,6 +298,15 @@ void ServeStrobes(LoopbackCamera& camera)
     camera.Sim().Store(kStrobes, Doc("StrobePortList", list));
 }
 
+// What every settings dialog of the viewer reads.
+void ServeEverySetting(LoopbackCamera& camera)
+{
+    ServeVideoInput(camera, VideoInput());
+    ServeStreams(camera);
+    camera.Sim().Store(kTrigger, TriggerDoc());
+    ServeStrobes(camera);
+}
+
 } // namespace
 
 class CameraDialogsTest : public QObject {
@@ -336,6 +348,7 @@ private slots:
     void triggerDialogOfAnUnreadableCameraClosesSilently();
     void strobeDialogKeepsWhatAPortCannotShow();
     void eachCommandOpensItsDialog();
+    void everyDialogOpensAtANaturalSizeThatFitsA1366x768Screen();
     void strobeDialogPromptsAndReportsAFailedWrite();
     void strobeNumbersTypedAsUsersType_data();
     void strobeNumbersTypedAsUsersType();
@@ -1058,10 +1071,7 @@ void CameraDialogsTest::strobeDialogSendsTheCamerasOwnDelayBack()
 void CameraDialogsTest::eachCommandOpensItsDialog()
 {
     SERVED_OR_SKIP(camera);
-    ServeVideoInput(*camera, VideoInput());
-    ServeStreams(*camera);
-    camera->Sim().Store(kTrigger, TriggerDoc());
-    ServeStrobes(*camera);
+    ServeEverySetting(*camera);
     auto item = ItemOf(camera->address());
     CCameraView view;
     const std::vector<std::pair<int, QString>> commands = {
@@ -1072,6 +1082,30 @@ void CameraDialogsTest::eachCommandOpensItsDialog()
         ClickInModal<QDialog>(2, &shown);
         emit view.cameraDialogRequested(command, item.get(), 0);
         QCOMPARE(shown, title);
+    }
+}
+
+void CameraDialogsTest::everyDialogOpensAtANaturalSizeThatFitsA1366x768Screen()
+{
+    SERVED_OR_SKIP(camera);
+    ServeEverySetting(*camera);
+    auto item = ItemOf(camera->address());
+    // A 1366x768 screen less a window manager's frame and title bar.
+    const QSize screen(1366 - 16, 740 - 32);
+    const std::vector<std::pair<QString, std::function<std::unique_ptr<QDialog>()>>> dialogs = {
+        {"About", [] { return std::make_unique<CAboutDlg>(); }},
+        {"Device Info", [&] { return std::make_unique<CDeviceInfoDlg>(item.get()); }},
+        {"Feature", [&] { return std::make_unique<CFeatureInfoDlg>(item.get()); }},
+        {"Stream", [&] { return std::make_unique<CStreamInfoDlg>(item.get(), 1); }},
+        {"Trigger", [&] { return std::make_unique<CTriggerInfoDlg>(item.get()); }},
+        {"Strobe", [&] { return std::make_unique<CStrobeInfoDlg>(item.get()); }},
+        {"SnapShot Path", [] { return std::make_unique<CSnapShotPathDlg>(QString(64, QLatin1Char('p'))); }},
+    };
+    for (const auto& [name, open] : dialogs) {
+        const std::unique_ptr<QDialog> dialog = open();
+        const QSize natural = dialog->sizeHint();
+        QVERIFY2(natural.width() <= screen.width() && natural.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 is %2 x %3").arg(name).arg(natural.width()).arg(natural.height())));
     }
 }
 

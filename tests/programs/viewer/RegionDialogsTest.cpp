@@ -302,6 +302,20 @@ TEST_F(RegionDialogs, MotionLoadsTheDetectorRegionsAndPreview)
     EXPECT_EQ(shown.edited, RectOf(0));
 }
 
+TEST_F(RegionDialogs, BothOpenAtANaturalSizeThatFitsA1366x768Screen)
+{
+    ServeMotion({0, 1});
+    ServeMask({0});
+    CMotionDetectionDlg motion(Item(), 0, 1);
+    ASSERT_TRUE(motion.Loaded());
+    CPrivacyMaskInfoDlg mask(Item(), 0, 1);
+    // A 1366x768 screen less a window manager's frame and title bar.
+    for (const QDialog* dialog : {static_cast<QDialog*>(&motion), static_cast<QDialog*>(&mask)}) {
+        EXPECT_LE(dialog->sizeHint().width(), 1366 - 16) << dialog->windowTitle().toStdString();
+        EXPECT_LE(dialog->sizeHint().height(), 740 - 32) << dialog->windowTitle().toStdString();
+    }
+}
+
 TEST_F(RegionDialogs, MotionOfAnUnreadableDetectorClosesSilently)
 {
     CMotionDetectionDlg dialog(Item(), 1, 0);
