@@ -126,18 +126,12 @@ void CNetworkIPAddrInfoDlg::OnInterfaceChanged()
     const int selection = interfaces_->currentIndex();
     if (selection < 0 || static_cast<size_t>(selection) >= interfaceIds_.size())
         return;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_GetNetworkIPAddrInfo(CurrentCameraHandle(), selection, &address_);
-    }
-    if (!ReportRead(this, result))
+    void* camera = CurrentCameraHandle();
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetNetworkIPAddrInfo(camera, selection, &address_); })))
         return;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_GetNetworkDiscoveryInfo(CurrentCameraHandle(), selection, &discovery_);
-    }
-    if (!ReportRead(this, result))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetNetworkDiscoveryInfo(camera, selection, &discovery_); })))
         return;
 
     SelectComboItemByData(ipVersion_, address_.ipVersion, false);
@@ -186,11 +180,8 @@ void CNetworkIPAddrInfoDlg::OnModifyAddress()
     address.bitMask = dx.Reported(bitMask_, address.bitMask);
     if (!dx.Ok())
         return;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetNetworkIPAddrInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkIPAddrInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address); });
     ReportChange(this, result);
 }
 
@@ -207,10 +198,7 @@ void CNetworkIPAddrInfoDlg::OnModifyDiscovery()
         return;
     TakeEdit(discovery.ipAddress, multicastAddress_);
     TakeEdit(discovery.ipv6Address, multicastV6Address_);
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetNetworkDiscoveryInfo(CurrentCameraHandle(), interfaces_->currentIndex(), discovery);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkDiscoveryInfo(CurrentCameraHandle(), interfaces_->currentIndex(), discovery); });
     ReportChange(this, result);
 }

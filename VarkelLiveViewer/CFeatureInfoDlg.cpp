@@ -5,7 +5,6 @@
 #include "DialogControls.h"
 #include "DialogHelpers.h"
 #include "ResultTexts.h"
-#include "WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,13 +128,12 @@ void CFeatureInfoDlg::ShowLevel(int level, uint32_t field)
 
 void CFeatureInfoDlg::OnInitDialog()
 {
-    varkel::programs::WaitCursor wait;
     for (QSlider* slider : sliders_) {
         const QSignalBlocker quiet(slider);
         slider->setRange(0, 100);
     }
-    CCameraConnection& connection = camera_->Connection();
-    if (connection.Open() == 0 || VARKEL_GetFeatureInfo(connection.CameraHandle(), &feature_) != VARKEL_SUCCESS) {
+    if (CameraCall(camera_, [this](void* handle) { return VARKEL_GetFeatureInfo(handle, &feature_); }) !=
+        VARKEL_SUCCESS) {
         feature_ = ST_VARKEL_FEATURE_INFO{};
         return;
     }

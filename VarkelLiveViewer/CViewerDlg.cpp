@@ -7,6 +7,7 @@
 #include "CSetupTalkDlg.h"
 #include "CVarkelUITile.h"
 #include "CVarkelUITilesCtrl.h"
+#include "DialogControls.h"
 #include "MessageWindowBridge.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
@@ -232,8 +233,8 @@ void CViewerDlg::OnTalkSetup()
 
 void CViewerDlg::OnTalkStart()
 {
-    talking_ = camera_ != nullptr && camera_->Connection().Open() != 0 &&
-                       VARKEL_StartTalking(camera_->Connection().CameraHandle()) == VARKEL_SUCCESS
+    talking_ = camera_ != nullptr && CameraCall(camera_, [](void* handle) { return VARKEL_StartTalking(handle); }) ==
+                                         VARKEL_SUCCESS
                    ? 1
                    : 0;
 }
@@ -242,7 +243,7 @@ void CViewerDlg::OnTalkStop()
 {
     if (talking_ == 0 || camera_ == nullptr)
         return;
-    if (camera_->Connection().Open() != 0 && VARKEL_StopTalking(camera_->Connection().CameraHandle()) == VARKEL_SUCCESS)
+    if (CameraCall(camera_, [](void* handle) { return VARKEL_StopTalking(handle); }) == VARKEL_SUCCESS)
         talking_ = 0;
 }
 

@@ -188,14 +188,17 @@ void CEventListDlg::Refresh(int32_t selectEventId, int32_t selectNotifyId)
         const QSignalBlocker quiet(events_);
         held_.clear();
         events_->clear();
-        varkel::programs::WaitCursor wait;
-        int32_t count = 0;
-        VARKEL_Event_GetSetupCount(eventHandle_, &count); // a failed read lists nothing
-        for (int32_t i = 0; i < count; ++i) {
-            ST_VARKEL_EVENT_SETUP_INFO record{};
-            if (VARKEL_Event_GetSetupInfo(eventHandle_, i, &record) != VARKEL_SUCCESS)
-                continue;
-            held_.push_back(record);
+        // Read off the UI thread; the list is filled after.
+        UnderWaitCursor([this] {
+            int32_t count = 0;
+            VARKEL_Event_GetSetupCount(eventHandle_, &count); // a failed read lists nothing
+            for (int32_t i = 0; i < count; ++i) {
+                ST_VARKEL_EVENT_SETUP_INFO record{};
+                if (VARKEL_Event_GetSetupInfo(eventHandle_, i, &record) == VARKEL_SUCCESS)
+                    held_.push_back(record);
+            }
+        });
+        for (const ST_VARKEL_EVENT_SETUP_INFO& record : held_) {
             if (Listed(events_, record.eId))
                 continue;
             QTreeWidgetItem* row = AddRow(events_, record.eId, FieldString(record.eventType));
