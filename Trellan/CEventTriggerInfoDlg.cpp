@@ -22,7 +22,6 @@ using namespace varkel::programkit;
 
 namespace {
 
-constexpr uint16_t kNotReported16 = 0xFFFF;
 constexpr std::array<const char*, 10> kEventTypes = {"IO",  "VMD",       "videoloss", "raidfailure", "recordingfailure",
                                                      "badvideo", "POS", "analytics", "fanfailure", "overheat"};
 constexpr std::array<const char*, 6> kMethods = {"email", "IM", "IO", "syslog", "HTTP", "FTP"};
@@ -211,7 +210,7 @@ bool CEventTriggerInfoDlg::ReadTriggerControls(ST_VARKEL_EVENT_TRIGGER_INFO& tri
 {
     ReadRecordText(description_, trigger.eventDescription);
     ReadRecordText(inputId_, trigger.inputIOPortID);
-    if (trigger.eventType != kNotReported16)
+    if (!IsNotReported(trigger.eventType))
         trigger.eventType = ChosenIndexOr(eventType_, trigger.eventType);
     DataExchange dx(this);
     trigger.intervalBetweenEvents = dx.Reported(eventInterval_, trigger.intervalBetweenEvents);
@@ -220,10 +219,10 @@ bool CEventTriggerInfoDlg::ReadTriggerControls(ST_VARKEL_EVENT_TRIGGER_INFO& tri
 
 void CEventTriggerInfoDlg::ReadNotificationControls(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO& notify) const
 {
-    if (notify.notificationMethod != kNotReported16)
+    if (!IsNotReported(notify.notificationMethod))
         notify.notificationMethod = ChosenIndexOr(method_, notify.notificationMethod);
     ReadRecordText(outputId_, notify.outputIOPortID);
-    if (notify.notificationRecurrence != kNotReported16) {
+    if (!IsNotReported(notify.notificationRecurrence)) {
         if (beginning_->isChecked())
             notify.notificationRecurrence = 0;
         else if (beginningAndEnd_->isChecked())

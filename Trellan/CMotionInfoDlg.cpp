@@ -20,19 +20,17 @@ using namespace varkel::trellan;
 
 namespace {
 
-constexpr uint16_t kAbsent16 = 0xFFFF;
-
 // The record is packed: fields go in and out by value.
 uint16_t Taken(uint16_t field, const QCheckBox* check)
 {
-    return field == kAbsent16 ? field : static_cast<uint16_t>(check->isChecked() ? 1 : 0);
+    return IsNotReported(field) ? field : static_cast<uint16_t>(check->isChecked() ? 1 : 0);
 }
 
 // A 16-bit level: "%d" and enabled, or empty and greyed when absent.
 void ShowLevel(QLineEdit* edit, uint16_t value)
 {
-    edit->setText(value == kAbsent16 ? QString() : QString::number(value));
-    edit->setEnabled(value != kAbsent16);
+    edit->setText(IsNotReported(value) ? QString() : QString::number(value));
+    edit->setEnabled(!IsNotReported(value));
 }
 
 } // namespace
@@ -216,9 +214,9 @@ void CMotionInfoDlg::OnModifyMotion()
     motion.minVerticalResolution = dx.Reported(minVertical_, motion.minVerticalResolution);
     if (!dx.Ok())
         return;
-    if (motion.directionSensitivity != kAbsent16)
+    if (!IsNotReported(motion.directionSensitivity))
         motion.directionSensitivity = ChosenIndexOr(direction_, motion.directionSensitivity);
-    if (motion.regionType != kAbsent16) {
+    if (!IsNotReported(motion.regionType)) {
         if (roi_->isChecked())
             motion.regionType = 1;
         else if (grid_->isChecked())

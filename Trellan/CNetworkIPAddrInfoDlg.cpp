@@ -19,25 +19,18 @@ using namespace varkel::trellan;
 
 namespace {
 
-constexpr uint16_t kNotReported16 = 65535;
-
-// A flag is shown when the camera reported it (0 or 1; the marks are 65535
-// and -1); otherwise its box is unchecked and disabled.
-bool FlagReported(int32_t value)
-{
-    return value >= 0 && value < 65535;
-}
-
+// A flag is shown when the camera reported it (the marks are 65535 and -1);
+// otherwise its box is unchecked and disabled, and the flag goes back as it came.
 void ShowFlag(QCheckBox* box, int32_t value)
 {
-    const bool reported = FlagReported(value);
+    const bool reported = !IsNotReported(static_cast<uint32_t>(value));
     box->setChecked(reported && value != 0);
     box->setEnabled(reported);
 }
 
 void TakeFlag(int32_t& value, const QCheckBox* box)
 {
-    if (value != 65535 && value != -1)
+    if (!IsNotReported(static_cast<uint32_t>(value)))
         value = box->isChecked() ? 1 : 0;
 }
 
@@ -163,9 +156,9 @@ void CNetworkIPAddrInfoDlg::OnInterfaceChanged()
 void CNetworkIPAddrInfoDlg::OnModifyAddress()
 {
     ST_VARKEL_NETWORK_IP_ADDR_INFO address = address_;
-    if (address.ipVersion != kNotReported16)
+    if (!IsNotReported(address.ipVersion))
         address.ipVersion = ChosenIndexOr(ipVersion_, address.ipVersion);
-    if (address.addressingType != kNotReported16)
+    if (!IsNotReported(address.addressingType))
         address.addressingType = ChosenIndexOr(addressingType_, address.addressingType);
     TakeEdit(address.ipAddress, ipAddress_);
     TakeEdit(address.subnetMask, subnetMask_);

@@ -22,8 +22,6 @@ using namespace varkel::trellan;
 
 namespace {
 
-constexpr uint16_t kNotReported = 65535;
-
 bool Bounded(std::string_view text)
 {
     return !text.empty() && !IsNotReported(text);
@@ -203,9 +201,9 @@ void CNetworkIPFilterInfoDlg::ShowSelectedAddress()
 void CNetworkIPFilterInfoDlg::OnModifyFilter()
 {
     FilterInfo filter = filter_;
-    if (filter.permissionType != kNotReported)
+    if (!IsNotReported(filter.permissionType))
         filter.permissionType = ChosenIndexOr(allPermission_, filter.permissionType);
-    if (filter.enabled != kNotReported)
+    if (!IsNotReported(filter.enabled))
         filter.enabled = enabled_->isChecked() ? 1 : 0;
     const auto setting = static_cast<int32_t>((static_cast<uint32_t>(filter.permissionType) << 16) | filter.enabled);
     const VARKEL_RESULT result =
@@ -215,7 +213,7 @@ void CNetworkIPFilterInfoDlg::OnModifyFilter()
 
 void CNetworkIPFilterInfoDlg::TakeAddressEdits(ST_VARKEL_IP_FILTER_ADDRESS_INFO& address) const
 {
-    if (address.permissionType != kNotReported)
+    if (!IsNotReported(address.permissionType))
         address.permissionType = ChosenIndexOr(permission_, address.permissionType);
     TakeEdit(address.maskIPAddress, maskIp_);
     TakeEdit(address.maskIPv6Address, maskIpv6_);
@@ -226,7 +224,7 @@ void CNetworkIPFilterInfoDlg::TakeAddressEdits(ST_VARKEL_IP_FILTER_ADDRESS_INFO&
     TakeEdit(address.endIPv6Address, endIpv6_);
     if (FieldText(address.bitMask).empty())
         CopyStringToBuffer("32", address.bitMask);
-    if (address.addressFilterType != kNotReported) {
+    if (!IsNotReported(address.addressFilterType)) {
         if (mask_->isChecked())
             address.addressFilterType = 0;
         else if (range_->isChecked())

@@ -23,7 +23,6 @@ using namespace varkel::programkit;
 
 namespace {
 
-constexpr uint16_t kNotReported = 0xFFFF;
 // The mailing entries the list shows without scrolling.
 constexpr int kListedRows = 5;
 // Mail addresses and subject shown this wide in the narrow format column.
@@ -38,13 +37,13 @@ void ShowBoolean(QCheckBox* box, uint16_t value)
 
 void ReadBoolean(const QCheckBox* box, uint16_t& value)
 {
-    if (value != kNotReported)
+    if (!IsNotReported(value))
         value = box->isChecked() ? 1 : 0;
 }
 
 void ReadIndex(const QComboBox* list, uint16_t& value)
 {
-    if (value != kNotReported)
+    if (!IsNotReported(value))
         value = ChosenIndexOr(list, value);
 }
 

@@ -24,8 +24,6 @@ namespace {
 // The vertical alignment as the record holds it.
 constexpr uint16_t kTop = 0;
 constexpr uint16_t kBottom = 1;
-constexpr uint16_t kAbsent = 0xFFFF;
-
 // Enabled first, then the flag: 1 checked, 0 unchecked, else unchecked and greyed.
 void ShowOverlayFlag(QCheckBox* check, uint16_t flag)
 {
@@ -155,8 +153,8 @@ void COverlayTextInfoDlg::ShowOverlay()
     if (overlay.timeStampEnabled == 0)
         dateTimeFormat_->setEnabled(false);
     SetEditNumber(fontSize_, overlay.fontSize);
-    backgroundPick_->setEnabled(!AbsentText(overlay.backgroundColor));
-    fontPick_->setEnabled(!AbsentText(overlay.fontColor));
+    backgroundPick_->setEnabled(!IsNotReported(overlay.backgroundColor));
+    fontPick_->setEnabled(!IsNotReported(overlay.fontColor));
 
     const uint16_t horizontal = overlay.horizontalAlignType;
     const bool horizontalKnown = horizontal <= 2;
@@ -180,21 +178,21 @@ void COverlayTextInfoDlg::OnModify()
     if (row < 0)
         return;
     ST_VARKEL_TEXT_INFO overlay = overlays_[static_cast<size_t>(row)];
-    if (overlay.enabled != kAbsent)
+    if (!IsNotReported(overlay.enabled))
         overlay.enabled = enable_->isChecked() ? 1 : 0;
-    if (overlay.timeStampEnabled != kAbsent)
+    if (!IsNotReported(overlay.timeStampEnabled))
         overlay.timeStampEnabled = timeStamp_->isChecked() ? 1 : 0;
     TakeText(overlay.dateTimeFormat, dateTimeFormat_);
     TakeText(overlay.backgroundColor, backgroundColor_);
     TakeText(overlay.fontColor, fontColor_);
     TakeText(overlay.displayText, displayText_);
-    if (overlay.fontSize != kAbsent) {
+    if (!IsNotReported(overlay.fontSize)) {
         DataExchange dx(this);
         overlay.fontSize = dx.Value(fontSize_, overlay.fontSize);
         if (!dx.Ok())
             return;
     }
-    if (overlay.horizontalAlignType != kAbsent) {
+    if (!IsNotReported(overlay.horizontalAlignType)) {
         if (left_->isChecked())
             overlay.horizontalAlignType = 0;
         else if (right_->isChecked())
@@ -202,7 +200,7 @@ void COverlayTextInfoDlg::OnModify()
         else if (center_->isChecked())
             overlay.horizontalAlignType = 2;
     }
-    if (overlay.verticalAlignType != kAbsent) {
+    if (!IsNotReported(overlay.verticalAlignType)) {
         if (top_->isChecked())
             overlay.verticalAlignType = kTop;
         else if (bottom_->isChecked())

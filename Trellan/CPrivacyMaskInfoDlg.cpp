@@ -111,7 +111,7 @@ bool CPrivacyMaskInfoDlg::TakeRegion(ST_VARKEL_PRIVACY_MASK_REGION_INFO& region)
     TakeCorners(region.coordinates, corners_, dx);
     if (!dx.Ok())
         return false;
-    if (region.enabled != 0xFFFF)
+    if (!IsNotReported(region.enabled))
         region.enabled = regionEnable_->isChecked() ? 1 : 0;
     return true;
 }
@@ -119,7 +119,7 @@ bool CPrivacyMaskInfoDlg::TakeRegion(ST_VARKEL_PRIVACY_MASK_REGION_INFO& region)
 void CPrivacyMaskInfoDlg::OnModify()
 {
     int32_t maskEnabled = maskEnabled_;
-    if (maskEnabled_ != 0xFFFF)
+    if (!IsNotReported(maskEnabled_))
         maskEnabled = maskEnable_->isChecked() ? 1 : 0;
     const VARKEL_RESULT switchResult = VARKEL_SetPrivacyMaskInfo(CurrentCameraHandle(), maskEnabled);
     if (switchResult != VARKEL_SUCCESS) {

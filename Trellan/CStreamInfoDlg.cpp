@@ -30,12 +30,6 @@ using namespace varkel::programkit;
 namespace {
 
 template <size_t N>
-bool ReportedText(const char (&field)[N])
-{
-    return !IsNotReported(FieldText(field));
-}
-
-template <size_t N>
 QString Text(const char (&field)[N])
 {
     return QString::fromStdString(std::string(FieldText(field)));
@@ -45,7 +39,7 @@ QString Text(const char (&field)[N])
 template <size_t N>
 void ShowText(QLineEdit* edit, const char (&field)[N])
 {
-    const bool reported = ReportedText(field);
+    const bool reported = !IsNotReported(field);
     edit->setText(reported ? Text(field) : QString());
     edit->setEnabled(reported);
 }
@@ -55,7 +49,7 @@ void ShowText(QLineEdit* edit, const char (&field)[N])
 template <size_t N>
 void TakeText(const QLineEdit* edit, char (&field)[N])
 {
-    if (edit->isEnabled() && ReportedText(field))
+    if (edit->isEnabled() && !IsNotReported(field))
         CopyStringToBuffer(edit->text().toStdString(), field);
 }
 
@@ -548,8 +542,8 @@ void CStreamInfoDlg::ShowSelectedRow()
     const ST_VARKEL_STREAM_INFO s = streams_[row];
     LoadCapabilities(row);
 
-    streamId_->setText(ReportedText(s.id) ? Text(s.id) : QString());
-    streamId_->setEnabled(ReportedText(s.id));
+    streamId_->setText(!IsNotReported(s.id) ? Text(s.id) : QString());
+    streamId_->setEnabled(!IsNotReported(s.id));
     ShowText(channelName_, s.channelName);
     ShowEnable(enabled_, s.enabled);
 
@@ -625,7 +619,7 @@ void CStreamInfoDlg::ShowSelectedRow()
         unicast_->setEnabled(true);
         unicast_->setChecked(s.unicastEnabled != 0);
         ShowText(interfaceId_, s.interfaceID);
-        interfaceId_->setEnabled(s.unicastEnabled != 0 && ReportedText(s.interfaceID));
+        interfaceId_->setEnabled(s.unicastEnabled != 0 && !IsNotReported(s.interfaceID));
         udp_->setEnabled(s.unicastEnabled != 0);
         tcp_->setEnabled(s.unicastEnabled != 0);
         tcp_->setChecked(s.rtpTransportType != 0);

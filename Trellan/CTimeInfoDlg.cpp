@@ -20,8 +20,6 @@ using namespace varkel::trellan;
 
 namespace {
 
-constexpr uint16_t kNotReported = 65535;
-
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -110,7 +108,8 @@ void CTimeInfoDlg::LoadTimeInfo()
         control->setEnabled(ntp);
     if (!ntp) {
         hostName_->setEnabled(false);
-        SelectComboItemByData(format_, kNotReported, false);
+        SelectOrNone(format_, -1);
+        format_->setEnabled(false);
     }
 
     // The servers are read off the UI thread; the list is filled after.
@@ -129,7 +128,7 @@ void CTimeInfoDlg::LoadTimeInfo()
         auto* item = new QTreeWidgetItem(list_);
         item->setText(0, QString::number(i + 1));
         item->setText(1, Text(FieldText(server.id)));
-        if (server.portNo != kNotReported)
+        if (!IsNotReported(server.portNo))
             item->setText(2, QString::number(server.portNo));
         const std::string_view address = ServerAddress(server);
         if (!address.empty())
@@ -175,7 +174,7 @@ void CTimeInfoDlg::ShowSelectedServer()
 void CTimeInfoDlg::OnModifyTime()
 {
     ST_VARKEL_TIME_INFO time = time_;
-    if (time.timeMode != kNotReported)
+    if (!IsNotReported(time.timeMode))
         time.timeMode = ChosenIndexOr(timeMode_, time.timeMode);
     TakeEdit(time.localTime, localTime_);
     TakeEdit(time.timeZone, timeZone_);
@@ -185,7 +184,7 @@ void CTimeInfoDlg::OnModifyTime()
 
 bool CTimeInfoDlg::TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server)
 {
-    if (server.addressingFormatType != kNotReported)
+    if (!IsNotReported(server.addressingFormatType))
         server.addressingFormatType = ChosenIndexOr(format_, server.addressingFormatType);
     DataExchange dx(this);
     server.portNo = dx.Reported(port_, server.portNo);

@@ -74,7 +74,7 @@ void AddRow(QGridLayout* grid, const QString& label, QWidget* control, QWidget* 
 void ShowFlag(QCheckBox* check, uint16_t flag)
 {
     check->setChecked(flag == 1);
-    check->setEnabled(flag != 0xFFFF);
+    check->setEnabled(!IsNotReported(flag));
 }
 
 CornerEdits MakeCorners(QWidget* group, const std::array<int, 8>& ids)

@@ -24,12 +24,6 @@ using varkel::programkit::DataExchange;
 using varkel::programkit::FieldText;
 using varkel::programkit::ShowMessage;
 
-namespace {
-
-bool IsNA(const char (&field)[20]) { return IsNotReported(FieldText(field)); }
-
-} // namespace
-
 CFeatureInfoDlg::CFeatureInfoDlg(CCameraItem* camera, QWidget* parent) : QDialog(parent), camera_(camera)
 {
     setWindowTitle(QStringLiteral("Feature Info."));
@@ -180,11 +174,11 @@ void CFeatureInfoDlg::OnInitDialog()
         schedule_->setChecked(feature_.switchScheduleEnabled != 0);
     else
         schedule_->setEnabled(false);
-    if (IsNA(feature_.beginTime))
+    if (IsNotReported(feature_.beginTime))
         beginEdit_->setEnabled(false);
     else
         beginTime_ = FieldString(feature_.beginTime);
-    if (IsNA(feature_.endTime))
+    if (IsNotReported(feature_.endTime))
         endEdit_->setEnabled(false);
     else
         endTime_ = FieldString(feature_.endTime);
@@ -265,9 +259,9 @@ void CFeatureInfoDlg::OnOK()
     }
     if (!IsNotReported(copy.switchScheduleEnabled))
         copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
-    if (!IsNA(feature_.beginTime))
+    if (!IsNotReported(feature_.beginTime))
         CopyStringToBuffer(beginTime_.toUtf8().toStdString(), copy.beginTime);
-    if (!IsNA(feature_.endTime))
+    if (!IsNotReported(feature_.endTime))
         CopyStringToBuffer(endTime_.toUtf8().toStdString(), copy.endTime);
     EndOrReport(this, CameraCall(camera_, [&](void* handle) { return VARKEL_SetFeatureInfo(handle, copy); }),
                 QStringLiteral("Could not modify feature info"));
