@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "ResultTexts.h"
@@ -134,7 +135,8 @@ void CFeatureInfoDlg::OnInitDialog()
     }
     gammaEnable_->setChecked(false);
 
-    readResult_ = VARKEL_GetFeatureInfo(CurrentCameraHandle(), &feature_);
+    readResult_ =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetFeatureInfo(CurrentCameraHandle(), &feature_); });
     if (ReportRead(this, readResult_))
         ShowFeatureInfo();
 }
@@ -263,5 +265,6 @@ void CFeatureInfoDlg::OnModify()
         TakeText(copy.endTime, endTime_);
     if (!IsNotReported(copy.switchScheduleEnabled))
         copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
-    ReportChange(this, VARKEL_SetFeatureInfo(CurrentCameraHandle(), copy));
+    ReportChange(this,
+                 varkel::programs::UnderWaitCursor([&] { return VARKEL_SetFeatureInfo(CurrentCameraHandle(), copy); }));
 }

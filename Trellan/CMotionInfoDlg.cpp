@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 
@@ -120,7 +121,8 @@ CMotionInfoDlg::CMotionInfoDlg(QWidget* parent) : QDialog(parent)
     direction_->setCurrentIndex(0);
     // Its result is not looked at: a camera without the capability shows 0 x 0.
     ST_VARKEL_RESOLUTION_INFO largest{};
-    VARKEL_GetStreamCapaMaxResolution(CurrentCameraHandle(), &largest);
+    varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_GetStreamCapaMaxResolution(CurrentCameraHandle(), &largest); });
     maxResolution_ = QStringLiteral("%1 x %2").arg(largest.width).arg(largest.height);
     resolution_->setText(maxResolution_);
     Load();
@@ -130,7 +132,8 @@ void CMotionInfoDlg::Load()
 {
     regionCombo_->clear();
     regions_.clear();
-    if (!ReportRead(this, VARKEL_GetMotionInfo(CurrentCameraHandle(), &motion_)))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetMotionInfo(CurrentCameraHandle(), &motion_); })))
         return;
     id_->setText(FieldString(motion_.id));
     SetEditNumber(samplingInterval_, motion_.samplingInterval);
@@ -168,10 +171,12 @@ void CMotionInfoDlg::Load()
     if (motion_.enabled != 1)
         modifyRegion_->setEnabled(usable);
 
-    const int32_t count = VARKEL_GetMotionRegionCount(CurrentCameraHandle());
+    const int32_t count =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetMotionRegionCount(CurrentCameraHandle()); });
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_MOTION_REGION_INFO region{};
-        if (!ReportRead(this, VARKEL_GetMotionRegionInfo(CurrentCameraHandle(), i, &region)))
+        if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                  [&] { return VARKEL_GetMotionRegionInfo(CurrentCameraHandle(), i, &region); })))
             break;
         regions_.push_back(region);
         regionCombo_->addItem(FieldString(region.id));
@@ -222,7 +227,8 @@ void CMotionInfoDlg::OnModifyMotion()
         else if (grid_->isChecked())
             motion.regionType = 0;
     }
-    ReportChange(this, VARKEL_SetMotionInfo(CurrentCameraHandle(), motion));
+    ReportChange(
+        this, varkel::programs::UnderWaitCursor([&] { return VARKEL_SetMotionInfo(CurrentCameraHandle(), motion); }));
     Load();
 }
 
@@ -247,7 +253,8 @@ void CMotionInfoDlg::OnModifyRegion()
     ST_VARKEL_MOTION_REGION_INFO region = regions_[static_cast<size_t>(index)];
     if (!TakeRegion(region))
         return;
-    ReportChange(this, VARKEL_SetMotionRegionInfo(CurrentCameraHandle(), region));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_SetMotionRegionInfo(CurrentCameraHandle(), region); }));
     Load();
 }
 
@@ -256,7 +263,8 @@ void CMotionInfoDlg::OnAddRegion()
     ST_VARKEL_MOTION_REGION_INFO region = NewListItem(regions_);
     if (!TakeRegion(region))
         return;
-    ReportChange(this, VARKEL_AddMotionRegionInfo(CurrentCameraHandle(), region));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_AddMotionRegionInfo(CurrentCameraHandle(), region); }));
     Load();
 }
 
@@ -265,6 +273,7 @@ void CMotionInfoDlg::OnDeleteRegion()
     const int index = CurrentRegion();
     if (index < 0)
         return;
-    ReportChange(this, VARKEL_DeleteMotionRegionInfo(CurrentCameraHandle(), index));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_DeleteMotionRegionInfo(CurrentCameraHandle(), index); }));
     Load();
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "TrellanControls.h"
@@ -117,10 +118,12 @@ void COverlayTextInfoDlg::Load()
 {
     list_->clear();
     overlays_.clear();
-    const int32_t count = VARKEL_GetTextOverlayCount(CurrentCameraHandle());
+    const int32_t count =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetTextOverlayCount(CurrentCameraHandle()); });
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_TEXT_INFO overlay{};
-        if (!ReportRead(this, VARKEL_GetTextOverlayInfo(CurrentCameraHandle(), i, &overlay)))
+        if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                  [&] { return VARKEL_GetTextOverlayInfo(CurrentCameraHandle(), i, &overlay); })))
             break;
         overlays_.push_back(overlay);
         new QTreeWidgetItem(list_, {QString::number(i + 1), FieldString(overlay.id), FieldString(overlay.displayText)});
@@ -206,6 +209,7 @@ void COverlayTextInfoDlg::OnModify()
         else if (bottom_->isChecked())
             overlay.verticalAlignType = kBottom;
     }
-    ReportChange(this, VARKEL_SetTextOverlayInfo(CurrentCameraHandle(), overlay));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_SetTextOverlayInfo(CurrentCameraHandle(), overlay); }));
     Load();
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 
@@ -62,7 +63,8 @@ void CPrivacyMaskInfoDlg::Load()
 {
     regionCombo_->clear();
     regions_.clear();
-    if (!ReportRead(this, VARKEL_GetPrivacyMaskInfo(CurrentCameraHandle(), &maskEnabled_)))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetPrivacyMaskInfo(CurrentCameraHandle(), &maskEnabled_); })))
         return;
     add_->setEnabled(true);
     delete_->setEnabled(true);
@@ -77,10 +79,12 @@ void CPrivacyMaskInfoDlg::Load()
         regionCombo_->setEnabled(off);
         maskEnable_->setEnabled(off);
     }
-    const int32_t count = VARKEL_GetPrivacyMaskRegionCount(CurrentCameraHandle());
+    const int32_t count =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetPrivacyMaskRegionCount(CurrentCameraHandle()); });
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_PRIVACY_MASK_REGION_INFO region{};
-        if (!ReportRead(this, VARKEL_GetPrivacyMaskRegionInfo(CurrentCameraHandle(), i, &region)))
+        if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                  [&] { return VARKEL_GetPrivacyMaskRegionInfo(CurrentCameraHandle(), i, &region); })))
             break;
         regions_.push_back(region);
         regionCombo_->addItem(FieldString(region.id));
@@ -121,7 +125,8 @@ void CPrivacyMaskInfoDlg::OnModify()
     int32_t maskEnabled = maskEnabled_;
     if (!IsNotReported(maskEnabled_))
         maskEnabled = maskEnable_->isChecked() ? 1 : 0;
-    const VARKEL_RESULT switchResult = VARKEL_SetPrivacyMaskInfo(CurrentCameraHandle(), maskEnabled);
+    const VARKEL_RESULT switchResult = varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_SetPrivacyMaskInfo(CurrentCameraHandle(), maskEnabled); });
     if (switchResult != VARKEL_SUCCESS) {
         ShowFailure(this, switchResult);
         return;
@@ -132,7 +137,8 @@ void CPrivacyMaskInfoDlg::OnModify()
     ST_VARKEL_PRIVACY_MASK_REGION_INFO region = regions_[static_cast<size_t>(index)];
     if (!TakeRegion(region))
         return;
-    ReportChange(this, VARKEL_SetPrivacyMaskRegionInfo(CurrentCameraHandle(), region));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_SetPrivacyMaskRegionInfo(CurrentCameraHandle(), region); }));
     Load();
 }
 
@@ -141,7 +147,8 @@ void CPrivacyMaskInfoDlg::OnAddRegion()
     ST_VARKEL_PRIVACY_MASK_REGION_INFO region = NewListItem(regions_);
     if (!TakeRegion(region))
         return;
-    ReportChange(this, VARKEL_AddPrivacyMaskRegionInfo(CurrentCameraHandle(), region));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_AddPrivacyMaskRegionInfo(CurrentCameraHandle(), region); }));
     Load();
 }
 
@@ -150,6 +157,7 @@ void CPrivacyMaskInfoDlg::OnDeleteRegion()
     const int index = CurrentRegion();
     if (index < 0)
         return;
-    ReportChange(this, VARKEL_DeletePrivacyMaskRegionInfo(CurrentCameraHandle(), index));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_DeletePrivacyMaskRegionInfo(CurrentCameraHandle(), index); }));
     Load();
 }

@@ -2,10 +2,24 @@
 // answers: while each reads the camera, the window behind it keeps painting
 // under the wait cursor, and the cursor is back once the dialog is built.
 #include "BusyWindowProbe.h"
+#include "CCustomCtrlDlg.h"
+#include "CCustomStrobeInfoDlg.h"
 #include "CCustomTriggerInfoDlg.h"
 #include "CDeviceInfoDlg.h"
+#include "CDigitalIOInfoDlg.h"
+#include "CDynamicDNSInfoDlg.h"
+#include "CEventScheduleInfoDlg.h"
+#include "CEventTriggerInfoDlg.h"
+#include "CFeatureInfoDlg.h"
+#include "CMotionInfoDlg.h"
 #include "CNetworkIPAddrInfoDlg.h"
 #include "CNetworkIPFilterInfoDlg.h"
+#include "CNotifyMailingInfoDlg.h"
+#include "COverlayTextInfoDlg.h"
+#include "CPPPoEInfoDlg.h"
+#include "CPrivacyMaskInfoDlg.h"
+#include "CSNMPInfoDlg.h"
+#include "CSerialPortInfoDlg.h"
 #include "CStreamInfoDlg.h"
 #include "CStreamROIInfoDlg.h"
 #include "CThermalCorrectionInfoDlg.h"
@@ -89,7 +103,21 @@ INSTANTIATE_TEST_SUITE_P(
                       WithThermalInfo<CThermalCorrectionInfoDlg>("ThermalCorrection"),
                       WithThermalInfo<CThermalRegionInfoDlg>("ThermalRegion"),
                       CustomTrigger("CustomTrigger", CCustomTriggerInfoDlg::Variant::TestProgram),
-                      CustomTrigger("CustomTriggerSample", CCustomTriggerInfoDlg::Variant::TriggerImageSample)),
+                      CustomTrigger("CustomTriggerSample", CCustomTriggerInfoDlg::Variant::TriggerImageSample),
+                      Plain<CCustomCtrlDlg>("CustomCtrl"),
+                      Plain<CCustomStrobeInfoDlg>("CustomStrobe"),
+                      Plain<CDigitalIOInfoDlg>("DigitalIO"),
+                      Plain<CDynamicDNSInfoDlg>("DynamicDNS"),
+                      Plain<CEventScheduleInfoDlg>("EventSchedule"),
+                      Plain<CEventTriggerInfoDlg>("EventTrigger"),
+                      Plain<CFeatureInfoDlg>("Feature"),
+                      Plain<CMotionInfoDlg>("Motion"),
+                      Plain<CNotifyMailingInfoDlg>("NotifyMailing"),
+                      Plain<COverlayTextInfoDlg>("OverlayText"),
+                      Plain<CPPPoEInfoDlg>("PPPoE"),
+                      Plain<CPrivacyMaskInfoDlg>("PrivacyMask"),
+                      Plain<CSNMPInfoDlg>("SNMP"),
+                      Plain<CSerialPortInfoDlg>("SerialPort")),
     [](const ::testing::TestParamInfo<Opening>& param) { return std::string(param.param.name); });
 
 } // namespace
