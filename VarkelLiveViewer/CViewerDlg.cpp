@@ -12,6 +12,7 @@
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
 #include "ViewerImages.h"
+#include "WaitCursor.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -249,7 +250,14 @@ void CViewerDlg::OnTalkStop()
 
 void CViewerDlg::OnEventsStart()
 {
-    eventsOn_ = camera_ != nullptr && EventWindow() != nullptr ? camera_->Connection().StartEvents(EventWindow()) : 0;
+    const VK_HWND window = EventWindow();
+    if (camera_ == nullptr || window == nullptr) {
+        eventsOn_ = 0;
+        return;
+    }
+    // Opening the camera and its event port waits for the camera: off the UI thread.
+    CCameraConnection& connection = camera_->Connection();
+    eventsOn_ = varkel::programs::UnderWaitCursor([&connection, window] { return connection.StartEvents(window); });
 }
 
 void CViewerDlg::StopEvents()
