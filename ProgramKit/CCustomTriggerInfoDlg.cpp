@@ -206,7 +206,8 @@ void CCustomTriggerInfoDlg::Refresh()
     tables_.clear();
     list_->clear();
     ST_VARKEL_CUSTOM_TRIGGER_INFO read{};
-    const VARKEL_RESULT code = UnderWaitCursor([&] { return VARKEL_GetCustomTriggerInfo(Camera(), &read); });
+    const VARKEL_RESULT code =
+        UnderWaitCursor([&, camera = Camera()] { return VARKEL_GetCustomTriggerInfo(camera, &read); });
     if (code != VARKEL_SUCCESS) {
         ShowFailure(code, Sample() ? QStringLiteral("Fail") : QStringLiteral("Fail VARKEL_GetCustomTriggerInfo"));
         return;
@@ -300,16 +301,23 @@ void CCustomTriggerInfoDlg::LoadParamList()
 {
     list_->clear();
     tables_.clear();
-    WaitCursor wait;
-    const int32_t count = VARKEL_GetCustomTriggerParamCount(Camera());
-    for (int32_t g = 0; g < count; ++g) {
-        ST_VARKEL_TRIGGER_PARAM_INFO table{};
-        const VARKEL_RESULT code = VARKEL_GetCustomTriggerParamInfo(Camera(), g, &table);
-        if (code != VARKEL_SUCCESS) {
-            ShowFailure(code, QStringLiteral("Fail"));
-            break;
+    // The tables are read off the UI thread; the list is filled after.
+    void* camera = Camera();
+    const VARKEL_RESULT code = UnderWaitCursor([this, camera] {
+        const int32_t count = VARKEL_GetCustomTriggerParamCount(camera);
+        for (int32_t g = 0; g < count; ++g) {
+            ST_VARKEL_TRIGGER_PARAM_INFO table{};
+            if (const VARKEL_RESULT failure = VARKEL_GetCustomTriggerParamInfo(camera, g, &table);
+                failure != VARKEL_SUCCESS)
+                return failure;
+            tables_.push_back(table);
         }
-        tables_.push_back(table);
+        return VARKEL_RESULT{VARKEL_SUCCESS};
+    });
+    if (code != VARKEL_SUCCESS)
+        ShowFailure(code, QStringLiteral("Fail"));
+    for (size_t g = 0; g < tables_.size(); ++g) {
+        const ST_VARKEL_TRIGGER_PARAM_INFO& table = tables_[g];
         const std::string_view id = FieldText(table.id);
         new QTreeWidgetItem(list_, {QString::number(g + 1),
                                     QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())),
@@ -353,7 +361,7 @@ bool CCustomTriggerInfoDlg::TakeParamEdits(ST_VARKEL_TRIGGER_PARAM_INFO& table)
 void CCustomTriggerInfoDlg::OnSetSoftwareTrigger()
 {
     // The camera gets 3 seconds to answer.
-    ReportChange(UnderWaitCursor([&] { return VARKEL_SetCustomTriggerSoftwareEvent(Camera(), 3); }));
+    ReportChange(UnderWaitCursor([&, camera = Camera()] { return VARKEL_SetCustomTriggerSoftwareEvent(camera, 3); }));
 }
 
 void CCustomTriggerInfoDlg::OnModifyTrigger()
@@ -376,7 +384,7 @@ void CCustomTriggerInfoDlg::OnModifyTrigger()
     trigger.triggerOnOff = Taken(trigger.triggerOnOff, onOff_);
     trigger.triggerPolarity = Taken(trigger.triggerPolarity, polarity_);
     trigger.triggerSource = Taken(trigger.triggerSource, source_);
-    ReportChange(UnderWaitCursor([&] { return VARKEL_SetCustomTriggerInfo(Camera(), trigger); }));
+    ReportChange(UnderWaitCursor([&, camera = Camera()] { return VARKEL_SetCustomTriggerInfo(camera, trigger); }));
     Refresh();
 }
 
@@ -388,7 +396,7 @@ void CCustomTriggerInfoDlg::OnModifyParam()
     ST_VARKEL_TRIGGER_PARAM_INFO table = tables_[static_cast<size_t>(row)];
     if (!TakeParamEdits(table))
         return;
-    ReportChange(UnderWaitCursor([&] { return VARKEL_SetCustomTriggerParamInfo(Camera(), table); }));
+    ReportChange(UnderWaitCursor([&, camera = Camera()] { return VARKEL_SetCustomTriggerParamInfo(camera, table); }));
     Refresh();
 }
 
@@ -397,7 +405,7 @@ void CCustomTriggerInfoDlg::OnAddParam()
     ST_VARKEL_TRIGGER_PARAM_INFO table = programkit::NewListItem(tables_);
     if (!TakeParamEdits(table))
         return;
-    ReportChange(UnderWaitCursor([&] { return VARKEL_AddCustomTriggerParamInfo(Camera(), table); }));
+    ReportChange(UnderWaitCursor([&, camera = Camera()] { return VARKEL_AddCustomTriggerParamInfo(camera, table); }));
     Refresh();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "ResultTexts.h"
 #include "VarkelCtrl.h"
 
 class QComboBox;
@@ -22,6 +23,12 @@ namespace varkel::programkit {
 // number (of any width), "NA" for a text field.
 bool IsNotReported(uint32_t value);
 bool IsNotReported(std::string_view field);
+// A record's text field, up to its zero.
+template <size_t N>
+bool IsNotReported(const char (&field)[N])
+{
+    return IsNotReported(FieldText(field));
+}
 
 // Names a control by its numeric id (its objectName is the id as decimal
 // text), so that windows and tests find it by that id.

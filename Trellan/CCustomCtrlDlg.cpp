@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -94,7 +95,8 @@ CCustomCtrlDlg::CCustomCtrlDlg(QWidget* parent) : QDialog(parent)
 void CCustomCtrlDlg::ReadAutoClip()
 {
     ST_VARKEL_CUSTOM_AUTO_CLIP_INFO clip{};
-    if (VARKEL_GetCustomAutoClip(CurrentCameraHandle(), &clip) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([&] { return VARKEL_GetCustomAutoClip(CurrentCameraHandle(), &clip); }) !=
+        VARKEL_SUCCESS) {
         autoClipMode_->setCurrentIndex(-1);
         autoClipMode_->setEnabled(false);
         nightClip_->clear();
@@ -186,7 +188,8 @@ void CCustomCtrlDlg::OnInitDialog()
 void CCustomCtrlDlg::OnModifyAutoClip()
 {
     ST_VARKEL_CUSTOM_AUTO_CLIP_INFO clip{};
-    const VARKEL_RESULT read = VARKEL_GetCustomAutoClip(CurrentCameraHandle(), &clip);
+    const VARKEL_RESULT read =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetCustomAutoClip(CurrentCameraHandle(), &clip); });
     if (read != VARKEL_SUCCESS) {
         ShowFailure(this, read);
         return;
@@ -198,7 +201,8 @@ void CCustomCtrlDlg::OnModifyAutoClip()
     clip.nightClipValue = dx.Value(nightClip_, clip.nightClipValue);
     if (!dx.Ok())
         return;
-    if (ReportChange(this, VARKEL_SetCustomAutoClip(CurrentCameraHandle(), clip)))
+    if (ReportChange(this, varkel::programs::UnderWaitCursor(
+                               [&] { return VARKEL_SetCustomAutoClip(CurrentCameraHandle(), clip); })))
         ReadAutoClip();
 }
 
@@ -210,15 +214,18 @@ void CCustomCtrlDlg::OnModifySensorUp()
     const int32_t maximum = dx.Value(sensorUpMax_->lineEdit(), int32_t{0});
     if (!dx.Ok())
         return;
-    ReportChange(this, VARKEL_SetSensorUpInfo(CurrentCameraHandle(), ChosenIndex(sensorUpEnable_) != 0 ? 1 : 0,
-                                              maximum));
+    ReportChange(this, varkel::programs::UnderWaitCursor([&, value1 = ChosenIndex(sensorUpEnable_) != 0 ? 1 : 0] {
+                     return VARKEL_SetSensorUpInfo(CurrentCameraHandle(), value1, maximum);
+                 }));
 }
 
 void CCustomCtrlDlg::OnModifyChannelView()
 {
     if (ChosenIndex(channelView_) < 0)
         return;
-    if (VARKEL_SetMultiChannelView(CurrentCameraHandle(), channelView_->currentIndex()) == VARKEL_SUCCESS)
+    if (varkel::programs::UnderWaitCursor([&, value1 = channelView_->currentIndex()] {
+            return VARKEL_SetMultiChannelView(CurrentCameraHandle(), value1);
+        }) == VARKEL_SUCCESS)
         ShowSuccess(this);
     else
         ShowMessage(this, QStringLiteral("Failed channel modify."));
@@ -226,7 +233,8 @@ void CCustomCtrlDlg::OnModifyChannelView()
 
 void CCustomCtrlDlg::OnSync()
 {
-    if (VARKEL_SetMultiChannelSync(CurrentCameraHandle()) == VARKEL_SUCCESS)
+    if (varkel::programs::UnderWaitCursor([&] { return VARKEL_SetMultiChannelSync(CurrentCameraHandle()); }) ==
+        VARKEL_SUCCESS)
         ShowSuccess(this);
     else
         ShowMessage(this, QStringLiteral("Failed channel sync."));
@@ -236,42 +244,55 @@ void CCustomCtrlDlg::OnModifyVideoOut()
 {
     if (ChosenIndex(videoOutEnable_) < 0 || ChosenIndex(videoType_) < 0)
         return;
-    ReportChange(this, VARKEL_SetVideoOutput(CurrentCameraHandle(), videoOutEnable_->currentIndex() == 1 ? 1 : 0,
-                                             videoType_->currentIndex() != 0 ? 1 : 0));
+    ReportChange(this, varkel::programs::UnderWaitCursor([&, value1 = videoOutEnable_->currentIndex() == 1 ? 1 : 0,
+                                                          value2 = videoType_->currentIndex() != 0 ? 1 : 0] {
+                     return VARKEL_SetVideoOutput(CurrentCameraHandle(), value1, value2);
+                 }));
 }
 
 void CCustomCtrlDlg::OnModifyDefog()
 {
     if (ChosenIndex(defog_) < 0)
         return;
-    ReportChange(this, VARKEL_SetDefog(CurrentCameraHandle(), defog_->currentIndex()));
+    ReportChange(this, varkel::programs::UnderWaitCursor([&, value1 = defog_->currentIndex()] {
+                     return VARKEL_SetDefog(CurrentCameraHandle(), value1);
+                 }));
 }
 
 void CCustomCtrlDlg::OnModifyGainControl()
 {
     if (ChosenIndex(gainControl_) < 0)
         return;
-    ReportChange(this, VARKEL_SetAutoGainCtrl(CurrentCameraHandle(), gainControl_->currentIndex()));
+    ReportChange(this, varkel::programs::UnderWaitCursor([&, value1 = gainControl_->currentIndex()] {
+                     return VARKEL_SetAutoGainCtrl(CurrentCameraHandle(), value1);
+                 }));
 }
 
 void CCustomCtrlDlg::OnModifyPrePostRecord()
 {
     if (ChosenIndex(prePostEnable_) < 0 || ChosenIndex(recordType_) < 0)
         return;
-    ReportChange(this, VARKEL_SetPrePostRecord(CurrentCameraHandle(), prePostEnable_->currentIndex() == 1 ? 1 : 0,
-                                               recordType_->currentIndex() != 0 ? 1 : 0));
+    ReportChange(this, varkel::programs::UnderWaitCursor([&, value1 = prePostEnable_->currentIndex() == 1 ? 1 : 0,
+                                                          value2 = recordType_->currentIndex() != 0 ? 1 : 0] {
+                     return VARKEL_SetPrePostRecord(CurrentCameraHandle(), value1, value2);
+                 }));
 }
 
 void CCustomCtrlDlg::OnModifyNightOnly()
 {
     if (ChosenIndex(nightOnly_) < 0)
         return;
-    ReportChange(this, VARKEL_SetStrobeNightOnly(CurrentCameraHandle(), nightOnly_->currentIndex() == 1 ? 1 : 0));
+    ReportChange(this, varkel::programs::UnderWaitCursor([&, value1 = nightOnly_->currentIndex() == 1 ? 1 : 0] {
+                     return VARKEL_SetStrobeNightOnly(CurrentCameraHandle(), value1);
+                 }));
 }
 
 void CCustomCtrlDlg::OnModifyStrength()
 {
     if (ChosenIndex(strength_) < 0)
         return;
-    ReportChange(this, VARKEL_SetStrobeStrength(CurrentCameraHandle(), LeadingInteger(strength_->currentText().toStdString())));
+    ReportChange(
+        this, varkel::programs::UnderWaitCursor([&, value1 = LeadingInteger(strength_->currentText().toStdString())] {
+            return VARKEL_SetStrobeStrength(CurrentCameraHandle(), value1);
+        }));
 }

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -89,10 +90,12 @@ CCustomStrobeInfoDlg::CCustomStrobeInfoDlg(QWidget* parent) : QDialog(parent)
 void CCustomStrobeInfoDlg::OnInitDialog()
 {
     strobes_.clear();
-    const int32_t count = VARKEL_GetCustomStrobeCount(CurrentCameraHandle());
+    const int32_t count =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetCustomStrobeCount(CurrentCameraHandle()); });
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_STROBE_INFO strobe{};
-        if (!ReportRead(this, VARKEL_GetCustomStrobeInfo(CurrentCameraHandle(), i, &strobe)))
+        if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                  [&] { return VARKEL_GetCustomStrobeInfo(CurrentCameraHandle(), i, &strobe); })))
             break;
         strobes_.push_back(strobe);
         new QTreeWidgetItem(list_, {QString::number(i + 1), FieldString(strobe.id), OnOffText(strobe.strobeOnOff),
@@ -151,7 +154,8 @@ void CCustomStrobeInfoDlg::OnModify()
     if (!dx.Ok())
         return;
     // The list keeps what was read at opening.
-    ReportChange(this, VARKEL_SetCustomStrobeInfo(CurrentCameraHandle(), strobe));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_SetCustomStrobeInfo(CurrentCameraHandle(), strobe); }));
 }
 
 void CCustomStrobeInfoDlg::OnSelchangeStrobeMode()

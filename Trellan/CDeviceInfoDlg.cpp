@@ -69,11 +69,8 @@ CDeviceInfoDlg::CDeviceInfoDlg(QWidget* parent)
 
 void CDeviceInfoDlg::OnInitDialog()
 {
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_GetDeviceInfo(CurrentCameraHandle(), &info_);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetDeviceInfo(CurrentCameraHandle(), &info_); });
     if (!ReportRead(this, result)) {
         std::memset(&info_, 0, sizeof info_);
         return;
@@ -93,11 +90,8 @@ void CDeviceInfoDlg::OnModify()
 {
     CopyStringToBuffer(EditText(name_), info_.deviceName);
     const auto length = static_cast<int32_t>(FieldText(info_.deviceName).size());
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetDeviceName(CurrentCameraHandle(), info_.deviceName, length);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetDeviceName(CurrentCameraHandle(), info_.deviceName, length); });
     if (result != 0)
         ShowFailure(this, result);
     else

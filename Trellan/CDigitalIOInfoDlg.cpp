@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -133,14 +134,16 @@ void CDigitalIOInfoDlg::OnInitDialog()
 {
     toggleEnable_->setCurrentIndex(1);
     inputs_ = {};
-    if (VARKEL_GetDigitalInput(CurrentCameraHandle(), &inputs_) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([&] { return VARKEL_GetDigitalInput(CurrentCameraHandle(), &inputs_); }) !=
+        VARKEL_SUCCESS) {
         saveInput_->setEnabled(false);
     } else {
         AddRows(inputList_, inputs_.total, inputs_.inputs,
                 [this](QTreeWidgetItem* row, const ST_VARKEL_DIGITAL_INPUT_INFO& input) { ShowInputRow(row, input); });
     }
     outputs_ = {};
-    if (VARKEL_GetDigitalOutput(CurrentCameraHandle(), &outputs_) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([&] { return VARKEL_GetDigitalOutput(CurrentCameraHandle(), &outputs_); }) !=
+        VARKEL_SUCCESS) {
         saveOutput_->setEnabled(false);
         return;
     }
@@ -213,7 +216,8 @@ void CDigitalIOInfoDlg::OnSaveInput()
         return;
     const ST_VARKEL_DIGITAL_INPUT_INFO changed{input->id, inputEnable_->currentIndex() == 1 ? 1 : 0,
                                                inputActive_->currentIndex() == 1 ? 1 : 0};
-    if (!ReportChange(this, VARKEL_SetDigitalInput(CurrentCameraHandle(), changed)))
+    if (!ReportChange(this, varkel::programs::UnderWaitCursor(
+                                [&] { return VARKEL_SetDigitalInput(CurrentCameraHandle(), changed); })))
         return;
     *input = changed;
     OnInputItemChanged();
@@ -229,7 +233,8 @@ void CDigitalIOInfoDlg::OnSaveOutput()
         return;
     const ST_VARKEL_DIGITAL_OUTPUT_INFO changed{output->id, outputEnable_->currentIndex() == 1 ? 1 : 0,
                                                 outputActive_->currentIndex() == 1 ? 1 : 0, duration_};
-    if (!ReportChange(this, VARKEL_SetDigitalOutput(CurrentCameraHandle(), changed)))
+    if (!ReportChange(this, varkel::programs::UnderWaitCursor(
+                                [&] { return VARKEL_SetDigitalOutput(CurrentCameraHandle(), changed); })))
         return;
     *output = changed;
     OnOutputItemChanged();
@@ -242,7 +247,8 @@ void CDigitalIOInfoDlg::OnExecute()
     if (output == nullptr)
         return;
     const int32_t active = outputActive_->currentIndex() == 1 ? 1 : 0;
-    if (!ReportChange(this, VARKEL_ExeDigitalOutput(CurrentCameraHandle(), output->id, active)))
+    if (!ReportChange(this, varkel::programs::UnderWaitCursor(
+                                [&] { return VARKEL_ExeDigitalOutput(CurrentCameraHandle(), output->id, active); })))
         return;
     output->active = active;
     outputList_->selectedItems().front()->setText(2, ActiveText(active));
@@ -255,9 +261,10 @@ void CDigitalIOInfoDlg::OnSetToggle()
     const ST_VARKEL_DIGITAL_OUTPUT_INFO* output = SelectedOutput();
     if (output == nullptr)
         return;
-    ReportChange(this, VARKEL_SetDigitalOutputToggling(CurrentCameraHandle(), output->id,
-                                                       toggleEnable_->currentIndex() == 1 ? 1 : 0, toggleInterval_,
-                                                       toggleMaxDuration_));
+    ReportChange(this, varkel::programs::UnderWaitCursor([&, value1 = toggleEnable_->currentIndex() == 1 ? 1 : 0] {
+                     return VARKEL_SetDigitalOutputToggling(CurrentCameraHandle(), output->id, value1, toggleInterval_,
+                                                            toggleMaxDuration_);
+                 }));
 }
 
 void CDigitalIOInfoDlg::OnSelchangeToggleEnable()

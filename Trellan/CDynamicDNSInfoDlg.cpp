@@ -1,6 +1,7 @@
 #include "CDynamicDNSInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -56,7 +57,8 @@ void CDynamicDNSInfoDlg::OnInitDialog()
     services_->setCurrentIndex(-1);
 
     ST_VARKEL_DDNS_INFO info{};
-    if (VARKEL_GetDDNS(CurrentCameraHandle(), &info) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([&] { return VARKEL_GetDDNS(CurrentCameraHandle(), &info); }) !=
+        VARKEL_SUCCESS) {
         for (QWidget* w : std::initializer_list<QWidget*>{enable_, services_, hostName_, userName_, password_,
                                                           hashCode_, updatePeriod_, modify_})
             w->setEnabled(false);
@@ -117,7 +119,8 @@ void CDynamicDNSInfoDlg::OnModify()
     CopyStringToBuffer(passwordText_, info.password);
     CopyStringToBuffer(hashCodeText_, info.hashCode);
     info.updatePeriod = updatePeriodValue_;
-    const VARKEL_RESULT result = VARKEL_SetDDNS(CurrentCameraHandle(), info);
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetDDNS(CurrentCameraHandle(), info); });
     std::fill(std::begin(info.password), std::end(info.password), '\0');
     if (ReportChange(this, result))
         accept();

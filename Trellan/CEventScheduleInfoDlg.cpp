@@ -1,6 +1,7 @@
 #include "CEventScheduleInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "RecordControls.h"
 #include "ResultTexts.h"
@@ -122,14 +123,17 @@ void CEventScheduleInfoDlg::OnInitDialog()
 {
     CreateGrid();
     blocks_.clear();
-    if (!ReportRead(this, VARKEL_GetEventScheduleInfo(CurrentCameraHandle(), &schedule_)))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetEventScheduleInfo(CurrentCameraHandle(), &schedule_); })))
         return;
     ShowRecordText(beginDate_, schedule_.beginDateTime);
     ShowRecordText(endDate_, schedule_.endDateTime);
-    const int32_t count = VARKEL_GetEventScheduleTimeCount(CurrentCameraHandle());
+    const int32_t count =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetEventScheduleTimeCount(CurrentCameraHandle()); });
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_EVENT_SCHEDULE_TIME_INFO block{};
-        if (!ReportRead(this, VARKEL_GetEventScheduleTimeInfo(CurrentCameraHandle(), i, &block)))
+        if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                  [&] { return VARKEL_GetEventScheduleTimeInfo(CurrentCameraHandle(), i, &block); })))
             break;
         blocks_.push_back(block);
         ShowBlock(block);
@@ -175,5 +179,7 @@ void CEventScheduleInfoDlg::OnModifySchedule()
             blocks[r].bitString[h] = grid_[r][h]->isChecked() ? '1' : '0';
     }
     schedule.timeBlockCount = kDays;
-    ReportChange(this, VARKEL_SetEventScheduleInfo(CurrentCameraHandle(), schedule, kDays, blocks));
+    ReportChange(this, varkel::programs::UnderWaitCursor([&] {
+                     return VARKEL_SetEventScheduleInfo(CurrentCameraHandle(), schedule, kDays, blocks);
+                 }));
 }

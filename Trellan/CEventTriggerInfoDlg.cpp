@@ -1,6 +1,7 @@
 #include "CEventTriggerInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -22,7 +23,6 @@ using namespace varkel::programkit;
 
 namespace {
 
-constexpr uint16_t kNotReported16 = 0xFFFF;
 constexpr std::array<const char*, 10> kEventTypes = {"IO",  "VMD",       "videoloss", "raidfailure", "recordingfailure",
                                                      "badvideo", "POS", "analytics", "fanfailure", "overheat"};
 constexpr std::array<const char*, 6> kMethods = {"email", "IM", "IO", "syslog", "HTTP", "FTP"};
@@ -112,10 +112,12 @@ void CEventTriggerInfoDlg::ReloadTree()
         const QSignalBlocker quiet(tree_);
         tree_->clear();
         triggers_.clear();
-        const int32_t count = VARKEL_GetEventTriggerCount(CurrentCameraHandle());
+        const int32_t count =
+            varkel::programs::UnderWaitCursor([&] { return VARKEL_GetEventTriggerCount(CurrentCameraHandle()); });
         for (int32_t i = 0; i < count; ++i) {
             ST_VARKEL_EVENT_TRIGGER_INFO trigger{};
-            if (!ReportRead(this, VARKEL_GetEventTriggerInfo(CurrentCameraHandle(), i, &trigger)))
+            if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                      [&] { return VARKEL_GetEventTriggerInfo(CurrentCameraHandle(), i, &trigger); })))
                 break;
             triggers_.push_back(trigger);
             auto* root = new QTreeWidgetItem(tree_);
@@ -123,10 +125,13 @@ void CEventTriggerInfoDlg::ReloadTree()
                                  .arg(Text(FieldText(trigger.id)), Word(kEventTypes, trigger.eventType),
                                       Text(FieldText(trigger.eventDescription))));
             root->setData(0, Qt::UserRole, i);
-            const int32_t notifications = VARKEL_GetEventTriggerNotifyCount(CurrentCameraHandle(), i);
+            const int32_t notifications = varkel::programs::UnderWaitCursor(
+                [&] { return VARKEL_GetEventTriggerNotifyCount(CurrentCameraHandle(), i); });
             for (int32_t j = 0; j < notifications; ++j) {
                 ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO notify{};
-                if (!ReportRead(this, VARKEL_GetEventTriggerNotifyInfo(CurrentCameraHandle(), i, j, &notify)))
+                if (!ReportRead(this, varkel::programs::UnderWaitCursor([&] {
+                                    return VARKEL_GetEventTriggerNotifyInfo(CurrentCameraHandle(), i, j, &notify);
+                                })))
                     break;
                 auto* child = new QTreeWidgetItem(root);
                 child->setText(0, QStringLiteral("[%1] %2").arg(Text(FieldText(notify.id)),
@@ -162,11 +167,14 @@ void CEventTriggerInfoDlg::OnSelchangedTree()
     if (!s)
         return;
     // A trigger without notifications leaves every control as it was.
-    if (s->notification >= VARKEL_GetEventTriggerNotifyCount(CurrentCameraHandle(), s->trigger))
+    if (s->notification >= varkel::programs::UnderWaitCursor(
+                               [&] { return VARKEL_GetEventTriggerNotifyCount(CurrentCameraHandle(), s->trigger); }))
         return;
     ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO notify{};
-    if (!ReportRead(this,
-                    VARKEL_GetEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, s->notification, &notify)))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor([&] {
+                        return VARKEL_GetEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, s->notification,
+                                                                &notify);
+                    })))
         return;
     const ST_VARKEL_EVENT_TRIGGER_INFO& trigger = triggers_[s->trigger];
     ShowRecordText(description_, trigger.eventDescription);
@@ -202,10 +210,13 @@ void CEventTriggerInfoDlg::OnSelchangedTree()
 
 std::vector<ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO> CEventTriggerInfoDlg::ReadNotifications(int trigger) const
 {
-    const int32_t count = VARKEL_GetEventTriggerNotifyCount(CurrentCameraHandle(), trigger);
+    const int32_t count = varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_GetEventTriggerNotifyCount(CurrentCameraHandle(), trigger); });
     std::vector<ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO> notifications(static_cast<size_t>(std::max(count, 0)));
     for (int32_t j = 0; j < count; ++j)
-        VARKEL_GetEventTriggerNotifyInfo(CurrentCameraHandle(), trigger, j, &notifications[j]); // as far as it reads
+        varkel::programs::UnderWaitCursor([&] {
+            return VARKEL_GetEventTriggerNotifyInfo(CurrentCameraHandle(), trigger, j, &notifications[j]);
+        }); // as far as it reads
     return notifications;
 }
 
@@ -213,7 +224,7 @@ bool CEventTriggerInfoDlg::ReadTriggerControls(ST_VARKEL_EVENT_TRIGGER_INFO& tri
 {
     ReadRecordText(description_, trigger.eventDescription);
     ReadRecordText(inputId_, trigger.inputIOPortID);
-    if (trigger.eventType != kNotReported16)
+    if (!IsNotReported(trigger.eventType))
         trigger.eventType = ChosenIndexOr(eventType_, trigger.eventType);
     DataExchange dx(this);
     trigger.intervalBetweenEvents = dx.Reported(eventInterval_, trigger.intervalBetweenEvents);
@@ -222,10 +233,10 @@ bool CEventTriggerInfoDlg::ReadTriggerControls(ST_VARKEL_EVENT_TRIGGER_INFO& tri
 
 void CEventTriggerInfoDlg::ReadNotificationControls(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO& notify) const
 {
-    if (notify.notificationMethod != kNotReported16)
+    if (!IsNotReported(notify.notificationMethod))
         notify.notificationMethod = ChosenIndexOr(method_, notify.notificationMethod);
     ReadRecordText(outputId_, notify.outputIOPortID);
-    if (notify.notificationRecurrence != kNotReported16) {
+    if (!IsNotReported(notify.notificationRecurrence)) {
         if (beginning_->isChecked())
             notify.notificationRecurrence = 0;
         else if (beginningAndEnd_->isChecked())
@@ -252,7 +263,8 @@ void CEventTriggerInfoDlg::OnAddTrigger()
     if (!ReadTriggerControls(trigger))
         return;
     trigger.notificationCount = 0;
-    ChangeDone(VARKEL_AddEventTriggerInfo(CurrentCameraHandle(), trigger, 0, nullptr));
+    ChangeDone(varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_AddEventTriggerInfo(CurrentCameraHandle(), trigger, 0, nullptr); }));
 }
 
 void CEventTriggerInfoDlg::OnDeleteTrigger()
@@ -260,7 +272,8 @@ void CEventTriggerInfoDlg::OnDeleteTrigger()
     const std::optional<Selection> s = Selected();
     if (!s)
         return;
-    ChangeDone(VARKEL_DeleteEventTriggerInfo(CurrentCameraHandle(), s->trigger));
+    ChangeDone(varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_DeleteEventTriggerInfo(CurrentCameraHandle(), s->trigger); }));
 }
 
 void CEventTriggerInfoDlg::OnModifyTrigger()
@@ -273,8 +286,10 @@ void CEventTriggerInfoDlg::OnModifyTrigger()
         return;
     // The trigger is written together with its notifications.
     std::vector<ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO> notifications = ReadNotifications(s->trigger);
-    ChangeDone(VARKEL_SetEventTriggerInfo(CurrentCameraHandle(), trigger, static_cast<int32_t>(notifications.size()),
-                                          notifications.empty() ? nullptr : notifications.data()));
+    ChangeDone(varkel::programs::UnderWaitCursor([&] {
+        return VARKEL_SetEventTriggerInfo(CurrentCameraHandle(), trigger, static_cast<int32_t>(notifications.size()),
+                                          notifications.empty() ? nullptr : notifications.data());
+    }));
 }
 
 void CEventTriggerInfoDlg::OnAddNotification()
@@ -290,7 +305,8 @@ void CEventTriggerInfoDlg::OnAddNotification()
         ids.emplace_back(FieldText(n.id));
     CopyStringToBuffer(varkel::trellan::NextFreeId(ids), notify.id);
     ReadNotificationControls(notify);
-    ChangeDone(VARKEL_AddEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, notify));
+    ChangeDone(varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_AddEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, notify); }));
 }
 
 void CEventTriggerInfoDlg::OnDeleteNotification()
@@ -298,7 +314,8 @@ void CEventTriggerInfoDlg::OnDeleteNotification()
     const std::optional<Selection> s = Selected();
     if (!s || !s->notificationItem)
         return;
-    ChangeDone(VARKEL_DeleteEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, s->notification));
+    ChangeDone(varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_DeleteEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, s->notification); }));
 }
 
 void CEventTriggerInfoDlg::OnModifyNotification()
@@ -307,9 +324,12 @@ void CEventTriggerInfoDlg::OnModifyNotification()
     if (!s)
         return;
     ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO notify{};
-    if (!ReportRead(this,
-                    VARKEL_GetEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, s->notification, &notify)))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor([&] {
+                        return VARKEL_GetEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, s->notification,
+                                                                &notify);
+                    })))
         return;
     ReadNotificationControls(notify);
-    ChangeDone(VARKEL_SetEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, notify));
+    ChangeDone(varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_SetEventTriggerNotifyInfo(CurrentCameraHandle(), s->trigger, notify); }));
 }

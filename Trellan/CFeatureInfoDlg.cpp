@@ -10,6 +10,7 @@
 #include <QSlider>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -122,7 +123,8 @@ void CFeatureInfoDlg::OnInitDialog()
     }
     gammaEnable_->setChecked(false);
 
-    readResult_ = VARKEL_GetFeatureInfo(CurrentCameraHandle(), &feature_);
+    readResult_ =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetFeatureInfo(CurrentCameraHandle(), &feature_); });
     if (ReportRead(this, readResult_))
         ShowFeatureInfo();
 }
@@ -251,5 +253,6 @@ void CFeatureInfoDlg::OnModify()
         TakeText(copy.endTime, endTime_);
     if (!IsNotReported(copy.switchScheduleEnabled))
         copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
-    ReportChange(this, VARKEL_SetFeatureInfo(CurrentCameraHandle(), copy));
+    ReportChange(this,
+                 varkel::programs::UnderWaitCursor([&] { return VARKEL_SetFeatureInfo(CurrentCameraHandle(), copy); }));
 }

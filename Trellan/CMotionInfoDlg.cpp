@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -18,19 +19,17 @@ using namespace varkel::trellan;
 
 namespace {
 
-constexpr uint16_t kAbsent16 = 0xFFFF;
-
 // The record is packed: fields go in and out by value.
 uint16_t Taken(uint16_t field, const QCheckBox* check)
 {
-    return field == kAbsent16 ? field : static_cast<uint16_t>(check->isChecked() ? 1 : 0);
+    return IsNotReported(field) ? field : static_cast<uint16_t>(check->isChecked() ? 1 : 0);
 }
 
 // A 16-bit level: "%d" and enabled, or empty and greyed when absent.
 void ShowLevel(QLineEdit* edit, uint16_t value)
 {
-    edit->setText(value == kAbsent16 ? QString() : QString::number(value));
-    edit->setEnabled(value != kAbsent16);
+    edit->setText(IsNotReported(value) ? QString() : QString::number(value));
+    edit->setEnabled(!IsNotReported(value));
 }
 
 } // namespace
@@ -110,7 +109,8 @@ CMotionInfoDlg::CMotionInfoDlg(QWidget* parent) : QDialog(parent)
     direction_->setCurrentIndex(0);
     // Its result is not looked at: a camera without the capability shows 0 x 0.
     ST_VARKEL_RESOLUTION_INFO largest{};
-    VARKEL_GetStreamCapaMaxResolution(CurrentCameraHandle(), &largest);
+    varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_GetStreamCapaMaxResolution(CurrentCameraHandle(), &largest); });
     maxResolution_ = QStringLiteral("%1 x %2").arg(largest.width).arg(largest.height);
     resolution_->setText(maxResolution_);
     Load();
@@ -120,7 +120,8 @@ void CMotionInfoDlg::Load()
 {
     regionCombo_->clear();
     regions_.clear();
-    if (!ReportRead(this, VARKEL_GetMotionInfo(CurrentCameraHandle(), &motion_)))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetMotionInfo(CurrentCameraHandle(), &motion_); })))
         return;
     id_->setText(FieldString(motion_.id));
     SetEditNumber(samplingInterval_, motion_.samplingInterval);
@@ -158,10 +159,12 @@ void CMotionInfoDlg::Load()
     if (motion_.enabled != 1)
         modifyRegion_->setEnabled(usable);
 
-    const int32_t count = VARKEL_GetMotionRegionCount(CurrentCameraHandle());
+    const int32_t count =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetMotionRegionCount(CurrentCameraHandle()); });
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_MOTION_REGION_INFO region{};
-        if (!ReportRead(this, VARKEL_GetMotionRegionInfo(CurrentCameraHandle(), i, &region)))
+        if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                  [&] { return VARKEL_GetMotionRegionInfo(CurrentCameraHandle(), i, &region); })))
             break;
         regions_.push_back(region);
         regionCombo_->addItem(FieldString(region.id));
@@ -204,15 +207,16 @@ void CMotionInfoDlg::OnModifyMotion()
     motion.minVerticalResolution = dx.Reported(minVertical_, motion.minVerticalResolution);
     if (!dx.Ok())
         return;
-    if (motion.directionSensitivity != kAbsent16)
+    if (!IsNotReported(motion.directionSensitivity))
         motion.directionSensitivity = ChosenIndexOr(direction_, motion.directionSensitivity);
-    if (motion.regionType != kAbsent16) {
+    if (!IsNotReported(motion.regionType)) {
         if (roi_->isChecked())
             motion.regionType = 1;
         else if (grid_->isChecked())
             motion.regionType = 0;
     }
-    ReportChange(this, VARKEL_SetMotionInfo(CurrentCameraHandle(), motion));
+    ReportChange(
+        this, varkel::programs::UnderWaitCursor([&] { return VARKEL_SetMotionInfo(CurrentCameraHandle(), motion); }));
     Load();
 }
 
@@ -237,7 +241,8 @@ void CMotionInfoDlg::OnModifyRegion()
     ST_VARKEL_MOTION_REGION_INFO region = regions_[static_cast<size_t>(index)];
     if (!TakeRegion(region))
         return;
-    ReportChange(this, VARKEL_SetMotionRegionInfo(CurrentCameraHandle(), region));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_SetMotionRegionInfo(CurrentCameraHandle(), region); }));
     Load();
 }
 
@@ -246,7 +251,8 @@ void CMotionInfoDlg::OnAddRegion()
     ST_VARKEL_MOTION_REGION_INFO region = NewListItem(regions_);
     if (!TakeRegion(region))
         return;
-    ReportChange(this, VARKEL_AddMotionRegionInfo(CurrentCameraHandle(), region));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_AddMotionRegionInfo(CurrentCameraHandle(), region); }));
     Load();
 }
 
@@ -255,6 +261,7 @@ void CMotionInfoDlg::OnDeleteRegion()
     const int index = CurrentRegion();
     if (index < 0)
         return;
-    ReportChange(this, VARKEL_DeleteMotionRegionInfo(CurrentCameraHandle(), index));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_DeleteMotionRegionInfo(CurrentCameraHandle(), index); }));
     Load();
 }

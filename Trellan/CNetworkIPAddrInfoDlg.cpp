@@ -17,25 +17,18 @@ using namespace varkel::trellan;
 
 namespace {
 
-constexpr uint16_t kNotReported16 = 65535;
-
-// A flag is shown when the camera reported it (0 or 1; the marks are 65535
-// and -1); otherwise its box is unchecked and disabled.
-bool FlagReported(int32_t value)
-{
-    return value >= 0 && value < 65535;
-}
-
+// A flag is shown when the camera reported it (the marks are 65535 and -1);
+// otherwise its box is unchecked and disabled, and the flag goes back as it came.
 void ShowFlag(QCheckBox* box, int32_t value)
 {
-    const bool reported = FlagReported(value);
+    const bool reported = !IsNotReported(static_cast<uint32_t>(value));
     box->setChecked(reported && value != 0);
     box->setEnabled(reported);
 }
 
 void TakeFlag(int32_t& value, const QCheckBox* box)
 {
-    if (value != 65535 && value != -1)
+    if (!IsNotReported(static_cast<uint32_t>(value)))
         value = box->isChecked() ? 1 : 0;
 }
 
@@ -111,18 +104,12 @@ void CNetworkIPAddrInfoDlg::OnInterfaceChanged()
     const int selection = interfaces_->currentIndex();
     if (selection < 0 || static_cast<size_t>(selection) >= interfaceIds_.size())
         return;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_GetNetworkIPAddrInfo(CurrentCameraHandle(), selection, &address_);
-    }
-    if (!ReportRead(this, result))
+    void* camera = CurrentCameraHandle();
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetNetworkIPAddrInfo(camera, selection, &address_); })))
         return;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_GetNetworkDiscoveryInfo(CurrentCameraHandle(), selection, &discovery_);
-    }
-    if (!ReportRead(this, result))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetNetworkDiscoveryInfo(camera, selection, &discovery_); })))
         return;
 
     SelectComboItemByData(ipVersion_, address_.ipVersion, false);
@@ -154,9 +141,9 @@ void CNetworkIPAddrInfoDlg::OnInterfaceChanged()
 void CNetworkIPAddrInfoDlg::OnModifyAddress()
 {
     ST_VARKEL_NETWORK_IP_ADDR_INFO address = address_;
-    if (address.ipVersion != kNotReported16)
+    if (!IsNotReported(address.ipVersion))
         address.ipVersion = ChosenIndexOr(ipVersion_, address.ipVersion);
-    if (address.addressingType != kNotReported16)
+    if (!IsNotReported(address.addressingType))
         address.addressingType = ChosenIndexOr(addressingType_, address.addressingType);
     TakeEdit(address.ipAddress, ipAddress_);
     TakeEdit(address.subnetMask, subnetMask_);
@@ -171,11 +158,8 @@ void CNetworkIPAddrInfoDlg::OnModifyAddress()
     address.bitMask = dx.Reported(bitMask_, address.bitMask);
     if (!dx.Ok())
         return;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetNetworkIPAddrInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkIPAddrInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address); });
     ReportChange(this, result);
 }
 
@@ -192,10 +176,7 @@ void CNetworkIPAddrInfoDlg::OnModifyDiscovery()
         return;
     TakeEdit(discovery.ipAddress, multicastAddress_);
     TakeEdit(discovery.ipv6Address, multicastV6Address_);
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetNetworkDiscoveryInfo(CurrentCameraHandle(), interfaces_->currentIndex(), discovery);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkDiscoveryInfo(CurrentCameraHandle(), interfaces_->currentIndex(), discovery); });
     ReportChange(this, result);
 }

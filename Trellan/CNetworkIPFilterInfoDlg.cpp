@@ -19,8 +19,6 @@ using namespace varkel::trellan;
 
 namespace {
 
-constexpr uint16_t kNotReported = 65535;
-
 bool Bounded(std::string_view text)
 {
     return !text.empty() && !IsNotReported(text);
@@ -127,11 +125,8 @@ void CNetworkIPFilterInfoDlg::LoadFilter()
     if (selection < 0 || static_cast<size_t>(selection) >= interfaceIds_.size())
         return;
     int32_t setting = 0;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_GetNetworkIPFilterInfo(CurrentCameraHandle(), selection, &setting);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetNetworkIPFilterInfo(CurrentCameraHandle(), selection, &setting); });
     if (!ReportRead(this, result))
         return;
     const auto packed = static_cast<uint32_t>(setting);
@@ -141,22 +136,25 @@ void CNetworkIPFilterInfoDlg::LoadFilter()
     enabled_->setEnabled(true);
     enabled_->setChecked(filter_.enabled == 1);
 
-    VARKEL_RESULT failure = 0;
-    {
-        varkel::programs::WaitCursor wait;
+    // The addresses are read off the UI thread; the list is filled after.
+    const VARKEL_RESULT failure = varkel::programs::UnderWaitCursor([this, selection] {
         const int32_t count = VARKEL_GetNetworkIPFilterAddressCount(CurrentCameraHandle(), selection);
         for (int32_t i = 0; i < count; ++i) {
             ST_VARKEL_IP_FILTER_ADDRESS_INFO address{};
-            failure = VARKEL_GetNetworkIPFilterAddressInfo(CurrentCameraHandle(), selection, i, &address);
-            if (failure != 0)
-                break;
+            const VARKEL_RESULT code = VARKEL_GetNetworkIPFilterAddressInfo(CurrentCameraHandle(), selection, i, &address);
+            if (code != 0)
+                return code;
             addresses_.push_back(address);
-            auto* item = new QTreeWidgetItem(list_);
-            item->setText(0, QString::number(i + 1));
-            item->setText(1, QString::fromUtf8(FieldText(address.id)));
-            item->setText(2, PermissionText(address.permissionType));
-            item->setText(3, QString::fromStdString(FormatFilterAddress(address)));
         }
+        return VARKEL_RESULT{0};
+    });
+    for (size_t i = 0; i < addresses_.size(); ++i) {
+        const auto& address = addresses_[i];
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(0, QString::number(i + 1));
+        item->setText(1, QString::fromUtf8(FieldText(address.id)));
+        item->setText(2, PermissionText(address.permissionType));
+        item->setText(3, QString::fromStdString(FormatFilterAddress(address)));
     }
     if (failure != 0)
         ShowFailure(this, failure);
@@ -186,22 +184,19 @@ void CNetworkIPFilterInfoDlg::ShowSelectedAddress()
 void CNetworkIPFilterInfoDlg::OnModifyFilter()
 {
     FilterInfo filter = filter_;
-    if (filter.permissionType != kNotReported)
+    if (!IsNotReported(filter.permissionType))
         filter.permissionType = ChosenIndexOr(allPermission_, filter.permissionType);
-    if (filter.enabled != kNotReported)
+    if (!IsNotReported(filter.enabled))
         filter.enabled = enabled_->isChecked() ? 1 : 0;
     const auto setting = static_cast<int32_t>((static_cast<uint32_t>(filter.permissionType) << 16) | filter.enabled);
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetNetworkIPFilterInfo(CurrentCameraHandle(), interfaces_->currentIndex(), setting);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkIPFilterInfo(CurrentCameraHandle(), interfaces_->currentIndex(), setting); });
     ReportChange(this, result);
 }
 
 void CNetworkIPFilterInfoDlg::TakeAddressEdits(ST_VARKEL_IP_FILTER_ADDRESS_INFO& address) const
 {
-    if (address.permissionType != kNotReported)
+    if (!IsNotReported(address.permissionType))
         address.permissionType = ChosenIndexOr(permission_, address.permissionType);
     TakeEdit(address.maskIPAddress, maskIp_);
     TakeEdit(address.maskIPv6Address, maskIpv6_);
@@ -212,7 +207,7 @@ void CNetworkIPFilterInfoDlg::TakeAddressEdits(ST_VARKEL_IP_FILTER_ADDRESS_INFO&
     TakeEdit(address.endIPv6Address, endIpv6_);
     if (FieldText(address.bitMask).empty())
         CopyStringToBuffer("32", address.bitMask);
-    if (address.addressFilterType != kNotReported) {
+    if (!IsNotReported(address.addressFilterType)) {
         if (mask_->isChecked())
             address.addressFilterType = 0;
         else if (range_->isChecked())
@@ -227,11 +222,8 @@ void CNetworkIPFilterInfoDlg::OnModifyAddress()
         return;
     ST_VARKEL_IP_FILTER_ADDRESS_INFO address = addresses_[static_cast<size_t>(row)];
     TakeAddressEdits(address);
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address); });
     ReportChange(this, result);
 }
 
@@ -239,11 +231,8 @@ void CNetworkIPFilterInfoDlg::OnAddAddress()
 {
     ST_VARKEL_IP_FILTER_ADDRESS_INFO address = NewListItem(addresses_);
     TakeAddressEdits(address);
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_AddNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_AddNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address); });
     ReportChange(this, result);
     LoadFilter();
 }
@@ -253,11 +242,8 @@ void CNetworkIPFilterInfoDlg::OnDeleteAddress()
     const int row = SelectedRecord(list_, addresses_.size());
     if (row < 0)
         return;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_DeleteNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), row);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_DeleteNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), row); });
     ReportChange(this, result);
     LoadFilter();
 }

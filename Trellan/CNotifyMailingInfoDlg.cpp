@@ -1,6 +1,7 @@
 #include "CNotifyMailingInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -23,7 +24,6 @@ using namespace varkel::programkit;
 
 namespace {
 
-constexpr uint16_t kNotReported = 0xFFFF;
 // The mailing entries the list shows without scrolling.
 constexpr int kListedRows = 5;
 // Mail addresses and subject shown this wide in the narrow format column.
@@ -38,13 +38,13 @@ void ShowBoolean(QCheckBox* box, uint16_t value)
 
 void ReadBoolean(const QCheckBox* box, uint16_t& value)
 {
-    if (value != kNotReported)
+    if (!IsNotReported(value))
         value = box->isChecked() ? 1 : 0;
 }
 
 void ReadIndex(const QComboBox* list, uint16_t& value)
 {
-    if (value != kNotReported)
+    if (!IsNotReported(value))
         value = ChosenIndexOr(list, value);
 }
 
@@ -130,7 +130,8 @@ void CNotifyMailingInfoDlg::OnInitDialog()
 
 void CNotifyMailingInfoDlg::Load()
 {
-    if (ReportRead(this, VARKEL_GetNotificationInfo(CurrentCameraHandle(), &notify_))) {
+    if (ReportRead(this, varkel::programs::UnderWaitCursor(
+                             [&] { return VARKEL_GetNotificationInfo(CurrentCameraHandle(), &notify_); }))) {
         ShowRecordText(sender_, notify_.senderEmailAddress);
         ShowRecordText(receiver_, notify_.receiverEmailAddress);
         ShowRecordText(subject_, notify_.subject);
@@ -140,10 +141,12 @@ void CNotifyMailingInfoDlg::Load()
     }
     list_->setRowCount(0);
     entries_.clear();
-    const int32_t count = VARKEL_GetNotificationMailingCount(CurrentCameraHandle());
+    const int32_t count =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetNotificationMailingCount(CurrentCameraHandle()); });
     for (int32_t e = 0; e < count; ++e) {
         ST_VARKEL_NOTIFICATION_MAILING_INFO entry{};
-        if (!ReportRead(this, VARKEL_GetNotificationMailingInfo(CurrentCameraHandle(), e, &entry)))
+        if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                  [&] { return VARKEL_GetNotificationMailingInfo(CurrentCameraHandle(), e, &entry); })))
             break;
         entries_.push_back(entry);
         const QString cells[] = {
@@ -217,7 +220,8 @@ void CNotifyMailingInfoDlg::OnModifyFormat()
     ReadBoolean(attachVideoUrl_, notify.attachedVideoURLEnabled);
     ReadBoolean(attachSnapShot_, notify.attachedSnapShotEnabled);
     ReadBoolean(attachVideoClip_, notify.attachedVideoClipEnabled);
-    ReportChange(this, VARKEL_SetNotificationInfo(CurrentCameraHandle(), notify));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_SetNotificationInfo(CurrentCameraHandle(), notify); }));
 }
 
 void CNotifyMailingInfoDlg::OnModifyEntry()
@@ -228,7 +232,8 @@ void CNotifyMailingInfoDlg::OnModifyEntry()
     ST_VARKEL_NOTIFICATION_MAILING_INFO entry = entries_[row];
     if (!ReadEntryControls(entry))
         return;
-    ReportChange(this, VARKEL_SetNotificationMailingInfo(CurrentCameraHandle(), entry));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_SetNotificationMailingInfo(CurrentCameraHandle(), entry); }));
     Load();
 }
 
@@ -241,7 +246,8 @@ void CNotifyMailingInfoDlg::OnAdd()
     CopyStringToBuffer(varkel::trellan::NextFreeId(ids), entry.id);
     if (!ReadEntryControls(entry))
         return;
-    ReportChange(this, VARKEL_AddNotificationMailingInfo(CurrentCameraHandle(), entry));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_AddNotificationMailingInfo(CurrentCameraHandle(), entry); }));
     Load();
 }
 
@@ -250,6 +256,7 @@ void CNotifyMailingInfoDlg::OnDelete()
     const int row = SelectedEntry();
     if (row < 0)
         return;
-    ReportChange(this, VARKEL_DeleteNotificationMailingInfo(CurrentCameraHandle(), row));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_DeleteNotificationMailingInfo(CurrentCameraHandle(), row); }));
     Load();
 }

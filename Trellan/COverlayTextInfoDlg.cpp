@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -21,8 +22,6 @@ namespace {
 // The vertical alignment as the record holds it.
 constexpr uint16_t kTop = 0;
 constexpr uint16_t kBottom = 1;
-constexpr uint16_t kAbsent = 0xFFFF;
-
 // Enabled first, then the flag: 1 checked, 0 unchecked, else unchecked and greyed.
 void ShowOverlayFlag(QCheckBox* check, uint16_t flag)
 {
@@ -106,10 +105,12 @@ void COverlayTextInfoDlg::Load()
 {
     list_->clear();
     overlays_.clear();
-    const int32_t count = VARKEL_GetTextOverlayCount(CurrentCameraHandle());
+    const int32_t count =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetTextOverlayCount(CurrentCameraHandle()); });
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_TEXT_INFO overlay{};
-        if (!ReportRead(this, VARKEL_GetTextOverlayInfo(CurrentCameraHandle(), i, &overlay)))
+        if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                  [&] { return VARKEL_GetTextOverlayInfo(CurrentCameraHandle(), i, &overlay); })))
             break;
         overlays_.push_back(overlay);
         new QTreeWidgetItem(list_, {QString::number(i + 1), FieldString(overlay.id), FieldString(overlay.displayText)});
@@ -142,8 +143,8 @@ void COverlayTextInfoDlg::ShowOverlay()
     if (overlay.timeStampEnabled == 0)
         dateTimeFormat_->setEnabled(false);
     SetEditNumber(fontSize_, overlay.fontSize);
-    backgroundPick_->setEnabled(!AbsentText(overlay.backgroundColor));
-    fontPick_->setEnabled(!AbsentText(overlay.fontColor));
+    backgroundPick_->setEnabled(!IsNotReported(overlay.backgroundColor));
+    fontPick_->setEnabled(!IsNotReported(overlay.fontColor));
 
     const uint16_t horizontal = overlay.horizontalAlignType;
     const bool horizontalKnown = horizontal <= 2;
@@ -167,21 +168,21 @@ void COverlayTextInfoDlg::OnModify()
     if (row < 0)
         return;
     ST_VARKEL_TEXT_INFO overlay = overlays_[static_cast<size_t>(row)];
-    if (overlay.enabled != kAbsent)
+    if (!IsNotReported(overlay.enabled))
         overlay.enabled = enable_->isChecked() ? 1 : 0;
-    if (overlay.timeStampEnabled != kAbsent)
+    if (!IsNotReported(overlay.timeStampEnabled))
         overlay.timeStampEnabled = timeStamp_->isChecked() ? 1 : 0;
     TakeText(overlay.dateTimeFormat, dateTimeFormat_);
     TakeText(overlay.backgroundColor, backgroundColor_);
     TakeText(overlay.fontColor, fontColor_);
     TakeText(overlay.displayText, displayText_);
-    if (overlay.fontSize != kAbsent) {
+    if (!IsNotReported(overlay.fontSize)) {
         DataExchange dx(this);
         overlay.fontSize = dx.Value(fontSize_, overlay.fontSize);
         if (!dx.Ok())
             return;
     }
-    if (overlay.horizontalAlignType != kAbsent) {
+    if (!IsNotReported(overlay.horizontalAlignType)) {
         if (left_->isChecked())
             overlay.horizontalAlignType = 0;
         else if (right_->isChecked())
@@ -189,12 +190,13 @@ void COverlayTextInfoDlg::OnModify()
         else if (center_->isChecked())
             overlay.horizontalAlignType = 2;
     }
-    if (overlay.verticalAlignType != kAbsent) {
+    if (!IsNotReported(overlay.verticalAlignType)) {
         if (top_->isChecked())
             overlay.verticalAlignType = kTop;
         else if (bottom_->isChecked())
             overlay.verticalAlignType = kBottom;
     }
-    ReportChange(this, VARKEL_SetTextOverlayInfo(CurrentCameraHandle(), overlay));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_SetTextOverlayInfo(CurrentCameraHandle(), overlay); }));
     Load();
 }

@@ -1,6 +1,7 @@
 #include "CPPPoEInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
 #include "ResultTexts.h"
@@ -33,7 +34,8 @@ CPPPoEInfoDlg::CPPPoEInfoDlg(QWidget* parent) : QDialog(parent)
 void CPPPoEInfoDlg::OnInitDialog()
 {
     char userName[kTextSize] = {};
-    if (VARKEL_GetPPPoE(CurrentCameraHandle(), userName) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([&] { return VARKEL_GetPPPoE(CurrentCameraHandle(), userName); }) !=
+        VARKEL_SUCCESS) {
         userName_->setEnabled(false);
         password_->setEnabled(false);
         modify_->setEnabled(false);
@@ -49,7 +51,8 @@ void CPPPoEInfoDlg::OnModify()
     char password[kTextSize] = {};
     CopyStringToBuffer(userName_->text().toStdString(), userName);
     CopyStringToBuffer(password_->text().toStdString(), password);
-    const VARKEL_RESULT result = VARKEL_SetPPPoE(CurrentCameraHandle(), userName, password);
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetPPPoE(CurrentCameraHandle(), userName, password); });
     std::fill(std::begin(password), std::end(password), '\0');
     if (ReportChange(this, result))
         accept();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
@@ -54,7 +55,8 @@ void CPrivacyMaskInfoDlg::Load()
 {
     regionCombo_->clear();
     regions_.clear();
-    if (!ReportRead(this, VARKEL_GetPrivacyMaskInfo(CurrentCameraHandle(), &maskEnabled_)))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetPrivacyMaskInfo(CurrentCameraHandle(), &maskEnabled_); })))
         return;
     add_->setEnabled(true);
     delete_->setEnabled(true);
@@ -69,10 +71,12 @@ void CPrivacyMaskInfoDlg::Load()
         regionCombo_->setEnabled(off);
         maskEnable_->setEnabled(off);
     }
-    const int32_t count = VARKEL_GetPrivacyMaskRegionCount(CurrentCameraHandle());
+    const int32_t count =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_GetPrivacyMaskRegionCount(CurrentCameraHandle()); });
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_PRIVACY_MASK_REGION_INFO region{};
-        if (!ReportRead(this, VARKEL_GetPrivacyMaskRegionInfo(CurrentCameraHandle(), i, &region)))
+        if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                                  [&] { return VARKEL_GetPrivacyMaskRegionInfo(CurrentCameraHandle(), i, &region); })))
             break;
         regions_.push_back(region);
         regionCombo_->addItem(FieldString(region.id));
@@ -103,7 +107,7 @@ bool CPrivacyMaskInfoDlg::TakeRegion(ST_VARKEL_PRIVACY_MASK_REGION_INFO& region)
     TakeCorners(region.coordinates, corners_, dx);
     if (!dx.Ok())
         return false;
-    if (region.enabled != 0xFFFF)
+    if (!IsNotReported(region.enabled))
         region.enabled = regionEnable_->isChecked() ? 1 : 0;
     return true;
 }
@@ -111,9 +115,10 @@ bool CPrivacyMaskInfoDlg::TakeRegion(ST_VARKEL_PRIVACY_MASK_REGION_INFO& region)
 void CPrivacyMaskInfoDlg::OnModify()
 {
     int32_t maskEnabled = maskEnabled_;
-    if (maskEnabled_ != 0xFFFF)
+    if (!IsNotReported(maskEnabled_))
         maskEnabled = maskEnable_->isChecked() ? 1 : 0;
-    const VARKEL_RESULT switchResult = VARKEL_SetPrivacyMaskInfo(CurrentCameraHandle(), maskEnabled);
+    const VARKEL_RESULT switchResult = varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_SetPrivacyMaskInfo(CurrentCameraHandle(), maskEnabled); });
     if (switchResult != VARKEL_SUCCESS) {
         ShowFailure(this, switchResult);
         return;
@@ -124,7 +129,8 @@ void CPrivacyMaskInfoDlg::OnModify()
     ST_VARKEL_PRIVACY_MASK_REGION_INFO region = regions_[static_cast<size_t>(index)];
     if (!TakeRegion(region))
         return;
-    ReportChange(this, VARKEL_SetPrivacyMaskRegionInfo(CurrentCameraHandle(), region));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_SetPrivacyMaskRegionInfo(CurrentCameraHandle(), region); }));
     Load();
 }
 
@@ -133,7 +139,8 @@ void CPrivacyMaskInfoDlg::OnAddRegion()
     ST_VARKEL_PRIVACY_MASK_REGION_INFO region = NewListItem(regions_);
     if (!TakeRegion(region))
         return;
-    ReportChange(this, VARKEL_AddPrivacyMaskRegionInfo(CurrentCameraHandle(), region));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_AddPrivacyMaskRegionInfo(CurrentCameraHandle(), region); }));
     Load();
 }
 
@@ -142,6 +149,7 @@ void CPrivacyMaskInfoDlg::OnDeleteRegion()
     const int index = CurrentRegion();
     if (index < 0)
         return;
-    ReportChange(this, VARKEL_DeletePrivacyMaskRegionInfo(CurrentCameraHandle(), index));
+    ReportChange(this, varkel::programs::UnderWaitCursor(
+                           [&] { return VARKEL_DeletePrivacyMaskRegionInfo(CurrentCameraHandle(), index); }));
     Load();
 }

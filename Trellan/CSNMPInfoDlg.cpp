@@ -1,6 +1,7 @@
 #include "CSNMPInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
 #include "ResultTexts.h"
@@ -39,7 +40,8 @@ void CSNMPInfoDlg::OnInitDialog()
     int32_t enabled = 0;
     int32_t trapEnabled = 0;
     char address[VARKEL_SNMP_TRAP_ADDRESS_SIZE] = {};
-    if (VARKEL_GetSNMP(CurrentCameraHandle(), &enabled, &trapEnabled, address) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor(
+            [&] { return VARKEL_GetSNMP(CurrentCameraHandle(), &enabled, &trapEnabled, address); }) != VARKEL_SUCCESS) {
         for (QWidget* w : std::initializer_list<QWidget*>{enable_, trap_, address_, modify_})
             w->setEnabled(false);
         return;
@@ -68,8 +70,10 @@ void CSNMPInfoDlg::OnModify()
         return;
     char address[VARKEL_SNMP_TRAP_ADDRESS_SIZE] = {};
     CopyStringToBuffer(AddressText(address_), address);
-    const VARKEL_RESULT result = VARKEL_SetSNMP(CurrentCameraHandle(), enable_->currentIndex() == 1 ? 1 : 0,
-                                                trap_->currentIndex() == 1 ? 1 : 0, address);
+    const VARKEL_RESULT result = varkel::programs::UnderWaitCursor(
+        [&, value1 = enable_->currentIndex() == 1 ? 1 : 0, value2 = trap_->currentIndex() == 1 ? 1 : 0] {
+            return VARKEL_SetSNMP(CurrentCameraHandle(), value1, value2, address);
+        });
     if (ReportChange(this, result))
         accept();
 }

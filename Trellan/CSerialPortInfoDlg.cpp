@@ -1,6 +1,7 @@
 #include "CSerialPortInfoDlg.h"
 
 #include "CTrellanApp.h"
+#include "WaitCursor.h"
 #include "DataExchange.h"
 #include "NumberText.h"
 #include "DialogHelpers.h"
@@ -165,7 +166,8 @@ void CSerialPortInfoDlg::OnInitDialog()
     Fill(stopBits_, {"1", "1.5", "2"});
 
     ST_VARKEL_SERIAL_PORT_INFO read{};
-    if (!ReportRead(this, VARKEL_GetSerialPortInfo(CurrentCameraHandle(), &read))) {
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetSerialPortInfo(CurrentCameraHandle(), &read); }))) {
         closeAtOnce_ = true;
         return;
     }
@@ -231,7 +233,8 @@ void CSerialPortInfoDlg::OnModify()
     if (!dx.Ok())
         return;
     // Only a failure is reported.
-    if (ReportRead(this, VARKEL_SetSerialPortInfo(CurrentCameraHandle(), sent)))
+    if (ReportRead(this, varkel::programs::UnderWaitCursor(
+                             [&] { return VARKEL_SetSerialPortInfo(CurrentCameraHandle(), sent); })))
         settings_ = sent;
 }
 
@@ -239,7 +242,8 @@ void CSerialPortInfoDlg::OnSend()
 {
     char command[kCommandSize] = {};
     CopyStringToBuffer(command_->text().toStdString(), command);
-    const VARKEL_RESULT result = VARKEL_SetSerialPortCommand(CurrentCameraHandle(), command);
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetSerialPortCommand(CurrentCameraHandle(), command); });
     if (result == VARKEL_SUCCESS)
         ShowMessage(this, QStringLiteral("Success"));
     else
@@ -251,7 +255,9 @@ void CSerialPortInfoDlg::ReadRs485()
     int32_t address = 0;
     char protocol[kProtocolSize] = {};
     static_assert(kProtocolSize >= VARKEL_RS485_PROTOCOL_SIZE);
-    const bool read = ReportRead(this, VARKEL_GetRS485Info(CurrentCameraHandle(), &address, protocol));
+    const bool read = ReportRead(this, varkel::programs::UnderWaitCursor([&] {
+                                     return VARKEL_GetRS485Info(CurrentCameraHandle(), &address, protocol);
+                                 }));
     address_->setEnabled(read);
     protocol_->setEnabled(read);
     if (!read)
@@ -270,7 +276,8 @@ void CSerialPortInfoDlg::OnModifyRs485()
     const QString shown = protocol_->currentText().left(static_cast<int>(kProtocolSize) - 1);
     // The pass-through entry names the camera's word "path"; any other text goes as shown.
     CopyStringToBuffer(shown == QLatin1String(kPassThroughEntry) ? std::string("path") : shown.toStdString(), protocol);
-    const VARKEL_RESULT result = VARKEL_SetRS485Info(CurrentCameraHandle(), address, protocol);
+    const VARKEL_RESULT result = varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_SetRS485Info(CurrentCameraHandle(), address, protocol); });
     if (result == VARKEL_SUCCESS)
         ShowMessage(this, QStringLiteral("Success"));
     else
@@ -286,7 +293,8 @@ void CSerialPortInfoDlg::OnConnect()
     if (!dx.Leading<int32_t>(port_, tcpPort, 0, 65535).Ok())
         return;
     char address[kAddressSize] = {};
-    VARKEL_GetCameraConnectParameter(CurrentCameraHandle(), address, nullptr, nullptr, nullptr);
+    varkel::programs::UnderWaitCursor(
+        [&] { return VARKEL_GetCameraConnectParameter(CurrentCameraHandle(), address, nullptr, nullptr, nullptr); });
     address[kAddressSize - 1] = '\0';
     // Bounded by the library's one-second connect limit; a failure is silent.
     const uintptr_t serial = VARKEL_ConnectSerialPort(address, tcpPort, kReceiveTimeoutSeconds);

@@ -26,12 +26,6 @@ using namespace varkel::programkit;
 namespace {
 
 template <size_t N>
-bool ReportedText(const char (&field)[N])
-{
-    return !IsNotReported(FieldText(field));
-}
-
-template <size_t N>
 QString Text(const char (&field)[N])
 {
     return QString::fromStdString(std::string(FieldText(field)));
@@ -41,7 +35,7 @@ QString Text(const char (&field)[N])
 template <size_t N>
 void ShowText(QLineEdit* edit, const char (&field)[N])
 {
-    const bool reported = ReportedText(field);
+    const bool reported = !IsNotReported(field);
     edit->setText(reported ? Text(field) : QString());
     edit->setEnabled(reported);
 }
@@ -51,7 +45,7 @@ void ShowText(QLineEdit* edit, const char (&field)[N])
 template <size_t N>
 void TakeText(const QLineEdit* edit, char (&field)[N])
 {
-    if (edit->isEnabled() && ReportedText(field))
+    if (edit->isEnabled() && !IsNotReported(field))
         CopyStringToBuffer(edit->text().toStdString(), field);
 }
 
@@ -110,7 +104,6 @@ CStreamInfoDlg::CStreamInfoDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Stream Info"));
     BuildControls();
 
-    varkel::programs::WaitCursor wait;
     ReadImageSize();
     ReadIFrameIntervals();
     ReadResolutions();
@@ -295,7 +288,9 @@ void CStreamInfoDlg::ReadImageSize()
 {
     for (const char* size : {"2M", "3M", "5M"})
         imageSizeCombo_->addItem(QString::fromLatin1(size));
-    if (VARKEL_GetResolutionChange(CurrentCameraHandle(), &imageSize_) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([this] {
+            return VARKEL_GetResolutionChange(CurrentCameraHandle(), &imageSize_);
+        }) != VARKEL_SUCCESS) {
         imageSizeCombo_->setEnabled(false);
         imageSizeChange_->setEnabled(false);
         return;
@@ -306,7 +301,9 @@ void CStreamInfoDlg::ReadImageSize()
 void CStreamInfoDlg::ReadIFrameIntervals()
 {
     auto& i = iFrameIntervals_;
-    if (VARKEL_GetIFrameItv(CurrentCameraHandle(), &i[0], &i[1], &i[2], &i[3]) != VARKEL_SUCCESS) {
+    if (varkel::programs::UnderWaitCursor([&i] {
+            return VARKEL_GetIFrameItv(CurrentCameraHandle(), &i[0], &i[1], &i[2], &i[3]);
+        }) != VARKEL_SUCCESS) {
         iFrameInterval_->setEnabled(false);
         iFrameChange_->setEnabled(false);
         return;
@@ -316,13 +313,17 @@ void CStreamInfoDlg::ReadIFrameIntervals()
 
 void CStreamInfoDlg::ReadResolutions()
 {
-    const int32_t count = VARKEL_GetStreamCapaResolutionCount(CurrentCameraHandle());
-    for (int32_t i = 0; i < count; ++i) {
-        ST_VARKEL_RESOLUTION_INFO resolution{};
-        if (!ReportRead(this, VARKEL_GetStreamCapaResolutionInfo(CurrentCameraHandle(), i, &resolution)))
-            break;
-        resolutions_.push_back(resolution);
-    }
+    ReportRead(this, varkel::programs::UnderWaitCursor([this] {
+        const int32_t count = VARKEL_GetStreamCapaResolutionCount(CurrentCameraHandle());
+        for (int32_t i = 0; i < count; ++i) {
+            ST_VARKEL_RESOLUTION_INFO resolution{};
+            if (const VARKEL_RESULT code = VARKEL_GetStreamCapaResolutionInfo(CurrentCameraHandle(), i, &resolution);
+                code != VARKEL_SUCCESS)
+                return code;
+            resolutions_.push_back(resolution);
+        }
+        return VARKEL_RESULT{VARKEL_SUCCESS};
+    }));
     const bool none = resolutions_.empty();
     resolution_->setHidden(none);
     for (QWidget* w : {static_cast<QWidget*>(width_), static_cast<QWidget*>(height_),
@@ -335,12 +336,19 @@ void CStreamInfoDlg::ReadResolutions()
 void CStreamInfoDlg::ReadChannels()
 {
     list_->clear();
-    const int32_t count = VARKEL_GetStreamCount(CurrentCameraHandle());
-    for (int32_t id = 0; id < count; ++id) {
-        ST_VARKEL_STREAM_INFO info{};
-        if (!ReportRead(this, VARKEL_GetStreamInfo(CurrentCameraHandle(), id, &info)))
-            break;
-        streams_.push_back(info);
+    const VARKEL_RESULT failure = varkel::programs::UnderWaitCursor([this] {
+        const int32_t count = VARKEL_GetStreamCount(CurrentCameraHandle());
+        for (int32_t id = 0; id < count; ++id) {
+            ST_VARKEL_STREAM_INFO info{};
+            if (const VARKEL_RESULT code = VARKEL_GetStreamInfo(CurrentCameraHandle(), id, &info); code != VARKEL_SUCCESS)
+                return code;
+            streams_.push_back(info);
+        }
+        return VARKEL_RESULT{VARKEL_SUCCESS};
+    });
+    ReportRead(this, failure);
+    for (size_t id = 0; id < streams_.size(); ++id) {
+        const ST_VARKEL_STREAM_INFO& info = streams_[id];
         // The list writes H.264 without its point.
         const char* const codecs[] = {"MPEG4", "MJPEG", "3GP", "H264", "MPNG"};
         const QString codec = info.videoCodecType < std::size(codecs) ? QString::fromLatin1(codecs[info.videoCodecType])
@@ -359,7 +367,8 @@ void CStreamInfoDlg::ReadChannels()
 void CStreamInfoDlg::LoadCapabilities(int32_t channel)
 {
     void* camera = CurrentCameraHandle();
-    if (!ReportRead(this, VARKEL_GetStreamCapabilityRangeInfo(camera, channel, &ranges_)))
+    if (!ReportRead(this, varkel::programs::UnderWaitCursor(
+                              [&] { return VARKEL_GetStreamCapabilityRangeInfo(camera, channel, &ranges_); })))
         return;
     using Count = int32_t (*)(void*, int32_t);
     using Number = VARKEL_RESULT (*)(void*, int32_t, int32_t, int32_t*);
@@ -385,29 +394,39 @@ void CStreamInfoDlg::LoadCapabilities(int32_t channel)
         {VARKEL_GetStreamCapaAudioSampleRateCount, VARKEL_GetStreamCapaAudioSampleRateInfo, nullptr},
         {VARKEL_GetStreamCapaAudioResolutionCount, VARKEL_GetStreamCapaAudioResolutionInfo, nullptr},
     };
-    for (int list = 0; list < ListCount; ++list) {
-        const Source& source = sources[list];
-        std::vector<std::string>* ids = list == VideoInputChannelIds   ? &videoInputChannelIds_
-                                        : list == AudioInputChannelIds ? &audioInputChannelIds_
-                                                                       : nullptr;
-        capabilities_[list].clear();
-        if (ids != nullptr)
-            ids->clear();
-        const int32_t count = source.count(camera, channel);
-        for (int32_t i = 0; i < count; ++i) {
-            if (ids != nullptr) {
-                char text[64] = {};
-                if (!ReportRead(this, source.text(camera, channel, i, text)))
+    // Read off the UI thread; each list's failure is shown after, in order.
+    const std::vector<VARKEL_RESULT> failures = varkel::programs::UnderWaitCursor([&] {
+        std::vector<VARKEL_RESULT> failed;
+        for (int list = 0; list < ListCount; ++list) {
+            const Source& source = sources[list];
+            std::vector<std::string>* ids = list == VideoInputChannelIds   ? &videoInputChannelIds_
+                                            : list == AudioInputChannelIds ? &audioInputChannelIds_
+                                                                           : nullptr;
+            capabilities_[list].clear();
+            if (ids != nullptr)
+                ids->clear();
+            const int32_t count = source.count(camera, channel);
+            for (int32_t i = 0; i < count; ++i) {
+                VARKEL_RESULT code = VARKEL_SUCCESS;
+                if (ids != nullptr) {
+                    char text[64] = {};
+                    if ((code = source.text(camera, channel, i, text)) == VARKEL_SUCCESS)
+                        ids->emplace_back(FieldText(text));
+                } else {
+                    int32_t value = 0;
+                    if ((code = source.number(camera, channel, i, &value)) == VARKEL_SUCCESS)
+                        capabilities_[list].push_back(value);
+                }
+                if (code != VARKEL_SUCCESS) {
+                    failed.push_back(code);
                     break;
-                ids->emplace_back(FieldText(text));
-            } else {
-                int32_t value = 0;
-                if (!ReportRead(this, source.number(camera, channel, i, &value)))
-                    break;
-                capabilities_[list].push_back(value);
+                }
             }
         }
-    }
+        return failed;
+    });
+    for (VARKEL_RESULT code : failures)
+        ReportRead(this, code);
 }
 
 void CStreamInfoDlg::FillCapabilityCombos()
@@ -446,13 +465,10 @@ void CStreamInfoDlg::ShowSelectedRow()
     if (row < 0 || static_cast<size_t>(row) >= streams_.size())
         return;
     const ST_VARKEL_STREAM_INFO s = streams_[row];
-    {
-        varkel::programs::WaitCursor wait;
-        LoadCapabilities(row);
-    }
+    LoadCapabilities(row);
 
-    streamId_->setText(ReportedText(s.id) ? Text(s.id) : QString());
-    streamId_->setEnabled(ReportedText(s.id));
+    streamId_->setText(!IsNotReported(s.id) ? Text(s.id) : QString());
+    streamId_->setEnabled(!IsNotReported(s.id));
     ShowText(channelName_, s.channelName);
     ShowEnable(enabled_, s.enabled);
 
@@ -528,7 +544,7 @@ void CStreamInfoDlg::ShowSelectedRow()
         unicast_->setEnabled(true);
         unicast_->setChecked(s.unicastEnabled != 0);
         ShowText(interfaceId_, s.interfaceID);
-        interfaceId_->setEnabled(s.unicastEnabled != 0 && ReportedText(s.interfaceID));
+        interfaceId_->setEnabled(s.unicastEnabled != 0 && !IsNotReported(s.interfaceID));
         udp_->setEnabled(s.unicastEnabled != 0);
         tcp_->setEnabled(s.unicastEnabled != 0);
         tcp_->setChecked(s.rtpTransportType != 0);
@@ -728,7 +744,8 @@ void CStreamInfoDlg::OnImageSizeChange()
 {
     const int entry = imageSizeCombo_->currentIndex();
     const int32_t size = entry == 1 || entry == 2 ? entry : 0;
-    const VARKEL_RESULT result = VARKEL_SetResolutionChange(CurrentCameraHandle(), size);
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([size] { return VARKEL_SetResolutionChange(CurrentCameraHandle(), size); });
     if (ReportChange(this, result)) {
         imageSize_ = size;
         accept();
@@ -746,7 +763,8 @@ void CStreamInfoDlg::OnIFrameIntervalChange()
         return;
     std::array<int32_t, 4> intervals{};
     intervals[row] = value;
-    if (ReportChange(this, VARKEL_SetIFrameItv(CurrentCameraHandle(), intervals[0], intervals[1], intervals[2],
-                                               intervals[3])))
+    if (ReportChange(this, varkel::programs::UnderWaitCursor([&intervals] {
+            return VARKEL_SetIFrameItv(CurrentCameraHandle(), intervals[0], intervals[1], intervals[2], intervals[3]);
+        })))
         iFrameIntervals_[row] = value;
 }

@@ -17,8 +17,6 @@ using namespace varkel::trellan;
 
 namespace {
 
-constexpr uint16_t kNotReported = 65535;
-
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -84,11 +82,8 @@ void CTimeInfoDlg::LoadTimeInfo()
     // The list always mirrors the records, also when the reading fails.
     servers_.clear();
     list_->clear();
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_GetTimeInfo(CurrentCameraHandle(), &time_);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([this] { return VARKEL_GetTimeInfo(CurrentCameraHandle(), &time_); });
     if (!ReportRead(this, result))
         return;
 
@@ -100,28 +95,31 @@ void CTimeInfoDlg::LoadTimeInfo()
         control->setEnabled(ntp);
     if (!ntp) {
         hostName_->setEnabled(false);
-        SelectComboItemByData(format_, kNotReported, false);
+        SelectOrNone(format_, -1);
+        format_->setEnabled(false);
     }
 
-    VARKEL_RESULT failure = 0;
-    {
-        varkel::programs::WaitCursor wait;
+    // The servers are read off the UI thread; the list is filled after.
+    const VARKEL_RESULT failure = varkel::programs::UnderWaitCursor([this] {
         const int32_t count = VARKEL_GetTimeNTPServerCount(CurrentCameraHandle());
         for (int32_t i = 0; i < count; ++i) {
             ST_VARKEL_NTP_SERVER_INFO server{};
-            failure = VARKEL_GetTimeNTPServerInfo(CurrentCameraHandle(), i, &server);
-            if (failure != 0)
-                break;
+            if (const VARKEL_RESULT code = VARKEL_GetTimeNTPServerInfo(CurrentCameraHandle(), i, &server); code != 0)
+                return code;
             servers_.push_back(server);
-            auto* item = new QTreeWidgetItem(list_);
-            item->setText(0, QString::number(i + 1));
-            item->setText(1, Text(FieldText(server.id)));
-            if (server.portNo != kNotReported)
-                item->setText(2, QString::number(server.portNo));
-            const std::string_view address = ServerAddress(server);
-            if (!address.empty())
-                item->setText(3, Text(address));
         }
+        return VARKEL_RESULT{0};
+    });
+    for (size_t i = 0; i < servers_.size(); ++i) {
+        const ST_VARKEL_NTP_SERVER_INFO& server = servers_[i];
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(0, QString::number(i + 1));
+        item->setText(1, Text(FieldText(server.id)));
+        if (!IsNotReported(server.portNo))
+            item->setText(2, QString::number(server.portNo));
+        const std::string_view address = ServerAddress(server);
+        if (!address.empty())
+            item->setText(3, Text(address));
     }
     if (failure != 0)
         ShowFailure(this, failure);
@@ -163,21 +161,17 @@ void CTimeInfoDlg::ShowSelectedServer()
 void CTimeInfoDlg::OnModifyTime()
 {
     ST_VARKEL_TIME_INFO time = time_;
-    if (time.timeMode != kNotReported)
+    if (!IsNotReported(time.timeMode))
         time.timeMode = ChosenIndexOr(timeMode_, time.timeMode);
     TakeEdit(time.localTime, localTime_);
     TakeEdit(time.timeZone, timeZone_);
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetTimeInfo(CurrentCameraHandle(), time);
-    }
+    const VARKEL_RESULT result = varkel::programs::UnderWaitCursor([&] { return VARKEL_SetTimeInfo(CurrentCameraHandle(), time); });
     ReportChange(this, result);
 }
 
 bool CTimeInfoDlg::TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server)
 {
-    if (server.addressingFormatType != kNotReported)
+    if (!IsNotReported(server.addressingFormatType))
         server.addressingFormatType = ChosenIndexOr(format_, server.addressingFormatType);
     DataExchange dx(this);
     server.portNo = dx.Reported(port_, server.portNo);
@@ -195,11 +189,7 @@ void CTimeInfoDlg::OnModifyServer()
     ST_VARKEL_NTP_SERVER_INFO server = servers_[static_cast<size_t>(row)];
     if (!TakeServerEdits(server))
         return;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetTimeNTPServerInfo(CurrentCameraHandle(), server);
-    }
+    const VARKEL_RESULT result = varkel::programs::UnderWaitCursor([&] { return VARKEL_SetTimeNTPServerInfo(CurrentCameraHandle(), server); });
     ReportChange(this, result);
     LoadTimeInfo();
 }
@@ -209,11 +199,7 @@ void CTimeInfoDlg::OnAddServer()
     ST_VARKEL_NTP_SERVER_INFO server = NewListItem(servers_);
     if (!TakeServerEdits(server))
         return;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_AddTimeNTPServerInfo(CurrentCameraHandle(), server);
-    }
+    const VARKEL_RESULT result = varkel::programs::UnderWaitCursor([&] { return VARKEL_AddTimeNTPServerInfo(CurrentCameraHandle(), server); });
     ReportChange(this, result);
     LoadTimeInfo();
 }
@@ -223,11 +209,7 @@ void CTimeInfoDlg::OnDeleteServer()
     const int row = SelectedRecord(list_, servers_.size());
     if (row < 0)
         return;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_DeleteTimeNTPServerInfo(CurrentCameraHandle(), row);
-    }
+    const VARKEL_RESULT result = varkel::programs::UnderWaitCursor([&] { return VARKEL_DeleteTimeNTPServerInfo(CurrentCameraHandle(), row); });
     ReportChange(this, result);
     LoadTimeInfo();
 }

@@ -456,9 +456,7 @@ void CTrellanDlg::OnReboot()
     const auto address = CameraAndRow(QStringLiteral("Select camera to reboot."));
     if (!address || !Ask(QStringLiteral("Reboot Camera %1 ?").arg(*address), QStringLiteral("Reboot")))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const VARKEL_RESULT code = VARKEL_Reboot(CurrentCameraHandle());
-    QApplication::restoreOverrideCursor();
+    const VARKEL_RESULT code = varkel::programs::UnderWaitCursor([&] { return VARKEL_Reboot(CurrentCameraHandle()); });
     if (code != 0)
         ShowMessage(this, GetErrorCodeText(code), QStringLiteral("Failed to reboot."));
     else
@@ -498,9 +496,9 @@ void CTrellanDlg::OnExportConfig()
         return;
     }
     int32_t size = kExportCapacity;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const VARKEL_RESULT code = VARKEL_ExportConfig(CurrentCameraHandle(), &size, buffer.data());
-    QApplication::restoreOverrideCursor();
+    const VARKEL_RESULT code = varkel::programs::UnderWaitCursor([&] {
+        return VARKEL_ExportConfig(CurrentCameraHandle(), &size, buffer.data());
+    });
     if (code != 0) {
         ShowMessage(this, GetErrorCodeText(code), QStringLiteral("Failed to export."));
         return;
@@ -541,10 +539,9 @@ void CTrellanDlg::OnImportConfig()
         return;
     }
     file.close();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const VARKEL_RESULT code =
-        VARKEL_ImportConfig(CurrentCameraHandle(), static_cast<int32_t>(bytes.size()), bytes.constData());
-    QApplication::restoreOverrideCursor();
+    const VARKEL_RESULT code = varkel::programs::UnderWaitCursor([&] {
+        return VARKEL_ImportConfig(CurrentCameraHandle(), static_cast<int32_t>(bytes.size()), bytes.constData());
+    });
     if (code != 0)
         ShowMessage(this, GetErrorCodeText(code), QStringLiteral("Failed to import."));
     else
@@ -575,11 +572,10 @@ void CTrellanDlg::SaveSnapShot(std::optional<int32_t> channel)
         return;
     }
     int32_t size = kSnapShotCapacity;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const VARKEL_RESULT code =
-        channel ? VARKEL_GetChannelSnapShotImage(CurrentCameraHandle(), &size, buffer.data(), *channel)
-                : VARKEL_GetSnapShotImage(CurrentCameraHandle(), &size, buffer.data());
-    QApplication::restoreOverrideCursor();
+    const VARKEL_RESULT code = varkel::programs::UnderWaitCursor([&] {
+        return channel ? VARKEL_GetChannelSnapShotImage(CurrentCameraHandle(), &size, buffer.data(), *channel)
+                       : VARKEL_GetSnapShotImage(CurrentCameraHandle(), &size, buffer.data());
+    });
     if (code != 0) {
         ShowMessage(this, GetErrorCodeText(code), QStringLiteral("Fail"));
         return;
@@ -591,17 +587,17 @@ void CTrellanDlg::SaveSnapShot(std::optional<int32_t> channel)
 
 void CTrellanDlg::OnStorage()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::string report = varkel::trellan::BuildStorageReport(CurrentCameraHandle());
-    QApplication::restoreOverrideCursor();
+    const std::string report = varkel::programs::UnderWaitCursor([&] {
+        return varkel::trellan::BuildStorageReport(CurrentCameraHandle());
+    });
     ShowReport(report);
 }
 
 void CTrellanDlg::OnCustomStorage()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::string report = varkel::trellan::BuildSdCardReport(CurrentCameraHandle());
-    QApplication::restoreOverrideCursor();
+    const std::string report = varkel::programs::UnderWaitCursor([&] {
+        return varkel::trellan::BuildSdCardReport(CurrentCameraHandle());
+    });
     ShowReport(report);
 }
 
@@ -623,7 +619,7 @@ void CTrellanDlg::OnStartStreaming()
         return;
     }
     char url[kUrlBufferSize] = {};
-    VARKEL_GetStreamingURL(camera, 0, url);
+    varkel::programs::UnderWaitCursor([&] { VARKEL_GetStreamingURL(camera, 0, url); });
     const std::string text(FieldText(url));
     if (text.empty()) {
         ShowMessage(this, QStringLiteral("Failed to get url address."));

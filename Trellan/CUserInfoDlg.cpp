@@ -68,23 +68,26 @@ void CUserInfoDlg::LoadUserList()
 {
     list_->clear();
     ClearUsers();
-    VARKEL_RESULT failure = 0;
-    {
-        varkel::programs::WaitCursor wait;
+    // The accounts are read off the UI thread; the list is filled after.
+    const VARKEL_RESULT failure = varkel::programs::UnderWaitCursor([this] {
         const int32_t count = VARKEL_GetUserAccountCount(CurrentCameraHandle());
-        for (int32_t i = 0; i < count && failure == 0; ++i) {
+        for (int32_t i = 0; i < count; ++i) {
             ST_VARKEL_USER_ACCOUNT_INFO user{};
-            failure = VARKEL_GetUserAccountInfo(CurrentCameraHandle(), i, &user);
-            if (failure != 0)
-                break;
-            users_.push_back(user);
+            const VARKEL_RESULT code = VARKEL_GetUserAccountInfo(CurrentCameraHandle(), i, &user);
+            if (code == 0)
+                users_.push_back(user);
             Wipe(user);
-            const auto& row = users_.back();
-            auto* item = new QTreeWidgetItem(list_);
-            item->setText(0, QString::number(i + 1));
-            item->setText(1, QString::fromUtf8(FieldText(row.id)));
-            item->setText(2, QString::fromUtf8(FieldText(row.userName)));
+            if (code != 0)
+                return code;
         }
+        return VARKEL_RESULT{0};
+    });
+    for (size_t i = 0; i < users_.size(); ++i) {
+        const auto& row = users_[i];
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(0, QString::number(i + 1));
+        item->setText(1, QString::fromUtf8(FieldText(row.id)));
+        item->setText(2, QString::fromUtf8(FieldText(row.userName)));
     }
     if (failure != 0)
         ShowFailure(this, failure);
@@ -116,11 +119,8 @@ void CUserInfoDlg::OnModify()
         return;
     ST_VARKEL_USER_ACCOUNT_INFO user = users_[static_cast<size_t>(row)];
     TakeEdits(user);
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_SetUserAccountInfo(CurrentCameraHandle(), user);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetUserAccountInfo(CurrentCameraHandle(), user); });
     Wipe(user);
     ReportChange(this, result);
     LoadUserList();
@@ -130,11 +130,8 @@ void CUserInfoDlg::OnAdd()
 {
     ST_VARKEL_USER_ACCOUNT_INFO user = NewListItem(users_);
     TakeEdits(user);
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_AddUserAccountInfo(CurrentCameraHandle(), user);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_AddUserAccountInfo(CurrentCameraHandle(), user); });
     Wipe(user);
     ReportChange(this, result);
     LoadUserList();
@@ -145,11 +142,8 @@ void CUserInfoDlg::OnDelete()
     const int row = SelectedRecord(list_, users_.size());
     if (row < 0)
         return;
-    VARKEL_RESULT result;
-    {
-        varkel::programs::WaitCursor wait;
-        result = VARKEL_DeleteUserAccountInfo(CurrentCameraHandle(), row);
-    }
+    const VARKEL_RESULT result =
+        varkel::programs::UnderWaitCursor([&] { return VARKEL_DeleteUserAccountInfo(CurrentCameraHandle(), row); });
     ReportChange(this, result);
     LoadUserList();
 }

@@ -65,7 +65,7 @@ QSlider* MakeSlider(QWidget* parent, int id)
 void ShowFlag(QCheckBox* check, uint16_t flag)
 {
     check->setChecked(flag == 1);
-    check->setEnabled(flag != 0xFFFF);
+    check->setEnabled(!IsNotReported(flag));
 }
 
 CornerEdits MakeCorners(QWidget* group, const std::array<int, 8>& ids)

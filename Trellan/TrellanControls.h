@@ -52,18 +52,11 @@ inline int HeldIndex(int index, size_t count)
 using varkel::programkit::FieldString;
 using varkel::programkit::IsNotReported;
 
-// True for a text the camera did not report ("NA").
-template <size_t N>
-bool AbsentText(const char (&field)[N])
-{
-    return IsNotReported(varkel::programkit::FieldText(field));
-}
-
 // Shows a record's text in an edit, or empties and disables it when absent.
 template <size_t N>
 void ShowText(QLineEdit* edit, const char (&field)[N])
 {
-    const bool absent = AbsentText(field);
+    const bool absent = IsNotReported(field);
     edit->setText(absent ? QString() : FieldString(field));
     edit->setEnabled(!absent);
 }
@@ -73,7 +66,7 @@ void ShowText(QLineEdit* edit, const char (&field)[N])
 template <size_t N>
 void TakeText(char (&field)[N], const QLineEdit* edit)
 {
-    if (!AbsentText(field))
+    if (!IsNotReported(field))
         varkel::programkit::CopyStringToBuffer(edit->text().toStdString(), field);
 }
 

@@ -4,7 +4,6 @@
 #include "DialogControls.h"
 #include "DialogHelpers.h"
 #include "EditWidth.h"
-#include "WaitCursor.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,9 +40,7 @@ CDeviceInfoDlg::CDeviceInfoDlg(CCameraItem* camera, QWidget* parent) : CCameraDi
 
 bool CDeviceInfoDlg::OnInitDialog()
 {
-    varkel::programs::WaitCursor wait;
-    CCameraConnection& connection = camera_->Connection();
-    if (connection.Open() == 0 || VARKEL_GetDeviceInfo(connection.CameraHandle(), &device_) != VARKEL_SUCCESS)
+    if (CameraCall(camera_, [this](void* handle) { return VARKEL_GetDeviceInfo(handle, &device_); }) != VARKEL_SUCCESS)
         return false;
     const QString texts[] = {FieldString(device_.deviceName),   FieldString(device_.deviceID),
                              FieldString(device_.model),        FieldString(device_.serialNumber),

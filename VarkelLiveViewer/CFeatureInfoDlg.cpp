@@ -5,7 +5,6 @@
 #include "DialogControls.h"
 #include "DialogHelpers.h"
 #include "ResultTexts.h"
-#include "WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,12 +19,6 @@ using varkel::programkit::CopyStringToBuffer;
 using varkel::programkit::DataExchange;
 using varkel::programkit::FieldText;
 using varkel::programkit::ShowMessage;
-
-namespace {
-
-bool IsNA(const char (&field)[20]) { return IsNotReported(FieldText(field)); }
-
-} // namespace
 
 CFeatureInfoDlg::CFeatureInfoDlg(CCameraItem* camera, QWidget* parent) : QDialog(parent), camera_(camera)
 {
@@ -95,13 +88,12 @@ void CFeatureInfoDlg::ShowLevel(int level, uint32_t field)
 
 void CFeatureInfoDlg::OnInitDialog()
 {
-    varkel::programs::WaitCursor wait;
     for (QSlider* slider : sliders_) {
         const QSignalBlocker quiet(slider);
         slider->setRange(0, 100);
     }
-    CCameraConnection& connection = camera_->Connection();
-    if (connection.Open() == 0 || VARKEL_GetFeatureInfo(connection.CameraHandle(), &feature_) != VARKEL_SUCCESS) {
+    if (CameraCall(camera_, [this](void* handle) { return VARKEL_GetFeatureInfo(handle, &feature_); }) !=
+        VARKEL_SUCCESS) {
         feature_ = ST_VARKEL_FEATURE_INFO{};
         return;
     }
@@ -148,11 +140,11 @@ void CFeatureInfoDlg::OnInitDialog()
         schedule_->setChecked(feature_.switchScheduleEnabled != 0);
     else
         schedule_->setEnabled(false);
-    if (IsNA(feature_.beginTime))
+    if (IsNotReported(feature_.beginTime))
         beginEdit_->setEnabled(false);
     else
         beginTime_ = FieldString(feature_.beginTime);
-    if (IsNA(feature_.endTime))
+    if (IsNotReported(feature_.endTime))
         endEdit_->setEnabled(false);
     else
         endTime_ = FieldString(feature_.endTime);
@@ -233,9 +225,9 @@ void CFeatureInfoDlg::OnOK()
     }
     if (!IsNotReported(copy.switchScheduleEnabled))
         copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
-    if (!IsNA(feature_.beginTime))
+    if (!IsNotReported(feature_.beginTime))
         CopyStringToBuffer(beginTime_.toUtf8().toStdString(), copy.beginTime);
-    if (!IsNA(feature_.endTime))
+    if (!IsNotReported(feature_.endTime))
         CopyStringToBuffer(endTime_.toUtf8().toStdString(), copy.endTime);
     EndOrReport(this, CameraCall(camera_, [&](void* handle) { return VARKEL_SetFeatureInfo(handle, copy); }),
                 QStringLiteral("Could not modify feature info"));

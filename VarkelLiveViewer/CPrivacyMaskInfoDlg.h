@@ -30,7 +30,7 @@ private:
     void OnSelchangeRegion() override;
     void OnPreviewSelection(quint32 wParam, quint32 lParam) override;
 
-    uint16_t switch_ = 0;       // kNotReported: the camera has none
+    uint16_t switch_ = 0;       // not reported (IsNotReported): the camera has none
     int32_t aspectRatio_ = 0;   // read only
     // The switch was read and shown: only then does Modify write it.
     bool switchShown_ = false;

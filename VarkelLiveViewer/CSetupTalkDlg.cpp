@@ -2,10 +2,10 @@
 
 #include "CCameraItem.h"
 #include "DataExchange.h"
+#include "DialogControls.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,17 +14,6 @@
 namespace viewer {
 
 using varkel::programkit::DialogLayout;
-
-namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 CSetupTalkDlg::CSetupTalkDlg(CCameraItem* camera, QWidget* parent) : QDialog(parent), camera_(camera)
 {
@@ -53,10 +42,9 @@ int CSetupTalkDlg::exec()
 
 bool CSetupTalkDlg::InitDialog()
 {
-    WaitCursor wait;
     talkInfo_ = ST_VARKEL_TALK_INFO{};
-    if (camera_ == nullptr || camera_->Connection().Open() == 0 ||
-        VARKEL_GetTalkInfo(camera_->Connection().CameraHandle(), &talkInfo_) != VARKEL_SUCCESS)
+    if (camera_ == nullptr ||
+        CameraCall(camera_, [this](void* handle) { return VARKEL_GetTalkInfo(handle, &talkInfo_); }) != VARKEL_SUCCESS)
         return false;
     mode_->setCurrentIndex(mode_->findData(int(talkInfo_.method)));
     // 0 to 65535: every port the camera can name shows as it is.
@@ -73,7 +61,6 @@ void CSetupTalkDlg::OnModeChanged()
 
 void CSetupTalkDlg::OnModify()
 {
-    WaitCursor wait;
     uint32_t port = 0;
     varkel::programkit::DataExchange dx(this);
     dx.Unsigned(port_, port, 0, 65535);
@@ -83,8 +70,8 @@ void CSetupTalkDlg::OnModify()
     info.method = mode_->currentIndex() >= 0 ? static_cast<uint16_t>(mode_->currentData().toInt()) : talkInfo_.method;
     info.portNo = static_cast<uint16_t>(port);
     info.audioFormat = talkInfo_.audioFormat;
-    if (camera_ != nullptr && camera_->Connection().Open() != 0 &&
-        VARKEL_SetTalkInfo(camera_->Connection().CameraHandle(), info) == VARKEL_SUCCESS) {
+    if (camera_ != nullptr &&
+        CameraCall(camera_, [&info](void* handle) { return VARKEL_SetTalkInfo(handle, info); }) == VARKEL_SUCCESS) {
         accept();
         return;
     }

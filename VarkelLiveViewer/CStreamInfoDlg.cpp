@@ -39,29 +39,34 @@ CStreamInfoDlg::CStreamInfoDlg(CCameraItem* camera, uint32_t presetChannelId, QW
 
 void CStreamInfoDlg::OnInitDialog()
 {
-    varkel::programs::WaitCursor wait;
+    // Read off the UI thread; the combos are filled after.
     CCameraConnection& connection = camera_->Connection();
-    const bool open = connection.Open() != 0;
-    void* handle = connection.CameraHandle();
-
-    const int32_t count = open ? VARKEL_GetStreamCount(handle) : 0;
-    for (int32_t id = 0; id < count; ++id) {
-        ST_VARKEL_STREAM_INFO stream{};
-        if (connection.Open() == 0 || VARKEL_GetStreamInfo(handle, id, &stream) != VARKEL_SUCCESS)
-            continue;
+    std::vector<ST_VARKEL_STREAM_INFO> streams;
+    std::vector<ST_VARKEL_RESOLUTION_INFO> sizes;
+    varkel::programs::UnderWaitCursor([&] {
+        const bool open = connection.Open() != 0;
+        void* handle = connection.CameraHandle();
+        const int32_t count = open ? VARKEL_GetStreamCount(handle) : 0;
+        for (int32_t id = 0; id < count; ++id) {
+            ST_VARKEL_STREAM_INFO stream{};
+            if (connection.Open() != 0 && VARKEL_GetStreamInfo(handle, id, &stream) == VARKEL_SUCCESS)
+                streams.push_back(stream);
+        }
+        const int32_t resolutionCount = connection.Open() != 0 ? VARKEL_GetStreamCapaResolutionCount(handle) : 0;
+        for (int32_t i = 0; i < resolutionCount; ++i) {
+            ST_VARKEL_RESOLUTION_INFO size{};
+            if (connection.Open() != 0 && VARKEL_GetStreamCapaResolutionInfo(handle, i, &size) == VARKEL_SUCCESS)
+                sizes.push_back(size);
+        }
+    });
+    for (const ST_VARKEL_STREAM_INFO& stream : streams)
         streams_->addItem(FieldString(stream.channelName), QVariant::fromValue(stream));
-    }
     streams_->setCurrentIndex(-1);
 
     AddEntries(codecs_, {{"MPEG4", 0}, {"MJPEG", 1}, {"H.264", 3}});
 
-    const int32_t resolutionCount = connection.Open() != 0 ? VARKEL_GetStreamCapaResolutionCount(handle) : 0;
-    for (int32_t i = 0; i < resolutionCount; ++i) {
-        ST_VARKEL_RESOLUTION_INFO size{};
-        if (connection.Open() == 0 || VARKEL_GetStreamCapaResolutionInfo(handle, i, &size) != VARKEL_SUCCESS)
-            continue;
+    for (const ST_VARKEL_RESOLUTION_INFO& size : sizes)
         resolutions_->addItem(QStringLiteral("%1 x %2").arg(size.width).arg(size.height), QVariant::fromValue(size));
-    }
     resolutions_->setCurrentIndex(-1);
 
     for (int i = 0; i < streams_->count(); ++i) {
@@ -76,7 +81,6 @@ void CStreamInfoDlg::OnInitDialog()
 
 void CStreamInfoDlg::ShowSelectedStream()
 {
-    varkel::programs::WaitCursor wait;
     const int selected = streams_->currentIndex();
     ST_VARKEL_STREAM_INFO stream{};
     if (selected >= 0) {
@@ -97,13 +101,20 @@ void CStreamInfoDlg::ShowSelectedStream()
         return;
     CCameraConnection& connection = camera_->Connection();
     const int32_t id = LeadingInteger(FieldText(stream.id));
-    const int32_t count = connection.Open() != 0 ? VARKEL_GetStreamCapaMaxFrameRateCount(connection.CameraHandle(), id) : 0;
+    const std::vector<int32_t> rates = varkel::programs::UnderWaitCursor([&connection, id] {
+        std::vector<int32_t> read;
+        const int32_t count =
+            connection.Open() != 0 ? VARKEL_GetStreamCapaMaxFrameRateCount(connection.CameraHandle(), id) : 0;
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t value = 0;
+            if (connection.Open() != 0 &&
+                VARKEL_GetStreamCapaMaxFrameRateInfo(connection.CameraHandle(), id, i, &value) == VARKEL_SUCCESS)
+                read.push_back(value);
+        }
+        return read;
+    });
     int remembered = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t value = 0;
-        if (connection.Open() == 0 ||
-            VARKEL_GetStreamCapaMaxFrameRateInfo(connection.CameraHandle(), id, i, &value) != VARKEL_SUCCESS)
-            continue;
+    for (const int32_t value : rates) {
         frameRates_->addItem(QString::fromStdString(FixedText(value * 0.01, 2)), value);
         if (value == stream.maxFrameRate)
             remembered = frameRates_->count() - 1;

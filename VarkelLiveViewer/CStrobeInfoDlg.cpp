@@ -2,7 +2,6 @@
 
 #include "DataExchange.h"
 #include "DialogControls.h"
-#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -62,7 +61,6 @@ void CStrobeInfoDlg::OnInitDialog()
     AddEntries(mode_, {{"TriggerOnly", 0}, {"TriggerAndLiveMode", 1}});
     PutValues();
 
-    varkel::programs::WaitCursor wait;
     const int32_t count = CameraCall(camera_, [](void* handle) { return VARKEL_GetCustomStrobeCount(handle); }, 0);
     for (int32_t i = 0; i < count; ++i) {
         ST_VARKEL_STROBE_INFO strobe{};

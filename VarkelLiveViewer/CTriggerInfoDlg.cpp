@@ -5,7 +5,6 @@
 #include "DialogControls.h"
 #include "DialogHelpers.h"
 #include "ResultTexts.h"
-#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -119,7 +118,6 @@ bool CTriggerInfoDlg::OnInitDialog()
     AddEntries(tableOnOff_, {{"Off", 0}, {"On", 1}});
     PutValues();
 
-    varkel::programs::WaitCursor wait;
     if (CameraCall(camera_, [&](void* handle) { return VARKEL_GetCustomTriggerInfo(handle, &trigger_); }) !=
         VARKEL_SUCCESS)
         return false;

@@ -7,10 +7,12 @@
 #include "CSetupTalkDlg.h"
 #include "CVarkelUITile.h"
 #include "CVarkelUITilesCtrl.h"
+#include "DialogControls.h"
 #include "MessageWindowBridge.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
 #include "ViewerImages.h"
+#include "WaitCursor.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -232,8 +234,8 @@ void CViewerDlg::OnTalkSetup()
 
 void CViewerDlg::OnTalkStart()
 {
-    talking_ = camera_ != nullptr && camera_->Connection().Open() != 0 &&
-                       VARKEL_StartTalking(camera_->Connection().CameraHandle()) == VARKEL_SUCCESS
+    talking_ = camera_ != nullptr && CameraCall(camera_, [](void* handle) { return VARKEL_StartTalking(handle); }) ==
+                                         VARKEL_SUCCESS
                    ? 1
                    : 0;
 }
@@ -242,13 +244,20 @@ void CViewerDlg::OnTalkStop()
 {
     if (talking_ == 0 || camera_ == nullptr)
         return;
-    if (camera_->Connection().Open() != 0 && VARKEL_StopTalking(camera_->Connection().CameraHandle()) == VARKEL_SUCCESS)
+    if (CameraCall(camera_, [](void* handle) { return VARKEL_StopTalking(handle); }) == VARKEL_SUCCESS)
         talking_ = 0;
 }
 
 void CViewerDlg::OnEventsStart()
 {
-    eventsOn_ = camera_ != nullptr && EventWindow() != nullptr ? camera_->Connection().StartEvents(EventWindow()) : 0;
+    const VK_HWND window = EventWindow();
+    if (camera_ == nullptr || window == nullptr) {
+        eventsOn_ = 0;
+        return;
+    }
+    // Opening the camera and its event port waits for the camera: off the UI thread.
+    CCameraConnection& connection = camera_->Connection();
+    eventsOn_ = varkel::programs::UnderWaitCursor([&connection, window] { return connection.StartEvents(window); });
 }
 
 void CViewerDlg::StopEvents()

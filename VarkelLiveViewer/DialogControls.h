@@ -9,8 +9,8 @@
 #include "NumberText.h"
 #include "ResultTexts.h"
 #include "VarkelCtrl.h"
+#include "WaitCursor.h"
 
-#include <QApplication>
 #include <QString>
 #include <QVariant>
 
@@ -35,16 +35,15 @@ using varkel::programkit::Named;
 
 // Opens the camera's connection and, when it opens, makes one camera call
 // with its handle and returns its result; a connection that does not open
-// gives `failed` without a call (a failed write, or a count of 0). The wait
-// cursor is shown meanwhile.
+// gives `failed` without a call (a failed write, or a count of 0). Both run
+// off the UI thread under the wait cursor, the window painting meanwhile, so
+// `call` must not touch widgets.
 template <typename Call>
 int32_t CameraCall(CCameraItem* camera, Call&& call, int32_t failed = VARKEL_FAILED_UPDATE_CAMERA)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     CCameraConnection& connection = camera->Connection();
-    const int32_t result = connection.Open() != 0 ? call(connection.CameraHandle()) : failed;
-    QApplication::restoreOverrideCursor();
-    return result;
+    return varkel::programs::UnderWaitCursor(
+        [&]() -> int32_t { return connection.Open() != 0 ? call(connection.CameraHandle()) : failed; });
 }
 
 // After a dialog's write: accepted for 0, else `failure` in the program's

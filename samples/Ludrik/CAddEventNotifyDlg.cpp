@@ -32,6 +32,10 @@ CAddEventNotifyDlg::CAddEventNotifyDlg(QWidget* parent) : QDialog(parent)
 
 void CAddEventNotifyDlg::OnOK()
 {
+    // A new notification needs its method and port chosen: OK does nothing
+    // until then.
+    if (ChosenIndex(method_) < 0 || ChosenIndex(outputPort_) < 0)
+        return;
     int32_t notifyId = 0;
     int32_t interval = 0;
     varkel::programkit::DataExchange dx(this);
@@ -41,7 +45,7 @@ void CAddEventNotifyDlg::OnOK()
     record_ = {};
     record_.nId = notifyId;
     CopyStringToBuffer(method_->currentText().toStdString(), record_.notificationMethod);
-    record_.outputIOPortID = outputPort_->currentIndex();
+    record_.outputIOPortID = ChosenIndex(outputPort_);
     record_.notificationInterval = interval;
     accept();
 }

@@ -31,6 +31,9 @@ CAddEventSetupDlg::CAddEventSetupDlg(QWidget* parent) : QDialog(parent)
 
 void CAddEventSetupDlg::OnOK()
 {
+    // A new event needs its type and port chosen: OK does nothing until then.
+    if (ChosenIndex(eventType_) < 0 || ChosenIndex(inputPort_) < 0)
+        return;
     int32_t eventId = 0;
     varkel::programkit::DataExchange dx(this);
     dx.Integer(eventId_, eventId);
@@ -39,7 +42,7 @@ void CAddEventSetupDlg::OnOK()
     record_ = {};
     record_.eId = eventId;
     CopyStringToBuffer(eventType_->currentText().toStdString(), record_.eventType);
-    record_.inputIOPortID = inputPort_->currentIndex();
+    record_.inputIOPortID = ChosenIndex(inputPort_);
     CopyStringToBuffer(description_->text().toStdString(), record_.eventDescription);
     accept();
 }

@@ -175,14 +175,17 @@ void CEventListDlg::Refresh(int32_t selectEventId, int32_t selectNotifyId)
         const QSignalBlocker quiet(events_);
         held_.clear();
         events_->clear();
-        varkel::programs::WaitCursor wait;
-        int32_t count = 0;
-        VARKEL_Event_GetSetupCount(eventHandle_, &count); // a failed read lists nothing
-        for (int32_t i = 0; i < count; ++i) {
-            ST_VARKEL_EVENT_SETUP_INFO record{};
-            if (VARKEL_Event_GetSetupInfo(eventHandle_, i, &record) != VARKEL_SUCCESS)
-                continue;
-            held_.push_back(record);
+        // Read off the UI thread; the list is filled after.
+        UnderWaitCursor([this] {
+            int32_t count = 0;
+            VARKEL_Event_GetSetupCount(eventHandle_, &count); // a failed read lists nothing
+            for (int32_t i = 0; i < count; ++i) {
+                ST_VARKEL_EVENT_SETUP_INFO record{};
+                if (VARKEL_Event_GetSetupInfo(eventHandle_, i, &record) == VARKEL_SUCCESS)
+                    held_.push_back(record);
+            }
+        });
+        for (const ST_VARKEL_EVENT_SETUP_INFO& record : held_) {
             if (Listed(events_, record.eId))
                 continue;
             QTreeWidgetItem* row = AddRow(events_, record.eId, FieldString(record.eventType));
@@ -210,7 +213,7 @@ void CEventListDlg::ShowEvent(int32_t eventId)
                 first = false;
                 eventId_->setText(NumberString(record.eId));
                 SelectText(eventType_, FieldString(record.eventType));
-                SelectIndex(inputPort_, record.inputIOPortID);
+                SelectOrNone(inputPort_, record.inputIOPortID);
                 description_->setText(FieldString(record.eventDescription));
             }
             if (FieldText(record.notificationMethod).empty())
@@ -235,7 +238,7 @@ void CEventListDlg::ShowNotification(int32_t notifyId)
             continue;
         notifyId_->setText(NumberString(record.nId));
         SelectText(method_, FieldString(record.notificationMethod));
-        SelectIndex(outputPort_, record.outputIOPortID);
+        SelectOrNone(outputPort_, record.outputIOPortID);
         interval_->setText(NumberString(record.notificationInterval));
         return;
     }
@@ -291,8 +294,11 @@ void CEventListDlg::OnModifyEvent()
         return;
     ST_VARKEL_EVENT_SETUP_INFO record = HeldRecord(*selected);
     record.eId = eventId;
-    CopyStringToBuffer(eventType_->currentText().toStdString(), record.eventType);
-    record.inputIOPortID = inputPort_->currentIndex();
+    // A combo without a selection keeps the camera's value.
+    if (ChosenIndex(eventType_) >= 0)
+        CopyStringToBuffer(eventType_->currentText().toStdString(), record.eventType);
+    if (ChosenIndex(inputPort_) >= 0)
+        record.inputIOPortID = ChosenIndex(inputPort_);
     CopyStringToBuffer(description_->text().toStdString(), record.eventDescription);
     if (ReportResult(this, UnderWaitCursor([&] { return VARKEL_Event_SetSetupInfo(eventHandle_, record); })))
         Refresh(record.eId, -1);
@@ -350,8 +356,10 @@ void CEventListDlg::OnModifyNotification()
         return;
     ST_VARKEL_EVENT_NOTIFY_INFO notify = NotifyPart(HeldRecord(*eventId, *selected));
     notify.nId = notifyId;
-    CopyStringToBuffer(method_->currentText().toStdString(), notify.notificationMethod);
-    notify.outputIOPortID = outputPort_->currentIndex();
+    if (ChosenIndex(method_) >= 0)
+        CopyStringToBuffer(method_->currentText().toStdString(), notify.notificationMethod);
+    if (ChosenIndex(outputPort_) >= 0)
+        notify.outputIOPortID = ChosenIndex(outputPort_);
     notify.notificationInterval = interval;
     if (ReportResult(this,
                      UnderWaitCursor([&] { return VARKEL_Event_SetSetupNotify(eventHandle_, *eventId, notify); })))

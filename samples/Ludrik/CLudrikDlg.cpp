@@ -36,7 +36,6 @@ using varkel::programkit::SampleTexts;
 using varkel::programkit::ShowMessage;
 using varkel::programs::OneLineText;
 using varkel::programs::UnderWaitCursor;
-using varkel::programs::WaitCursor;
 
 namespace {
 
@@ -257,21 +256,28 @@ void CLudrikDlg::OnStart()
 
 QString CLudrikDlg::Connect()
 {
-    const WaitCursor wait;
-    camera_ = VARKEL_CreateCameraHandle(address_.c_str(), kCameraPort, user_.c_str(), password_.c_str());
-    if (camera_ == nullptr)
+    // The handles are made and the event port read off the UI thread.
+    enum class Step { NoHandle, NoEventPort, Connected };
+    const Step step = UnderWaitCursor([this] {
+        camera_ = VARKEL_CreateCameraHandle(address_.c_str(), kCameraPort, user_.c_str(), password_.c_str());
+        if (camera_ == nullptr)
+            return Step::NoHandle;
+        event_ = VARKEL_Event_CreateHandle(address_.c_str(), kCameraPort, user_.c_str(), password_.c_str());
+        if (event_ == nullptr)
+            return Step::NoHandle;
+        int32_t port = 0;
+        return VARKEL_Event_GetEventPortNumber(event_, &port) == VARKEL_SUCCESS ? Step::Connected : Step::NoEventPort;
+    });
+    if (step == Step::NoHandle)
         return QStringLiteral("Failed to create handle.");
-    event_ = VARKEL_Event_CreateHandle(address_.c_str(), kCameraPort, user_.c_str(), password_.c_str());
-    if (event_ == nullptr)
-        return QStringLiteral("Failed to create handle.");
-    int32_t port = 0;
-    if (VARKEL_Event_GetEventPortNumber(event_, &port) != VARKEL_SUCCESS) {
+    if (step == Step::NoEventPort) {
         DestroyHandles();
         AddLog("Not connect " + address_ + "\n");
         return QString();
     }
     AddLog("Connected " + address_ + "\n");
-    const VARKEL_RESULT started = VARKEL_Event_Start(event_, bridge_.window(), nullptr);
+    const VK_HWND window = bridge_.window();
+    const VARKEL_RESULT started = UnderWaitCursor([this, window] { return VARKEL_Event_Start(event_, window, nullptr); });
     if (started != VARKEL_SUCCESS)
         return Text("Failed to start. : " + GetErrorCodeText(started, SampleTexts::EventReceiver));
     return QString();
@@ -374,12 +380,20 @@ void CLudrikDlg::PrintEventSetupList()
 {
     if (event_ == nullptr)
         return;
-    int32_t count = 0;
-    VARKEL_Event_GetSetupCount(event_, &count);
+    // Read off the UI thread; the log is written after.
+    const std::vector<ST_VARKEL_EVENT_SETUP_INFO> setups = UnderWaitCursor([this] {
+        int32_t count = 0;
+        VARKEL_Event_GetSetupCount(event_, &count);
+        std::vector<ST_VARKEL_EVENT_SETUP_INFO> read;
+        for (int32_t index = 0; index < count; ++index) {
+            ST_VARKEL_EVENT_SETUP_INFO setup{};
+            VARKEL_Event_GetSetupInfo(event_, index, &setup);
+            read.push_back(setup);
+        }
+        return read;
+    });
     AddLog(QStringLiteral("---\n"));
-    for (int32_t index = 0; index < count; ++index) {
-        ST_VARKEL_EVENT_SETUP_INFO setup{};
-        VARKEL_Event_GetSetupInfo(event_, index, &setup);
+    for (const ST_VARKEL_EVENT_SETUP_INFO& setup : setups) {
         if (FieldText(setup.notificationMethod).empty())
             continue;
         AddLog(QStringLiteral("[eId %1] Event Type : %2    Notification : [nId %3] %4\n")
@@ -388,7 +402,7 @@ void CLudrikDlg::PrintEventSetupList()
                    .arg(setup.nId)
                    .arg(OneLineText(Text(FieldText(setup.notificationMethod)))));
     }
-    if (count == 0)
+    if (setups.empty())
         AddLog(QStringLiteral("no event setup info\n"));
     AddLog(QStringLiteral("---\n"));
 }
@@ -452,7 +466,8 @@ void CLudrikDlg::OnGetPollingEvent()
     } catch (const std::bad_alloc&) {
         return;
     }
-    if (VARKEL_Event_GetPollingData(event_, image.data(), polling.imageSize) != VARKEL_SUCCESS)
+    if (UnderWaitCursor([&] { return VARKEL_Event_GetPollingData(event_, image.data(), polling.imageSize); }) !=
+        VARKEL_SUCCESS)
         return;
     const QString folder = varkel::programs::ProgramFolders().DataFolder();
     const QString file = polling.imgType != 0 ? QStringLiteral("PollingEvent.jpg") : QStringLiteral("PollingEvent.yuv");

@@ -28,7 +28,7 @@ QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*>
     combo->setObjectName(QString::number(id));
     for (const char* item : items)
         combo->addItem(QString::fromLatin1(item));
-    combo->setCurrentIndex(0);
+    SelectOrNone(combo, -1);
     return combo;
 }
 
@@ -47,17 +47,8 @@ QString NumberString(int32_t value)
 
 void SelectText(QComboBox* combo, const QString& text)
 {
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
-            combo->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-void SelectIndex(QComboBox* combo, int32_t index)
-{
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    // Fixed-string matching ignores case.
+    SelectOrNone(combo, combo->findText(text, Qt::MatchFixedString));
 }
 
 bool ReportResult(QWidget* parent, VARKEL_RESULT code)

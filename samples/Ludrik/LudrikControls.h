@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "DialogHelpers.h"
 #include "DialogLayout.h"
 #include "ResultTexts.h"
 #include "VarkelCtrl.h"
@@ -28,7 +29,8 @@ inline constexpr std::initializer_list<const char*> kPortItems = {"0", "1"};
 
 // Controls whose objectName is their id as decimal text.
 QLineEdit* MakeEdit(QWidget* parent, int id);
-// The items in order, item 0 selected.
+// The items in order, none selected (the kit's rule: a combo whose value was
+// not read has no selection, and one without a selection sends nothing).
 QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items);
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
 using varkel::programkit::DialogLayout;
@@ -37,11 +39,11 @@ using varkel::programkit::FieldString;
 // "%d"
 QString NumberString(int32_t value);
 
-// Selects the first item whose text equals `text` ignoring case; the
-// selection stays when none does.
+// Selects the first item whose text equals `text` ignoring case, or nothing
+// when none does.
 void SelectText(QComboBox* combo, const QString& text);
-// Selects item `index`, or nothing when the combo has no such item.
-void SelectIndex(QComboBox* combo, int32_t index);
+using varkel::programkit::ChosenIndex;
+using varkel::programkit::SelectOrNone;
 
 // The box with the program's name as caption: the text of a failed call's
 // code, or "Success" for 0. True for 0.

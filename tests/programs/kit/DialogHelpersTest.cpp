@@ -162,6 +162,15 @@ TEST(NotReported, NumbersOfAnyWidthAndTexts)
     EXPECT_TRUE(IsNotReported(std::string_view("NA")));
     EXPECT_FALSE(IsNotReported(std::string_view("na")));
     EXPECT_FALSE(IsNotReported(std::string_view("")));
+    // A record's text field is read up to its zero, never past its end.
+    const char reported[8] = {'N', 'A', '\0', 'x'};
+    const char longer[8] = {'N', 'A', 'B'};
+    const char full[2] = {'N', 'A'};
+    const char cut[1] = {'N'};
+    EXPECT_TRUE(IsNotReported(reported));
+    EXPECT_FALSE(IsNotReported(longer));
+    EXPECT_TRUE(IsNotReported(full));
+    EXPECT_FALSE(IsNotReported(cut));
 }
 
 TEST(AddressEdit, TakesOnlyADottedAddressAndReadsBlankFieldsAsZero)

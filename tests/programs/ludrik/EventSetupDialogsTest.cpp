@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -183,10 +184,11 @@ TEST_F(LudrikSetupDialogs, ListsOneRowPerEventAndTheSelectedEventsNotifications)
     EXPECT_EQ(Chosen(&dlg, 1024), "VMD");
     EXPECT_EQ(Chosen(&dlg, 1025), "0");
     EXPECT_EQ(Text(&dlg, 1029), "hall");
-    // A type that is no combo item leaves the combo as it was.
+    // A type that is no combo item leaves the combo without a selection,
+    // not with the previous event's type.
     Select(&dlg, 1010, "3");
     EXPECT_EQ(Text(&dlg, 1028), "3");
-    EXPECT_EQ(Chosen(&dlg, 1024), "VMD");
+    EXPECT_EQ(Find<QComboBox>(&dlg, 1024)->currentIndex(), -1);
     EXPECT_EQ(Text(&dlg, 1029), "yard");
     EXPECT_TRUE(TakeBoxes().isEmpty());
     EXPECT_TRUE(Changes().empty());
@@ -243,6 +245,75 @@ TEST_F(LudrikSetupDialogs, ModifyEventSendsTheControlsAndSelectsTheEventAgain)
     Press(&dlg, 1011);
     EXPECT_EQ(TakeBoxes(), QStringList({"Ludrik: Enter an integer."}));
     EXPECT_TRUE(cam.Requests().empty());
+}
+
+// A combo whose value is not one of its items has no selection, and Modify
+// then sends the camera's value for it instead of another event's.
+TEST_F(LudrikSetupDialogs, ModifyKeepsTheCamerasValueForACombosWithoutSelection)
+{
+    ServeList({"2;vmd;0;hall;4;IO;1;0", "3;alarm;7;yard;5;pager;9;30"});
+    CEventListDlg dlg(handle);
+    Select(&dlg, 1010, "3");
+    for (int id : {1024, 1025, 1026, 1027})
+        EXPECT_EQ(Find<QComboBox>(&dlg, id)->currentIndex(), -1) << id;
+    cam.ClearRequests();
+    Press(&dlg, 1011);
+    Press(&dlg, 1017);
+    EXPECT_EQ(Changes(), std::vector<std::string>(
+                             {kCustom + "?svc=events&action=sets&eId=3&eventType=alarm&inputIOPortID=0"
+                                        "&eventDescription=yard",
+                              kCustom + "?svc=events&action=sets&eId=3&nId=5&notificationMethod=pager"
+                                        "&outputIOPortID=0&notificationInterval=30"}));
+}
+
+// The entry dialogs open with no combo selected, and OK does nothing (the
+// dialog stays open, nothing is sent) until each combo has a choice.
+TEST_F(LudrikSetupDialogs, EntryDialogsRefuseOkUntilEveryComboIsChosen)
+{
+    struct Case {
+        const char* name;
+        int button;       // the list dialog's Add
+        int combos[2];
+        int chosen;       // the combo chosen before OK, or 0
+    };
+    const Case cases[] = {
+        {"event, nothing chosen", 1012, {1024, 1025}, 0},
+        {"event, type only", 1012, {1024, 1025}, 1024},
+        {"event, port only", 1012, {1024, 1025}, 1025},
+        {"notification, nothing chosen", 1015, {1026, 1027}, 0},
+        {"notification, method only", 1015, {1026, 1027}, 1026},
+        {"notification, port only", 1015, {1026, 1027}, 1027},
+    };
+    ServeList(kTwoEvents);
+    CEventListDlg dlg(handle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam.ClearRequests();
+        std::vector<int> openIndexes;
+        bool openAfterOk = false;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+            QWidget* add = QApplication::activeModalWidget();
+            if (add == nullptr || add == &dlg || qobject_cast<QMessageBox*>(add) != nullptr)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (int id : c.combos)
+                openIndexes.push_back(Find<QComboBox>(add, id)->currentIndex());
+            if (c.chosen != 0)
+                Choose(add, c.chosen, 1);
+            Press(add, 1);
+            openAfterOk = add->isVisible();
+            Press(add, 2);
+        });
+        timer->start();
+        Press(&dlg, c.button);
+        EXPECT_EQ(openIndexes, std::vector<int>({-1, -1}));
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_TRUE(Changes().empty());
+        EXPECT_TRUE(TakeBoxes().isEmpty());
+    }
 }
 
 TEST_F(LudrikSetupDialogs, RefusedChangeShowsTheCodesTextAndKeepsTheList)

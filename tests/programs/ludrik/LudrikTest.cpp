@@ -2,12 +2,16 @@
 // port 80 of a loopback address of the test's own, its event port on the
 // same address. Events are pushed before the GUI thread looks, so one
 // notice must drain them all.
+#include "BusyWindowProbe.h"
+#include "CEventListDlg.h"
 #include "CLudrikDlg.h"
+#include "CSetOffsetDlg.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "ProgramFolders.h"
 #include "ProgramTestSupport.h"
 #include "Reply.h"
+#include "SilentCamera.h"
 #include "SimEventPort.h"
 
 #include "VarkelCtrl.h"
@@ -17,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +32,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -35,8 +41,10 @@
 #include <vector>
 
 using varkel::programs::test::SpinUntil;
+using varkel::programtest::PaintsWhileCalling;
 using varkel::programtest::LoopbackCamera;
 using varkel::programtest::MessageBoxAnswerer;
+using varkel::programtest::SilentCamera;
 using varkel::test::CgiReply;
 using varkel::test::Reply;
 using varkel::test::SimEventPort;
@@ -227,6 +235,54 @@ TEST(LudrikStart, ACameraWithoutEventPortIsNotConnected)
     EXPECT_TRUE(Button(&dialog, 1000)->isEnabled());
     EXPECT_FALSE(Button(&dialog, 1001)->isEnabled());
 }
+
+// A camera that accepts and never answers: the window keeps painting under
+// the wait cursor while Start waits for it, and the cursor is back after.
+TEST(LudrikStart, ASilentCameraLeavesTheWindowPaintingUnderTheWaitCursor)
+{
+    QString why;
+    std::unique_ptr<SilentCamera> silent = SilentCamera::Start(&why);
+    if (!silent)
+        VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
+    CLudrikDlg dialog;
+    dialog.findChild<QLineEdit*>(QStringLiteral("1005"))->setText(silent->Address());
+    EXPECT_TRUE(PaintsWhileCalling(&dialog, *silent, [&dialog] { dialog.OnStart(); }));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(dialog.LogText().toStdString(), "Not connect " + silent->address() + "\n");
+    EXPECT_EQ(dialog.EventHandle(), nullptr);
+}
+
+struct EventDialogOpening {
+    const char* name;
+    std::function<void(void* eventHandle, QWidget* parent)> open;
+};
+
+class LudrikSilentEventDialog : public ::testing::TestWithParam<EventDialogOpening> {};
+
+// The event setup dialogs on a silent camera, as Start above.
+TEST_P(LudrikSilentEventDialog, KeepsTheWindowPaintingUnderTheWaitCursor)
+{
+    QString why;
+    std::unique_ptr<SilentCamera> silent = SilentCamera::Start(&why);
+    if (!silent)
+        VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
+    // Waits out the read of the event port; the handle is made all the same.
+    void* event = VARKEL_Event_CreateHandle(silent->address().c_str(), 80, "admin", "");
+    ASSERT_NE(event, nullptr);
+    MessageBoxAnswerer boxes(QMessageBox::Ok, true);
+    QWidget window;
+    window.resize(320, 200);
+    EXPECT_TRUE(PaintsWhileCalling(&window, *silent, [&] { GetParam().open(event, &window); }));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    VARKEL_Event_DestroyHandle(event);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ludrik, LudrikSilentEventDialog,
+    ::testing::Values(EventDialogOpening{"EventList", [](void* event, QWidget* parent) { CEventListDlg dialog(event, parent); }},
+                      EventDialogOpening{"CaptureOffset",
+                                         [](void* event, QWidget* parent) { CSetOffsetDlg dialog(event, parent); }}),
+    [](const ::testing::TestParamInfo<EventDialogOpening>& param) { return std::string(param.param.name); });
 
 TEST_F(LudrikCamera, StartListsTheSetupAndStopDisconnects)
 {

@@ -1,7 +1,10 @@
 #include "BusyWindowProbe.h"
 
+#include "SilentCamera.h"
+
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTest>
 
 namespace varkel::programtest {
 
@@ -37,6 +40,20 @@ bool BusyWindowProbe::eventFilter(QObject* watched, QEvent* event)
             onSeen_();
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool PaintsWhileCalling(QWidget* window, SilentCamera& silent, const std::function<void()>& call)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    bool painted = false;
+    {
+        BusyWindowProbe probe(window, [&silent] { silent.Release(); });
+        call();
+        painted = probe.PaintedUnderWaitCursor();
+    }
+    return painted;
 }
 
 } // namespace varkel::programtest

@@ -13,6 +13,8 @@
 
 namespace varkel::programtest {
 
+class SilentCamera;
+
 class BusyWindowProbe : public QObject {
 public:
     BusyWindowProbe(QWidget* window, std::function<void()> onSeen);
@@ -32,5 +34,11 @@ private:
     QTimer timer_;
     bool seen_ = false;
 };
+
+// Shows `window` and runs `call` (camera calls on `silent`) under a probe
+// that lets the camera go once the window painted under the wait cursor, so
+// the calls after fail at once. True when it painted so (false also when the
+// window could not be shown).
+bool PaintsWhileCalling(QWidget* window, SilentCamera& silent, const std::function<void()>& call);
 
 } // namespace varkel::programtest

@@ -12,6 +12,7 @@
 #include "PrivateNetwork.h"
 #include "ProgramFolders.h"
 #include "ProgramTestSupport.h"
+#include "Prerequisites.h"
 #include "ProgramTestMain.h"
 #include "ResultTexts.h"
 #include "ServeDirectory.h"
@@ -34,6 +35,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -198,6 +200,8 @@ void ServeCannedCamera(LoopbackCamera& camera, const std::string& triggerAddress
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::function<void(Window*)>)
+
 class TrellanTest : public QObject {
     Q_OBJECT
 private slots:
@@ -213,6 +217,8 @@ private slots:
     void selectionOpensTheCameraWithTheStoredLogin();
     void aNewSelectionReplacesTheCameraAndItsReport();
     void aSilentCameraLeavesTheWindowPaintingUnderTheWaitCursor();
+    void commandsOnASilentCameraLeaveTheWindowPainting_data();
+    void commandsOnASilentCameraLeaveTheWindowPainting();
     void rebootAsksAndReportsTheOutcome();
     void exportWritesExactlyTheServedBytes();
     void exportFailuresShowTheirCodes();
@@ -421,6 +427,35 @@ void TrellanTest::aSilentCameraLeavesTheWindowPaintingUnderTheWaitCursor()
     QVERIFY(CurrentCameraHandle() != nullptr);
     QVERIFY(window_->Report().startsWith(QStringLiteral("Camera Info of ") + silent->Address()));
     QVERIFY(window_->Report().contains(QStringLiteral("device info : ")));
+}
+
+void TrellanTest::commandsOnASilentCameraLeaveTheWindowPainting_data()
+{
+    QTest::addColumn<std::function<void(Window*)>>("command");
+    QTest::newRow("reboot") << std::function<void(Window*)>([](Window* w) { w->OnReboot(); });
+    QTest::newRow("export") << std::function<void(Window*)>([](Window* w) { w->OnExportConfig(); });
+    QTest::newRow("snapshot") << std::function<void(Window*)>([](Window* w) { w->OnSnapShot(); });
+    QTest::newRow("storage") << std::function<void(Window*)>([](Window* w) { w->OnStorage(); });
+    QTest::newRow("sd card") << std::function<void(Window*)>([](Window* w) { w->OnCustomStorage(); });
+}
+
+// The main window's camera commands on a camera that never answers: the
+// window keeps painting under the wait cursor, and the cursor is back after.
+void TrellanTest::commandsOnASilentCameraLeaveTheWindowPainting()
+{
+    QFETCH(std::function<void(Window*)>, command);
+    QString why;
+    auto silent = varkel::programtest::SilentCamera::Start(&why);
+    if (!silent)
+        VARKEL_QTEST_MISSING(QStringLiteral("port 80 on a loopback address: ") + why);
+    // The camera is open and its row selected, without the reads a
+    // selection makes.
+    app_->SetCameraHandle(VARKEL_CreateCameraHandle(silent->address().c_str(), 80, "admin", "pw"));
+    QVERIFY(CurrentCameraHandle() != nullptr);
+    window_->AddRow(silent->Address());
+    BoxLog boxes;
+    QVERIFY(varkel::programtest::PaintsWhileCalling(window_.get(), *silent, [&] { command(window_.get()); }));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void TrellanTest::rebootAsksAndReportsTheOutcome()

@@ -14,6 +14,7 @@
 #include "CVarkelUITile.h"
 #include "CVarkelUITilesCtrl.h"
 #include "CViewerDlg.h"
+#include "BusyWindowProbe.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "ProgramTestSupport.h"
@@ -22,6 +23,7 @@
 #include "SnapshotOptions.h"
 #include "TalkPeer.h"
 #include "Prerequisites.h"
+#include "SilentCamera.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -44,6 +46,8 @@
 using namespace viewer;
 using varkel::programtest::LoopbackCamera;
 using varkel::programtest::MessageBoxAnswerer;
+using varkel::programtest::PaintsWhileCalling;
+using varkel::programtest::SilentCamera;
 using varkel::programs::test::SpinUntil;
 using varkel::test::SimEventPort;
 using varkel::test::TalkPeer;
@@ -155,6 +159,35 @@ TEST_F(CameraViewer, EventsQueuedBeforeOneMessageAreAllSavedAndTheHandleMovesAnd
     port.CloseConnection();
     EXPECT_TRUE(SpinUntil([&] { return !second->EventsOn(); }));
     EXPECT_EQ(item_->Connection().EventHandle(), nullptr);
+}
+
+// A viewer's camera commands on a camera that accepts and never answers:
+// the tiles keep painting under the wait cursor, the cursor is back after,
+// and the command leaves its state off.
+TEST(SilentCameraViewer, CommandsLeaveTheTilesPaintingUnderTheWaitCursor)
+{
+    const int commands[] = {CViewerDlg::kCmdEventsStart, CViewerDlg::kCmdTalkStart};
+    for (int command : commands) {
+        SCOPED_TRACE(command);
+        QString why;
+        std::unique_ptr<SilentCamera> silent = SilentCamera::Start(&why);
+        if (!silent)
+            VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
+        int32_t protocol = 1;
+        int32_t decode = 0;
+        varkel::programs::SnapshotOptions options;
+        CCameraItem item(DiscoveredCamera{silent->address(), "dev", "QV-100"});
+        CVarkelUITilesCtrl tiles(&protocol, &decode, &options);
+        tiles.resize(810, 610);
+        CVarkelUITile* tile = tiles.AddTile(&item, "rtsp://" + silent->address() + ":1/none", QStringLiteral("0"),
+                                            QPoint(5000, 5000));
+        ASSERT_NE(tile, nullptr);
+        CViewerDlg* viewer = tile->Viewer();
+        EXPECT_TRUE(PaintsWhileCalling(&tiles, *silent, [viewer, command] { viewer->OnCommand(command); }));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(viewer->EventsOn());
+        EXPECT_FALSE(viewer->Talking());
+    }
 }
 
 TEST_F(CameraViewer, TalkStartsAndStopsAndClosingTheViewerEndsIt)
