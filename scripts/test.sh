@@ -22,27 +22,30 @@ fi
 export VARKEL_REQUIRE_ALL
 
 jobs="$(nproc)"
+# Most tests wait on sockets, timers and child programs rather than compute:
+# twice as many at once as there are cores keeps the cores busy.
+test_jobs=$((jobs * 2))
 build="${VARKEL_BUILD_DIR:-$root/build}"
-# Both sanitizer trees: no benchmarks (they never run there), and -O1 with line
-# tables only, which compiles and links far faster than -O2 -g and still gives
-# the sanitizers' reports their file and line.
+# Both sanitizer trees: no benchmarks (they never run there), and -Og with line
+# tables only, which compiles in about half the time of -O1 and still gives the
+# sanitizers' reports their file and line.
 common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKEL_WERROR=ON -DVARKEL_BENCH=OFF
         "-DVARKEL_REQUIRE_ALL=$([ "$VARKEL_REQUIRE_ALL" = 1 ] && echo ON || echo OFF)"
-        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG")
 
 echo "== build with AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B "$build/asan" "${common[@]}" -DVARKEL_SANITIZE=ON >/dev/null
 cmake --build "$build/asan" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build/asan" --output-on-failure -j "$jobs" --timeout 300
+ctest --test-dir "$build/asan" --output-on-failure -j "$test_jobs" --timeout 300
 
 echo "== threaded tests under ThreadSanitizer"
 cmake -S . -B "$build/tsan" "${common[@]}" -DVARKEL_TSAN=ON >/dev/null
 cmake --build "$build/tsan" -j "$jobs" --target threaded_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-ctest --test-dir "$build/tsan" --output-on-failure -j "$jobs" --timeout 300 -L threaded
+ctest --test-dir "$build/tsan" --output-on-failure -j "$test_jobs" --timeout 300 -L threaded
 
 echo "== fuzz targets"
 scripts/fuzz-smoke.sh

@@ -234,7 +234,10 @@ struct CSipAgent::Parsed {
             size_t end = head.find('\n', begin);
             end = end == std::string_view::npos ? head.size() : end + 1;
             const std::string_view line = head.substr(begin, end - begin);
-            if (begin == 0 || DeclaredLength("\n" + std::string(line)) == std::nullopt)
+            // Built by append: gcc 12 at -O3 warns falsely on "\n" + string.
+            std::string probe(1, '\n');
+            probe.append(line);
+            if (begin == 0 || DeclaredLength(probe) == std::nullopt)
                 out.append(line);
             begin = end;
         }
