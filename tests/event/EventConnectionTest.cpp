@@ -456,8 +456,9 @@ TEST_F(EventConnection, TheSilenceLimitAlsoHoldsInsideAMessage)
 // go out, and after 10 s without room the connection ends like a silent one.
 TEST_F(EventConnection, AnEchoTheCameraNeverReadsEndsTheConnection)
 {
-    // Larger than what the two socket buffers hold together.
-    ASSERT_TRUE(port.Send(SimEventPort::KeepAlive(size_t{24} << 20)));
+    // Larger than what the two socket buffers hold together. The kit may end
+    // the connection before all of it is sent, so the send can fail.
+    port.Send(SimEventPort::KeepAlive(size_t{24} << 20));
     ASSERT_TRUE(WaitForQueue(handle, 1, 30s));
     const auto items = TakeAll(1);
     ASSERT_EQ(items.size(), 1u);

@@ -350,6 +350,9 @@ void PlayOneJpegWithOneTable(unsigned width, unsigned height)
     }
     const auto frames = collector.WaitFor(1, 5s);
     ASSERT_EQ(frames.size(), 1u) << "the picture with one in-band table was dropped";
+    // Counted now: once the script goes quiet, the data time-out may rightly
+    // fire while ffmpeg decodes below on a slow machine.
+    EXPECT_EQ(playback.events.count(), 0);
     EXPECT_EQ(frames[0].header.frameType, KAMBRI_FRAME_JPEG);
     EXPECT_EQ(frames[0].header.width, width);
     EXPECT_EQ(frames[0].header.height, height);
@@ -370,7 +373,6 @@ void PlayOneJpegWithOneTable(unsigned width, unsigned height)
     for (size_t i = 0; i < got.size(); ++i)
         difference += static_cast<uint64_t>(std::abs(static_cast<uint8_t>(got[i]) - static_cast<uint8_t>(want[i])));
     EXPECT_LE(difference / got.size(), 1u) << "the pixels differ from the source";
-    EXPECT_EQ(playback.events.count(), 0);
 }
 
 TEST(SinkJpeg, ASingleInBandTableServesBothComponents)
