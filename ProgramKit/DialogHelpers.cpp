@@ -158,7 +158,9 @@ std::string AddressText(const QLineEdit* edit)
     for (qsizetype i = 0; i < 4; ++i) {
         // The edit's validator lets only 0..255 into a field.
         const int32_t octet = std::clamp(LeadingInteger(fields[i].toStdString()), 0, 255);
-        address += (i > 0 ? "." : "") + DecimalText(octet);
+        if (i > 0)
+            address += '.';
+        address += DecimalText(octet);
     }
     return address;
 }

@@ -78,7 +78,8 @@ bool ServeDirectory(SimCamera& camera, const std::filesystem::path& dir, std::os
       listed.erase(entry);
     } else {
       if (rel.filename() == kFolderDocument) rel = rel.parent_path();
-      served = "/" + rel.generic_string();
+      served = '/';
+      served += rel.generic_string();
     }
     camera.Store(std::move(served), body.str(), ContentTypeFor(it->path()));
   }
