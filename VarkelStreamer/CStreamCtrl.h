@@ -87,6 +87,9 @@ public:
 
     bool RunningFlag() const noexcept { return running_.load(std::memory_order_acquire); }
     size_t RawCount() const { return raw_.Count(); }
+    // Tests: every record pushed so far has been handed on; an empty raw
+    // queue alone may still have its last record in the frame thread.
+    bool Settled() const { return raw_.Count() == 0 && threadWaiting_.load(); }
     size_t DeliveredCount() const { return delivered_.Count(); }
     size_t DeliveredBytes() const { return delivered_.Bytes(); }
     // Pictures the raw and delivered queues dropped.

@@ -128,7 +128,7 @@ void PushHeldBack(FakeStream& s, HeldSink& sink, const Source& src)
         for (size_t i = part * third; i < end; ++i)
             PushNal(s, src.nals[i]);
         sink.hold = false;
-        ASSERT_TRUE(WaitUntil([&] { return s.RawCount() == 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
     }
 }
 
@@ -189,7 +189,7 @@ TEST(PictureDrops, DecodedPicturesBehindAHeldFrameThreadAreIntact)
     HeldSink sink;
     FakeStream s(STREAM_OUTPUT_YUV420, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
     ASSERT_TRUE(s.Start());
-    PushHeldBack(s, sink, src);
+    ASSERT_NO_FATAL_FAILURE(PushHeldBack(s, sink, src));
     const std::vector<std::string> frames = sink.Frames();
     EXPECT_LT(frames.size(), 50u) << "some pictures must have been dropped";
     EXPECT_GE(frames.size(), 10u);
@@ -212,7 +212,7 @@ TEST(PictureDrops, RawRecordsBehindAHeldFrameThreadFormWholePictures)
     HeldSink sink;
     FakeStream s(STREAM_OUTPUT_RAW, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
     ASSERT_TRUE(s.Start());
-    PushHeldBack(s, sink, src);
+    ASSERT_NO_FATAL_FAILURE(PushHeldBack(s, sink, src));
     const std::vector<std::string> pictures = GroupPictures(sink.Frames());
     EXPECT_LT(pictures.size(), 50u);
     EXPECT_GE(pictures.size(), 10u);
@@ -230,7 +230,7 @@ TEST(PictureDrops, RawRecordsAwaitingASlowCallerFormWholePictures)
     ASSERT_TRUE(s.Start());
     for (const Source::Nal& nal : src.nals) {
         PushNal(s, nal);
-        ASSERT_TRUE(WaitUntil([&] { return s.RawCount() == 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
     }
     std::vector<std::string> records;
     std::vector<uint8_t> buffer(1 << 20);
@@ -260,7 +260,7 @@ TEST(PictureDrops, DeliveredPicturesAreBoundedByBytes)
         jpeg[0] = '\xFF';
         jpeg[1] = '\xD8';
         s.PushFrame(kFrameMjpeg, {Bytes(jpeg)});
-        ASSERT_TRUE(WaitUntil([&] { return s.RawCount() == 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
     }
     EXPECT_EQ(s.DeliveredCount(), kDeliveredByteBound / picture);
     EXPECT_LE(s.DeliveredBytes(), kDeliveredByteBound);

@@ -41,9 +41,9 @@ TEST(StreamQueue, DeliveredQueueDropsItsOldestBeyond50)
     for (int i = 0; i < 55; ++i) {
         const uint8_t tag = static_cast<uint8_t>(i);
         s.PushFrame(kFramePcmu, {ByteSpan(&tag, 1)});
-        ASSERT_TRUE(WaitUntil([&] { return s.RawCount() == 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
     }
-    ASSERT_TRUE(WaitUntil([&] { return s.DeliveredCount() == 51; }));
+    EXPECT_EQ(s.DeliveredCount(), 51u);
     EXPECT_EQ(trace.Count("Full result info\n"), 4u);
     uint8_t got = 0;
     uint32_t size = 1;
