@@ -377,6 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Raw, RtspVideo,
 TEST_F(RtspTest, MultiSlicePicturesDecodeOncePerPicture)
 {
     constexpr int kPictures = 50;
+    TraceCapture trace;
     GstServer::Options options;
     options.mounts = {{"/media", "videotestsrc num-buffers=" + std::to_string(kPictures) +
                                      " ! video/x-raw,width=320,height=240,framerate=25/1"
@@ -387,14 +388,17 @@ TEST_F(RtspTest, MultiSlicePicturesDecodeOncePerPicture)
     void* h = Called(server, true, sink, STREAM_OUTPUT_YUV420);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(STREAM_StartStreaming(h), STREAM_OK);
-    ASSERT_TRUE(sink.WaitForVideo(1));
+    // A loaded machine may stall the server for a while: wait for the
+    // pictures themselves, then for a quiet spell in which extras would show.
+    // The last picture is complete only when a next one begins, and none does.
+    EXPECT_TRUE(sink.WaitForVideo(kPictures - 1, 0, 60s));
     for (size_t last = 0; sink.Records().size() != last;) {
         last = sink.Records().size();
         std::this_thread::sleep_for(1500ms);
     }
     const std::vector<Record> records = sink.Records();
-    // The last picture is complete only when a next one begins, and none does.
-    EXPECT_NEAR(static_cast<double>(CountVideo(records)), kPictures, 1);
+    EXPECT_NEAR(static_cast<double>(CountVideo(records)), kPictures, 1)
+        << trace.Count("Dropped frame pictures") << " drops of pictures behind a slow decoder";
     EXPECT_EQ(CountType(records, kFrameI), 2u);   // key-int-max 25
     for (const Record& r : records) {
         if (IsVideo(r.type)) {

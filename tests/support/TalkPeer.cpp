@@ -66,7 +66,7 @@ bool TalkPeer::WaitClosedByTalker(size_t connection, std::chrono::milliseconds l
 
 bool TalkPeer::Send(const std::string& bytes) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (connections_.empty() || !connections_.back().fd) return false;
+  if (connections_.empty() || !connections_.back().fd || connections_.back().closeAsked) return false;
   const int fd = connections_.back().fd.get();
   size_t sent = 0;
   while (sent < bytes.size()) {
@@ -83,13 +83,19 @@ bool TalkPeer::Send(const std::string& bytes) {
   return true;
 }
 
+// The peer's thread may be reading the socket, so it closes it itself; this
+// returns once it has.
 void TalkPeer::CloseCurrent() {
+  size_t current = 0;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    if (!connections_.empty()) connections_.back().fd.Reset();
+    if (connections_.empty() || !connections_.back().fd) return;
+    current = connections_.size() - 1;
+    connections_[current].closeAsked = true;
   }
   const uint64_t one = 1;
   [[maybe_unused]] auto n = ::write(wake_.get(), &one, sizeof one);
+  WaitFor(std::chrono::seconds(10), [&] { return !connections_[current].fd; });
 }
 
 std::string TalkPeer::ReplyFrame(uint16_t code, uint32_t magic) {
@@ -108,6 +114,12 @@ void TalkPeer::Run() {
     std::vector<size_t> which;
     {
       std::lock_guard<std::mutex> lock(mu_);
+      for (Connection& c : connections_) {
+        if (c.closeAsked && c.fd) {
+          c.fd.Reset();
+          cv_.notify_all();
+        }
+      }
       for (size_t i = 0; i < connections_.size(); ++i) {
         if (!connections_[i].fd || connections_[i].closedByTalker || paused_) continue;
         fds.push_back({connections_[i].fd.get(), POLLIN, 0});
@@ -144,7 +156,7 @@ void TalkPeer::Run() {
       const int fd = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) break;
       std::lock_guard<std::mutex> lock(mu_);
-      connections_.push_back(Connection{UniqueFd(fd), {}, false});
+      connections_.push_back(Connection{UniqueFd(fd), {}, false, false});
       cv_.notify_all();
     }
   }

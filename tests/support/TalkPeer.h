@@ -60,6 +60,7 @@ class TalkPeer {
     UniqueFd fd;
     std::string bytes;
     bool closedByTalker = false;
+    bool closeAsked = false;  // CloseCurrent: the peer's thread closes it
   };
   void Run();
   template <typename Pred>
