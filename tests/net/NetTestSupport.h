@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,20 +49,30 @@ inline int32_t FreePort(int type)
     return ntohs(sa.sin_port);
 }
 
-// A port that was free a moment ago for UDP and TCP alike, for a peer such as
-// a SIP user agent that listens on both.
+// A port that was free a moment ago for UDP and TCP alike, and the next one
+// for TCP, for a peer such as a SIP user agent that listens on all three.
+// It lies below the kernel's range for ephemeral ports, so the other tests'
+// own sockets, which take ports from that range, cannot take it meanwhile.
 inline int32_t FreeUdpAndTcpPort()
 {
-    for (;;) {
-        const int32_t port = FreePort(SOCK_DGRAM);
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto bindable = [](int type, int32_t port) {
+        const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
         sa.sin_addr = Loopback();
         sa.sin_port = htons(static_cast<uint16_t>(port));
         const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
         ::close(fd);
-        if (free)
+        return free;
+    };
+    int32_t low = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
+    const int32_t first = 10000;
+    const int32_t span = std::max<int32_t>(low - 1 - first, 1);
+    std::random_device random;
+    for (;;) {
+        const int32_t port = first + static_cast<int32_t>(random() % static_cast<uint32_t>(span));
+        if (bindable(SOCK_DGRAM, port) && bindable(SOCK_STREAM, port) && bindable(SOCK_STREAM, port + 1))
             return port;
     }
 }

@@ -128,6 +128,8 @@ public:
     TraceCapture();
     ~TraceCapture();
     size_t Count(const std::string& text) const;
+    // The numbers that follow `text` in the lines holding it, added up.
+    uint64_t Sum(const std::string& text) const;
 };
 
 } // namespace varkel::streamer::test

@@ -1,6 +1,8 @@
 #include "CDiagnosticLog.h"
 #include "StreamTestSupport.h"
 
+#include <cstdlib>
+
 namespace varkel::streamer::test {
 namespace {
 
@@ -35,6 +37,16 @@ size_t TraceCapture::Count(const std::string& text) const
         if (line.find(text) != std::string::npos)
             ++n;
     return n;
+}
+
+uint64_t TraceCapture::Sum(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(g_linesLock);
+    uint64_t sum = 0;
+    for (const auto& line : g_lines)
+        if (const size_t at = line.find(text); at != std::string::npos)
+            sum += std::strtoull(line.c_str() + at + text.size(), nullptr, 10);
+    return sum;
 }
 
 } // namespace varkel::streamer::test

@@ -40,6 +40,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -130,7 +132,13 @@ TEST_F(CameraViewer, EventsQueuedBeforeOneMessageAreAllSavedAndTheHandleMovesAnd
     const fs::path bmp = folder / (prefix + "Cap640x480_0001.yuv.bmp");
     const fs::path snap = folder / (prefix + "snap.jpg");
     const fs::path up = folder / (prefix + ".._x");
-    ASSERT_TRUE(SpinUntil([&] { return fs::exists(bmp) && fs::exists(snap) && fs::exists(up); }));
+    // Each file shows before its writer has finished it.
+    const auto size = [](const fs::path& path) {
+        std::error_code error;
+        const auto bytes = fs::file_size(path, error);
+        return error ? 0 : bytes;
+    };
+    ASSERT_TRUE(SpinUntil([&] { return size(bmp) == 921654u && size(snap) == jpeg.size() && size(up) == 2u; }));
     EXPECT_EQ(fs::file_size(bmp), 921654u);
     EXPECT_EQ(fs::file_size(snap), jpeg.size());
     EXPECT_EQ(fs::file_size(up), 2u);
@@ -356,6 +364,22 @@ bool IsBlue(const QColor& c)
     return c.blue() > 180 && c.red() < 70 && c.green() < 70;
 }
 
+// True once a picture file the viewer writes is whole: a BMP as long as its
+// header says, a JPEG ending in its end marker. A partly written one still
+// loads, with the rows not yet written left black.
+bool WholePictureFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() >= 6 && bytes.compare(0, 2, "BM") == 0) {
+        uint32_t declared = 0;
+        for (int i = 5; i >= 2; --i)
+            declared = declared << 8 | static_cast<uint8_t>(bytes[static_cast<size_t>(i)]);
+        return declared == bytes.size();
+    }
+    return bytes.size() >= 4 && bytes.compare(0, 2, "\xFF\xD8") == 0 && bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
+}
+
 // The whole road: a camera in the tree whose channel is GStreamer's RTSP
 // server playing blue, dropped on the live view, played in its tile, and a
 // snapshot of it saved.
@@ -420,7 +444,7 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
                 for (const auto& e : fs::directory_iterator(folder.path().toStdString()))
                     file = e.path().string();
                 // The file shows before the writer has finished it.
-                return !file.empty() && !viewer->SnapshotRequested() && !QImage(QString::fromStdString(file)).isNull();
+                return !file.empty() && !viewer->SnapshotRequested() && WholePictureFile(file);
             });
             return file;
         };
