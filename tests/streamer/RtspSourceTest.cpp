@@ -259,11 +259,14 @@ class RtspVideo : public RtspTest,
                   public ::testing::WithParamInterface<std::tuple<Source, bool /*tcp*/, int32_t /*output*/>> {};
 
 // Raw: the frames in the caller's queue, typed, with their RTP clock rate,
-// nothing before the frame a decoder can start from, and the size event first.
-void CheckRaw(Source source, const std::vector<Record>& records)
+// nothing before the frame a decoder can start from, and the size event first
+// unless a caller that fell behind let the queue drop its oldest records.
+void CheckRaw(Source source, const std::vector<Record>& records, bool dropped)
 {
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records[0].type, kEventResolution) << "the picture size comes before the first frame";
+    if (!dropped) {
+        EXPECT_EQ(records[0].type, kEventResolution) << "the picture size comes before the first frame";
+    }
     EXPECT_EQ(CountType(records, kEventDisconnect), 0u);
     EXPECT_EQ(CountType(records, kEventUnsupported), 0u);
     const auto firstVideo =
@@ -317,6 +320,7 @@ TEST_P(RtspVideo, ReachesTheCaller)
     const auto [source, tcp, output] = GetParam();
     auto server = Serve(source);
     Sink& sink = sink_;
+    TraceCapture trace;
     void* h = output == STREAM_OUTPUT_RAW ? Polled(*server, tcp) : Called(*server, tcp, sink, output);
     if (output == STREAM_OUTPUT_RAW) {
         ASSERT_NE(h, nullptr);
@@ -325,7 +329,7 @@ TEST_P(RtspVideo, ReachesTheCaller)
         const size_t wanted = source == Source::Mpeg4 ? 15 : 30;
         const std::vector<Record> records = Poll(h, wanted);
         EXPECT_GE(CountVideo(records), wanted);
-        CheckRaw(source, records);
+        CheckRaw(source, records, trace.Count("Full result info\n") != 0);
     } else {
         ASSERT_NE(h, nullptr);
         ASSERT_EQ(STREAM_StartStreaming(h), STREAM_OK);
