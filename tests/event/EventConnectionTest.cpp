@@ -109,6 +109,20 @@ protected:
         return n;
     }
 
+    // Messages posted until `n` have come or the limit passed: the queue
+    // count can show an item a moment before its message is posted.
+    int PostedNotifications(int n, std::chrono::milliseconds limit = 5s)
+    {
+        int got = 0;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            got += PostedNotifications();
+            if (got >= n || std::chrono::steady_clock::now() >= end)
+                return got;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
     SimCamera cam;
     SimEventPort port;
     void* handle = nullptr;
@@ -357,15 +371,15 @@ TEST_F(EventConnection, BufferFullPastTenWaitingItems)
     for (int i = 0; i < 11; ++i)
         ASSERT_TRUE(port.Send(SimEventPort::Encode(SimEventPort::Message{})));
     ASSERT_TRUE(WaitForQueue(handle, 11));
-    EXPECT_EQ(PostedNotifications(), 11);
+    EXPECT_EQ(PostedNotifications(11), 11);
     SimEventPort::Message motion;
     motion.code = SimEventPort::kMotion;
     ASSERT_TRUE(port.Send(SimEventPort::Encode(motion)));
     ASSERT_TRUE(WaitForQueue(handle, 13));
-    EXPECT_EQ(PostedNotifications(), 2);
+    EXPECT_EQ(PostedNotifications(2), 2);
     ASSERT_TRUE(port.Send(SimEventPort::Encode(motion)));
     ASSERT_TRUE(WaitForQueue(handle, 15));
-    EXPECT_EQ(PostedNotifications(), 2);
+    EXPECT_EQ(PostedNotifications(2), 2);
 
     std::vector<int32_t> statuses;
     int32_t count = QueueCount();
