@@ -14,12 +14,14 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,9 +122,20 @@ protected:
         call.answer = ResponseTo(call.invites.back(), "200 OK", "cam1", extra, Sdp(audioPort));
         peer.SendTo(call.answer, call.agent);
         call.result = started.get();
-        if (const auto ack = peer.Receive(3s))
+        if (const auto ack = NextAfterInvites(peer, call.invites))
             call.ack = *ack;
         return call;
+    }
+
+    // The next message that is not one of the call's INVITEs again: a
+    // loaded machine may answer after the agent has sent it a second time.
+    static std::optional<std::string> NextAfterInvites(RawSipPeer& peer, const std::vector<std::string>& invites)
+    {
+        for (;;) {
+            auto message = peer.Receive(3s);
+            if (!message || std::find(invites.begin(), invites.end(), *message) == invites.end())
+                return message;
+        }
     }
 };
 
@@ -248,7 +261,7 @@ TEST_F(SipTalkTest, ARepeatedAnswerIsAcknowledgedAgainAndStartsOneCapture)
     EXPECT_EQ(call.ack.substr(0, call.ack.find("\r\n")), "ACK sip:cam@127.0.0.1 SIP/2.0");   // the camera's Contact
     ASSERT_TRUE(receiver.WaitPackets(2));
     peer.SendTo(answer, agent);
-    const auto again = peer.Receive(3s);
+    const auto again = NextAfterInvites(peer, call.invites);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(*again, call.ack);
     // The camera hangs up: its BYE is answered, and only then are the
@@ -497,7 +510,7 @@ TEST_F(SipTalkTest, AnAnswerFromAnotherAddressIsDropped)
     EXPECT_FALSE(talk.IsTalking());
     talk.StopTalking();
     // Still ringing for the kit: no ACK went out, the stop cancels.
-    const auto next = peer.Receive(3s);
+    const auto next = NextAfterInvites(peer, {*invite});
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(Method(*next), "CANCEL");
     EXPECT_TRUE(MediaPackets(receiver).empty());
