@@ -218,6 +218,8 @@ void CStreamCtrl::StoreParameterSet(uint32_t type, Gather parts)
 
 void CStreamCtrl::UpdateResolution(uint32_t width, uint32_t height)
 {
+    if (width == 0 || height == 0)
+        return;   // a size not known yet: the last one known still holds
     const uint64_t packed = PackSize(width, height);
     if (resolution_.exchange(packed, std::memory_order_relaxed) != packed)
         PushEmpty(kEventResolution);

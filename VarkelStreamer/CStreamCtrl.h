@@ -70,7 +70,8 @@ public:
     void PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClockRate, uint32_t rtpTimestamp);
     // Keeps a copy of an SPS (type 2) or PPS (type 3) while merging is on.
     void StoreParameterSet(uint32_t type, Gather parts);
-    // Queues event 200 when the size differs from the stored one.
+    // Queues event 200 when the size differs from the stored one; a size
+    // with a 0 in it is not known yet and changes nothing.
     void UpdateResolution(uint32_t width, uint32_t height);
 
     // The caller's side (under the manager lock).

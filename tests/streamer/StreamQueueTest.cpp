@@ -162,12 +162,16 @@ TEST(StreamQueue, CountCoversBothQueuesAndFlushEmptiesThem)
     EXPECT_EQ(s.GetQueuedFrameCount(), 0u);
 }
 
+// A size not known yet (a source that has not parsed one, 0 x 0) keeps the
+// last one known and queues nothing.
 TEST(StreamQueue, SameResolutionTwiceQueuesOneEvent)
 {
     FakeStream s;
     s.UpdateResolution(640, 480);
     s.UpdateResolution(640, 480);
     s.UpdateResolution(1280, 720);
+    s.UpdateResolution(0, 0);
+    s.UpdateResolution(0, 720);
     EXPECT_EQ(s.RawCount(), 2u);
     uint32_t w = 0;
     uint32_t h = 0;
