@@ -204,9 +204,7 @@ TEST(PictureDrops, DecodedPicturesBehindAHeldFrameThreadAreIntact)
     EXPECT_GT(s.DroppedPictures(), 0u);
     EXPECT_GT(trace.Count("Dropped frame pictures : "), 0u);
     // Every picture is shown, dropped or skipped; the last waits for a next one to begin.
-    EXPECT_EQ(frames.size() + trace.Sum("Dropped frame pictures : ") +
-                  trace.Sum("Skipped pictures to the next key picture : "),
-              src.pictures.size() - 1);
+    EXPECT_EQ(frames.size() + trace.LostPictures(), src.pictures.size() - 1);
     EXPECT_EQ(trace.Count("Full frame info\n"), trace.Count("Dropped frame pictures : "));
 }
 

@@ -396,17 +396,13 @@ TEST_F(RtspTest, MultiSlicePicturesDecodeOncePerPicture)
     // then drops whole pictures and the decoder skips to a key picture, and
     // each of those counts as a picture too. The last picture is complete
     // only when a next one begins, and none does.
-    const auto accounted = [&] {
-        return CountVideo(sink.Records()) + trace.Sum("Dropped frame pictures : ") +
-               trace.Sum("Skipped pictures to the next key picture : ");
-    };
-    EXPECT_TRUE(WaitUntil([&] { return accounted() >= kPictures - 1; }, 60s));
+    EXPECT_TRUE(WaitUntil([&] { return CountVideo(sink.Records()) + trace.LostPictures() >= kPictures - 1; }, 60s));
     for (size_t last = 0; sink.Records().size() != last;) {   // a quiet spell in which extras would show
         last = sink.Records().size();
         std::this_thread::sleep_for(1500ms);
     }
     const std::vector<Record> records = sink.Records();
-    const uint64_t lost = trace.Sum("Dropped frame pictures : ") + trace.Sum("Skipped pictures to the next key picture : ");
+    const uint64_t lost = trace.LostPictures();
     EXPECT_NEAR(static_cast<double>(CountVideo(records) + lost), kPictures, 1) << lost << " dropped or skipped";
     if (lost == 0) {
         EXPECT_EQ(CountType(records, kFrameI), 2u);   // key-int-max 25

@@ -130,6 +130,12 @@ public:
     size_t Count(const std::string& text) const;
     // The numbers that follow `text` in the lines holding it, added up.
     uint64_t Sum(const std::string& text) const;
+    // Pictures the frame queue dropped, and those skipped after a drop until
+    // a key picture: with the pictures shown, every picture sent.
+    uint64_t LostPictures() const
+    {
+        return Sum("Dropped frame pictures : ") + Sum("Skipped pictures to the next key picture : ");
+    }
 };
 
 } // namespace varkel::streamer::test
