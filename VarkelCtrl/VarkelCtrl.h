@@ -2600,14 +2600,18 @@ typedef int32_t (*VARKEL_TALK_NOTIFY_CALLBACK)(uintptr_t user, void* camera, int
  * recording device is opened before the camera is connected or called, in
  * either mode. While a SIP start waits for the answer, VARKEL_StopTalking and
  * VARKEL_SetTalkNotify on the handle (from a talk callback, say) do not wait
- * for it: a stop ends the start, which then returns 12.
+ * for it. A stop (or another start) on the handle before a start returns
+ * always wins: that start returns 12 and leaves nothing running, also while
+ * it is still ending the session before it.
  * @return 1 for a NULL handle; 0 talking; 12 when the talk mode cannot be read
  *         (a running session is then left alone), the raw-TCP mode names no
- *         port, the recording device cannot open, or the connection or call
- *         fails. A SIP call that already rang tells a later failure (no
- *         usable answer) as VARKEL_TALK_NOTIFY_CONNECT_FAILED, and so does
- *         either mode a recording device that fails mid-talk (the talk's
- *         connection is then closed).
+ *         port, the recording device cannot open, the connection or call
+ *         fails, or a stop came first. A SIP call that already rang tells a
+ *         later failure (no usable answer) as
+ *         VARKEL_TALK_NOTIFY_CONNECT_FAILED. A recording device that fails
+ *         mid-talk is told the same way, once: in raw-TCP mode the talk's
+ *         connection is then closed; in SIP mode the call stays up without
+ *         audio until VARKEL_StopTalking or the camera's BYE.
  */
 VARKEL_API VARKEL_RESULT VARKEL_StartTalking(void* handle);
 

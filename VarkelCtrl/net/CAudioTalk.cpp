@@ -26,6 +26,8 @@ int32_t CAudioTalk::StartTalking(void* camera, const std::string& host, int32_t 
                                  const char* fileName)
 {
     std::unique_lock<std::mutex> guard(lock_);
+    if (closed_)
+        return 1;
     StopLocked();
     camera_ = camera;
     host_ = host;
@@ -243,6 +245,13 @@ void CAudioTalk::StopCapture()
 void CAudioTalk::StopTalking()
 {
     std::lock_guard<std::mutex> guard(lock_);
+    StopLocked();
+}
+
+void CAudioTalk::Close()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    closed_ = true;
     StopLocked();
 }
 

@@ -58,6 +58,10 @@ public:
     // waiting for the SIP event thread; nothing when idle. Safe from a talk
     // notification callback.
     void StopTalking();
+    // As StopTalking, and for good: every later start gives 1 at once. An
+    // owner's stop so wins over a start on another thread that has not
+    // begun yet, as it does over one that waits for the answer.
+    void Close();
     // True while a capture of this session runs.
     bool IsTalking() const;
     // CPU time in nanoseconds that the last finished SIP event thread used
@@ -87,6 +91,7 @@ private:
     std::string fileName_;
     mutable std::mutex lock_;   // a callback may stop the talk while its owner does
     uint64_t generation_ = 0;   // under lock_: each stop ends the start that waits
+    bool closed_ = false;       // under lock_: Close was called
 
     // The SIP call. The event thread never takes lock_: StopTalking holds it
     // while it waits for that thread.

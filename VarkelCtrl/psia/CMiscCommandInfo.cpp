@@ -238,9 +238,10 @@ VARKEL_RESULT CMiscCommandInfo::StartTalking(void* camera, const char* fileName)
     }
     // The old talk ends before the new one starts; neither holds the lock,
     // since a SIP start waits seconds for the camera and a talk callback
-    // may stop the talk or set the notification meanwhile.
+    // may stop the talk or set the notification meanwhile. A stop in that
+    // time closes the new session, and its start then fails at once.
     if (old)
-        old->StopTalking();
+        old->Close();
     old.reset();
     const int32_t started = session->StartTalking(camera, host, mode.method,
                                                   CAudioTalk::TalkPort(mode.method, mode.portNo), mode.audioFormat,
@@ -256,7 +257,7 @@ bool CMiscCommandInfo::StopTalking()
         old = std::move(talk_);
     }
     if (old)
-        old->StopTalking();   // also ends a start that waits for the camera
+        old->Close();   // also ends a start that waits for the camera or has not begun
     return true;
 }
 

@@ -49,9 +49,12 @@ public:
     // mode (read when none is kept) to the camera's host, from the recording
     // device (fileName null) or a raw PCM file, with the notification user
     // value and callback stored last. 0 talking; 12 when the mode cannot be
-    // read (a running session is then left alone) or the session fails.
+    // read (a running session is then left alone) or the session fails, or
+    // when a stop or another start came before this one returned (nothing
+    // is then left running).
     VARKEL_RESULT StartTalking(void* camera, const char* fileName);
-    // Stops and deletes the running session, if any.
+    // Stops and deletes the running session, if any; a start that has not
+    // returned yet then gives 12.
     bool StopTalking();
     // Used from the next start on; a running session keeps its own.
     void SetTalkNotify(uintptr_t user, VARKEL_TALK_NOTIFY_CALLBACK callback);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,56 @@ protected:
     SimCamera cam_;
     void* handle_ = nullptr;
     Notes notes_;
+};
+
+std::string Method(const std::string& message)
+{
+    return message.substr(0, message.find(' '));
+}
+
+// A simulated camera whose talk mode is a SIP call, the raw SIP peer on its
+// port 5060, on a loopback address of the test's own so that the SIP port is
+// surely free, and a handle on it (its recording device paced silence,
+// telling notes_).
+class TalkExportsSipTest : public TalkExportsTest {
+protected:
+    void SetUp() override
+    {
+        TalkExportsTest::SetUp();
+        for (int attempt = 0; attempt < 5 && !sip_; ++attempt) {
+            SimCamera::Options options;
+            options.address = "127.40." + std::to_string(1 + (::getpid() + attempt) % 250) + "." +
+                              std::to_string(1 + (attempt * 37 + ::getpid() / 250) % 250);
+            try {
+                sipCam_ = std::make_unique<SimCamera>(options);
+                sip_ = std::make_unique<varkel::siptest::RawSipPeer>(options.address.c_str(), 5060);
+            } catch (const std::runtime_error&) {
+                sip_.reset();
+            }
+        }
+        if (!sip_)
+            VARKEL_GTEST_MISSING("a loopback address with a free SIP port");
+        sipCam_->Store(kTalkModePath, TalkModeDocument("<method>sipRtp</method>\n"));
+        sipHandle_ = VARKEL_CreateCameraHandle(sipCam_->address().c_str(), sipCam_->port(), "", "");
+        ASSERT_NE(sipHandle_, nullptr);
+        static_cast<CCameraInfo*>(sipHandle_)->MiscCommand().SetMicrophone(PacedSilence());
+        ASSERT_EQ(VARKEL_SetTalkNotify(sipHandle_, notes_.user(), &Notes::Callback), VARKEL_SUCCESS);
+    }
+    void TearDown() override
+    {
+        DestroySipHandle();
+        TalkExportsTest::TearDown();
+    }
+    void DestroySipHandle()
+    {
+        if (sipHandle_ != nullptr)
+            VARKEL_DestroyCameraHandle(sipHandle_);
+        sipHandle_ = nullptr;
+    }
+
+    std::unique_ptr<SimCamera> sipCam_;
+    std::unique_ptr<varkel::siptest::RawSipPeer> sip_;
+    void* sipHandle_ = nullptr;
 };
 
 TEST_F(TalkExportsTest, NullHandlesGiveOneAndAnIdleStopGivesZeroWithoutTraffic)
@@ -384,30 +435,10 @@ TEST_F(TalkExportsTest, ASipCameraIsCalledAtTheSipPortAndHungUpByTheStop)
 // one notification thread) may set the notification and stop the talk of
 // that handle without waiting for the answer: the stop ends the start,
 // which gives 12 at once.
-TEST_F(TalkExportsTest, ACallbackIsNotHeldByAStartWaitingForTheSipAnswer)
+TEST_F(TalkExportsSipTest, ACallbackIsNotHeldByAStartWaitingForTheSipAnswer)
 {
-    // A loopback address of the test's own, so the SIP port is surely free.
-    std::unique_ptr<SimCamera> cam;
-    std::unique_ptr<varkel::siptest::RawSipPeer> sip;
-    for (int attempt = 0; attempt < 5 && !sip; ++attempt) {
-        SimCamera::Options options;
-        options.address = "127.40." + std::to_string(1 + (::getpid() + attempt) % 250) + "." +
-                          std::to_string(1 + (attempt * 37 + ::getpid() / 250) % 250);
-        try {
-            cam = std::make_unique<SimCamera>(options);
-            sip = std::make_unique<varkel::siptest::RawSipPeer>(options.address.c_str(), 5060);
-        } catch (const std::runtime_error&) {
-            sip.reset();
-        }
-    }
-    if (!sip)
-        GTEST_SKIP() << "no loopback address with a free SIP port";
-    cam->Store(kTalkModePath, TalkModeDocument("<method>sipRtp</method>\n"));
-    void* handle = VARKEL_CreateCameraHandle(cam->address().c_str(), cam->port(), "", "");
-    ASSERT_NE(handle, nullptr);
-    static_cast<CCameraInfo*>(handle)->MiscCommand().SetMicrophone(PacedSilence());
-    ASSERT_EQ(VARKEL_SetTalkNotify(handle, notes_.user(), &Notes::Callback), VARKEL_SUCCESS);
-
+    void* handle = sipHandle_;
+    const auto& sip = sip_;
     const auto begin = std::chrono::steady_clock::now();
     auto started = std::async(std::launch::async, [&] { return VARKEL_StartTalking(handle); });
     ASSERT_TRUE(sip->Receive(5s).has_value());   // the camera is being called
@@ -425,7 +456,51 @@ TEST_F(TalkExportsTest, ACallbackIsNotHeldByAStartWaitingForTheSipAnswer)
     // Well before the 5 s the start would wait for an answer.
     EXPECT_LT(callbackDone - begin, 2s);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
-    VARKEL_DestroyCameraHandle(handle);
+    DestroySipHandle();
+    EXPECT_TRUE(notes_.Drained().empty());
+}
+
+// A stop that comes while a restart still hangs up the old call (whose BYE
+// the camera never answers, so the hang-up waits its full time) wins: the
+// restart returns 12 and leaves nothing talking, nothing is posted.
+TEST_F(TalkExportsSipTest, AStopWhileARestartHangsUpTheOldCallWins)
+{
+    void* handle = sipHandle_;
+    const auto& sip = sip_;
+    const auto& cam = sipCam_;
+    const std::string sdp = "v=0\r\no=cam 1 1 IN IP4 " + cam->address() + "\r\ns=talk\r\nc=IN IP4 " +
+                            cam->address() + "\r\nt=0 0\r\nm=audio 40000 RTP/AVP 0\r\n";
+    // Every INVITE gets 200; what else comes is kept unanswered.
+    size_t invites = 0;
+    const auto take = [&](std::chrono::milliseconds limit) -> std::optional<std::string> {
+        sockaddr_in agent{};
+        auto message = sip->Receive(limit, &agent);
+        if (message && Method(*message) == "INVITE") {
+            ++invites;
+            sip->SendTo(varkel::siptest::ResponseTo(*message, "200 OK", "cam1", {}, sdp),
+                        agent);
+        }
+        return message;
+    };
+
+    auto first = std::async(std::launch::async, [&] { return VARKEL_StartTalking(handle); });
+    while (invites == 0 && take(5s)) {
+    }
+    ASSERT_EQ(invites, 1u);
+    ASSERT_EQ(first.get(), VARKEL_SUCCESS);
+
+    auto restart = std::async(std::launch::async, [&] { return VARKEL_StartTalking(handle); });
+    bool bye = false;
+    while (!bye) {
+        const auto message = take(5s);
+        ASSERT_TRUE(message.has_value());
+        bye = Method(*message) == "BYE";
+    }
+    EXPECT_EQ(VARKEL_StopTalking(handle), VARKEL_SUCCESS);
+    while (restart.wait_for(0ms) != std::future_status::ready)
+        take(20ms);
+    EXPECT_EQ(restart.get(), VARKEL_FAIL);
+    DestroySipHandle();
     EXPECT_TRUE(notes_.Drained().empty());
 }
 
