@@ -100,6 +100,71 @@ bool SetUserOfUri(osip_uri_t* uri, const std::string& user)
     return uri->username != nullptr;
 }
 
+// One media line of an SDP document as the agent reads it.
+struct MediaLine {
+    std::string media;   // "audio", "video", ...
+    std::string port;    // as written, without a port count
+    std::string proto;
+    std::vector<std::string> formats;
+    std::string address;     // the line's connection address, else the session's
+    std::string direction;   // sendrecv, sendonly, recvonly or inactive: the line's, else the session's
+};
+
+std::string Direction(sdp_message_t* sdp, int media)
+{
+    for (int i = 0; sdp_message_a_att_field_get(sdp, media, i) != nullptr; ++i) {
+        const std::string field = Text(sdp_message_a_att_field_get(sdp, media, i));
+        if (field == "sendrecv" || field == "sendonly" || field == "recvonly" || field == "inactive")
+            return field;
+    }
+    return {};
+}
+
+// The media lines of an SDP body; nothing when it does not parse.
+std::optional<std::vector<MediaLine>> ReadMedia(const std::string& sdp)
+{
+    sdp_message_t* raw = nullptr;
+    if (sdp.empty() || sdp_message_init(&raw) != 0)
+        return std::nullopt;
+    std::unique_ptr<sdp_message_t, SdpFree> owned(raw);
+    // libosip2's SDP parser can step one byte past the terminator of a
+    // malformed line before it stops: a padded copy keeps it inside.
+    std::string padded = sdp;
+    padded.append(kSdpPadding, '\0');
+    if (sdp_message_parse(raw, padded.c_str()) != 0)
+        return std::nullopt;
+    const std::string sessionAddress = Text(sdp_message_c_addr_get(raw, -1, 0));
+    const std::string sessionDirection = Direction(raw, -1);
+    std::vector<MediaLine> lines;
+    for (int media = 0; sdp_message_m_media_get(raw, media) != nullptr; ++media) {
+        MediaLine line;
+        line.media = Text(sdp_message_m_media_get(raw, media));
+        line.port = Text(sdp_message_m_port_get(raw, media));
+        line.proto = Text(sdp_message_m_proto_get(raw, media));
+        for (int i = 0; sdp_message_m_payload_get(raw, media, i) != nullptr; ++i)
+            line.formats.push_back(Text(sdp_message_m_payload_get(raw, media, i)));
+        line.address = Text(sdp_message_c_addr_get(raw, media, 0));
+        if (line.address.empty())
+            line.address = sessionAddress;
+        line.direction = Direction(raw, media);
+        if (line.direction.empty())
+            line.direction = sessionDirection;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// A port as an SDP line writes it; 0 when it is not one in 1..65535.
+int32_t PortNumber(const std::string& text)
+{
+    const char* end = text.data() + text.size();
+    int32_t port = 0;
+    const auto [rest, error] = std::from_chars(text.data(), end, port);
+    if (text.empty() || error != std::errc() || rest != end || port <= 0 || port > 65535)
+        return 0;
+    return port;
+}
+
 } // namespace
 
 // The parts of one received message the agent needs, read once.
@@ -186,8 +251,9 @@ struct CSipAgent::Parsed {
         return true;
     }
 
-    // Bytes up to and including the empty line after the headers; 0 when
-    // there is none.
+    // Bytes up to and including the empty line after the headers; the whole
+    // datagram when there is none (it holds header lines only, so any
+    // length it declares runs past its end).
     static size_t HeadLength(const char* data, size_t length)
     {
         const std::string_view all(data, length);
@@ -195,7 +261,7 @@ struct CSipAgent::Parsed {
         const size_t lf = all.find("\n\n");
         if (crlf != std::string_view::npos && (lf == std::string_view::npos || crlf < lf))
             return crlf + 4;
-        return lf != std::string_view::npos ? lf + 2 : 0;
+        return lf != std::string_view::npos ? lf + 2 : length;
     }
 
     // The header lines' Content-Length ("l" in compact form); one that does
@@ -241,6 +307,11 @@ struct CSipAgent::Parsed {
                 out.append(line);
             begin = end;
         }
+        // A head cut before its empty line gets one, so that it parses.
+        if (!out.empty() && out.back() != '\n')
+            out.append("\r\n");
+        if (!out.ends_with("\n\n") && !out.ends_with("\n\r\n"))
+            out.append("\r\n");
         return out;
     }
 };
@@ -317,64 +388,70 @@ std::string CSipAgent::InviteBranch() const
 
 std::string CSipAgent::OfferSdp(const std::string& localAddress)
 {
+    return SessionSdp(localAddress, 0, kAudioMedia);
+}
+
+std::string CSipAgent::SessionSdp(const std::string& localAddress, uint64_t version, const std::string& media)
+{
     return "v=0\r\n"
-           "o=dunel 0 0 IN IP4 " + localAddress + "\r\n"
+           "o=dunel 0 " + std::to_string(version) + " IN IP4 " + localAddress + "\r\n"
            "s=conversation\r\n"
            "c=IN IP4 " + localAddress + "\r\n"
-           "t=0 0\r\n"
-           "m=audio " + std::to_string(kOfferAudioPort) + " RTP/AVP 0\r\n"
-           "a=rtpmap:0 PCMU/8000\r\n";
+           "t=0 0\r\n" +
+           media;
 }
 
 int32_t CSipAgent::FirstMediaPort(const std::string& sdp)
 {
-    if (sdp.empty())
-        return 0;
-    sdp_message_t* raw = nullptr;
-    if (sdp_message_init(&raw) != 0)
-        return 0;
-    std::unique_ptr<sdp_message_t, SdpFree> owned(raw);
-    // libosip2's SDP parser can step one byte past the terminator of a
-    // malformed line before it stops: a padded copy keeps it inside.
-    std::string padded = sdp;
-    padded.append(kSdpPadding, '\0');
-    if (sdp_message_parse(raw, padded.c_str()) != 0)
-        return 0;
-    const char* text = sdp_message_m_port_get(raw, 0);
-    if (text == nullptr)
-        return 0;
-    const char* end = text + std::char_traits<char>::length(text);
-    int32_t port = 0;
-    const auto [rest, error] = std::from_chars(text, end, port);
-    if (error != std::errc() || rest != end || port <= 0 || port > 65535)
-        return 0;
-    return port;
+    const auto lines = ReadMedia(sdp);
+    return lines && !lines->empty() ? PortNumber(lines->front().port) : 0;
 }
 
-bool CSipAgent::OfferAcceptable(const std::string& sdp)
+std::optional<std::string> CSipAgent::AnswerReOffer(const std::string& offer)
 {
-    if (sdp.empty())
-        return true;
-    sdp_message_t* raw = nullptr;
-    if (sdp_message_init(&raw) != 0)
-        return false;
-    std::unique_ptr<sdp_message_t, SdpFree> owned(raw);
-    std::string padded = sdp;
-    padded.append(kSdpPadding, '\0');
-    if (sdp_message_parse(raw, padded.c_str()) != 0)
-        return false;
-    for (int media = 0; sdp_message_m_media_get(raw, media) != nullptr; ++media) {
-        if (Text(sdp_message_m_media_get(raw, media)) != "audio")
+    // An empty offer asks for ours: the call's audio.
+    if (offer.empty())
+        return SessionAnswer(kAudioMedia);
+    const auto lines = ReadMedia(offer);
+    if (!lines)
+        return std::nullopt;
+    // The call's audio: the first audio line with a port and PCMU. It must
+    // stay where the audio goes and want to hear it; anything else would
+    // need a new stream, and the call goes on as it was instead.
+    const auto pcmu = [](const MediaLine& line) {
+        return line.media == "audio" && PortNumber(line.port) != 0 &&
+               std::find(line.formats.begin(), line.formats.end(), "0") != line.formats.end();
+    };
+    const auto audio = std::find_if(lines->begin(), lines->end(), pcmu);
+    if (audio == lines->end() || PortNumber(audio->port) != remoteAudioPort_ ||
+        audio->address != remoteAudioAddress_ || audio->direction == "sendonly" || audio->direction == "inactive")
+        return std::nullopt;
+    // RFC 3264: every offered line is answered in its place, any other
+    // stream refused with port 0.
+    std::string media;
+    for (auto line = lines->begin(); line != lines->end(); ++line) {
+        if (line == audio) {
+            media += kAudioMedia;
+            if (line->direction == "recvonly")
+                media += "a=sendonly\r\n";
             continue;
-        const std::string port = Text(sdp_message_m_port_get(raw, media));
-        if (port.empty() || port == "0")
-            continue;   // a refused or held stream
-        for (int i = 0; sdp_message_m_payload_get(raw, media, i) != nullptr; ++i) {
-            if (Text(sdp_message_m_payload_get(raw, media, i)) == "0")
-                return true;
         }
+        media += "m=" + line->media + " 0 " + line->proto;
+        for (const std::string& format : line->formats)
+            media += " " + format;
+        media += "\r\n";
     }
-    return false;
+    return SessionAnswer(media);
+}
+
+std::string CSipAgent::SessionAnswer(const std::string& media)
+{
+    // A changed session description carries a new version (RFC 3264 8).
+    if (media != lastSdpMedia_) {
+        ++sdpVersion_;
+        lastSdpMedia_ = media;
+    }
+    return SessionSdp(localAddress_, sdpVersion_, media);
 }
 
 std::string CSipAgent::BuildRequest(const std::string& method, const std::string& branch, uint32_t cseq,
@@ -658,7 +735,11 @@ std::optional<CSipAgent::Event> CSipAgent::HandleInviteResponse(const Parsed& me
                 return std::nullopt;
             }
             state_ = CallState::Confirmed;
-            return Event{EventType::Answered, message.status, FirstMediaPort(message.body)};
+            // Where the audio goes, for the camera's later offers.
+            remoteAudioPort_ = FirstMediaPort(message.body);
+            if (const auto lines = ReadMedia(message.body); lines && !lines->empty())
+                remoteAudioAddress_ = lines->front().address;
+            return Event{EventType::Answered, message.status, remoteAudioPort_};
         }
         // A retransmission: our ACK was lost, so send it again, and only for
         // the dialog that was answered.
@@ -705,13 +786,13 @@ std::optional<CSipAgent::Event> CSipAgent::HandleRequest(const Parsed& message)
     return std::nullopt;
 }
 
-// The camera asks to refresh or change the session. We have one thing to
-// offer, so the answer is the SDP the call already has; an offer without
-// PCMU audio cannot be met, and the call goes on as it was.
+// The camera asks to refresh or change the session. We have one stream to
+// offer, unchanged: an offer it cannot meet gets 488, and the call goes on
+// as it was.
 std::optional<CSipAgent::Event> CSipAgent::HandleReInvite(const Parsed& message)
 {
-    if (OfferAcceptable(message.body))
-        Reply(message, 200, "OK", OfferSdp(localAddress_));
+    if (const auto answer = AnswerReOffer(message.body))
+        Reply(message, 200, "OK", *answer);
     else
         Reply(message, 488, "Not Acceptable Here");
     return std::nullopt;

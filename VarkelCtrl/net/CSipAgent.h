@@ -31,7 +31,8 @@ public:
     static constexpr const char* kUserAgent = "vobrin test sip";
     static constexpr const char* kFromUser = "pelmo";
     static constexpr const char* kSubject = "quenta audio talk";
-    static constexpr int32_t kOfferAudioPort = 8000;
+    // The call's one media line of our offer and answers, with its payload.
+    static constexpr const char* kAudioMedia = "m=audio 8000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
     // RFC 3261 timer values.
     static constexpr int kT1Ms = 500;
     static constexpr int kT2Ms = 4000;
@@ -62,9 +63,11 @@ public:
     bool SendInvite();
     // Handles datagrams and timers until an event comes, the call is
     // finished, timeoutMs passes or wakeFd (-1: none) becomes readable.
-    // In a confirmed call the camera's re-INVITE is answered here: 200 with
-    // the call's SDP when its offer holds PCMU audio, 488 otherwise; the
-    // call goes on either way.
+    // In a confirmed call the camera's re-INVITE is answered here: 200 when
+    // its offer keeps the call's PCMU audio where it goes (same address and
+    // port) and wants to hear it (recvonly is answered sendonly), or when it
+    // has no offer; every other offered line is answered refused (port 0).
+    // Any other offer gets 488. The call goes on either way.
     std::optional<Event> Wait(int timeoutMs, int wakeFd);
     // Ends the call: CANCEL while it rings, BYE once answered; nothing when
     // it has not been answered provisionally yet (retransmissions stop).
@@ -90,10 +93,6 @@ public:
     // The port of the first media line of an SDP body; 0 when there is no
     // body, no media line, or its port is not in 1..65535.
     static int32_t FirstMediaPort(const std::string& sdp);
-    // True when an SDP offer can be met by the call's own SDP: it has an
-    // audio line with a port and payload 0 (PCMU). An empty offer asks for
-    // ours and is met too.
-    static bool OfferAcceptable(const std::string& sdp);
 
 private:
     struct Transaction {
@@ -117,6 +116,10 @@ private:
     std::optional<Event> RunTimersLocked(Clock::time_point now);
     void Reply(const Parsed& request, int status, const char* reason, const std::string& sdp = {});
     std::optional<Event> HandleReInvite(const Parsed& message);
+    // The answer to a re-INVITE's offer; nothing when it cannot be met.
+    std::optional<std::string> AnswerReOffer(const std::string& offer);
+    std::string SessionAnswer(const std::string& media);
+    static std::string SessionSdp(const std::string& localAddress, uint64_t version, const std::string& media);
     void StartTransaction(Transaction& transaction, const std::string& method, const std::string& branch,
                           std::string wire, bool invite);
     bool SendRaw(const std::string& wire);
@@ -150,4 +153,11 @@ private:
     Transaction invite_;
     Transaction nonInvite_;   // the CANCEL or the BYE
     std::string ackBranch_;   // the 2xx's ACK: a transaction of its own
+    // The answer's audio (port and connection address of its first media
+    // line), which the RTP goes to; a re-INVITE must keep it.
+    int32_t remoteAudioPort_ = 0;
+    std::string remoteAudioAddress_;
+    // Our session description's version and media lines as last sent.
+    uint64_t sdpVersion_ = 0;
+    std::string lastSdpMedia_ = kAudioMedia;
 };

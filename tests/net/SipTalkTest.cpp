@@ -405,10 +405,14 @@ TEST_F(SipTalkTest, AStopEndsAStartThatWaitsForTheAnswer)
     EXPECT_TRUE(notes_.Drained().empty());
 }
 
-// In a confirmed call the camera may offer the session anew: an offer with
-// PCMU audio (or none) gets 200 with the call's SDP, anything else 488, and
-// the call goes on sending either way. A request whose Content-Length runs
-// past its datagram gets 400 and is not acted on: a cut BYE ends nothing.
+// In a confirmed call the camera may offer the session anew: an offer that
+// keeps the call's PCMU audio where it goes (or no offer) gets 200, every
+// offered line answered in its place (others refused with port 0, recvonly
+// audio answered sendonly, the version raised when the answer changes);
+// anything else gets 488, and the call goes on sending to where it did
+// either way. A request whose Content-Length runs past its datagram (or
+// that ends before its empty line) gets 400 and is not acted on: a cut BYE
+// ends nothing.
 TEST_F(SipTalkTest, ReInvitesAreAnsweredAndACutRequestIsRefusedWhileTheCallGoesOn)
 {
     RawSipPeer peer;
@@ -423,28 +427,73 @@ TEST_F(SipTalkTest, ReInvitesAreAnsweredAndACutRequestIsRefusedWhileTheCallGoesO
                              const std::string& length) {
         return CameraRequest(method, cseq, invite, call.answer, peer.port(), Header(invite, "Call-ID"), body, length);
     };
+    const auto reInvite = [&](int cseq, const std::string& body) {
+        return request("INVITE", cseq, body, std::to_string(body.size()));
+    };
+    // A BYE whose datagram ends right after a Content-Length of 10, with or
+    // without a Content-Type before it: no empty line, no body.
+    const auto cutBeforeEmptyLine = [&](int cseq, bool typed) {
+        std::string bye = request("BYE", cseq, "", "10");
+        bye.resize(bye.size() - 2);
+        if (typed)
+            bye.insert(bye.find("Content-Length"), "Content-Type: application/sdp\r\n");
+        return bye;
+    };
+    const std::string port = std::to_string(receiver.port());
+    const auto offer = [](const std::string& session, const std::string& media) {
+        return "v=0\r\no=cam 1 9 IN IP4 127.0.0.1\r\ns=talk\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n" + session + media;
+    };
     const std::string pcmuOffer = Sdp(receiver.port());
-    const std::string pcmaOffer = "v=0\r\no=cam 1 2 IN IP4 127.0.0.1\r\ns=talk\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                                  "m=audio " + std::to_string(receiver.port()) + " RTP/AVP 8\r\n";
-    const std::string heldOffer = "v=0\r\no=cam 1 3 IN IP4 127.0.0.1\r\ns=talk\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                                  "m=audio 0 RTP/AVP 0\r\n";
+    const std::string audio = CSipAgent::kAudioMedia;
+    const std::string refusedVideo = "m=video 0 RTP/AVP 96\r\n";
+    const auto audioOffer = [&](const std::string& session, const std::string& media) {
+        return offer(session, "m=audio " + port + " RTP/AVP 0\r\n" + media);
+    };
     struct Case {
         const char* name;
         std::string message;
         const char* status;
-        bool sdp;   // the answer carries the call's SDP
+        std::optional<std::string> media;   // the answer's media lines; none: no SDP
+        int version;                        // the answer's session version
     };
     const Case cases[] = {
-        {"PCMU offer", request("INVITE", 2, pcmuOffer, std::to_string(pcmuOffer.size())), "SIP/2.0 200 OK", true},
-        {"PCMA only", request("INVITE", 3, pcmaOffer, std::to_string(pcmaOffer.size())),
-         "SIP/2.0 488 Not Acceptable Here", false},
-        {"audio refused", request("INVITE", 4, heldOffer, std::to_string(heldOffer.size())),
-         "SIP/2.0 488 Not Acceptable Here", false},
-        {"no offer", request("INVITE", 5, "", "0"), "SIP/2.0 200 OK", true},
-        {"BYE longer than its datagram", request("BYE", 6, "", "500"), "SIP/2.0 400 Bad Request", false},
-        {"re-INVITE cut short", request("INVITE", 7, pcmuOffer, std::to_string(pcmuOffer.size() + 40)),
-         "SIP/2.0 400 Bad Request", false},
+        {"PCMU offer", reInvite(2, pcmuOffer), "SIP/2.0 200 OK", audio, 0},
+        {"PCMA only", reInvite(3, offer("", "m=audio " + port + " RTP/AVP 8\r\n")),
+         "SIP/2.0 488 Not Acceptable Here", std::nullopt, 0},
+        {"audio refused", reInvite(4, offer("", "m=audio 0 RTP/AVP 0\r\n")), "SIP/2.0 488 Not Acceptable Here",
+         std::nullopt, 0},
+        {"no offer", request("INVITE", 5, "", "0"), "SIP/2.0 200 OK", audio, 0},
+        {"audio and video",
+         reInvite(6, offer("", "m=audio " + port + " RTP/AVP 0 8\r\nm=video 5004 RTP/AVP 96 97\r\n"
+                               "a=rtpmap:96 H264/90000\r\n")),
+         "SIP/2.0 200 OK", audio + "m=video 0 RTP/AVP 96 97\r\n", 1},
+        {"video first", reInvite(7, offer("", "m=video 5004 RTP/AVP 96\r\nm=audio " + port + " RTP/AVP 0\r\n")),
+         "SIP/2.0 200 OK", refusedVideo + audio, 2},
+        {"audio recvonly", reInvite(8, audioOffer("", "a=recvonly\r\n")), "SIP/2.0 200 OK",
+         audio + "a=sendonly\r\n", 3},
+        {"session recvonly", reInvite(9, audioOffer("a=recvonly\r\n", "")), "SIP/2.0 200 OK",
+         audio + "a=sendonly\r\n", 3},
+        {"audio sendrecv", reInvite(10, audioOffer("a=recvonly\r\n", "a=sendrecv\r\n")), "SIP/2.0 200 OK", audio,
+         4},
+        {"audio sendonly", reInvite(11, audioOffer("", "a=sendonly\r\n")), "SIP/2.0 488 Not Acceptable Here",
+         std::nullopt, 0},
+        {"audio inactive", reInvite(12, audioOffer("a=inactive\r\n", "")), "SIP/2.0 488 Not Acceptable Here",
+         std::nullopt, 0},
+        {"new audio port", reInvite(13, Sdp(static_cast<uint16_t>(receiver.port() + 2))),
+         "SIP/2.0 488 Not Acceptable Here", std::nullopt, 0},
+        {"new audio address", reInvite(14, audioOffer("", "c=IN IP4 127.0.0.2\r\n")),
+         "SIP/2.0 488 Not Acceptable Here", std::nullopt, 0},
+        {"BYE longer than its datagram", request("BYE", 15, "", "500"), "SIP/2.0 400 Bad Request", std::nullopt,
+         0},
+        {"BYE cut before its empty line", cutBeforeEmptyLine(16, false), "SIP/2.0 400 Bad Request", std::nullopt,
+         0},
+        {"typed BYE cut before its empty line", cutBeforeEmptyLine(17, true), "SIP/2.0 400 Bad Request",
+         std::nullopt, 0},
+        {"re-INVITE cut short", request("INVITE", 18, pcmuOffer, std::to_string(pcmuOffer.size() + 40)),
+         "SIP/2.0 400 Bad Request", std::nullopt, 0},
     };
+    const std::string ourOffer = CSipAgent::OfferSdp("127.0.0.1");
+    const std::string ourSession = ourOffer.substr(0, ourOffer.find("m="));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         peer.SendTo(c.message, agent);
@@ -452,16 +501,17 @@ TEST_F(SipTalkTest, ReInvitesAreAnsweredAndACutRequestIsRefusedWhileTheCallGoesO
         ASSERT_TRUE(reply.has_value());
         EXPECT_EQ(reply->substr(0, reply->find("\r\n")), c.status);
         EXPECT_EQ(Header(*reply, "CSeq"), Header(c.message, "CSeq"));
-        if (c.sdp) {
+        if (c.media) {
             EXPECT_EQ(Header(*reply, "Content-Type"), "application/sdp");
-            const std::string body = reply->substr(reply->find("\r\n\r\n") + 4);
-            EXPECT_EQ(body, CSipAgent::OfferSdp("127.0.0.1"));
+            std::string expected = ourSession;
+            expected.replace(expected.find(" 0 0 IN"), 7, " 0 " + std::to_string(c.version) + " IN");
+            EXPECT_EQ(reply->substr(reply->find("\r\n\r\n") + 4), expected + *c.media);
             EXPECT_NE(Header(*reply, "Contact").find("sip:pelmo@127.0.0.1:"), std::string::npos) << *reply;
             peer.SendTo(request("ACK", std::stoi(Header(c.message, "CSeq")), "", "0"), agent);
         } else {
             EXPECT_EQ(reply->find("m=audio"), std::string::npos) << *reply;
         }
-        // The call goes on: packets keep coming, nothing is posted.
+        // The call goes on: packets keep coming to the answer's port, nothing is posted.
         const size_t before = MediaPackets(receiver).size();
         ASSERT_TRUE(receiver.WaitPackets(before + 2)) << before;
         EXPECT_TRUE(talk.IsTalking());
@@ -472,6 +522,38 @@ TEST_F(SipTalkTest, ReInvitesAreAnsweredAndACutRequestIsRefusedWhileTheCallGoesO
     ASSERT_TRUE(bye.has_value());
     EXPECT_EQ(Method(*bye), "BYE");
     ExpectOneStreamFromTheStart(MediaPackets(receiver));
+}
+
+// In a SIP call a recording device that fails mid-talk is told once (code 0)
+// and the call stays up without audio: the camera's re-INVITE is still
+// answered in the call, and only the stop hangs up.
+TEST_F(SipTalkTest, AMicrophoneThatFailsMidCallIsToldOnceAndTheCallStaysUp)
+{
+    RawSipPeer peer;
+    RtpReceiver receiver;
+    CAudioTalk talk(FailsAfter(3));
+    const RawCall call = AnswerRaw(talk, peer, receiver.port());
+    ASSERT_EQ(call.result, 0);
+    ASSERT_EQ(Method(call.ack), "ACK");
+    ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_CONNECT_FAILED));
+    ASSERT_TRUE(receiver.WaitPackets(3));
+
+    const std::string& invite = call.invites.at(0);
+    const std::string offer = Sdp(receiver.port());
+    peer.SendTo(CameraRequest("INVITE", 2, invite, call.answer, peer.port(), Header(invite, "Call-ID"), offer,
+                              std::to_string(offer.size())),
+                call.agent);
+    const auto reply = peer.Receive(3s);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->substr(0, reply->find("\r\n")), "SIP/2.0 200 OK");
+    EXPECT_EQ(Header(*reply, "CSeq"), "2 INVITE");
+
+    talk.StopTalking();
+    const auto bye = peer.Receive(3s);
+    ASSERT_TRUE(bye.has_value());
+    EXPECT_EQ(Method(*bye), "BYE");
+    EXPECT_EQ(MediaPackets(receiver).size(), 3u);
+    EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CONNECT_FAILED}));
 }
 
 TEST_F(SipTalkTest, NoAnswerFailsAfterTheAnswerWait)

@@ -82,33 +82,6 @@ long ThreadSwitches(const std::string& name)
     return found;
 }
 
-// A microphone that gives `blocks` blocks of silence at the device's pace,
-// then fails as a device pulled out does.
-class FailingMicrophone final : public varkel::audio::AudioSource {
-public:
-    FailingMicrophone(varkel::audio::PcmFormat format, size_t block, int blocks)
-        : paced_(std::make_unique<varkel::audio::NullSource>(), format, block), left_(blocks)
-    {
-    }
-    varkel::audio::ReadStatus Read(uint8_t* block, size_t size, int wakeFd) override
-    {
-        if (left_-- <= 0)
-            return varkel::audio::ReadStatus::Failed;
-        return paced_.Read(block, size, wakeFd);
-    }
-
-private:
-    varkel::audio::PacedSource paced_;
-    int left_;
-};
-
-CAudioCapture::Microphone FailsAfter(int blocks)
-{
-    return [blocks](varkel::audio::PcmFormat format, size_t block) -> std::unique_ptr<varkel::audio::AudioSource> {
-        return std::make_unique<FailingMicrophone>(format, block, blocks);
-    };
-}
-
 class TalkTest : public TalkFixture {
 protected:
     int32_t StartTcp(CAudioTalk& talk, uint16_t port, const char* file = nullptr)

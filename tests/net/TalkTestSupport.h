@@ -126,6 +126,33 @@ inline CAudioCapture::Microphone FloodingSilence()
     };
 }
 
+// A microphone that gives `blocks` blocks of silence at the device's pace,
+// then fails as a device pulled out does.
+class FailingMicrophone final : public varkel::audio::AudioSource {
+public:
+    FailingMicrophone(varkel::audio::PcmFormat format, size_t block, int blocks)
+        : paced_(std::make_unique<varkel::audio::NullSource>(), format, block), left_(blocks)
+    {
+    }
+    varkel::audio::ReadStatus Read(uint8_t* block, size_t size, int wakeFd) override
+    {
+        if (left_-- <= 0)
+            return varkel::audio::ReadStatus::Failed;
+        return paced_.Read(block, size, wakeFd);
+    }
+
+private:
+    varkel::audio::PacedSource paced_;
+    int left_;
+};
+
+inline CAudioCapture::Microphone FailsAfter(int blocks)
+{
+    return [blocks](varkel::audio::PcmFormat format, size_t block) -> std::unique_ptr<varkel::audio::AudioSource> {
+        return std::make_unique<FailingMicrophone>(format, block, blocks);
+    };
+}
+
 // A live camera handle keeps the notification dispatcher running.
 class TalkFixture : public ::testing::Test {
 protected:
