@@ -136,9 +136,30 @@ void RtcpInstance::Send(const uint8_t* data, size_t len)
     }
 }
 
+void RtcpInstance::SetSender(const RtpSink* sender) noexcept
+{
+    if (sender_ != nullptr && sender_ != sender)
+        sentBefore_ = FiguresOf(*sender_);
+    sender_ = sender;
+}
+
+RtcpInstance::SentStream RtcpInstance::FiguresOf(const RtpSink& sender) noexcept
+{
+    return SentStream{sender.SSRC(),          sender.packetCount(), sender.octetCount(),
+                      sender.lastTimestamp(), sender.lastSendUs(),  sender.rtpTimestampFrequency()};
+}
+
+std::optional<RtcpInstance::SentStream> RtcpInstance::Sent() const noexcept
+{
+    if (sender_ != nullptr)
+        return FiguresOf(*sender_);
+    return sentBefore_;
+}
+
 uint32_t RtcpInstance::ssrc() const noexcept
 {
-    return sender_ != nullptr ? sender_->SSRC() : ssrc_;
+    const auto sent = Sent();
+    return sent ? sent->ssrc : ssrc_;
 }
 
 size_t RtcpInstance::BuildReport(uint8_t* out, size_t cap, bool bye)
@@ -148,7 +169,7 @@ size_t RtcpInstance::BuildReport(uint8_t* out, size_t cap, bool bye)
         return 0;
     const uint32_t self = ssrc();
     uint8_t* p = out;
-    if (sender_ != nullptr) {
+    if (const auto sent = Sent()) {
         // We only send on this stream: no reception report blocks. The RTP
         // time of "now" runs on from the last packet sent.
         uint8_t* sr = p;
@@ -159,14 +180,14 @@ size_t RtcpInstance::BuildReport(uint8_t* out, size_t cap, bool bye)
         const uint64_t ntp = NtpNow();
         p = Put32(p, static_cast<uint32_t>(ntp >> 32));
         p = Put32(p, static_cast<uint32_t>(ntp));
-        uint32_t rtpNow = sender_->lastTimestamp();
-        if (sender_->lastSendUs() != 0) {
-            const int64_t since = MonotonicUs() - sender_->lastSendUs();
-            rtpNow += static_cast<uint32_t>(since * sender_->rtpTimestampFrequency() / 1000000);
+        uint32_t rtpNow = sent->lastTimestamp;
+        if (sent->lastSendUs != 0) {
+            const int64_t since = MonotonicUs() - sent->lastSendUs;
+            rtpNow += static_cast<uint32_t>(since * sent->frequency / 1000000);
         }
         p = Put32(p, rtpNow);
-        p = Put32(p, sender_->packetCount());
-        p = Put32(p, sender_->octetCount());
+        p = Put32(p, sent->packets);
+        p = Put32(p, sent->octets);
         PutLength(sr, p);
         return BuildTrailer(out, p, self, bye);
     }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kambri::rtsp {
@@ -46,16 +47,30 @@ public:
     void unsetByeHandler() { setByeHandler(nullptr, nullptr); }
 
     // The stream this subsession sends (not owned; null: none). Its owner
-    // clears it before the sink goes away.
-    void SetSender(const RtpSink* sender) noexcept { sender_ = sender; }
+    // clears it before the sink goes away; the stream's last figures are
+    // kept, so that later reports and the BYE still speak for it.
+    void SetSender(const RtpSink* sender) noexcept;
 
-    // Our report with SDES (and BYE when asked): a sender report while a
-    // sender is set, else a receiver report; returns its length.
+    // Our report with SDES (and BYE when asked): a sender report once a
+    // sender was set, else a receiver report; returns its length.
     size_t BuildReport(uint8_t* out, size_t cap, bool bye);
-    // The SSRC our reports carry: the sender's while one is set.
+    // The SSRC our reports carry: the sender's once one was set.
     uint32_t ssrc() const noexcept;
 
 private:
+    // What a sender report tells of the stream sent.
+    struct SentStream {
+        uint32_t ssrc = 0;
+        uint32_t packets = 0;
+        uint32_t octets = 0;
+        uint32_t lastTimestamp = 0;
+        int64_t lastSendUs = 0;
+        uint32_t frequency = 0;
+    };
+    static SentStream FiguresOf(const RtpSink& sender) noexcept;
+    // The sender's figures, or those it left when it was cleared.
+    std::optional<SentStream> Sent() const noexcept;
+
     static void ReportTask(void* self);
     static void IncomingHandler(void* self, int mask);
     void ScheduleReport(int64_t meanUs);
@@ -65,6 +80,7 @@ private:
     UsageEnvironment& env_;
     RtpSource* source_;
     const RtpSink* sender_ = nullptr;
+    std::optional<SentStream> sentBefore_;   // the last sender's, once cleared
     std::string cname_;
     uint32_t ssrc_;
     int socket_ = -1;

@@ -273,8 +273,24 @@ uint32_t Get32(const Bytes& p, size_t at)
     return uint32_t{p[at]} << 24 | uint32_t{p[at + 1]} << 16 | uint32_t{p[at + 2]} << 8 | p[at + 3];
 }
 
+// The packets of an RTCP compound packet: type and SSRC of each, while
+// their lengths hold.
+std::vector<std::pair<int, uint32_t>> CompoundParts(const Bytes& compound)
+{
+    std::vector<std::pair<int, uint32_t>> parts;
+    size_t at = 0;
+    while (at + 8 <= compound.size()) {
+        parts.emplace_back(compound[at + 1], Get32(compound, at + 4));
+        at += (size_t((compound[at + 2] << 8) | compound[at + 3]) + 1) * 4;
+    }
+    EXPECT_EQ(at, compound.size());
+    return parts;
+}
+
 // The back channel only sends, so its RTCP is a sender report under the
-// stream's SSRC, counting the packets and payload bytes sent before it.
+// stream's SSRC, counting the packets and payload bytes sent before it; the
+// last one, at stop, says BYE for that SSRC after a sender report counting
+// every packet sent.
 TEST(BackChannel, RtcpSendsSenderReportsForTheStream)
 {
     TalkSession talk(BackChannelSdp("PCMU", 0), "/audioTalk", false);
@@ -313,6 +329,29 @@ TEST(BackChannel, RtcpSendsSenderReportsForTheStream)
     ASSERT_GE(report.size(), 36u);
     EXPECT_EQ(report[29], 202);
     EXPECT_EQ(Get32(report, 32), Get32(lastRtp, 8));
+
+    const uint32_t ssrc = Get32(lastRtp, 8);
+    ASSERT_TRUE(KAMBRI_StopStream(talk.session));
+    const auto byeSent = [&] {
+        const auto reports = talk.server.Interleaved(1);
+        return !reports.empty() && CompoundParts(reports.back()).size() == 3;
+    };
+    for (int i = 0; i < 250 && !byeSent(); ++i)
+        std::this_thread::sleep_for(20ms);
+    const auto reports = talk.server.Interleaved(1);
+    ASSERT_FALSE(reports.empty());
+    const Bytes& last = reports.back();
+    EXPECT_EQ(CompoundParts(last), (std::vector<std::pair<int, uint32_t>>{{200, ssrc}, {202, ssrc}, {203, ssrc}}));
+    ASSERT_GE(last.size(), 28u);
+    const size_t sent = talk.server.Interleaved(0).size();
+    EXPECT_EQ(Get32(last, 20), sent);
+    EXPECT_EQ(Get32(last, 24), sent * 160);
+    // Every report of the session spoke for the stream.
+    for (const Bytes& r : reports) {
+        const auto parts = CompoundParts(r);
+        ASSERT_FALSE(parts.empty());
+        EXPECT_EQ(parts.front(), (std::pair<int, uint32_t>{200, ssrc}));
+    }
 }
 
 // An independent G.711 reference: Python's audioop encodes the file's
