@@ -77,21 +77,33 @@ inline int32_t FreeUdpAndTcpPort()
     }
 }
 
-// True once a UDP socket is bound to the port on this host. Reads the
-// kernel's table rather than probing with a bind of its own, which could take
-// the port from a server that has not bound it yet.
-inline bool UdpPortBound(uint16_t port)
+// True once a UDP socket is bound to the port on this host; given an IPv4
+// address, only a socket that keeps that address from binding the port (on
+// that address or on all) counts. Reads the kernel's table rather than
+// probing with a bind of its own, which could take the port from a server
+// that has not bound it yet.
+inline bool UdpPortBound(uint16_t port, const char* address = nullptr)
 {
+    in_addr only{};
+    if (address != nullptr && ::inet_pton(AF_INET, address, &only) != 1)
+        return true;
     std::ifstream table("/proc/net/udp");
     std::string line;
     char wanted[8];
     std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    // The table writes an address as the hex of its 32-bit value in memory.
+    char exact[16];
+    char any[16];
+    std::snprintf(exact, sizeof exact, "%08X%s", only.s_addr, wanted);
+    std::snprintf(any, sizeof any, "%08X%s", 0u, wanted);
     std::getline(table, line);   // the column names
     while (std::getline(table, line)) {
         std::istringstream fields(line);
         std::string slot, local;
         fields >> slot >> local;
-        if (local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0)
+        if (local.size() <= 5 || local.compare(local.size() - 5, 5, wanted) != 0)
+            continue;
+        if (address == nullptr || local == exact || local == any)
             return true;
     }
     return false;

@@ -414,8 +414,10 @@ TEST_F(TalkExportsTest, ADestroyedHandlesQueuedNotificationsAreDropped)
 TEST_F(TalkExportsTest, ASipCameraIsCalledAtTheSipPortAndHungUpByTheStop)
 {
     constexpr uint16_t kSipPort = 5060;
-    if (varkel::nettest::UdpPortBound(kSipPort))
-        VARKEL_GTEST_MISSING("UDP port 5060 free on this machine");
+    // SIPp takes the port on 127.0.0.1 only: other tests may hold it on
+    // loopback addresses of their own meanwhile.
+    if (varkel::nettest::UdpPortBound(kSipPort, "127.0.0.1"))
+        VARKEL_GTEST_MISSING("UDP port 5060 free on 127.0.0.1");
     RtpReceiver receiver;
     varkel::siptest::SippCamera sipp("answer.xml", {{"rtpport", std::to_string(receiver.port())}}, 1, kSipPort);
     cam_.Store(kTalkModePath, TalkModeDocument("<method>sipRtp</method>\n<portNo>6000</portNo>\n"));
