@@ -735,10 +735,11 @@ std::optional<CSipAgent::Event> CSipAgent::HandleInviteResponse(const Parsed& me
                 return std::nullopt;
             }
             state_ = CallState::Confirmed;
-            // Where the audio goes, for the camera's later offers.
-            remoteAudioPort_ = FirstMediaPort(message.body);
-            if (const auto lines = ReadMedia(message.body); lines && !lines->empty())
+            // Where the audio goes, kept for the camera's later offers.
+            if (const auto lines = ReadMedia(message.body); lines && !lines->empty()) {
+                remoteAudioPort_ = PortNumber(lines->front().port);
                 remoteAudioAddress_ = lines->front().address;
+            }
             return Event{EventType::Answered, message.status, remoteAudioPort_};
         }
         // A retransmission: our ACK was lost, so send it again, and only for
