@@ -13,11 +13,19 @@
  * each thread keeps the last list document text it was given, and its
  * parsed form, until its next list call with another text or until the
  * thread ends. The kept text is reused only when the new text is the same
- * byte for byte, so a buffer changed in place is always parsed again. Only a
- * list with at most DVL_MAX_KEPT_MARKUP markup (see the bounds below) is
- * kept, so no thread holds more than a few megabytes once its call returns;
- * a longer list is parsed again at each call. Single documents (Parse,
- * WithFile) are parsed for their call alone and not kept.
+ * byte for byte, so a buffer changed in place is parsed again; the one
+ * exception keeps a walk over a long list linear: a GetID or ParseList call
+ * for the item right after the one the thread's previous such call read, on
+ * the same list and handed the same address, compares only the first 4 KiB
+ * of the text. So change a list buffer in place only before a GetNum call or
+ * a call for item 0, as a new reply is read. A list with at most
+ * DVL_MAX_KEPT_MARKUP markup (see the bounds below) stays kept; a longer one
+ * (up to DVL_MAX_DOCUMENT_MARKUP) is let go by the call that reads its last
+ * item or finds no item, so a thread that reads such a list to its end holds
+ * nothing of it once that call returns; one that stops on the way holds it
+ * (some 100 MB for a list of 50,000 recordings) until its next list call.
+ * Single documents (Parse, WithFile) are parsed for their call alone and not
+ * kept.
  *
  * ---------------------------------------------------------------------------
  * CONVENTIONS
@@ -139,15 +147,23 @@
 
 /* Bounds checked before a document is handed to the XML parser: the size is
  * the transport's reply cap, the depth keeps the parser's recursion short,
- * and the markup bound keeps the parsed tree to some tens of megabytes. The
+ * and the markup bound keeps the parsed tree to a few hundred megabytes. The
  * markup of a document is the number of its '<' and '=' bytes together: each
- * element, comment and attribute needs one. A camera's longest lists (some
- * 50,000 recordings in a storage file list) stay well within it; 16 MiB of
- * empty elements would otherwise grow a tree of nearly a gigabyte. */
+ * element, comment and attribute needs one. The parsed tree costs some 170
+ * to 230 bytes of memory per markup, so a document at the markup bound grows
+ * at most some 240 MB while it is read; 16 MiB of empty elements (4 million
+ * markup, nearly a gigabyte of tree) is refused before it is parsed.
+ * A storage file item as cameras send it (id, file name, time stamp and size,
+ * the item's version and namespace attributes) is some 250 bytes and 12
+ * markup, so some 65,000 recordings reach the 16 MiB size bound first; items
+ * of 10 markup fit 104,000 to the markup bound, of 12 markup (a log message
+ * entry with its five fields) 87,000, of 14 (with two attributes) 74,000. A
+ * list of 50,000 recordings (12.7 MB) or log entries thus reads whole. */
 #define DVL_MAX_DOCUMENT_BYTES (16u * 1024u * 1024u)
 #define DVL_MAX_NESTING_DEPTH 64
-#define DVL_MAX_DOCUMENT_MARKUP 262144u
-/* The most markup a list document kept between calls may hold. */
+#define DVL_MAX_DOCUMENT_MARKUP 1048576u
+/* The most markup a list document may hold to stay kept between calls once
+ * its items have been read to the end (see the list note at the top). */
 #define DVL_MAX_KEPT_MARKUP 65536u
 
 /* Absent values. */

@@ -159,7 +159,12 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  * A text that reads "NA" is one the camera did not report or whose text did
  * not fit the record: a write sends the camera's own text back when the kit
  * holds it, and otherwise leaves the element out, so "NA" never reaches the
- * camera; an empty password is one not set and is never sent.
+ * camera; an empty password is one not set and is never sent. A
+ * descriptive text the camera sent longer than its field (an FTP upload path
+ * or base file name, the mail subject, a trigger's description) is cut to
+ * the field; a write sends the camera's whole text back while the field
+ * still holds that cut, and the caller's text once it was changed. After a
+ * successful write the texts the kit holds for a record are those written.
  * Time: reads and deletes wait 3 s to connect and 3 s to receive, writes
  * 10 s and 30 s. These bound each exchange as a whole: it ends as no answer
  * (16) once connect plus receive time-out have passed (6 s for a read, 40 s
@@ -574,7 +579,7 @@ typedef struct ST_VARKEL_STREAM_CAPA_RANGE_INFO {
 /** An event trigger ("/PSIA/Custom/Event/triggers/<id>"). 82 bytes. */
 typedef struct ST_VARKEL_EVENT_TRIGGER_INFO {
     char id[20];                     /**< a longer id is refused on a write */
-    char eventDescription[30];       /**< a longer camera text is cut */
+    char eventDescription[30];       /**< a longer camera text is cut; it goes back whole while unchanged */
     char inputIOPortID[20];
     uint16_t eventType;              /**< 0 "IO", 1 "VMD", 2 "videoloss", 3 "raidfailure", 4 "recordingfailure",
                                           5 "badvideo", 6 "POS", 7 "analytics", 8 "fanfailure", 9 "overheat" */
@@ -948,7 +953,13 @@ VARKEL_API VARKEL_RESULT VARKEL_GetStorageVolumeInfo(void* handle, int32_t volum
  *  camera states none), into @p status (read form). */
 VARKEL_API VARKEL_RESULT VARKEL_GetStorageVolumeStatus(void* handle, int32_t volumeId, int32_t* status);
 
-/** Reads the volume's file list afresh; returns the number of files (count form). */
+/** Reads the volume's file list afresh; returns the number of files (count
+ *  form). The list comes as one document of at most 16 MiB and at most
+ *  1,048,576 markup (its '<' and '=' bytes, DVL_MAX_DOCUMENT_MARKUP): a list
+ *  as cameras send it, some 250 bytes and 12 markup a file, reads whole up
+ *  to some 65,000 files (50,000 files are 12.7 MB), in time linear in its
+ *  size; the parsed list, some 100 MB for 50,000 files, is freed when the
+ *  count returns. A larger list cannot be read: the count is 0. */
 VARKEL_API int32_t VARKEL_GetStorageVolumeFileCount(void* handle, int32_t volumeId);
 
 /** Copies the file whose id is @p fileId on the volume @p volumeId (read form). */

@@ -164,15 +164,12 @@ int32_t DVL_ParseTimeBlockList(const char* text, uint32_t index, _DVL_TIME_BLOCK
     if (block == nullptr) return DVL_ERR_ARGUMENT;
     // This reader clears the caller's record first, whatever follows.
     std::memset(static_cast<void*>(block), 0, sizeof *block);
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
-    const TiXmlElement* list = document.Root("TimeBlockList");
-    if (list == nullptr) return DVL_ERR_ROOT;
+    const FoundItem found = ParsedListItem(text, "TimeBlockList", "TimeBlock", index);
+    if (found.list == nullptr) return DVL_ERR_ROOT;
     // An index that names no block leaves the record all zero.
-    const TiXmlElement* item = document.Item(list, "TimeBlock", index);
-    if (item == nullptr) return DVL_OK;
+    if (found.element == nullptr) return DVL_OK;
     ReadOutcome outcome;
-    FieldReader f(item, outcome);
+    FieldReader f(found.element, outcome);
     f.Number("dayOfWeek", block->dayOfWeek, Need::Keep);
     FieldReader range = f.Group("TimeRange");
     range.Text("beginTime", block->beginTime, Need::Keep);

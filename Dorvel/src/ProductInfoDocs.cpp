@@ -130,15 +130,13 @@ int32_t DVL_GetNumLogMessageList(const char* text, uint32_t* count) {
 int32_t DVL_ParseLogMessageList(const char* text, uint32_t index, _DVL_LOG_MESSAGE* message) {
     if (message == nullptr) return DVL_ERR_ARGUMENT;
     std::memset(message, 0, sizeof *message);
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
-    const TiXmlElement* list = document.Root("LogMessageList");
-    if (list == nullptr) return DVL_ERR_ROOT;
     int64_t position = 0;
-    const TiXmlElement* entry = LogPosition(index, position) ? document.Item(list, "LogMessage", position) : nullptr;
-    if (entry == nullptr) return DVL_OK;  // no entry of that number: the record stays zero
+    if (!LogPosition(index, position)) position = -1;  // names no entry
+    const FoundItem found = ParsedListItem(text, "LogMessageList", "LogMessage", position);
+    if (found.list == nullptr) return DVL_ERR_ROOT;
+    if (found.element == nullptr) return DVL_OK;  // no entry of that number: the record stays zero
     ReadOutcome outcome;
-    FieldReader reader(entry, outcome);
+    FieldReader reader(found.element, outcome);
     ReadLogMessage(reader, *message);
     return outcome.code;
 }

@@ -20,13 +20,10 @@ int32_t CountList(const char* text, const char* root, const char* item, uint32_t
 int32_t ListItemId(const char* text, const char* root, const char* item, int64_t index, char* id, uint32_t idSize,
                    ListCodes codes) {
     if (id == nullptr) return DVL_ERR_ARGUMENT;
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
-    const TiXmlElement* list = document.Root(root);
-    if (list == nullptr) return codes.noRoot;
-    const TiXmlElement* element = document.Item(list, item, index < 0 ? 0 : index);
-    if (element == nullptr) return codes.noItem;
-    const TiXmlElement* idElement = element->FirstChildElement("id");
+    const FoundItem found = ParsedListItem(text, root, item, index < 0 ? 0 : index);
+    if (found.list == nullptr) return codes.noRoot;
+    if (found.element == nullptr) return codes.noItem;
+    const TiXmlElement* idElement = found.element->FirstChildElement("id");
     if (idElement == nullptr) return codes.noId;
     const char* value = ElementText(idElement);
     if (value == nullptr) return DVL_OK;

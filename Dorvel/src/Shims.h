@@ -88,12 +88,9 @@ template <class Rec, class Read>
 int32_t ParseListItem(const char* text, const char* root, const char* item, int64_t index, Rec* out, Read read,
                       ListCodes codes = kPsiaList) {
     if (out == nullptr) return DVL_ERR_ARGUMENT;
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
-    const TiXmlElement* list = document.Root(root);
-    if (list == nullptr) return codes.noRoot;
-    const TiXmlElement* element = document.Item(list, item, index);
-    return element != nullptr ? ReadInto(element, out, read) : codes.noItem;
+    const FoundItem found = ParsedListItem(text, root, item, index);
+    if (found.list == nullptr) return codes.noRoot;
+    return found.element != nullptr ? ReadInto(found.element, out, read) : codes.noItem;
 }
 
 // GetNum: the number of `item` children of the list root.

@@ -85,6 +85,7 @@ bool CEventInfo::SetEventTriggerInfo(const ST_VARKEL_EVENT_TRIGGER_INFO* record,
         return true;
     entry->notifications.Clear();
     entry->record = *record;
+    cache_.RetainTexts(id, &entry->record);
     for (const auto& sentNotification : library) {
         auto cached = std::make_unique<ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO>();
         EventTriggerNotifyInfoFromDVL(InitEventTriggerNotifyInfo(cached.get()), &sentNotification);

@@ -203,8 +203,10 @@ bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* r
                                   [&](char* buffer, uint32_t capacity, uint32_t* length) {
                                       return DVL_MakeUpEventNotificationMethod(*library, buffer, capacity, length);
                                   });
-    if (sent && StatusUpdatesCache(*status))
+    if (sent && StatusUpdatesCache(*status)) {
         entry->record = written;
+        entry->texts.Retain(&entry->record);
+    }
     SecureWipe(&written, sizeof(written));
     return sent;
 }

@@ -24,7 +24,7 @@
 
 struct NotificationEntry {
     ST_VARKEL_NOTIFICATION_INFO record{};
-    varkel::psia::CameraTexts texts;   // the camera's texts behind the record's "NA" marks
+    varkel::psia::CameraTexts texts;   // the camera's texts behind the record's marks and cuts
     varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_MAILING_INFO> mailing;
     varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_FTP_INFO> ftp;
     varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_HTTP_INFO> http;

@@ -69,8 +69,11 @@
 // Camera texts. "NA" never reaches a camera. The list shapes keep, beside
 // each cached record, the camera's own texts behind its marks (CameraTexts.h,
 // IdKeyedCache::KeepTexts), and a converter that takes them as its third
-// argument sends them back where the written record still shows "NA"; every
-// other "NA" element is left out of the document sent (SendDocument).
+// argument sends them back where the written record still shows "NA" (or,
+// for a descriptive text, the cut the kit made of it); every other "NA"
+// element is left out of the document sent (SendDocument). After a write the
+// texts kept are those the camera now holds: a field the caller changed
+// drops its camera text (IdKeyedCache::RetainTexts).
 //
 // Ids. An id from a camera's list that does not fit the public record's id
 // field is skipped, never cut (a cut id names another item); an empty id is
@@ -444,9 +447,10 @@ bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refi
         [&](char* buffer, uint32_t capacity, uint32_t* length) { return makeUp(library, buffer, capacity, length); },
         other);
     if (sent && StatusUpdatesCache(*status)) {
-        if (Entry* cached = list.cache.Find(id))
+        if (Entry* cached = list.cache.Find(id)) {
             RecordOf(*cached) = record;
-        else
+            list.cache.RetainTexts(id, &RecordOf(*cached));
+        } else
             list.cache.Insert(id, std::unique_ptr<Entry>(newEntry(record, library)));
     }
     return sent;

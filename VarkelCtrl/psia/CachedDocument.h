@@ -74,7 +74,7 @@ public:
 
 private:
     std::unique_ptr<Record> cached_;
-    CameraTexts texts_;   // the camera's texts behind the kept record's "NA" marks
+    CameraTexts texts_;   // the camera's texts behind the kept record's marks and cuts
 };
 
 } // namespace varkel::psia

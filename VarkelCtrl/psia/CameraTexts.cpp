@@ -1,5 +1,6 @@
 #include "CameraTexts.h"
 
+#include "FieldText.h"
 #include "SecureWipe.h"
 
 namespace varkel::psia {
@@ -16,28 +17,45 @@ CameraTexts& CameraTexts::operator=(CameraTexts&& other) noexcept
 
 void CameraTexts::Clear() noexcept
 {
-    for (Text& kept : texts_)
+    for (Text& kept : texts_) {
         SecureWipe(kept.text);
+        SecureWipe(kept.shown);
+    }
     texts_.clear();
 }
 
-void CameraTexts::Keep(size_t offset, std::string_view text)
+void CameraTexts::Keep(size_t offset, size_t width, std::string_view text, std::string_view shown)
 {
-    for (Text& kept : texts_)
-        if (kept.offset == offset) {
-            SecureWipe(kept.text);
-            kept.text.assign(text);
-            return;
+    for (auto it = texts_.begin(); it != texts_.end(); ++it)
+        if (it->offset == offset) {
+            SecureWipe(it->text);
+            SecureWipe(it->shown);
+            texts_.erase(it);
+            break;
         }
-    texts_.push_back(Text{offset, std::string(text)});
+    texts_.push_back(Text{offset, width, std::string(text), std::string(shown)});
 }
 
-std::string_view CameraTexts::Find(size_t offset) const noexcept
+std::string_view CameraTexts::Behind(size_t offset, std::string_view field) const noexcept
 {
     for (const Text& kept : texts_)
         if (kept.offset == offset)
-            return kept.text;
+            return field == kept.shown ? std::string_view(kept.text) : std::string_view();
     return {};
+}
+
+void CameraTexts::Retain(const void* record) noexcept
+{
+    const auto* bytes = static_cast<const char*>(record);
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (FieldText(bytes + it->offset, it->width) == it->shown) {
+            ++it;
+            continue;
+        }
+        SecureWipe(it->text);
+        SecureWipe(it->shown);
+        it = texts_.erase(it);
+    }
 }
 
 } // namespace varkel::psia

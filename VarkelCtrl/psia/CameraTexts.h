@@ -1,9 +1,11 @@
-// The camera's own texts behind the "NA" marks of one record. A name the
-// camera sent that does not fit its public field reads "NA" in the record
-// (CopyNameOrAbsent, RecordConverters.h); the text itself is kept here,
-// by the field's place in the record, so that a write of a record that still
-// shows the mark sends the camera's text back rather than leaving the element
-// out. Wiped when cleared or dropped: some of the texts are passwords.
+// The camera's own texts behind the fields of one record that do not show
+// them whole. A name the camera sent that does not fit its public field reads
+// "NA" in the record (CopyNameOrAbsent, RecordConverters.h); a descriptive
+// text is cut to the field (CopyTextOrCut). The text itself is kept here, by
+// the field's place in the record, with what the field showed of it, so that
+// a write of a record whose field still shows that sends the camera's text
+// back rather than leaving the element out or cutting it. Wiped when cleared
+// or dropped: some of the texts are passwords.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +28,15 @@ public:
     bool Empty() const noexcept { return texts_.empty(); }
     void Clear() noexcept;
 
-    // The text behind the field at `offset` bytes into its record.
-    void Keep(size_t offset, std::string_view text);
-    // Empty when none is kept.
-    std::string_view Find(size_t offset) const noexcept;
+    // The camera's text behind the field at `offset` bytes into its record,
+    // `width` bytes wide, that shows `shown` of it.
+    void Keep(size_t offset, size_t width, std::string_view text, std::string_view shown);
+    // The text behind the field at `offset` when the field reads `field`,
+    // still what it showed of the camera's text; empty otherwise.
+    std::string_view Behind(size_t offset, std::string_view field) const noexcept;
+    // After `record` was written: drops the texts whose fields no longer show
+    // them, since the camera now holds the caller's text there.
+    void Retain(const void* record) noexcept;
 
     // The place of a field within its record.
     static size_t Offset(const void* record, const void* field) noexcept
@@ -40,7 +47,9 @@ public:
 private:
     struct Text {
         size_t offset;
+        size_t width;
         std::string text;
+        std::string shown;
     };
     std::list<Text> texts_;   // nodes never move, so no text is left behind unwiped
 };

@@ -129,6 +129,13 @@ public:
         const auto it = texts_.find(key);
         return it == texts_.end() ? nullptr : &it->second;
     }
+    // After the record cached under key was written: keeps only the texts
+    // its fields still show (CameraTexts::Retain).
+    void RetainTexts(std::string_view key, const void* record) noexcept
+    {
+        if (const auto it = texts_.find(key); it != texts_.end())
+            it->second.Retain(record);
+    }
 
     // Visits the records in key order: fn(key, record).
     template <typename F>

@@ -56,7 +56,23 @@ void KeepNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t s
     // Only a text Dorvel held whole can go back; one it cut names something else.
     if (texts != nullptr && FieldText(dst, dstWidth) == kAbsentText && !src.empty() && src != kAbsentText &&
         src.size() < srcWidth)
-        texts->Keep(offset, src);
+        texts->Keep(offset, dstWidth, src, kAbsentText);
+}
+
+void KeepTextOrCut(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth, size_t offset,
+                   CameraTexts* texts)
+{
+    CopyText(dst, dstWidth, src);
+    // A text Dorvel itself cut is not the camera's whole text either.
+    const std::string_view shown = FieldText(dst, dstWidth);
+    if (texts != nullptr && shown != src && src.size() < srcWidth)
+        texts->Keep(offset, dstWidth, src, shown);
+}
+
+void CopyTextOrCamera(char* dst, size_t dstWidth, std::string_view src, size_t offset, const CameraTexts* texts)
+{
+    const std::string_view camera = texts != nullptr ? texts->Behind(offset, src) : std::string_view();
+    CopyText(dst, dstWidth, camera.empty() ? src : camera);
 }
 
 bool CopyNameOrCamera(char* dst, size_t dstWidth, std::string_view src, bool secret, size_t offset,
@@ -64,7 +80,7 @@ bool CopyNameOrCamera(char* dst, size_t dstWidth, std::string_view src, bool sec
 {
     const bool absent = src == kAbsentText || (secret && src.empty());
     if (absent && texts != nullptr) {
-        const std::string_view camera = texts->Find(offset);
+        const std::string_view camera = texts->Behind(offset, kAbsentText);
         if (!camera.empty())
             return CopyName(dst, dstWidth, camera);
     }
@@ -654,7 +670,7 @@ void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _
 
 bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl, const CameraTexts* camera)
 {
-    CopyText(dvl->eventDescription, info->eventDescription);
+    CopyTextOrCamera(dvl->eventDescription, info->eventDescription, info, camera);
     dvl->eventType = info->eventType;
     dvl->reserved = info->reserved;
     dvl->intervalBetweenEvents = info->intervalBetweenEvents;
@@ -665,7 +681,7 @@ bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_
 void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl, CameraTexts* camera)
 {
     CopyText(info->id, dvl->id);
-    CopyText(info->eventDescription, dvl->eventDescription);
+    CopyTextOrCut(info->eventDescription, dvl->eventDescription, info, camera);
     CopyNameOrAbsent(info->inputIOPortID, dvl->inputIOPortID, info, camera);
     info->eventType = dvl->eventType;
     info->reserved = dvl->reserved;
@@ -745,7 +761,7 @@ bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_N
     dvl->videoClipFormatType = info->videoClipFormatType;
     dvl->preCaptureLength = static_cast<int32_t>(info->preCaptureLength);
     dvl->postCaptureLength = static_cast<int32_t>(info->postCaptureLength);
-    CopyText(dvl->subject, info->subject);
+    CopyTextOrCamera(dvl->subject, info->subject, info, camera);
     return CopyName(dvl->senderEmailAddress, info->senderEmailAddress, info, camera) &
            CopyName(dvl->receiverEmailAddress, info->receiverEmailAddress, info, camera);
 }
@@ -767,7 +783,7 @@ void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT
     info->postCaptureLength = static_cast<uint32_t>(dvl->postCaptureLength);
     CopyNameOrAbsent(info->senderEmailAddress, dvl->senderEmailAddress, info, camera);
     CopyNameOrAbsent(info->receiverEmailAddress, dvl->receiverEmailAddress, info, camera);
-    CopyText(info->subject, dvl->subject);
+    CopyTextOrCut(info->subject, dvl->subject, info, camera);
 }
 
 ST_VARKEL_NOTIFICATION_MAILING_INFO* InitNotificationMailingInfo(ST_VARKEL_NOTIFICATION_MAILING_INFO* info)
@@ -810,8 +826,8 @@ ST_VARKEL_NOTIFICATION_FTP_INFO* InitNotificationFTPInfo(ST_VARKEL_NOTIFICATION_
 
 bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl, const CameraTexts* camera)
 {
-    CopyText(dvl->uploadPath, info->uploadPath);
-    CopyText(dvl->baseFileName, info->baseFileName);
+    CopyTextOrCamera(dvl->uploadPath, info->uploadPath, info, camera);
+    CopyTextOrCamera(dvl->baseFileName, info->baseFileName, info, camera);
     dvl->addressingFormatType = info->addressingFormatType;
     dvl->portNo = info->portNo;
     dvl->passiveModeEnabled = info->passiveModeEnabled;
@@ -829,8 +845,8 @@ void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DV
     CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address, info, camera);
     CopyNameOrAbsent(info->userName, dvl->userName, info, camera);
     CopyNameOrAbsent(info->password, dvl->password, info, camera);
-    CopyText(info->uploadPath, dvl->uploadPath);
-    CopyText(info->baseFileName, dvl->baseFileName);
+    CopyTextOrCut(info->uploadPath, dvl->uploadPath, info, camera);
+    CopyTextOrCut(info->baseFileName, dvl->baseFileName, info, camera);
     info->addressingFormatType = dvl->addressingFormatType;
     info->portNo = dvl->portNo;
     info->passiveModeEnabled = dvl->passiveModeEnabled;

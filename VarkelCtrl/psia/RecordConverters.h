@@ -71,6 +71,26 @@ void KeepNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t s
 bool CopyNameOrCamera(char* dst, size_t dstWidth, std::string_view src, bool secret, size_t offset,
                       const CameraTexts* texts);
 
+//  - Descriptive texts: CopyTextOrCut cuts as CopyText does and keeps the
+//    camera's text when the field shows it cut (and Dorvel held it whole);
+//    CopyTextOrCamera sends that text back while the field still reads as cut,
+//    else the caller's text.
+void KeepTextOrCut(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth, size_t offset,
+                   CameraTexts* texts);
+void CopyTextOrCamera(char* dst, size_t dstWidth, std::string_view src, size_t offset, const CameraTexts* texts);
+
+template <size_t D, size_t S>
+void CopyTextOrCut(char (&dst)[D], const char (&src)[S], const void* record, CameraTexts* texts)
+{
+    KeepTextOrCut(dst, D, FieldText(src, S), S, CameraTexts::Offset(record, dst), texts);
+}
+
+template <size_t D, size_t S>
+void CopyTextOrCamera(char (&dst)[D], const char (&src)[S], const void* record, const CameraTexts* texts)
+{
+    CopyTextOrCamera(dst, D, FieldText(src, S), CameraTexts::Offset(record, src), texts);
+}
+
 template <size_t D, size_t S>
 void CopyNameOrAbsent(char (&dst)[D], const char (&src)[S], const void* record, CameraTexts* texts)
 {

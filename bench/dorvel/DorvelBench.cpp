@@ -1,8 +1,8 @@
 // Reading a document with Dorvel against parsing the same text with bare
 // TinyXML. Dorvel adds its size and nesting guard, the walk over the tree and
 // the copy into the record; that should stay under 1.3 times the bare parse.
-// Counting and reading every item of a 4,000-file list, one call per item,
-// should stay within 3 times one bare parse of the list.
+// Counting and reading every item of a 4,000-file and of a 50,000-file list,
+// one call per item, should stay within 3 times one bare parse of the list.
 // After the runs, the ratio of each pair is printed.
 #include <benchmark/benchmark.h>
 
@@ -74,23 +74,31 @@ const std::string& UserList16() {
     return text;
 }
 
-// A storage list of 4,000 recordings, about a megabyte, as a camera sends it.
+// A storage list of `files` recordings as a camera sends it: 4,000 are about
+// a megabyte, 50,000 some 12.7 MB.
+std::string FileList(int files) {
+    std::string body;
+    for (int i = 0; i < files; ++i) {
+        char item[512];
+        std::snprintf(item, sizeof item,
+                      "  <StorageFile version=\"1.0\" xmlns=\"urn:psialliance-org\">\n    <id>%d</id>\n"
+                      "    <fileName>/mnt/sd/record/20240301/101542_%05d.mp4</fileName>\n"
+                      "    <fileTimeStamp>2024-03-01T10:15:42+08:00</fileTimeStamp>\n"
+                      "    <fileSize>10485760</fileSize>\n  </StorageFile>\n",
+                      i + 1, i);
+        body += item;
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StorageFileList version=\"1.0\" "
+           "xmlns=\"urn:psialliance-org\">\n" + body + "</StorageFileList>\n";
+}
+
 const std::string& FileList4000() {
-    static const std::string text = [] {
-        std::string body;
-        for (int i = 0; i < 4000; ++i) {
-            char item[512];
-            std::snprintf(item, sizeof item,
-                          "  <StorageFile version=\"1.0\" xmlns=\"urn:psialliance-org\">\n    <id>%d</id>\n"
-                          "    <fileName>/mnt/sd/record/20240301/101542_%05d.mp4</fileName>\n"
-                          "    <fileTimeStamp>2024-03-01T10:15:42+08:00</fileTimeStamp>\n"
-                          "    <fileSize>10485760</fileSize>\n  </StorageFile>\n",
-                          i + 1, i);
-            body += item;
-        }
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StorageFileList version=\"1.0\" "
-               "xmlns=\"urn:psialliance-org\">\n" + body + "</StorageFileList>\n";
-    }();
+    static const std::string text = FileList(4000);
+    return text;
+}
+
+const std::string& FileList50000() {
+    static const std::string text = FileList(50000);
     return text;
 }
 
@@ -144,12 +152,14 @@ void Dorvel_UserList16(benchmark::State& state) {
     }
 }
 
-void Dorvel_FileList4000(benchmark::State& state) {
-    Alternating texts(FileList4000());
+// Counting and reading every item of a list, one call per item, as the
+// kit's storage count does.
+void ReadWholeFileList(benchmark::State& state, const std::string& list, uint32_t files) {
+    Alternating texts(list);
     for (auto _ : state) {
         const char* text = texts.Next();
         uint32_t count = 0;
-        if (DVL_GetNumStorageFileList(text, &count) != DVL_OK || count != 4000) state.SkipWithError("count failed");
+        if (DVL_GetNumStorageFileList(text, &count) != DVL_OK || count != files) state.SkipWithError("count failed");
         _DVL_STORAGE_FILE file;
         for (uint32_t i = 0; i < count; ++i) {
             if (DVL_ParseStorageFileList(text, i, &file) != DVL_OK) state.SkipWithError("item failed");
@@ -157,6 +167,9 @@ void Dorvel_FileList4000(benchmark::State& state) {
         }
     }
 }
+
+void Dorvel_FileList4000(benchmark::State& state) { ReadWholeFileList(state, FileList4000(), 4000); }
+void Dorvel_FileList50000(benchmark::State& state) { ReadWholeFileList(state, FileList50000(), 50000); }
 
 // Resident memory of the process in bytes.
 double ResidentBytes() {
@@ -169,6 +182,28 @@ double ResidentBytes() {
     return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// The most memory the process held since the last ResetPeak, in bytes (0
+// where the kernel does not say).
+double PeakResidentBytes() {
+    double peak = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kib = 0;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) peak = static_cast<double>(kib) * 1024.0;
+        }
+        std::fclose(status);
+    }
+    return peak;
+}
+
+void ResetPeak() {
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
 // A list of empty items, as a hostile camera may send one.
 std::string EmptyItems(size_t markup) {
     std::string text = "<UserList>";
@@ -176,30 +211,40 @@ std::string EmptyItems(size_t markup) {
     return text + "</UserList>";
 }
 
-// What a list call leaves resident once it has returned (rss_after, bytes
-// over the level before the first call), for three lists: 16 MiB of empty
-// items (refused before any tree is grown), a list at the markup bound
-// (parsed, then freed at once) and one at the kept bound (held by the thread
-// until its next list call).
+// What a list walk holds at its peak (rss_peak) and leaves resident once it
+// has returned (rss_after), bytes over the level before the first call, for
+// three lists: 16 MiB of empty items (refused before any tree is grown), a
+// list at the markup bound (parsed, held while walked, freed by the call that
+// finds its walk over) and one at the kept bound (held by the thread until
+// its next list call). The walk is a count and a read of the first user,
+// which these lists do not hold.
 void Dorvel_HostileList(benchmark::State& state) {
     const size_t kind = static_cast<size_t>(state.range(0));
     const std::string text = kind == 0   ? EmptyItems(DVL_MAX_DOCUMENT_BYTES / 4 - 8)
                              : kind == 1 ? EmptyItems(DVL_MAX_DOCUMENT_MARKUP)
                                          : EmptyItems(DVL_MAX_KEPT_MARKUP);
     const int32_t expected = kind == 0 ? DVL_ERR_ROOT : DVL_OK;
+    const int32_t expectedId = kind == 0 ? DVL_ERR_ROOT : DVL_ERR_MISSING;
     uint32_t count = 0;
+    char id[32];
     DVL_GetNumUsers("<UserList/>", &count);
     const double before = ResidentBytes();
+    ResetPeak();
     double after = 0;
     for (auto _ : state) {
-        if (DVL_GetNumUsers(text.c_str(), &count) != expected) state.SkipWithError("unexpected result");
+        if (DVL_GetNumUsers(text.c_str(), &count) != expected ||
+            DVL_GetIDUsers(text.c_str(), 0, id, sizeof id) != expectedId) {
+            state.SkipWithError("unexpected result");
+        }
         after = ResidentBytes() - before;
     }
     state.counters["rss_after"] = after;
+    state.counters["rss_peak"] = PeakResidentBytes() - before;
     DVL_GetNumUsers("<UserList/>", &count);
 }
 
 void TinyXml_FileList4000(benchmark::State& state) { BareTinyXml(state, FileList4000()); }
+void TinyXml_FileList50000(benchmark::State& state) { BareTinyXml(state, FileList50000()); }
 void TinyXml_DeviceInfo(benchmark::State& state) { BareTinyXml(state, DeviceInfo()); }
 void TinyXml_DeviceStatus16(benchmark::State& state) { BareTinyXml(state, DeviceStatus16()); }
 void TinyXml_UserList16(benchmark::State& state) { BareTinyXml(state, UserList16()); }
@@ -212,6 +257,8 @@ BENCHMARK(TinyXml_UserList16);
 BENCHMARK(Dorvel_UserList16);
 BENCHMARK(TinyXml_FileList4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Dorvel_FileList4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TinyXml_FileList50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Dorvel_FileList50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Dorvel_HostileList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Prints the console report, then Dorvel's CPU time over the bare parse
@@ -232,7 +279,7 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const char* document : {"DeviceInfo", "DeviceStatus16", "UserList16", "FileList4000"}) {
+        for (const char* document : {"DeviceInfo", "DeviceStatus16", "UserList16", "FileList4000", "FileList50000"}) {
             const auto dorvel = times_.find(std::string("Dorvel_") + document);
             const auto bare = times_.find(std::string("TinyXml_") + document);
             if (dorvel == times_.end() || bare == times_.end()) continue;

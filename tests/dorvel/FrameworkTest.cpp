@@ -242,26 +242,100 @@ std::string ListWithMarkup(size_t markup) {
 
 }  // namespace
 
-TEST(DocumentCache, KeepsOnlyListsSmallEnoughToHold) {
+// A list is kept while its items are walked. Past the kept bound it is let go
+// by the call that reads its last item (or finds none), so the thread holds
+// no large tree once its walk is over; up to the bound it stays for the next
+// call.
+TEST(DocumentCache, KeepsLargeListsOnlyWhileTheyAreWalked) {
+    const auto items = [](size_t markup) { return static_cast<int64_t>(markup) - 2; };
     struct Case {
         const char* name;
         size_t markup;
-        bool kept;
+        int64_t walkTo;       // items 0 to walkTo are read in turn
+        int64_t thenRead;     // then this index (-1: none)
+        bool keptAfterWalk;
     } const cases[] = {
-        {"at the kept bound", kMaxKeptMarkup, true},
-        {"one past it", kMaxKeptMarkup + 1, false},
+        {"at the kept bound, walked to its end", kMaxKeptMarkup, items(kMaxKeptMarkup) - 1, -1, true},
+        {"one past it, walked to its end", kMaxKeptMarkup + 1, items(kMaxKeptMarkup + 1) - 1, -1, false},
+        {"one past it, walk stopped short", kMaxKeptMarkup + 1, 5, -1, true},
+        {"one past it, then an index past its end", kMaxKeptMarkup + 1, 5, items(kMaxKeptMarkup + 1), false},
+        {"at the markup bound, walked to its end", kMaxMarkup, items(kMaxMarkup) - 1, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DocumentCache cache;
         const std::string text = ListWithMarkup(c.markup);
         std::weak_ptr<const Document> first = cache.Parse(text.c_str());
-        // Not kept: freed as soon as the caller lets go of it.
-        EXPECT_EQ(first.expired(), !c.kept);
-        const std::shared_ptr<const Document> again = cache.Parse(text.c_str());
-        EXPECT_EQ(again->Markup(), c.markup);
-        EXPECT_EQ(FieldReader::CountChildren(again->Root("r"), "X"), c.markup - 2);
-        EXPECT_EQ(!first.expired() && first.lock() == again, c.kept);
+        EXPECT_FALSE(first.expired());  // kept for the walk that follows a count
+        const Document* parsed = first.lock().get();
+        EXPECT_EQ(parsed->Markup(), c.markup);
+        EXPECT_EQ(FieldReader::CountChildren(parsed->Root("r"), "X"), c.markup - 2);
+        int64_t found = 0;
+        for (int64_t i = 0; i <= c.walkTo; ++i) {
+            const FoundItem item = cache.ListItem(text.c_str(), "r", "X", i);
+            EXPECT_EQ(item.document.get(), parsed);  // one parse for the whole walk
+            found += item.element != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(found, c.walkTo + 1);
+        if (c.thenRead >= 0) {
+            const FoundItem item = cache.ListItem(text.c_str(), "r", "X", c.thenRead);
+            EXPECT_EQ(item.document.get(), parsed);
+            EXPECT_EQ(item.element, nullptr);
+        }
+        EXPECT_EQ(!first.expired(), c.keptAfterWalk);
+    }
+}
+
+// A text past the bounds is refused before any tree is grown, and nothing of
+// it stays once the call returns.
+TEST(DocumentCache, AHostileListKeepsNothing) {
+    const std::string text = ListWithMarkup(kMaxDocumentBytes / 4 - 2);  // 16 MiB of empty elements
+    DocumentCache cache;
+    std::weak_ptr<const Document> counted = cache.Parse(text.c_str());
+    EXPECT_TRUE(counted.expired());
+    const FoundItem item = cache.ListItem(text.c_str(), "r", "X", 0);
+    EXPECT_EQ(item.list, nullptr);
+    EXPECT_EQ(item.element, nullptr);
+    std::weak_ptr<const Document> walked = item.document;
+    EXPECT_EQ(walked.lock()->Markup(), kMaxMarkup + 1);  // counted no further than the bound
+    EXPECT_EQ(walked.use_count(), 1);                      // the caller's reference alone
+}
+
+// Inside a walk a call for the next item on the same address compares only
+// the text's first piece; any other call compares the whole text.
+TEST(DocumentCache, AWalkComparesTheWholeTextOnlyAsItStarts) {
+    const auto list = [](char mark) {
+        std::string text = "<r>";
+        for (int i = 0; i < 2000; ++i) text += "<X>" + std::to_string(i) + "</X>";
+        return text + "<X>" + mark + "</X></r>";
+    };
+    struct Case {
+        const char* name;
+        int64_t next;         // the call after items 0 and 1 were read
+        size_t changeAt;      // where the buffer is changed in place before it
+        bool sameDocument;
+    } const cases[] = {
+        {"next item, text unchanged", 2, 0, true},
+        {"next item, first piece changed", 2, 6, false},  // item 0's text
+        {"next item, change past the first piece", 2, std::string::npos, true},
+        {"an item skipped, change past the first piece", 3, std::string::npos, false},
+        {"back to the start, change past the first piece", 0, std::string::npos, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentCache cache;
+        std::string buffer = list('a');
+        ASSERT_GT(buffer.size(), 8192u);
+        const std::shared_ptr<const Document> first = cache.ListItem(buffer.c_str(), "r", "X", 0).document;
+        EXPECT_EQ(cache.ListItem(buffer.c_str(), "r", "X", 1).document, first);
+        if (c.changeAt == std::string::npos) {
+            buffer[buffer.rfind(">a<") + 1] = 'b';  // the last item's text
+        } else if (c.changeAt != 0) {
+            buffer[c.changeAt] = '9';
+        }
+        const FoundItem item = cache.ListItem(buffer.c_str(), "r", "X", c.next);
+        EXPECT_EQ(item.document == first, c.sameDocument);
+        ASSERT_NE(item.element, nullptr);
     }
 }
 
@@ -273,6 +347,8 @@ TEST(NestingGuard, MarkupPastTheBudgetIsNotParsed) {
     } const cases[] = {
         {"elements at the budget", ListWithMarkup(kMaxMarkup), true},
         {"elements one past it", ListWithMarkup(kMaxMarkup + 1), false},
+        // 16 MiB of empty elements would grow nearly a gigabyte of tree.
+        {"16 MiB of empty elements", ListWithMarkup(kMaxDocumentBytes / 4 - 2), false},
         // Attributes cost nodes too: each needs its '='.
         {"attributes one past it", "<r" + std::string([] {
              std::string attributes;

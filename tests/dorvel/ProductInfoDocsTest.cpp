@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "FamilyTestSupport.h"
 
@@ -152,6 +153,37 @@ TEST(LogMessageList, EntriesAreReadByTheirSixteenBitNumber) {
         message = Patterned<_DVL_LOG_MESSAGE>();
         EXPECT_EQ(DVL_ParseLogMessageList(many.c_str(), c.index, &message), DVL_OK);
         EXPECT_EQ(message.logNo, c.logNo);
+    }
+}
+
+// A camera's log may hold tens of thousands of entries: such a list reads
+// whole, entry by entry, by the number each entry answers to.
+TEST(LogMessageList, FiftyThousandEntriesReadWhole) {
+    const uint32_t entries = 50000;
+    std::string log = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LogMessageList>\n";
+    for (uint32_t i = 0; i < entries; ++i) {
+        log += "  <LogMessage><logNo>" + std::to_string(i) + "</logNo><dateTime>2024-03-01T10:15:42</dateTime>"
+               "<severity>" + std::to_string(i % 8) + "</severity><eventID>E" + std::to_string(i) +
+               "</eventID><message>record started on volume 1, file " + std::to_string(i) + "</message></LogMessage>\n";
+    }
+    log += "</LogMessageList>\n";
+    uint32_t count = 0;
+    ASSERT_EQ(DVL_GetNumLogMessageList(log.c_str(), &count), DVL_OK);
+    ASSERT_EQ(count, entries);
+    // Entries past 32767 answer to the numbers from 0xFFFF8000 on.
+    const auto indexOf = [](uint32_t position) { return position < 0x8000u ? position : position - 0x8000u + 0xFFFF8000u; };
+    std::vector<_DVL_LOG_MESSAGE> read(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        read[i] = Patterned<_DVL_LOG_MESSAGE>();
+        ASSERT_EQ(DVL_ParseLogMessageList(log.c_str(), indexOf(i), &read[i]), DVL_OK) << i;
+    }
+    for (const uint32_t position : {0u, 25000u, 32768u, 49999u}) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(read[position].logNo, position);
+        EXPECT_EQ(read[position].severity, position % 8);
+        EXPECT_EQ(Field(read[position].eventID), "E" + std::to_string(position));
+        EXPECT_EQ(Field(read[position].message), "record started on volume 1, file " + std::to_string(position));
+        EXPECT_EQ(Field(read[position].dateTime), "2024-03-01T10:15:42");
     }
 }
 

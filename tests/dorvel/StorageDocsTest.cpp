@@ -27,6 +27,17 @@ std::string File(int id) {
            "Z</fileTimeStamp><fileSize>" + std::to_string(id * 1000) + "</fileSize></StorageFile>";
 }
 
+// A file list as cameras send it: some 250 bytes and 12 markup a file.
+std::string CameraFileList(int files) {
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StorageFileList version=\"1.0\">\n";
+    for (int i = 1; i <= files; ++i) {
+        list += "  <StorageFile version=\"1.0\" xmlns=\"urn:psialliance-org\"><id>" + std::to_string(i) + "</id><fileName>/mnt/sd/record/20240301/101542_" +
+                std::to_string(100000 + i) + ".mp4</fileName><fileTimeStamp>2024-03-01T10:15:42+08:00"
+                "</fileTimeStamp><fileSize>" + std::to_string(i) + "</fileSize></StorageFile>\n";
+    }
+    return list + "</StorageFileList>\n";
+}
+
 int32_t ParseVolume(const char* text, _DVL_STORAGE_VOLUME* volume) {
     return DVL_ParseStorageVolume(text, volume);
 }
@@ -145,13 +156,7 @@ TEST(StorageFileList, ItemsAreReadByPosition) {
 // every one of its items reads.
 TEST(StorageFileList, AListOverAMegabyteReadsEveryItem) {
     const int files = 5000;
-    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StorageFileList version=\"1.0\">\n";
-    for (int i = 1; i <= files; ++i) {
-        list += "  <StorageFile version=\"1.0\" xmlns=\"urn:psialliance-org\"><id>" + std::to_string(i) + "</id><fileName>/mnt/sd/record/20240301/101542_" +
-                std::to_string(100000 + i) + ".mp4</fileName><fileTimeStamp>2024-03-01T10:15:42+08:00"
-                "</fileTimeStamp><fileSize>" + std::to_string(i) + "</fileSize></StorageFile>\n";
-    }
-    list += "</StorageFileList>\n";
+    const std::string list = CameraFileList(files);
     ASSERT_GT(list.size(), 1024u * 1024);
     uint32_t count = 0;
     ASSERT_EQ(DVL_GetNumStorageFileList(list.c_str(), &count), DVL_OK);
@@ -168,6 +173,45 @@ TEST(StorageFileList, AListOverAMegabyteReadsEveryItem) {
         ASSERT_EQ(DVL_ParseStorageFileList(list.c_str(), i, &file), DVL_OK);
         EXPECT_EQ(Field(file.id), std::to_string(i + 1));
     }
+}
+
+// A card of a few hundred gigabytes holds tens of thousands of recordings:
+// such a list reads whole, every item in turn as a caller walks it.
+TEST(StorageFileList, FiftyThousandFilesReadWhole) {
+    const int files = 50000;
+    const std::string list = CameraFileList(files);
+    ASSERT_GT(list.size(), 11u * 1000 * 1000);
+    uint32_t count = 0;
+    ASSERT_EQ(DVL_GetNumStorageFileList(list.c_str(), &count), DVL_OK);
+    ASSERT_EQ(count, 50000u);
+    std::vector<_DVL_STORAGE_FILE> read(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        read[i] = Patterned<_DVL_STORAGE_FILE>();
+        ASSERT_EQ(DVL_ParseStorageFileList(list.c_str(), i, &read[i]), DVL_OK) << i;
+    }
+    struct Spot {
+        uint32_t index;
+        const char* id;
+        const char* fileName;
+    } const spots[] = {
+        {0, "1", "/mnt/sd/record/20240301/101542_100001.mp4"},
+        {24999, "25000", "/mnt/sd/record/20240301/101542_125000.mp4"},
+        {49999, "50000", "/mnt/sd/record/20240301/101542_150000.mp4"},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.index);
+        EXPECT_EQ(Field(read[spot.index].id), spot.id);
+        EXPECT_EQ(Field(read[spot.index].fileName), spot.fileName);
+        EXPECT_EQ(Field(read[spot.index].fileTimeStamp), "2024-03-01T10:15:42+08:00");
+        EXPECT_EQ(read[spot.index].fileSize, static_cast<float>(spot.index + 1));
+    }
+    // Past the end: no item, and the list reads again from its start.
+    auto file = Patterned<_DVL_STORAGE_FILE>();
+    EXPECT_EQ(DVL_ParseStorageFileList(list.c_str(), count, &file), DVL_ERR_MISSING);
+    ASSERT_EQ(DVL_ParseStorageFileList(list.c_str(), 0, &file), DVL_OK);
+    EXPECT_EQ(Field(file.id), "1");
+    ASSERT_EQ(DVL_ParseStorageFileList(list.c_str(), 30000, &file), DVL_OK);
+    EXPECT_EQ(Field(file.id), "30001");
 }
 
 // The last document is kept for the next call; a caller that reuses its

@@ -598,6 +598,29 @@ TEST_F(StorageRoundTrip, ABufferOfAnySizeIsFilled)
     EXPECT_TRUE(std::equal(big.begin(), big.end(), whole.begin()));
 }
 
+// A card of a few hundred gigabytes holds tens of thousands of recordings:
+// the count reads the whole list, and every file is listed.
+TEST_F(StorageRoundTrip, FiftyThousandFilesAreCounted)
+{
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StorageFileList version=\"1.0\">\n";
+    for (int i = 1; i <= 50000; ++i)
+        list += "  <StorageFile version=\"1.0\" xmlns=\"urn:psialliance-org\"><id>" + std::to_string(i) +
+                "</id><fileName>rec_" + std::to_string(100000 + i) + ".mp4</fileName><fileTimeStamp>"
+                "2025-03-09T15:00:00</fileTimeStamp><fileSize>" + std::to_string(i) + "</fileSize></StorageFile>\n";
+    list += "</StorageFileList>\n";
+    cam.Store(volume + "/files", list);
+    ASSERT_EQ(VARKEL_GetStorageVolumeFileCount(handle, 10), 50000);
+    cam.ClearRequests();
+    for (const int id : {1, 25000, 50000}) {
+        SCOPED_TRACE(id);
+        ST_VARKEL_STORAGE_FILE_INFO file{};
+        ASSERT_EQ(VARKEL_GetStorageVolumeFileInfo(handle, 10, id, &file), VARKEL_SUCCESS);
+        EXPECT_EQ(std::string(file.fileName), "rec_" + std::to_string(100000 + id) + ".mp4");
+        EXPECT_FLOAT_EQ(+file.fileSize, static_cast<float>(id));
+    }
+    EXPECT_EQ(RequestCount(), 0u) << "served from the list read";
+}
+
 TEST_F(StorageRoundTrip, TheFileListIsClearedBeforeItIsRefilled)
 {
     ASSERT_EQ(VARKEL_GetStorageVolumeFileCount(handle, 10), 2);
