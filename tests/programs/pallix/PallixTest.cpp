@@ -12,6 +12,7 @@
 #include "ProgramTestMain.h"
 #include "ProgramTestSupport.h"
 #include "TriggerPusher.h"
+#include "TriggerServerFailure.h"
 #include "XvfbDisplay.h"
 
 #include "VarkelCtrl.h"
@@ -28,6 +29,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using pallix::CPallixDlg;
@@ -168,6 +170,7 @@ private slots:
 
     void inPrivateNetwork();
     void serverFailuresCloseTheServerAndLog();
+    void aServerFailureDuringACallWaitsUntilTheCallReturns();
     void localAddressStartsTheServerThatSavesImages();
 
     void endToEndOnAnXServer();
@@ -391,11 +394,41 @@ void PallixTest::serverFailuresCloseTheServerAndLog()
     QVERIFY(!window_->Button(1003)->isEnabled());
 }
 
+// The server's failure arrives (sent, so handled before the camera goes on)
+// while the software trigger waits for the camera: the server is stopped
+// only once the call has returned.
+void PallixTest::aServerFailureDuringACallWaitsUntilTheCallReturns()
+{
+    VARKEL_REQUIRE_PRIVATE_NETWORK();
+    START_CAMERA(camera);
+    TriggerSettings s;
+    s.address = "192.0.2.77";
+    ServeTrigger(*camera, s);
+    window_->Address()->setText(camera->Address());
+    window_->Start();
+    QVERIFY(window_->Button(1003)->isEnabled());
+    void* server = VARKEL_StartTriggerServer(window_->MessageWindow(), 9311);
+    QVERIFY(server != nullptr);
+    const VK_HWND messages = window_->MessageWindow();
+    std::atomic<int> runningWhenAnswered{-1};
+    camera->Sim().OnRequest([&](const varkel::test::RecordedRequest& request) {
+        if (request.Path() == "/PSIA/Custom/Trigger/softwareTrigger")
+            runningWhenAnswered = varkel::programtest::SendTriggerServerFailure(messages, server);
+    });
+    window_->OnSetSoftwareTrigger();
+    QCOMPARE(runningWhenAnswered.load(), 0);
+    QCOMPARE(window_->Log().endsWith(QStringLiteral("Closed Trigger Server\n")), true);
+    int32_t port = 0;
+    QCOMPARE(VARKEL_GetTriggerPortNumber(server, &port), VARKEL_RESULT{13});
+    QVERIFY(!window_->Button(1003)->isEnabled());
+}
+
 // --- In a private network ------------------------------------------------------
 
 void PallixTest::inPrivateNetwork()
 {
     VARKEL_RUN_IN_PRIVATE_NETWORK(QStringLiteral("serverFailuresCloseTheServerAndLog"),
+                                  QStringLiteral("aServerFailureDuringACallWaitsUntilTheCallReturns"),
                                   QStringLiteral("localAddressStartsTheServerThatSavesImages"));
 }
 
