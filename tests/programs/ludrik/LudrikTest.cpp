@@ -17,6 +17,7 @@
 #include "VarkelCtrl.h"
 #include "Prerequisites.h"
 
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -386,6 +387,8 @@ TEST_F(LudrikCamera, ADisconnectNoticedDuringACallWaitsUntilTheCallReturns)
     Start();
     void* const event = dialog_->EventHandle();
     std::atomic<int> handleWhenAnswered{-1};
+    // Unhooked before what it reads goes.
+    const auto unhook = qScopeGuard([&] { camera_->Sim().OnRequest(nullptr); });
     camera_->Sim().OnRequest([&](const varkel::test::RecordedRequest& request) {
         if (request.Path() != "/PSIA/Custom/Trigger/softwareTrigger")
             return;

@@ -18,6 +18,7 @@
 #include "VarkelCtrl.h"
 #include "Prerequisites.h"
 
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -411,6 +412,8 @@ void PallixTest::aServerFailureDuringACallWaitsUntilTheCallReturns()
     QVERIFY(server != nullptr);
     const VK_HWND messages = window_->MessageWindow();
     std::atomic<int> runningWhenAnswered{-1};
+    // Unhooked before what it reads goes.
+    const auto unhook = qScopeGuard([&] { camera->Sim().OnRequest(nullptr); });
     camera->Sim().OnRequest([&](const varkel::test::RecordedRequest& request) {
         if (request.Path() == "/PSIA/Custom/Trigger/softwareTrigger")
             runningWhenAnswered = varkel::programtest::SendTriggerServerFailure(messages, server);

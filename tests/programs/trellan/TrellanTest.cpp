@@ -21,6 +21,7 @@
 #include "TriggerServerFailure.h"
 #include "VarkelCtrl.h"
 
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -760,6 +761,8 @@ void TrellanTest::aServerFailureDuringACallWaitsUntilTheCallReturns()
     QVERIFY(server != nullptr);
     const VK_HWND messages = window_->MessageWindow();
     std::atomic<int> runningWhenAnswered{-1};
+    // Unhooked before what it reads goes.
+    const auto unhook = qScopeGuard([&] { camera->Sim().OnRequest(nullptr); });
     camera->Sim().OnRequest([&](const varkel::test::RecordedRequest& request) {
         if (request.Path() == "/PSIA/System/reboot")
             runningWhenAnswered = varkel::programtest::SendTriggerServerFailure(messages, server);

@@ -26,6 +26,7 @@
 #include "Prerequisites.h"
 #include "SilentCamera.h"
 
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -189,6 +190,8 @@ TEST_F(CameraViewer, AConnectionLostDuringACallIsClosedOnceTheCallReturns)
     void* const event = item_->Connection().EventHandle();
     std::atomic<bool> dropped{false};
     std::atomic<int> handleWhenAnswered{-1};
+    // Unhooked before what it reads goes.
+    const auto unhook = qScopeGuard([&] { camera_->Sim().OnRequest(nullptr); });
     camera_->Sim().OnRequest([&](const varkel::test::RecordedRequest&) {
         if (dropped.exchange(true))
             return;
