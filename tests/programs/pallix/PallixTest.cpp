@@ -103,6 +103,17 @@ void ServeTrigger(LoopbackCamera& camera, const TriggerSettings& s)
     camera.Sim().Store("/PSIA/Custom/Trigger", xml);
 }
 
+// Opens `camera` in the window with a software trigger that pushes to
+// another host: the camera stays open and no server starts.
+void OpenWithForeignTrigger(Window& window, LoopbackCamera& camera)
+{
+    TriggerSettings s;
+    s.address = "192.0.2.77";
+    ServeTrigger(camera, s);
+    window.Address()->setText(camera.Address());
+    window.Start();
+}
+
 // Settings that push to the private network's adapter, a local address.
 TriggerSettings LocalTrigger(int port)
 {
@@ -326,11 +337,7 @@ void PallixTest::softwareTriggerAndSetupButtons()
         QVERIFY(!box.Answered());
     }
     START_CAMERA(camera);
-    TriggerSettings s;
-    s.address = "192.0.2.77";
-    ServeTrigger(*camera, s);
-    window_->Address()->setText(camera->Address());
-    window_->Start();
+    OpenWithForeignTrigger(*window_, *camera);
     QVERIFY(window_->Button(1003)->isEnabled());
 
     camera->Sim().ClearRequests();
@@ -402,11 +409,7 @@ void PallixTest::aServerFailureDuringACallWaitsUntilTheCallReturns()
 {
     VARKEL_REQUIRE_PRIVATE_NETWORK();
     START_CAMERA(camera);
-    TriggerSettings s;
-    s.address = "192.0.2.77";
-    ServeTrigger(*camera, s);
-    window_->Address()->setText(camera->Address());
-    window_->Start();
+    OpenWithForeignTrigger(*window_, *camera);
     QVERIFY(window_->Button(1003)->isEnabled());
     void* server = VARKEL_StartTriggerServer(window_->MessageWindow(), 9311);
     QVERIFY(server != nullptr);
