@@ -2,12 +2,55 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 
+#include <deque>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace varkel::programs {
+
+namespace {
+
+bool OnUiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+struct Deferred {
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+
+// UI thread only: the calls running under RunWhilePainting (nested ones
+// count too) and the work waiting for the outermost to return.
+int runningCalls = 0;
+std::deque<Deferred> deferred;
+
+void RunDeferred()
+{
+    // Work that itself calls under the wait cursor leaves the rest to the
+    // end of that call, which drains the queue as well.
+    while (runningCalls == 0 && !deferred.empty()) {
+        Deferred next = std::move(deferred.front());
+        deferred.pop_front();
+        if (next.context != nullptr)
+            next.work();
+    }
+}
+
+class CallScope {
+public:
+    CallScope() { ++runningCalls; }
+    ~CallScope() { --runningCalls; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+};
+
+} // namespace
 
 WaitCursor::WaitCursor()
 {
@@ -19,16 +62,30 @@ WaitCursor::~WaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
+bool CameraCallRunning()
+{
+    return OnUiThread() && runningCalls > 0;
+}
+
+void AfterCameraCalls(QObject* context, std::function<void()> work)
+{
+    if (!CameraCallRunning()) {
+        work();
+        return;
+    }
+    deferred.push_back({QPointer<QObject>(context), std::move(work)});
+}
+
 void RunWhilePainting(const std::function<void()>& work)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread()) {
+    if (!OnUiThread()) {
         work();
         return;
     }
     QEventLoop loop;
     std::exception_ptr failure;
     {
+        const CallScope running;
         // Joined before the loop goes, so the queued quit never outlives it.
         std::jthread worker([&] {
             try {
@@ -41,6 +98,7 @@ void RunWhilePainting(const std::function<void()>& work)
         });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    RunDeferred();
     if (failure)
         std::rethrow_exception(failure);
 }

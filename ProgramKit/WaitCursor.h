@@ -7,6 +7,8 @@
 #include <optional>
 #include <type_traits>
 
+class QObject;
+
 namespace varkel::programs {
 
 class WaitCursor {
@@ -23,6 +25,18 @@ public:
 // Off the UI thread (or without an application) `work` runs in place.
 // Exceptions from `work` are passed on to the caller.
 void RunWhilePainting(const std::function<void()>& work);
+
+// Closing, destroying or replacing a camera handle, stream or server goes
+// through here: while a call runs under RunWhilePainting, its local event
+// loop may run notice handlers, and what they close may be in use by the
+// call. `work` runs at once when no such call runs (or off the UI thread);
+// else it waits until the outermost call has returned and runs then, in the
+// order given, before that call's result reaches its caller. It is dropped
+// when `context` is destroyed first.
+void AfterCameraCalls(QObject* context, std::function<void()> work);
+
+// True on the UI thread while a call runs under RunWhilePainting.
+bool CameraCallRunning();
 
 // Runs one camera call (or a run of them) under the wait cursor, with the
 // window painting meanwhile, and returns its result. The call must not touch

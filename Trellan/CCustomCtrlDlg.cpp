@@ -109,78 +109,107 @@ void CCustomCtrlDlg::ReadAutoClip()
     nightClip_->setEnabled(true);
 }
 
-void CCustomCtrlDlg::OnInitDialog()
-{
-    void* camera = CurrentCameraHandle();
-    ReadAutoClip();
+namespace {
 
+// What the dialog shows besides AutoClip, read in one run off the UI thread.
+struct CustomReads {
     // The library writes at most VARKEL_SENSOR_UP_MAX_VALUES values, the room given here.
-    int32_t count = 0;
-    int32_t values[VARKEL_SENSOR_UP_MAX_VALUES] = {};
-    const bool listRead = VARKEL_GetSensorUpMaxList(camera, &count, values) == VARKEL_SUCCESS;
-    for (int32_t i = 0; listRead && i < count && i < VARKEL_SENSOR_UP_MAX_VALUES; ++i)
-        sensorUpMax_->addItem(QString::number(values[i]));
+    int32_t maxCount = 0;
+    int32_t maxValues[VARKEL_SENSOR_UP_MAX_VALUES] = {};
+    bool listRead = false;
     uint8_t sensorUpOn = 0;
     int32_t maximum = 0;
-    const bool infoRead = VARKEL_GetSensorUpInfo(camera, &sensorUpOn, &maximum) == VARKEL_SUCCESS;
-    const bool sensorUpRead = listRead && infoRead;
+    bool infoRead = false;
+    int32_t channels = 0;
+    bool channelsRead = false;
+    int32_t videoEnabled = 0;
+    int32_t pal = 0;
+    bool videoRead = false;
+    int32_t defog = 0;
+    bool defogRead = false;
+    int32_t gain = 0;
+    bool gainRead = false;
+    int32_t record = 0;
+    int32_t recordType = 0;
+    bool recordRead = false;
+    int32_t nightOnly = 0;
+    bool nightOnlyRead = false;
+    int32_t strength = 0;
+    bool strengthRead = false;
+};
+
+CustomReads ReadCustomSettings()
+{
+    void* camera = CurrentCameraHandle();
+    CustomReads r;
+    r.listRead = VARKEL_GetSensorUpMaxList(camera, &r.maxCount, r.maxValues) == VARKEL_SUCCESS;
+    r.infoRead = VARKEL_GetSensorUpInfo(camera, &r.sensorUpOn, &r.maximum) == VARKEL_SUCCESS;
+    r.channelsRead = VARKEL_GetMultiChannelCount(camera, &r.channels) == VARKEL_SUCCESS;
+    r.videoRead = VARKEL_GetVideoOutput(camera, &r.videoEnabled, &r.pal) == VARKEL_SUCCESS;
+    r.defogRead = VARKEL_GetDefog(camera, &r.defog) == VARKEL_SUCCESS;
+    r.gainRead = VARKEL_GetAutoGainCtrl(camera, &r.gain) == VARKEL_SUCCESS;
+    r.recordRead = VARKEL_GetPrePostRecord(camera, &r.record, &r.recordType) == VARKEL_SUCCESS;
+    r.nightOnlyRead = VARKEL_GetStrobeNightOnly(camera, &r.nightOnly) == VARKEL_SUCCESS;
+    r.strengthRead = VARKEL_GetStrobeStrength(camera, &r.strength) == VARKEL_SUCCESS;
+    return r;
+}
+
+} // namespace
+
+void CCustomCtrlDlg::OnInitDialog()
+{
+    ReadAutoClip();
+    const CustomReads r = varkel::programs::UnderWaitCursor(ReadCustomSettings);
+
+    for (int32_t i = 0; r.listRead && i < r.maxCount && i < VARKEL_SENSOR_UP_MAX_VALUES; ++i)
+        sensorUpMax_->addItem(QString::number(r.maxValues[i]));
+    const bool sensorUpRead = r.listRead && r.infoRead;
     if (sensorUpRead) {
-        SelectOrNone(sensorUpEnable_, sensorUpOn);
-        sensorUpMax_->setEditText(QString::number(maximum));
+        SelectOrNone(sensorUpEnable_, r.sensorUpOn);
+        sensorUpMax_->setEditText(QString::number(r.maximum));
     }
     for (QWidget* control : std::initializer_list<QWidget*>{sensorUpEnable_, sensorUpMax_, sensorUpModify_})
         control->setEnabled(sensorUpRead);
 
     channelView_->setCurrentIndex(0); // a choice of the user's, not a camera value
-    int32_t channels = 0;
-    channelCount_ = VARKEL_GetMultiChannelCount(camera, &channels) == VARKEL_SUCCESS ? channels : 0;
+    channelCount_ = r.channelsRead ? r.channels : 0;
     channelCountEdit_->setText(QString::number(channelCount_));
     for (QWidget* control : std::initializer_list<QWidget*>{channelView_, channelModify_, channelSync_})
         control->setEnabled(channelCount_ > 1);
 
-    int32_t enabled = 0;
-    int32_t pal = 0;
-    if (VARKEL_GetVideoOutput(camera, &enabled, &pal) == VARKEL_SUCCESS) {
-        videoOutEnable_->setCurrentIndex(enabled != 0 ? 1 : 0);
-        videoType_->setCurrentIndex(pal != 0 ? 1 : 0);
+    if (r.videoRead) {
+        videoOutEnable_->setCurrentIndex(r.videoEnabled != 0 ? 1 : 0);
+        videoType_->setCurrentIndex(r.pal != 0 ? 1 : 0);
     } else {
         videoOutEnable_->setEnabled(false);
         videoType_->setEnabled(false);
     }
 
-    int32_t level = 0;
-    if (VARKEL_GetDefog(camera, &level) == VARKEL_SUCCESS)
-        SelectOrNone(defog_, level);
+    if (r.defogRead)
+        SelectOrNone(defog_, r.defog);
     else
         defog_->setEnabled(false);
 
     // Manual gain (4) shows as "high": the dialog offers no manual entry.
-    level = 0;
-    if (VARKEL_GetAutoGainCtrl(camera, &level) == VARKEL_SUCCESS)
-        SelectOrNone(gainControl_, level == 4 ? 3 : level);
+    if (r.gainRead)
+        SelectOrNone(gainControl_, r.gain == 4 ? 3 : r.gain);
     else
         gainControl_->setEnabled(false);
 
-    int32_t record = 0;
-    int32_t type = 0;
-    if (VARKEL_GetPrePostRecord(camera, &record, &type) == VARKEL_SUCCESS) {
-        prePostEnable_->setCurrentIndex(record != 0 ? 1 : 0);
-        recordType_->setCurrentIndex(type != 0 ? 1 : 0);
+    if (r.recordRead) {
+        prePostEnable_->setCurrentIndex(r.record != 0 ? 1 : 0);
+        recordType_->setCurrentIndex(r.recordType != 0 ? 1 : 0);
     } else {
         prePostEnable_->setEnabled(false);
         recordType_->setEnabled(false);
     }
 
-    int32_t on = 0;
-    if (VARKEL_GetStrobeNightOnly(camera, &on) == VARKEL_SUCCESS)
-        nightOnly_->setCurrentIndex(on != 0 ? 1 : 0);
+    if (r.nightOnlyRead)
+        nightOnly_->setCurrentIndex(r.nightOnly != 0 ? 1 : 0);
     else
         nightOnly_->setEnabled(false);
 
-    int32_t strength = 0;
-    const int entry = VARKEL_GetStrobeStrength(camera, &strength) == VARKEL_SUCCESS
-                          ? strength_->findText(QString::number(strength))
-                          : -1;
+    const int entry = r.strengthRead ? strength_->findText(QString::number(r.strength)) : -1;
     strength_->setCurrentIndex(entry);
     strength_->setEnabled(entry >= 0);
 }

@@ -159,7 +159,7 @@ void CNetworkIPAddrInfoDlg::OnModifyAddress()
     if (!dx.Ok())
         return;
     const VARKEL_RESULT result =
-        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkIPAddrInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address); });
+        varkel::programs::UnderWaitCursor([&, selected = interfaces_->currentIndex()] { return VARKEL_SetNetworkIPAddrInfo(CurrentCameraHandle(), selected, address); });
     ReportChange(this, result);
 }
 
@@ -177,6 +177,6 @@ void CNetworkIPAddrInfoDlg::OnModifyDiscovery()
     TakeEdit(discovery.ipAddress, multicastAddress_);
     TakeEdit(discovery.ipv6Address, multicastV6Address_);
     const VARKEL_RESULT result =
-        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkDiscoveryInfo(CurrentCameraHandle(), interfaces_->currentIndex(), discovery); });
+        varkel::programs::UnderWaitCursor([&, selected = interfaces_->currentIndex()] { return VARKEL_SetNetworkDiscoveryInfo(CurrentCameraHandle(), selected, discovery); });
     ReportChange(this, result);
 }

@@ -190,7 +190,7 @@ void CNetworkIPFilterInfoDlg::OnModifyFilter()
         filter.enabled = enabled_->isChecked() ? 1 : 0;
     const auto setting = static_cast<int32_t>((static_cast<uint32_t>(filter.permissionType) << 16) | filter.enabled);
     const VARKEL_RESULT result =
-        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkIPFilterInfo(CurrentCameraHandle(), interfaces_->currentIndex(), setting); });
+        varkel::programs::UnderWaitCursor([&, selected = interfaces_->currentIndex()] { return VARKEL_SetNetworkIPFilterInfo(CurrentCameraHandle(), selected, setting); });
     ReportChange(this, result);
 }
 
@@ -223,7 +223,7 @@ void CNetworkIPFilterInfoDlg::OnModifyAddress()
     ST_VARKEL_IP_FILTER_ADDRESS_INFO address = addresses_[static_cast<size_t>(row)];
     TakeAddressEdits(address);
     const VARKEL_RESULT result =
-        varkel::programs::UnderWaitCursor([&] { return VARKEL_SetNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address); });
+        varkel::programs::UnderWaitCursor([&, selected = interfaces_->currentIndex()] { return VARKEL_SetNetworkIPFilterAddressInfo(CurrentCameraHandle(), selected, address); });
     ReportChange(this, result);
 }
 
@@ -232,7 +232,7 @@ void CNetworkIPFilterInfoDlg::OnAddAddress()
     ST_VARKEL_IP_FILTER_ADDRESS_INFO address = NewListItem(addresses_);
     TakeAddressEdits(address);
     const VARKEL_RESULT result =
-        varkel::programs::UnderWaitCursor([&] { return VARKEL_AddNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), address); });
+        varkel::programs::UnderWaitCursor([&, selected = interfaces_->currentIndex()] { return VARKEL_AddNetworkIPFilterAddressInfo(CurrentCameraHandle(), selected, address); });
     ReportChange(this, result);
     LoadFilter();
 }
@@ -243,7 +243,7 @@ void CNetworkIPFilterInfoDlg::OnDeleteAddress()
     if (row < 0)
         return;
     const VARKEL_RESULT result =
-        varkel::programs::UnderWaitCursor([&] { return VARKEL_DeleteNetworkIPFilterAddressInfo(CurrentCameraHandle(), interfaces_->currentIndex(), row); });
+        varkel::programs::UnderWaitCursor([&, selected = interfaces_->currentIndex()] { return VARKEL_DeleteNetworkIPFilterAddressInfo(CurrentCameraHandle(), selected, row); });
     ReportChange(this, result);
     LoadFilter();
 }

@@ -27,6 +27,8 @@ CTrellanApp* CTrellanApp::Instance()
 
 void CTrellanApp::CloseCamera()
 {
+    // Only from a click or at exit, never from a notice: no call on the
+    // handle runs under the wait cursor then.
     if (cameraHandle_ != nullptr) {
         VARKEL_DestroyCameraHandle(cameraHandle_);
         cameraHandle_ = nullptr;

@@ -389,10 +389,7 @@ void CTrellanDlg::OnCameraListClick()
     CTrellanApp* app = CTrellanApp::Instance();
     if (app == nullptr)
         return;
-    if (app->CameraHandle() != nullptr) {
-        VARKEL_DestroyCameraHandle(app->CameraHandle());
-        app->SetCameraHandle(nullptr);
-    }
+    app->CloseCamera();
     const Login login = CameraLogin();
     const std::string host = address->toStdString();
     // The reads run off the UI thread, so a camera that never answers leaves
@@ -656,11 +653,14 @@ intptr_t CTrellanDlg::OnTriggerServerEvent(uintptr_t wParam, intptr_t lParam)
     if (server == nullptr)
         return 0;
     if (lParam >= 1 && lParam <= 4) {
-        int32_t port = 0;
-        VARKEL_GetTriggerPortNumber(server, &port);
-        VARKEL_StopTriggerServer(server);
-        if (server == triggerServer_)
-            triggerServer_ = nullptr;
+        // Not under a running call: the camera report may be starting it.
+        varkel::programs::AfterCameraCalls(this, [this, server] {
+            int32_t port = 0;
+            VARKEL_GetTriggerPortNumber(server, &port);
+            VARKEL_StopTriggerServer(server);
+            if (server == triggerServer_)
+                triggerServer_ = nullptr;
+        });
         return 0;
     }
     if (lParam != 0)
@@ -684,11 +684,13 @@ intptr_t CTrellanDlg::OnSyslogServerEvent(uintptr_t wParam, intptr_t lParam)
         char* text = nullptr;
         VARKEL_GetSyslogData(server, sender, &facility, &severity, &length, &text);
     } else if (lParam >= 1 && lParam <= 4) {
-        int32_t port = 0;
-        VARKEL_GetSyslogPortNumber(server, &port);
-        VARKEL_StopSyslogServer(server);
-        if (server == syslogServer_)
-            syslogServer_ = nullptr;
+        varkel::programs::AfterCameraCalls(this, [this, server] {
+            int32_t port = 0;
+            VARKEL_GetSyslogPortNumber(server, &port);
+            VARKEL_StopSyslogServer(server);
+            if (server == syslogServer_)
+                syslogServer_ = nullptr;
+        });
     }
     return 0;
 }

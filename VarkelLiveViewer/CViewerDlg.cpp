@@ -282,6 +282,19 @@ void CViewerDlg::OnEventNotify()
 {
     if (camera_ == nullptr)
         return;
+    // Under a call running with the wait cursor (which may be opening this
+    // connection on its worker) the queue is left until the call has
+    // returned: a lost connection then closes nothing the call uses.
+    if (varkel::programs::CameraCallRunning()) {
+        if (!drainWaiting_) {
+            drainWaiting_ = true;
+            varkel::programs::AfterCameraCalls(this, [this] {
+                drainWaiting_ = false;
+                OnEventNotify();
+            });
+        }
+        return;
+    }
     ST_VARKEL_EVENT_INFO record{};
     for (;;) {
         void* handle = camera_->Connection().EventHandle();

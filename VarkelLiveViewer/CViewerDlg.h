@@ -70,7 +70,8 @@ public:
     // data is its command id.
     std::unique_ptr<QMenu> CreateOperationMenu();
 
-    // Drains the camera's event queue, saving each attachment.
+    // Drains the camera's event queue, saving each attachment; while a
+    // call runs under the wait cursor, once it has returned.
     void OnEventNotify();
 
     // Writes one attachment into `folder` as "<address>_<name>" (a YUV
@@ -118,6 +119,7 @@ private:
     std::atomic<int32_t> audio_{0};
     int32_t talking_ = 0;
     int32_t eventsOn_ = 0;
+    bool drainWaiting_ = false;   // a drain waits for a running call
     CVarkelUITile* tile_ = nullptr;
     CCameraItem* camera_ = nullptr;
     QString caption_;

@@ -149,7 +149,7 @@ CLudrikDlg::CLudrikDlg(QWidget* parent)
 
 CLudrikDlg::~CLudrikDlg()
 {
-    Disconnect();
+    DestroyHandles();
 }
 
 QPushButton* CLudrikDlg::AddButton(int id, const QString& label, void (CLudrikDlg::*handler)())
@@ -232,9 +232,23 @@ void CLudrikDlg::DestroyHandles()
 
 void CLudrikDlg::Disconnect()
 {
-    DestroyHandles();
-    EnableControls(false);
-    AddLog(QStringLiteral("Close Connect------------\n"));
+    DisconnectFor(QString());
+}
+
+void CLudrikDlg::DisconnectFor(const QString& reason)
+{
+    // A notice can arrive while a call on the handles runs under the wait
+    // cursor: they are closed once it has returned, and until then the
+    // notices of the event handle are left alone.
+    disconnecting_ = true;
+    varkel::programs::AfterCameraCalls(this, [this, reason] {
+        disconnecting_ = false;
+        DestroyHandles();
+        EnableControls(false);
+        AddLog(QStringLiteral("Close Connect------------\n"));
+        if (!reason.isEmpty())
+            AddLog(reason);
+    });
 }
 
 void CLudrikDlg::OnStart()
@@ -257,17 +271,30 @@ void CLudrikDlg::OnStart()
 QString CLudrikDlg::Connect()
 {
     // The handles are made and the event port read off the UI thread.
+    // The handles are kept once the worker is done: a notice handled
+    // meanwhile reads them on the UI thread.
     enum class Step { NoHandle, NoEventPort, Connected };
-    const Step step = UnderWaitCursor([this] {
-        camera_ = VARKEL_CreateCameraHandle(address_.c_str(), kCameraPort, user_.c_str(), password_.c_str());
-        if (camera_ == nullptr)
-            return Step::NoHandle;
-        event_ = VARKEL_Event_CreateHandle(address_.c_str(), kCameraPort, user_.c_str(), password_.c_str());
-        if (event_ == nullptr)
-            return Step::NoHandle;
+    struct Opened {
+        void* camera = nullptr;
+        void* event = nullptr;
+        Step step = Step::NoHandle;
+    };
+    const Opened opened = UnderWaitCursor([this] {
+        Opened made;
+        made.camera = VARKEL_CreateCameraHandle(address_.c_str(), kCameraPort, user_.c_str(), password_.c_str());
+        if (made.camera == nullptr)
+            return made;
+        made.event = VARKEL_Event_CreateHandle(address_.c_str(), kCameraPort, user_.c_str(), password_.c_str());
+        if (made.event == nullptr)
+            return made;
         int32_t port = 0;
-        return VARKEL_Event_GetEventPortNumber(event_, &port) == VARKEL_SUCCESS ? Step::Connected : Step::NoEventPort;
+        made.step = VARKEL_Event_GetEventPortNumber(made.event, &port) == VARKEL_SUCCESS ? Step::Connected
+                                                                                         : Step::NoEventPort;
+        return made;
     });
+    camera_ = opened.camera;
+    event_ = opened.event;
+    const Step step = opened.step;
     if (step == Step::NoHandle)
         return QStringLiteral("Failed to create handle.");
     if (step == Step::NoEventPort) {
@@ -322,7 +349,7 @@ intptr_t CLudrikDlg::OnEventNotify(uintptr_t wParam)
     // A notice may outlive its handle (a Stop or a new Start came first):
     // only the current handle is asked.
     void* handle = reinterpret_cast<void*>(wParam);
-    if (polling_ || handle == nullptr || handle != event_)
+    if (polling_ || handle == nullptr || handle != event_ || disconnecting_)
         return 0;
     ST_VARKEL_EVENT_INFO record;
     for (;;) {
@@ -357,8 +384,7 @@ intptr_t CLudrikDlg::OnEventNotify(uintptr_t wParam)
             VARKEL_Event_FlushQueue(handle);
             AddLog(QStringLiteral("STATUS_BUFFER_FULL\n"));
         } else if (status == STATUS_DISCONNECTED) {
-            Disconnect();
-            AddLog(QStringLiteral("STATUS_DISCONNECTED\n"));
+            DisconnectFor(QStringLiteral("STATUS_DISCONNECTED\n"));
             return 0;
         } else {
             AddLog(QStringLiteral("Unknown status\n"));

@@ -50,6 +50,8 @@ public:
 
     // The handlers (tests call them as clicks would).
     void OnStart();
+    // Closes both handles; while a call runs under the wait cursor, once it
+    // has returned.
     void Disconnect();
     void PrintEventSetupList();
     void OnSetEventOnOff();
@@ -84,6 +86,9 @@ private:
     void EnableControls(bool connected);
     void ReadControls();
     void DestroyHandles();
+    // Disconnect, then `reason` logged (when not empty); both wait for a
+    // call running under the wait cursor.
+    void DisconnectFor(const QString& reason);
     // Opens both handles and starts the receiver; the text of a failure to
     // show (the handles are then destroyed by the caller), else empty.
     QString Connect();
@@ -97,6 +102,7 @@ private:
     void* camera_ = nullptr;
     void* event_ = nullptr;
     bool polling_ = false;
+    bool disconnecting_ = false;   // a disconnect waits for a running call
     std::string address_;
     std::string user_;
     std::string password_;

@@ -324,11 +324,14 @@ intptr_t CPallixDlg::OnTriggerServerEvent(uintptr_t wParam, intptr_t lParam)
         return 0;
     }
     if (lParam >= 1 && lParam <= 4) {
-        SetLog(log_->toPlainText() + QStringLiteral("Closed Trigger Server\n"));
-        VARKEL_StopTriggerServer(server);
-        if (server == triggerServer_)
-            triggerServer_ = nullptr;
-        softwareTrigger_->setEnabled(false);
+        // Not under a running call (its camera may be pushing to the server).
+        varkel::programs::AfterCameraCalls(this, [this, server] {
+            SetLog(log_->toPlainText() + QStringLiteral("Closed Trigger Server\n"));
+            VARKEL_StopTriggerServer(server);
+            if (server == triggerServer_)
+                triggerServer_ = nullptr;
+            softwareTrigger_->setEnabled(false);
+        });
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // The program kit's helpers: file names from camera text, the camera web
-// page, the settings and data folders, and the PC's address list.
+// page, the settings and data folders, the PC's address list, and closing
+// work held back while a call runs under the wait cursor.
 #include "CameraWebPage.h"
 #include "LocalAddresses.h"
 #include "PrivateNetwork.h"
@@ -8,12 +9,15 @@
 #include "UrlCatcher.h"
 #include "OneLineText.h"
 #include "SafeFileName.h"
+#include "WaitCursor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
+
+#include <memory>
 
 using namespace varkel::programs;
 
@@ -46,6 +50,8 @@ private slots:
     void settingsLiveInAPrivateIniFile();
     void settingsRefuseALinkInPlaceOfTheirFolder();
     void dataFolderIsPrivate();
+
+    void closingWorkWaitsForTheOutermostCall();
 
     void localAddressesLeaveOutLoopback();
     void localAddressesInPrivateNetwork();
@@ -191,6 +197,45 @@ void ProgramKitTest::dataFolderIsPrivate()
     QCOMPARE(folder, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/KitProgram"));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(ModeOf(folder), 0700);
+}
+
+// Closing work started from the loop around a call (as a notice handler
+// would) waits until the outermost call has returned, nested calls
+// included, and then runs in order before the result reaches the caller;
+// work whose owner is gone is dropped; with no call running it runs at once.
+void ProgramKitTest::closingWorkWaitsForTheOutermostCall()
+{
+    using varkel::programs::AfterCameraCalls;
+    using varkel::programs::CameraCallRunning;
+    using varkel::programs::UnderWaitCursor;
+    QObject owner;
+    QStringList order;
+    AfterCameraCalls(&owner, [&] { order << QStringLiteral("at once"); });
+    QCOMPARE(order, QStringList{QStringLiteral("at once")});
+    QVERIFY(!CameraCallRunning());
+
+    order.clear();
+    auto leaving = std::make_unique<QObject>();
+    const int result = UnderWaitCursor([&owner, &order, &leaving] {
+        QMetaObject::invokeMethod(
+            &owner,
+            [&order, &owner, &leaving] {
+                order << (CameraCallRunning() ? QStringLiteral("notice in call") : QStringLiteral("notice"));
+                AfterCameraCalls(&owner, [&order] { order << QStringLiteral("first"); });
+                AfterCameraCalls(leaving.get(), [&order] { order << QStringLiteral("dropped"); });
+                leaving.reset();
+                UnderWaitCursor([] { return 0; });
+                order << QStringLiteral("nested returned");
+                AfterCameraCalls(&owner, [&order] { order << QStringLiteral("second"); });
+            },
+            Qt::BlockingQueuedConnection);
+        return 7;
+    });
+    order << QStringLiteral("returned");
+    QCOMPARE(result, 7);
+    QCOMPARE(order, (QStringList{QStringLiteral("notice in call"), QStringLiteral("nested returned"),
+                                 QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("returned")}));
+    QVERIFY(!CameraCallRunning());
 }
 
 void ProgramKitTest::localAddressesLeaveOutLoopback()

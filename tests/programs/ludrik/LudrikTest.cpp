@@ -17,6 +17,7 @@
 #include "VarkelCtrl.h"
 #include "Prerequisites.h"
 
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -31,6 +32,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -371,6 +374,36 @@ TEST_F(LudrikCamera, TheCameraClosingIsStatusDisconnected)
     Start();
     port_->CloseConnection();
     ASSERT_TRUE(SpinUntil([&] { return dialog_->EventHandle() == nullptr; }));
+    EXPECT_EQ(LogAfterStart(), "Close Connect------------\nSTATUS_DISCONNECTED\n");
+    EXPECT_TRUE(Button(dialog_.get(), 1000)->isEnabled());
+}
+
+// The camera drops the event connection when the software trigger arrives
+// and answers the trigger a moment later: the disconnect the notice starts
+// waits for the call (the event handle still works when the answer goes),
+// and the handles are closed once the call has returned.
+TEST_F(LudrikCamera, ADisconnectNoticedDuringACallWaitsUntilTheCallReturns)
+{
+    Start();
+    void* const event = dialog_->EventHandle();
+    std::atomic<int> handleWhenAnswered{-1};
+    // Unhooked before what it reads goes.
+    const auto unhook = qScopeGuard([&] { camera_->Sim().OnRequest(nullptr); });
+    camera_->Sim().OnRequest([&](const varkel::test::RecordedRequest& request) {
+        if (request.Path() != "/PSIA/Custom/Trigger/softwareTrigger")
+            return;
+        // The event port belongs to the GUI thread, which runs its loop meanwhile.
+        QMetaObject::invokeMethod(qApp, [this] { port_->CloseConnection(); }, Qt::QueuedConnection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        int32_t queued = 0;
+        handleWhenAnswered = VARKEL_Event_GetQueueCount(event, &queued);
+    });
+    MessageBoxAnswerer outcome(QMessageBox::Ok);
+    dialog_->OnSoftwareTrigger();
+    EXPECT_EQ(handleWhenAnswered.load(), 0);
+    EXPECT_EQ(outcome.Text(), QStringLiteral("Success."));
+    EXPECT_EQ(dialog_->EventHandle(), nullptr);
+    EXPECT_EQ(dialog_->CameraHandle(), nullptr);
     EXPECT_EQ(LogAfterStart(), "Close Connect------------\nSTATUS_DISCONNECTED\n");
     EXPECT_TRUE(Button(dialog_.get(), 1000)->isEnabled());
 }

@@ -12,11 +12,13 @@
 #include "ProgramTestMain.h"
 #include "ProgramTestSupport.h"
 #include "TriggerPusher.h"
+#include "TriggerServerFailure.h"
 #include "XvfbDisplay.h"
 
 #include "VarkelCtrl.h"
 #include "Prerequisites.h"
 
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -28,6 +30,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using pallix::CPallixDlg;
@@ -100,6 +103,17 @@ void ServeTrigger(LoopbackCamera& camera, const TriggerSettings& s)
     camera.Sim().Store("/PSIA/Custom/Trigger", xml);
 }
 
+// Opens `camera` in the window with a software trigger that pushes to
+// another host: the camera stays open and no server starts.
+void OpenWithForeignTrigger(Window& window, LoopbackCamera& camera)
+{
+    TriggerSettings s;
+    s.address = "192.0.2.77";
+    ServeTrigger(camera, s);
+    window.Address()->setText(camera.Address());
+    window.Start();
+}
+
 // Settings that push to the private network's adapter, a local address.
 TriggerSettings LocalTrigger(int port)
 {
@@ -168,6 +182,7 @@ private slots:
 
     void inPrivateNetwork();
     void serverFailuresCloseTheServerAndLog();
+    void aServerFailureDuringACallWaitsUntilTheCallReturns();
     void localAddressStartsTheServerThatSavesImages();
 
     void endToEndOnAnXServer();
@@ -322,11 +337,7 @@ void PallixTest::softwareTriggerAndSetupButtons()
         QVERIFY(!box.Answered());
     }
     START_CAMERA(camera);
-    TriggerSettings s;
-    s.address = "192.0.2.77";
-    ServeTrigger(*camera, s);
-    window_->Address()->setText(camera->Address());
-    window_->Start();
+    OpenWithForeignTrigger(*window_, *camera);
     QVERIFY(window_->Button(1003)->isEnabled());
 
     camera->Sim().ClearRequests();
@@ -391,11 +402,39 @@ void PallixTest::serverFailuresCloseTheServerAndLog()
     QVERIFY(!window_->Button(1003)->isEnabled());
 }
 
+// The server's failure arrives (sent, so handled before the camera goes on)
+// while the software trigger waits for the camera: the server is stopped
+// only once the call has returned.
+void PallixTest::aServerFailureDuringACallWaitsUntilTheCallReturns()
+{
+    VARKEL_REQUIRE_PRIVATE_NETWORK();
+    START_CAMERA(camera);
+    OpenWithForeignTrigger(*window_, *camera);
+    QVERIFY(window_->Button(1003)->isEnabled());
+    void* server = VARKEL_StartTriggerServer(window_->MessageWindow(), 9311);
+    QVERIFY(server != nullptr);
+    const VK_HWND messages = window_->MessageWindow();
+    std::atomic<int> runningWhenAnswered{-1};
+    // Unhooked before what it reads goes.
+    const auto unhook = qScopeGuard([&] { camera->Sim().OnRequest(nullptr); });
+    camera->Sim().OnRequest([&](const varkel::test::RecordedRequest& request) {
+        if (request.Path() == "/PSIA/Custom/Trigger/softwareTrigger")
+            runningWhenAnswered = varkel::programtest::SendTriggerServerFailure(messages, server);
+    });
+    window_->OnSetSoftwareTrigger();
+    QCOMPARE(runningWhenAnswered.load(), 0);
+    QCOMPARE(window_->Log().endsWith(QStringLiteral("Closed Trigger Server\n")), true);
+    int32_t port = 0;
+    QCOMPARE(VARKEL_GetTriggerPortNumber(server, &port), VARKEL_RESULT{13});
+    QVERIFY(!window_->Button(1003)->isEnabled());
+}
+
 // --- In a private network ------------------------------------------------------
 
 void PallixTest::inPrivateNetwork()
 {
     VARKEL_RUN_IN_PRIVATE_NETWORK(QStringLiteral("serverFailuresCloseTheServerAndLog"),
+                                  QStringLiteral("aServerFailureDuringACallWaitsUntilTheCallReturns"),
                                   QStringLiteral("localAddressStartsTheServerThatSavesImages"));
 }
 

@@ -34,10 +34,13 @@ bool BusyWindowProbe::WaitCursorShown()
 
 bool BusyWindowProbe::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_ && event->type() == QEvent::Paint && !seen_ && WaitCursorShown()) {
-        seen_ = true;
-        if (onSeen_)
-            onSeen_();
+    if (watched == window_ && event->type() == QEvent::Paint && WaitCursorShown()) {
+        ++paints_;
+        if (!seen_) {
+            seen_ = true;
+            if (onSeen_)
+                onSeen_();
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -49,11 +52,19 @@ bool PaintsWhileCalling(QWidget* window, SilentCamera& silent, const std::functi
         return false;
     bool painted = false;
     {
-        BusyWindowProbe probe(window, [&silent] { silent.Release(); });
+        BusyWindowProbe probe(window, nullptr);
+        silent.HoldUntilPainted(&probe.Paints());
         call();
+        // The camera lets go before the count it reads goes.
+        silent.Release();
         painted = probe.PaintedUnderWaitCursor();
     }
-    return painted;
+    if (!painted)
+        qWarning("the window never painted under the wait cursor");
+    if (silent.Unpainted() > 0)
+        qWarning("%d of %d requests were held %lld ms without the window painting", silent.Unpainted(), silent.Held(),
+                 static_cast<long long>(SilentCamera::kLongestHold.count()));
+    return painted && silent.Unpainted() == 0;
 }
 
 } // namespace varkel::programtest

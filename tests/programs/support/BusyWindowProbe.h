@@ -1,7 +1,7 @@
 // Watches a window while a call runs from its thread: asks it to repaint
-// every 20 ms and records a paint that arrives while the wait cursor shows,
-// which only happens when the window keeps painting during the call. Once
-// seen, runs `onSeen` (e.g. letting a silent camera go so the call ends).
+// every 20 ms and counts the paints that arrive while the wait cursor shows,
+// which only happens when the window keeps painting during the call. At the
+// first, runs `onSeen` (e.g. letting a silent camera go so the call ends).
 #pragma once
 
 #include <QObject>
@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 
 namespace varkel::programtest {
@@ -22,6 +24,8 @@ public:
 
     // A paint arrived while the wait cursor was shown.
     bool PaintedUnderWaitCursor() const { return seen_; }
+    // The paints under the wait cursor so far (read on any thread).
+    const std::atomic<uint64_t>& Paints() const { return paints_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,12 +37,14 @@ private:
     std::function<void()> onSeen_;
     QTimer timer_;
     bool seen_ = false;
+    std::atomic<uint64_t> paints_{0};
 };
 
-// Shows `window` and runs `call` (camera calls on `silent`) under a probe
-// that lets the camera go once the window painted under the wait cursor, so
-// the calls after fail at once. True when it painted so (false also when the
-// window could not be shown).
+// Shows `window` and runs `call` (camera calls on `silent`) under a probe,
+// the camera silent throughout: each request is held until the window has
+// painted under the wait cursor since it came, then fails. True when the
+// window so painted through every request (false also when the window could
+// not be shown); what failed is printed.
 bool PaintsWhileCalling(QWidget* window, SilentCamera& silent, const std::function<void()>& call);
 
 } // namespace varkel::programtest

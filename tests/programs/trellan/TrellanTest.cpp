@@ -18,8 +18,10 @@
 #include "ServeDirectory.h"
 #include "SilentCamera.h"
 #include "TriggerPusher.h"
+#include "TriggerServerFailure.h"
 #include "VarkelCtrl.h"
 
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -34,6 +36,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -232,6 +235,7 @@ private slots:
     void inPrivateNetwork();
     void discoveryListsTheCamerasAndCountsThem();
     void localTriggerAddressStartsOneServerThatSavesImages();
+    void aServerFailureDuringACallWaitsUntilTheCallReturns();
     void inPrivateNetworkTheProgramEnds();
     void theProgramClosesItsCameraBeforeItsServers();
 
@@ -699,7 +703,8 @@ void TrellanTest::previewOfARefusedStreamFailsToStart()
 void TrellanTest::inPrivateNetwork()
 {
     VARKEL_RUN_IN_PRIVATE_NETWORK(QStringLiteral("discoveryListsTheCamerasAndCountsThem"),
-                                  QStringLiteral("localTriggerAddressStartsOneServerThatSavesImages"));
+                                  QStringLiteral("localTriggerAddressStartsOneServerThatSavesImages"),
+                                  QStringLiteral("aServerFailureDuringACallWaitsUntilTheCallReturns"));
 }
 
 void TrellanTest::discoveryListsTheCamerasAndCountsThem()
@@ -736,6 +741,41 @@ void TrellanTest::discoveryListsTheCamerasAndCountsThem()
     window_->OnDiscoveryCamera();
     QCOMPARE(none.boxes, QStringList{QStringLiteral("Trellan|Total Discovered Camera Count : 0")});
     QCOMPARE(list->topLevelItemCount(), 0);
+}
+
+// The trigger server's failure arrives (sent, so handled before the camera
+// goes on) while a reboot waits for the camera: the server is stopped only
+// once the call has returned.
+void TrellanTest::aServerFailureDuringACallWaitsUntilTheCallReturns()
+{
+    VARKEL_REQUIRE_PRIVATE_NETWORK();
+    QString why;
+    auto camera = LoopbackCamera::StartAt("127.0.0.1", &why);
+    QVERIFY2(camera != nullptr, qPrintable(why));
+    ServeCannedCamera(*camera, varkel::programtest::PrivateNetwork::kAdapterAddress, 9401);
+    camera->Sim().Route("PUT", "/PSIA/System/reboot",
+                        varkel::test::Reply::Xml("<ResponseStatus><statusCode>1</statusCode></ResponseStatus>"));
+    window_->realAddresses = true;
+    window_->Select(camera->Address());
+    void* server = window_->TriggerServer();
+    QVERIFY(server != nullptr);
+    const VK_HWND messages = window_->MessageWindow();
+    std::atomic<int> runningWhenAnswered{-1};
+    // Unhooked before what it reads goes.
+    const auto unhook = qScopeGuard([&] { camera->Sim().OnRequest(nullptr); });
+    camera->Sim().OnRequest([&](const varkel::test::RecordedRequest& request) {
+        if (request.Path() == "/PSIA/System/reboot")
+            runningWhenAnswered = varkel::programtest::SendTriggerServerFailure(messages, server);
+    });
+    {
+        BoxLog yes;
+        window_->OnReboot();
+        QCOMPARE(yes.boxes.size(), qsizetype{2});
+    }
+    QCOMPARE(runningWhenAnswered.load(), 0);
+    QVERIFY(window_->TriggerServer() == nullptr);
+    int32_t port = 0;
+    QCOMPARE(VARKEL_GetTriggerPortNumber(server, &port), VARKEL_RESULT{13});
 }
 
 void TrellanTest::localTriggerAddressStartsOneServerThatSavesImages()

@@ -20,11 +20,13 @@
 #include "ProgramTestSupport.h"
 #include "Reply.h"
 #include "SimEventPort.h"
+#include "CDeviceInfoDlg.h"
 #include "SnapshotOptions.h"
 #include "TalkPeer.h"
 #include "Prerequisites.h"
 #include "SilentCamera.h"
 
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,12 +40,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace viewer;
 using varkel::programtest::LoopbackCamera;
@@ -166,6 +171,42 @@ TEST_F(CameraViewer, EventsQueuedBeforeOneMessageAreAllSavedAndTheHandleMovesAnd
     // The camera ends the connection: the receiver stops.
     port.CloseConnection();
     EXPECT_TRUE(SpinUntil([&] { return !second->EventsOn(); }));
+    EXPECT_EQ(item_->Connection().EventHandle(), nullptr);
+}
+
+// The camera drops the event connection when a dialog's read arrives and
+// answers the read a moment later: the viewer leaves the lost connection
+// alone while the read runs (the event handle still works when the answer
+// goes) and stops the receiver once it has returned.
+TEST_F(CameraViewer, AConnectionLostDuringACallIsClosedOnceTheCallReturns)
+{
+    SimEventPort port(camera_->address());
+    camera_->Sim().Route("GET", kPortPage, varkel::test::CgiReply({{"eventPortNum", std::to_string(port.port())}}));
+    CViewerDlg* viewer = AddViewer();
+    ASSERT_NE(viewer, nullptr);
+    viewer->OnCommand(CViewerDlg::kCmdEventsStart);
+    ASSERT_TRUE(viewer->EventsOn());
+    ASSERT_TRUE(port.Accept());
+    void* const event = item_->Connection().EventHandle();
+    std::atomic<bool> dropped{false};
+    std::atomic<int> handleWhenAnswered{-1};
+    // Unhooked before what it reads goes.
+    const auto unhook = qScopeGuard([&] { camera_->Sim().OnRequest(nullptr); });
+    camera_->Sim().OnRequest([&](const varkel::test::RecordedRequest&) {
+        if (dropped.exchange(true))
+            return;
+        // The event port belongs to the GUI thread, which runs its loop meanwhile.
+        QMetaObject::invokeMethod(qApp, [&port] { port.CloseConnection(); }, Qt::QueuedConnection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        int32_t queued = 0;
+        handleWhenAnswered = VARKEL_Event_GetQueueCount(event, &queued);
+    });
+    {
+        CDeviceInfoDlg dialog(item_.get());
+    }
+    EXPECT_TRUE(dropped.load());
+    EXPECT_EQ(handleWhenAnswered.load(), 0);
+    EXPECT_TRUE(SpinUntil([&] { return !viewer->EventsOn(); }));
     EXPECT_EQ(item_->Connection().EventHandle(), nullptr);
 }
 
