@@ -47,7 +47,7 @@ void ShowText(QLineEdit* edit, std::string_view text)
 
 void TakeText(char* field, size_t width, const QLineEdit* edit)
 {
-    if (!edit->isEnabled() || IsNotReported(std::string_view(field, strnlen(field, width))))
+    if (IsNotReported(std::string_view(field, strnlen(field, width))))
         return;
     CopyStringToBuffer(edit->text().toStdString(), field, width);
 }

@@ -40,10 +40,11 @@ void ShowText(QLineEdit* edit, const char (&field)[N])
     ShowText(edit, FieldText(field));
 }
 
-// Takes the edit's text (UTF-8, cut to fit) into the field. A field the
-// camera did not report, or an edit the dialog disabled (the user could not
-// change it: not reported, or switched off by another control), keeps the
-// field as the camera gave it.
+// Takes the edit's text (UTF-8, cut to fit) into the field, unless the
+// camera did not report the field ("NA" goes back as it came). The edit is
+// taken whether enabled or not: an entry dialog's new record is a copy of
+// another row than the one shown. A dialog that empties edits it switches
+// off keeps their fields itself.
 void TakeText(char* field, size_t width, const QLineEdit* edit);
 template <size_t N>
 void TakeText(char (&field)[N], const QLineEdit* edit)

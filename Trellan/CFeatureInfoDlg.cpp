@@ -245,10 +245,12 @@ void CFeatureInfoDlg::OnModify()
     choice(copy.dayNightFilterType, dayNight_);
     if (!dx.Ok())
         return;
-    // Times the dialog emptied and disabled (schedule off or not reported)
-    // go back as the camera gave them.
-    TakeText(copy.beginTime, beginTime_);
-    TakeText(copy.endTime, endTime_);
+    // Times the dialog emptied (schedule off or not reported) go back as the
+    // camera gave them.
+    if (beginTime_->isEnabled())
+        TakeText(copy.beginTime, beginTime_);
+    if (endTime_->isEnabled())
+        TakeText(copy.endTime, endTime_);
     if (!IsNotReported(copy.switchScheduleEnabled))
         copy.switchScheduleEnabled = schedule_->isChecked() ? 1 : 0;
     ReportChange(this,

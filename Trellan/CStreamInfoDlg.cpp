@@ -636,11 +636,17 @@ void CStreamInfoDlg::OnModify()
         return;
     ST_VARKEL_STREAM_INFO s = streams_[row];
 
-    TakeText(s.channelName, channelName_);
-    TakeText(s.audioInputChannelID, audioChannelId_);
-    TakeText(s.destIPAddress, destIpAddress_);
-    TakeText(s.interfaceID, interfaceId_);
-    TakeText(s.videoInputChannelID, videoChannelId_);
+    // An edit the dialog emptied and disabled (multicast or unicast off)
+    // keeps the camera's text.
+    const auto taken = [](auto& field, const QLineEdit* edit) {
+        if (edit->isEnabled())
+            TakeText(field, edit);
+    };
+    taken(s.channelName, channelName_);
+    taken(s.audioInputChannelID, audioChannelId_);
+    taken(s.destIPAddress, destIpAddress_);
+    taken(s.interfaceID, interfaceId_);
+    taken(s.videoInputChannelID, videoChannelId_);
 
     auto byIndex = [](const QComboBox* combo, uint16_t field) {
         return !IsNotReported(field) ? ChosenIndexOr(combo, field) : field;
