@@ -117,7 +117,6 @@ CCustomTriggerInfoDlg::CCustomTriggerInfoDlg(Variant variant, std::function<void
     server.Row(1197, Sample() ? "Trigger On/Off" : "Trigger Server ", onOff_);
     server.Row(programkit::DialogLayout::kUnnamed, "Server IP Address", address_);
     server.Row(1014, "Server Port", port_);
-    WidenToValue(address_, kWidestIPv4);
     WidenToCharacters(port_, kPortDigits);
     trigger.Row(1129, "GainShutterTable On/Off", tableOnOff_, "( OFF : Disable Parameter List )");
     trigger.AtRight(1018, modifyTrigger);

@@ -1,5 +1,7 @@
 #include "DialogHelpers.h"
 
+#include "EditWidth.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -153,6 +155,7 @@ void TakeAddressOnly(QLineEdit* edit)
 {
     edit->setValidator(new QRegularExpressionValidator(AddressPattern(), edit));
     edit->setMaxLength(15);
+    varkel::programs::WidenToValue(edit, varkel::programs::kWidestIPv4);
 }
 
 bool IsWholeAddress(const QString& text)

@@ -68,7 +68,7 @@ uint16_t ChosenIndexOr(const QComboBox* combo, uint16_t field);
 void SelectComboItemByData(QComboBox* combo, uint16_t value, bool byItemData);
 
 // The IPv4 address control: an edit named after `id` that takes a dotted
-// address only (at most 15 characters).
+// address only (at most 15 characters), wide enough to show any whole.
 QLineEdit* NewAddressEdit(QWidget* parent, int id);
 // Gives an existing edit the address control's rule.
 void TakeAddressOnly(QLineEdit* edit);
