@@ -12,8 +12,10 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "ItemLists.h"
 #include "NumberText.h"
+#include "RecordControls.h"
 #include "ResultTexts.h"
 #include "WaitCursor.h"
 
@@ -28,6 +30,7 @@ using programkit::IsNotReported;
 using programkit::Named;
 using programkit::SelectComboItemByData;
 using programkit::SetEditNumber;
+using programkit::ShowText;
 
 namespace {
 
@@ -45,19 +48,6 @@ QPushButton* MakeButton(int id, const char* text)
 void ShowNumber(QLineEdit* edit, int64_t value)
 {
     edit->setText(QString::fromStdString(programkit::DecimalText(value)));
-    edit->setEnabled(true);
-}
-
-// A record's text in an edit; the not-reported "NA" empties and disables it.
-template <size_t N>
-void ShowText(QLineEdit* edit, const char (&field)[N])
-{
-    const std::string_view text = FieldText(field);
-    if (IsNotReported(text)) {
-        EmptyAndDisable(edit);
-        return;
-    }
-    edit->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     edit->setEnabled(true);
 }
 
@@ -127,6 +117,7 @@ CCustomTriggerInfoDlg::CCustomTriggerInfoDlg(Variant variant, std::function<void
     server.Row(1197, Sample() ? "Trigger On/Off" : "Trigger Server ", onOff_);
     server.Row(programkit::DialogLayout::kUnnamed, "Server IP Address", address_);
     server.Row(1014, "Server Port", port_);
+    WidenToCharacters(port_, kPortDigits);
     trigger.Row(1129, "GainShutterTable On/Off", tableOnOff_, "( OFF : Disable Parameter List )");
     trigger.AtRight(1018, modifyTrigger);
 
@@ -377,10 +368,13 @@ void CCustomTriggerInfoDlg::OnModifyTrigger()
     trigger.triggerNoiseFilter = dx.Reported(noiseFilter_, trigger.triggerNoiseFilter);
     trigger.periodicInterval = dx.Reported(interval_, trigger.periodicInterval);
     trigger.triggerDelay = dx.Reported(delay_, trigger.triggerDelay);
+    std::string address;
+    if (!IsNotReported(FieldText(trigger.ipAddress)))
+        dx.Address(address_, address, "Server IP Address");
     if (!dx.Ok())
         return;
     if (!IsNotReported(FieldText(trigger.ipAddress)))
-        CopyStringToBuffer(programkit::AddressText(address_), trigger.ipAddress);
+        CopyStringToBuffer(address, trigger.ipAddress);
     trigger.triggerOnOff = Taken(trigger.triggerOnOff, onOff_);
     trigger.triggerPolarity = Taken(trigger.triggerPolarity, polarity_);
     trigger.triggerSource = Taken(trigger.triggerSource, source_);

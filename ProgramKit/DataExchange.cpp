@@ -126,6 +126,17 @@ bool DataExchange::LeadingIn(QLineEdit* edit, int64_t& value, int64_t min, int64
     return true;
 }
 
+DataExchange& DataExchange::Address(QLineEdit* edit, std::string& value, const std::string& field)
+{
+    if (Skip(edit))
+        return *this;
+    if (edit->isEnabled() && !IsWholeAddress(edit->text()))
+        Fail(edit, "Enter a complete IPv4 address for " + field + ".");
+    else
+        value = AddressText(edit);
+    return *this;
+}
+
 DataExchange& DataExchange::LeadingReal(QLineEdit* edit, double& value)
 {
     if (Skip(edit))

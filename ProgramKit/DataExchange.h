@@ -70,6 +70,12 @@ public:
         return IsNotReported(static_cast<uint32_t>(field)) ? field : Value(edit, field);
     }
 
+    // The dotted IPv4 address of an address edit (NewAddressEdit): all four
+    // fields must be there, else "Enter a complete IPv4 address for FIELD."
+    // (an empty edit too). A disabled edit is not asked: its text is taken as
+    // AddressText reads it.
+    DataExchange& Address(QLineEdit* edit, std::string& value, const std::string& field);
+
     // A floating-point number by its leading part; one that is not finite
     // ("nan", "inf", overflow) is refused with "Enter a number.".
     DataExchange& LeadingReal(QLineEdit* edit, double& value);

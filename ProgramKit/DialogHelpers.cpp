@@ -1,5 +1,7 @@
 #include "DialogHelpers.h"
 
+#include "EditWidth.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -138,12 +140,28 @@ QLineEdit* NewAddressEdit(QWidget* parent, int id)
     return edit;
 }
 
-void TakeAddressOnly(QLineEdit* edit)
+namespace {
+
+// An octet with no leading zero, four of them joined by dots.
+QRegularExpression AddressPattern()
 {
     const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
-    const QRegularExpression address(octet + QStringLiteral("(\\.") + octet + QStringLiteral("){3}"));
-    edit->setValidator(new QRegularExpressionValidator(address, edit));
+    return QRegularExpression(octet + QStringLiteral("(\\.") + octet + QStringLiteral("){3}"));
+}
+
+} // namespace
+
+void TakeAddressOnly(QLineEdit* edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(AddressPattern(), edit));
     edit->setMaxLength(15);
+    varkel::programs::WidenToValue(edit, varkel::programs::kWidestIPv4);
+}
+
+bool IsWholeAddress(const QString& text)
+{
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(AddressPattern().pattern()));
+    return whole.match(text.trimmed()).hasMatch();
 }
 
 std::string AddressText(const QLineEdit* edit)

@@ -68,7 +68,7 @@ uint16_t ChosenIndexOr(const QComboBox* combo, uint16_t field);
 void SelectComboItemByData(QComboBox* combo, uint16_t value, bool byItemData);
 
 // The IPv4 address control: an edit named after `id` that takes a dotted
-// address only (at most 15 characters).
+// address only (at most 15 characters), wide enough to show any whole.
 QLineEdit* NewAddressEdit(QWidget* parent, int id);
 // Gives an existing edit the address control's rule.
 void TakeAddressOnly(QLineEdit* edit);
@@ -76,6 +76,9 @@ void TakeAddressOnly(QLineEdit* edit);
 // fields: a blank field is 0 ("1.2" gives "1.2.0.0"); an empty edit gives
 // the empty text.
 std::string AddressText(const QLineEdit* edit);
+// True for four dotted fields of 0..255 (blanks around allowed), as the
+// address edit takes them; false for "1.2" or nothing.
+bool IsWholeAddress(const QString& text);
 
 // Fills a program's About box: `icon` (32 x 32) beside `text` (the name and
 // version), an OK button below that accepts it, `caption` as the title.

@@ -39,7 +39,7 @@ void HoldToStoredName(QLineEdit* edit)
     edit->setText(text);
 }
 
-void ShowText(QLineEdit* edit, std::string_view text)
+void ShowAsRead(QLineEdit* edit, std::string_view text)
 {
     edit->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -75,12 +75,12 @@ void CDeviceInfoDlg::OnInitDialog()
         std::memset(&info_, 0, sizeof info_);
         return;
     }
-    ShowText(name_, FieldText(info_.deviceName));
-    ShowText(id_, FieldText(info_.deviceID));
-    ShowText(model_, FieldText(info_.model));
-    ShowText(serial_, FieldText(info_.serialNumber));
-    ShowText(mac_, FieldText(info_.macAddress));
-    ShowText(firmware_, FieldText(info_.firmwareVersion));
+    ShowAsRead(name_, FieldText(info_.deviceName));
+    ShowAsRead(id_, FieldText(info_.deviceID));
+    ShowAsRead(model_, FieldText(info_.model));
+    ShowAsRead(serial_, FieldText(info_.serialNumber));
+    ShowAsRead(mac_, FieldText(info_.macAddress));
+    ShowAsRead(firmware_, FieldText(info_.firmwareVersion));
     // The camera's texts show whole (an ID is a 36-character UUID).
     for (QLineEdit* edit : {name_, id_, model_, serial_, mac_, firmware_})
         varkel::programs::WidenToText(edit);
@@ -88,7 +88,7 @@ void CDeviceInfoDlg::OnInitDialog()
 
 void CDeviceInfoDlg::OnModify()
 {
-    CopyStringToBuffer(EditText(name_), info_.deviceName);
+    CopyStringToBuffer(name_->text().toStdString(), info_.deviceName);
     const auto length = static_cast<int32_t>(FieldText(info_.deviceName).size());
     const VARKEL_RESULT result =
         varkel::programs::UnderWaitCursor([&] { return VARKEL_SetDeviceName(CurrentCameraHandle(), info_.deviceName, length); });

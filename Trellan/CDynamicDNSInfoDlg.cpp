@@ -5,6 +5,7 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "ResultTexts.h"
 
 #include <QComboBox>
@@ -33,6 +34,7 @@ CDynamicDNSInfoDlg::CDynamicDNSInfoDlg(QWidget* parent) : QDialog(parent)
     enable_ = form.Combo(1058, "Enable");
     services_ = form.Combo(1124, "DDNS Services");
     hostName_ = form.Edit(1125, "Host Name", 31);
+    varkel::programs::WidenToCharacters(hostName_, varkel::programs::kHostNameCharacters);
     userName_ = form.Edit(1164, "User Name", 15);
     password_ = form.Edit(1109, "Password", 15);
     password_->setEchoMode(QLineEdit::Password);

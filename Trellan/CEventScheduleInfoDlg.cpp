@@ -126,8 +126,8 @@ void CEventScheduleInfoDlg::OnInitDialog()
     if (!ReportRead(this, varkel::programs::UnderWaitCursor(
                               [&] { return VARKEL_GetEventScheduleInfo(CurrentCameraHandle(), &schedule_); })))
         return;
-    ShowRecordText(beginDate_, schedule_.beginDateTime);
-    ShowRecordText(endDate_, schedule_.endDateTime);
+    ShowText(beginDate_, schedule_.beginDateTime);
+    ShowText(endDate_, schedule_.endDateTime);
     const int32_t count =
         varkel::programs::UnderWaitCursor([&] { return VARKEL_GetEventScheduleTimeCount(CurrentCameraHandle()); });
     for (int32_t i = 0; i < count; ++i) {
@@ -170,8 +170,8 @@ void CEventScheduleInfoDlg::Toggle(QPushButton* toggle, int firstRow, int lastRo
 void CEventScheduleInfoDlg::OnModifySchedule()
 {
     ST_VARKEL_EVENT_SCHEDULE_INFO schedule = schedule_;
-    ReadRecordText(beginDate_, schedule.beginDateTime);
-    ReadRecordText(endDate_, schedule.endDateTime);
+    TakeText(schedule.beginDateTime, beginDate_);
+    TakeText(schedule.endDateTime, endDate_);
     ST_VARKEL_EVENT_SCHEDULE_TIME_INFO blocks[kDays] = {};
     for (int r = 0; r < kDays; ++r) {
         blocks[r].dayOfWeek = static_cast<uint32_t>(r + 1);

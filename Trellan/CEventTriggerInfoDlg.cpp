@@ -33,14 +33,6 @@ QString Word(const std::array<const char*, N>& words, uint16_t value)
     return QString::fromLatin1(value < N ? words[value] : "none");
 }
 
-template <size_t N>
-void Fill(QComboBox* list, const std::array<const char*, N>& words)
-{
-    for (const char* word : words)
-        list->addItem(QString::fromLatin1(word));
-    list->setCurrentIndex(0);
-}
-
 QString Text(std::string_view text)
 {
     return QString::fromStdString(std::string(text));
@@ -177,13 +169,13 @@ void CEventTriggerInfoDlg::OnSelchangedTree()
                     })))
         return;
     const ST_VARKEL_EVENT_TRIGGER_INFO& trigger = triggers_[s->trigger];
-    ShowRecordText(description_, trigger.eventDescription);
-    ShowRecordText(inputId_, trigger.inputIOPortID);
+    ShowText(description_, trigger.eventDescription);
+    ShowText(inputId_, trigger.inputIOPortID);
     SelectComboItemByData(eventType_, trigger.eventType, false);
     SetEditNumber(eventInterval_, trigger.intervalBetweenEvents);
 
     SelectComboItemByData(method_, notify.notificationMethod, false);
-    ShowRecordText(outputId_, notify.outputIOPortID);
+    ShowText(outputId_, notify.outputIOPortID);
     SetEditNumber(notifyInterval_, notify.notificationInterval);
 
     for (QRadioButton* radio : {beginning_, beginningAndEnd_, recurring_}) {
@@ -222,8 +214,8 @@ std::vector<ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO> CEventTriggerInfoDlg::ReadNotif
 
 bool CEventTriggerInfoDlg::ReadTriggerControls(ST_VARKEL_EVENT_TRIGGER_INFO& trigger)
 {
-    ReadRecordText(description_, trigger.eventDescription);
-    ReadRecordText(inputId_, trigger.inputIOPortID);
+    TakeText(trigger.eventDescription, description_);
+    TakeText(trigger.inputIOPortID, inputId_);
     if (!IsNotReported(trigger.eventType))
         trigger.eventType = ChosenIndexOr(eventType_, trigger.eventType);
     DataExchange dx(this);
@@ -235,7 +227,7 @@ void CEventTriggerInfoDlg::ReadNotificationControls(ST_VARKEL_EVENT_TRIGGER_NOTI
 {
     if (!IsNotReported(notify.notificationMethod))
         notify.notificationMethod = ChosenIndexOr(method_, notify.notificationMethod);
-    ReadRecordText(outputId_, notify.outputIOPortID);
+    TakeText(notify.outputIOPortID, outputId_);
     if (!IsNotReported(notify.notificationRecurrence)) {
         if (beginning_->isChecked())
             notify.notificationRecurrence = 0;

@@ -10,6 +10,7 @@
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "SettingsFields.h"
 
 using namespace varkel::programkit;
@@ -17,15 +18,7 @@ using namespace varkel::trellan;
 
 namespace {
 
-// A flag is shown when the camera reported it (the marks are 65535 and -1);
-// otherwise its box is unchecked and disabled, and the flag goes back as it came.
-void ShowFlag(QCheckBox* box, int32_t value)
-{
-    const bool reported = !IsNotReported(static_cast<uint32_t>(value));
-    box->setChecked(reported && value != 0);
-    box->setEnabled(reported);
-}
-
+// A flag not reported (65535 or -1) goes back as it came.
 void TakeFlag(int32_t& value, const QCheckBox* box)
 {
     if (!IsNotReported(static_cast<uint32_t>(value)))
@@ -40,9 +33,9 @@ QCheckBox* CheckBox(const char* text, int id)
 } // namespace
 
 CNetworkIPAddrInfoDlg::CNetworkIPAddrInfoDlg(QWidget* parent)
-    : QDialog(parent), interfaces_(MakeCombo(1124, {})),
-      ipVersion_(MakeCombo(1125, {"V4", "V6", "Dual (V4 & V6)"})),
-      addressingType_(MakeCombo(1126, {"Static", "Dynamic", "APIPA"})), ipAddress_(Named(new QLineEdit, 1013)),
+    : QDialog(parent), interfaces_(MakeCombo(nullptr, 1124, {})),
+      ipVersion_(MakeCombo(nullptr, 1125, {"V4", "V6", "Dual (V4 & V6)"})),
+      addressingType_(MakeCombo(nullptr, 1126, {"Static", "Dynamic", "APIPA"})), ipAddress_(Named(new QLineEdit, 1013)),
       subnetMask_(Named(new QLineEdit, 1014)), gateway_(Named(new QLineEdit, 1015)),
       primaryDns_(Named(new QLineEdit, 1016)), secondaryDns_(Named(new QLineEdit, 1165)),
       ipv6Address_(Named(new QLineEdit, 1136)), bitMask_(Named(new QLineEdit, 1131)),
@@ -83,6 +76,11 @@ CNetworkIPAddrInfoDlg::CNetworkIPAddrInfoDlg(QWidget* parent)
     discovery.Row(1134, "Port Number", port_);
     discovery.Row(1135, "TTL", ttl_);
     auto* modifyDiscovery = MakeButton("Modify", 1504);
+    // Every address is read whole.
+    for (QLineEdit* edit : {ipAddress_, subnetMask_, gateway_, primaryDns_, secondaryDns_, multicastAddress_})
+        varkel::programs::WidenToValue(edit, varkel::programs::kWidestIPv4);
+    for (QLineEdit* edit : {ipv6Address_, gatewayV6_, primaryDnsV6_, secondaryDnsV6_, multicastV6Address_})
+        varkel::programs::WidenToValue(edit, varkel::programs::kWidestIPv6);
     discovery.AtRight(1504, modifyDiscovery);
 
     connect(interfaces_, &QComboBox::activated, this, &CNetworkIPAddrInfoDlg::OnInterfaceChanged);
@@ -114,15 +112,15 @@ void CNetworkIPAddrInfoDlg::OnInterfaceChanged()
 
     SelectComboItemByData(ipVersion_, address_.ipVersion, false);
     SelectComboItemByData(addressingType_, address_.addressingType, false);
-    ShowField(ipAddress_, address_.ipAddress);
-    ShowField(subnetMask_, address_.subnetMask);
-    ShowField(gateway_, address_.defaultGatewayIPAddress);
-    ShowField(primaryDns_, address_.primaryDNSIPAddress);
-    ShowField(secondaryDns_, address_.secondaryDNSIPAddress);
-    ShowField(ipv6Address_, address_.ipv6Address);
-    ShowField(gatewayV6_, address_.defaultGatewayIPv6Address);
-    ShowField(primaryDnsV6_, address_.primaryDNSIPv6Address);
-    ShowField(secondaryDnsV6_, address_.secondaryDNSIPv6Address);
+    ShowText(ipAddress_, address_.ipAddress);
+    ShowText(subnetMask_, address_.subnetMask);
+    ShowText(gateway_, address_.defaultGatewayIPAddress);
+    ShowText(primaryDns_, address_.primaryDNSIPAddress);
+    ShowText(secondaryDns_, address_.secondaryDNSIPAddress);
+    ShowText(ipv6Address_, address_.ipv6Address);
+    ShowText(gatewayV6_, address_.defaultGatewayIPv6Address);
+    ShowText(primaryDnsV6_, address_.primaryDNSIPv6Address);
+    ShowText(secondaryDnsV6_, address_.secondaryDNSIPv6Address);
     SetEditNumber(bitMask_, address_.bitMask);
 
     ShowFlag(upnp_, discovery_.upnpEnabled);
@@ -130,8 +128,8 @@ void CNetworkIPAddrInfoDlg::OnInterfaceChanged()
     ShowFlag(multicast_, discovery_.multicastDiscoveryEnabled);
     SetEditNumber(port_, discovery_.portNo);
     SetEditNumber(ttl_, discovery_.ttl);
-    ShowField(multicastAddress_, discovery_.ipAddress);
-    ShowField(multicastV6Address_, discovery_.ipv6Address);
+    ShowText(multicastAddress_, discovery_.ipAddress);
+    ShowText(multicastV6Address_, discovery_.ipv6Address);
     if (!multicast_->isEnabled()) {
         for (QWidget* control : std::initializer_list<QWidget*>{multicastAddress_, multicastV6Address_, port_, ttl_})
             control->setEnabled(false);
@@ -145,15 +143,15 @@ void CNetworkIPAddrInfoDlg::OnModifyAddress()
         address.ipVersion = ChosenIndexOr(ipVersion_, address.ipVersion);
     if (!IsNotReported(address.addressingType))
         address.addressingType = ChosenIndexOr(addressingType_, address.addressingType);
-    TakeEdit(address.ipAddress, ipAddress_);
-    TakeEdit(address.subnetMask, subnetMask_);
-    TakeEdit(address.ipv6Address, ipv6Address_);
-    TakeEdit(address.defaultGatewayIPAddress, gateway_);
-    TakeEdit(address.defaultGatewayIPv6Address, gatewayV6_);
-    TakeEdit(address.primaryDNSIPAddress, primaryDns_);
-    TakeEdit(address.primaryDNSIPv6Address, primaryDnsV6_);
-    TakeEdit(address.secondaryDNSIPAddress, secondaryDns_);
-    TakeEdit(address.secondaryDNSIPv6Address, secondaryDnsV6_);
+    TakeText(address.ipAddress, ipAddress_);
+    TakeText(address.subnetMask, subnetMask_);
+    TakeText(address.ipv6Address, ipv6Address_);
+    TakeText(address.defaultGatewayIPAddress, gateway_);
+    TakeText(address.defaultGatewayIPv6Address, gatewayV6_);
+    TakeText(address.primaryDNSIPAddress, primaryDns_);
+    TakeText(address.primaryDNSIPv6Address, primaryDnsV6_);
+    TakeText(address.secondaryDNSIPAddress, secondaryDns_);
+    TakeText(address.secondaryDNSIPv6Address, secondaryDnsV6_);
     DataExchange dx(this);
     address.bitMask = dx.Reported(bitMask_, address.bitMask);
     if (!dx.Ok())
@@ -174,8 +172,8 @@ void CNetworkIPAddrInfoDlg::OnModifyDiscovery()
     discovery.ttl = dx.Reported(ttl_, discovery.ttl);
     if (!dx.Ok())
         return;
-    TakeEdit(discovery.ipAddress, multicastAddress_);
-    TakeEdit(discovery.ipv6Address, multicastV6Address_);
+    TakeText(discovery.ipAddress, multicastAddress_);
+    TakeText(discovery.ipv6Address, multicastV6Address_);
     const VARKEL_RESULT result =
         varkel::programs::UnderWaitCursor([&, selected = interfaces_->currentIndex()] { return VARKEL_SetNetworkDiscoveryInfo(CurrentCameraHandle(), selected, discovery); });
     ReportChange(this, result);

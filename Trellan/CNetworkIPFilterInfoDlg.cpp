@@ -12,6 +12,7 @@
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "SettingsFields.h"
 
 using namespace varkel::programkit;
@@ -36,11 +37,11 @@ QString PermissionText(uint16_t permissionType)
 } // namespace
 
 CNetworkIPFilterInfoDlg::CNetworkIPFilterInfoDlg(QWidget* parent)
-    : QDialog(parent), interfaces_(MakeCombo(1124, {})),
+    : QDialog(parent), interfaces_(MakeCombo(nullptr, 1124, {})),
       enabled_(Named(new QCheckBox(QStringLiteral("Enable")), 1331)),
-      allPermission_(MakeCombo(1015, {"deny", "allow"})),
+      allPermission_(MakeCombo(nullptr, 1015, {"deny", "allow"})),
       list_(MakeList(1282, {{"Index", 50}, {"ID", 50}, {"Permission", 70}, {"Address", 250}})),
-      id_(Named(new QLineEdit, 1163)), permission_(MakeCombo(1333, {"deny", "allow"})),
+      id_(Named(new QLineEdit, 1163)), permission_(MakeCombo(nullptr, 1333, {"deny", "allow"})),
       mask_(Named(new QRadioButton(QStringLiteral("mask")), 1025)),
       range_(Named(new QRadioButton(QStringLiteral("range")), 1026)), maskIp_(Named(new QLineEdit, 1022)),
       maskIpv6_(Named(new QLineEdit, 1332)), bitMask_(Named(new QLineEdit, 1063)),
@@ -77,6 +78,11 @@ CNetworkIPFilterInfoDlg::CNetworkIPFilterInfoDlg(QWidget* parent)
     entry.Row(1022, "IP V4", maskIp_);
     entry.Row(1332, "IP V6", maskIpv6_);
     entry.Row(1063, "bit mask", bitMask_);
+    // Every address is read whole.
+    for (QLineEdit* v4 : {maskIp_, startIp_, endIp_})
+        varkel::programs::WidenToValue(v4, varkel::programs::kWidestIPv4);
+    for (QLineEdit* v6 : {maskIpv6_, startIpv6_, endIpv6_})
+        varkel::programs::WidenToValue(v6, varkel::programs::kWidestIPv6);
     entry.Row(1018, "Start IP V4", startIp_);
     entry.Row(1019, "End IP V4", endIp_);
     entry.Row(1064, "Start IP V6", startIpv6_);
@@ -168,15 +174,15 @@ void CNetworkIPFilterInfoDlg::ShowSelectedAddress()
     if (row < 0)
         return;
     const auto& address = addresses_[static_cast<size_t>(row)];
-    ShowField(id_, address.id);
+    ShowText(id_, address.id);
     SelectComboItemByData(permission_, address.permissionType, false);
-    ShowField(maskIp_, address.maskIPAddress);
-    ShowField(maskIpv6_, address.maskIPv6Address);
-    ShowField(bitMask_, address.bitMask);
-    ShowField(startIp_, address.startIPAddress);
-    ShowField(endIp_, address.endIPAddress);
-    ShowField(startIpv6_, address.startIPv6Address);
-    ShowField(endIpv6_, address.endIPv6Address);
+    ShowText(maskIp_, address.maskIPAddress);
+    ShowText(maskIpv6_, address.maskIPv6Address);
+    ShowText(bitMask_, address.bitMask);
+    ShowText(startIp_, address.startIPAddress);
+    ShowText(endIp_, address.endIPAddress);
+    ShowText(startIpv6_, address.startIPv6Address);
+    ShowText(endIpv6_, address.endIPv6Address);
     mask_->setChecked(address.addressFilterType == 0);
     range_->setChecked(address.addressFilterType == 1);
 }
@@ -198,13 +204,13 @@ void CNetworkIPFilterInfoDlg::TakeAddressEdits(ST_VARKEL_IP_FILTER_ADDRESS_INFO&
 {
     if (!IsNotReported(address.permissionType))
         address.permissionType = ChosenIndexOr(permission_, address.permissionType);
-    TakeEdit(address.maskIPAddress, maskIp_);
-    TakeEdit(address.maskIPv6Address, maskIpv6_);
-    TakeEdit(address.bitMask, bitMask_);
-    TakeEdit(address.startIPAddress, startIp_);
-    TakeEdit(address.endIPAddress, endIp_);
-    TakeEdit(address.startIPv6Address, startIpv6_);
-    TakeEdit(address.endIPv6Address, endIpv6_);
+    TakeText(address.maskIPAddress, maskIp_);
+    TakeText(address.maskIPv6Address, maskIpv6_);
+    TakeText(address.bitMask, bitMask_);
+    TakeText(address.startIPAddress, startIp_);
+    TakeText(address.endIPAddress, endIp_);
+    TakeText(address.startIPv6Address, startIpv6_);
+    TakeText(address.endIPv6Address, endIpv6_);
     if (FieldText(address.bitMask).empty())
         CopyStringToBuffer("32", address.bitMask);
     if (!IsNotReported(address.addressFilterType)) {

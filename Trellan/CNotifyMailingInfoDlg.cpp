@@ -19,6 +19,7 @@
 #include <QTableWidget>
 
 #include <string>
+#include <utility>
 
 using namespace varkel::programkit;
 
@@ -110,6 +111,19 @@ CNotifyMailingInfoDlg::CNotifyMailingInfoDlg(QWidget* parent) : QDialog(parent)
     password_ = server.Edit(1165, "Password");
     password_->setEchoMode(QLineEdit::Password);
     QPushButton* modifyEntry = server.Button(1021, "Modify");
+    // Host names and addresses are read whole; a host name is no longer
+    // than its field holds.
+    using varkel::programs::WidenToValue;
+    for (auto [host, field] : {std::pair{hostName_, sizeof(ST_VARKEL_NOTIFICATION_MAILING_INFO::hostName)},
+                               std::pair{popHostName_, sizeof(ST_VARKEL_NOTIFICATION_MAILING_INFO::popServerHostName)}}) {
+        host->setMaxLength(static_cast<int>(field) - 1);
+        varkel::programs::WidenToCharacters(host, varkel::programs::kHostNameCharacters);
+    }
+    for (QLineEdit* v4 : {ipAddress_, popIpAddress_})
+        WidenToValue(v4, varkel::programs::kWidestIPv4);
+    for (QLineEdit* v6 : {ipv6Address_, popIpv6Address_})
+        WidenToValue(v6, varkel::programs::kWidestIPv6);
+    varkel::programs::WidenToCharacters(port_, varkel::programs::kPortDigits);
     form.OkCancel();
 
     connect(modifyFormat, &QPushButton::clicked, this, &CNotifyMailingInfoDlg::OnModifyFormat);
@@ -132,9 +146,9 @@ void CNotifyMailingInfoDlg::Load()
 {
     if (ReportRead(this, varkel::programs::UnderWaitCursor(
                              [&] { return VARKEL_GetNotificationInfo(CurrentCameraHandle(), &notify_); }))) {
-        ShowRecordText(sender_, notify_.senderEmailAddress);
-        ShowRecordText(receiver_, notify_.receiverEmailAddress);
-        ShowRecordText(subject_, notify_.subject);
+        ShowText(sender_, notify_.senderEmailAddress);
+        ShowText(receiver_, notify_.receiverEmailAddress);
+        ShowText(subject_, notify_.subject);
         ShowBoolean(attachVideoUrl_, notify_.attachedVideoURLEnabled);
         ShowBoolean(attachSnapShot_, notify_.attachedSnapShotEnabled);
         ShowBoolean(attachVideoClip_, notify_.attachedVideoClipEnabled);
@@ -181,15 +195,15 @@ void CNotifyMailingInfoDlg::ShowSelected()
     SelectComboItemByData(authentication_, entry.authenticationMode, false);
     SelectComboItemByData(addressing_, entry.addressingFormatType, false);
     SelectComboItemByData(popAddressing_, entry.popAddressingFormatType, false);
-    ShowRecordText(id_, entry.id);
-    ShowRecordText(hostName_, entry.hostName);
-    ShowRecordText(ipAddress_, entry.ipAddress);
-    ShowRecordText(ipv6Address_, entry.ipv6Address);
-    ShowRecordText(popHostName_, entry.popServerHostName);
-    ShowRecordText(popIpAddress_, entry.popServerIPAddress);
-    ShowRecordText(popIpv6Address_, entry.popServerIPv6Address);
-    ShowRecordText(accountName_, entry.accountName);
-    ShowRecordText(password_, entry.password);
+    ShowText(id_, entry.id);
+    ShowText(hostName_, entry.hostName);
+    ShowText(ipAddress_, entry.ipAddress);
+    ShowText(ipv6Address_, entry.ipv6Address);
+    ShowText(popHostName_, entry.popServerHostName);
+    ShowText(popIpAddress_, entry.popServerIPAddress);
+    ShowText(popIpv6Address_, entry.popServerIPv6Address);
+    ShowText(accountName_, entry.accountName);
+    ShowText(password_, entry.password);
     SetEditNumber(port_, entry.portNo);
 }
 
@@ -198,14 +212,14 @@ bool CNotifyMailingInfoDlg::ReadEntryControls(ST_VARKEL_NOTIFICATION_MAILING_INF
     ReadIndex(authentication_, entry.authenticationMode);
     ReadIndex(addressing_, entry.addressingFormatType);
     ReadIndex(popAddressing_, entry.popAddressingFormatType);
-    ReadRecordText(hostName_, entry.hostName);
-    ReadRecordText(ipAddress_, entry.ipAddress);
-    ReadRecordText(ipv6Address_, entry.ipv6Address);
-    ReadRecordText(popHostName_, entry.popServerHostName);
-    ReadRecordText(popIpAddress_, entry.popServerIPAddress);
-    ReadRecordText(popIpv6Address_, entry.popServerIPv6Address);
-    ReadRecordText(accountName_, entry.accountName);
-    ReadRecordText(password_, entry.password);
+    TakeText(entry.hostName, hostName_);
+    TakeText(entry.ipAddress, ipAddress_);
+    TakeText(entry.ipv6Address, ipv6Address_);
+    TakeText(entry.popServerHostName, popHostName_);
+    TakeText(entry.popServerIPAddress, popIpAddress_);
+    TakeText(entry.popServerIPv6Address, popIpv6Address_);
+    TakeText(entry.accountName, accountName_);
+    TakeText(entry.password, password_);
     DataExchange dx(this);
     entry.portNo = dx.Reported(port_, entry.portNo);
     return dx.Ok();
@@ -214,9 +228,9 @@ bool CNotifyMailingInfoDlg::ReadEntryControls(ST_VARKEL_NOTIFICATION_MAILING_INF
 void CNotifyMailingInfoDlg::OnModifyFormat()
 {
     ST_VARKEL_NOTIFICATION_INFO notify = notify_;
-    ReadRecordText(sender_, notify.senderEmailAddress);
-    ReadRecordText(receiver_, notify.receiverEmailAddress);
-    ReadRecordText(subject_, notify.subject);
+    TakeText(notify.senderEmailAddress, sender_);
+    TakeText(notify.receiverEmailAddress, receiver_);
+    TakeText(notify.subject, subject_);
     ReadBoolean(attachVideoUrl_, notify.attachedVideoURLEnabled);
     ReadBoolean(attachSnapShot_, notify.attachedSnapShotEnabled);
     ReadBoolean(attachVideoClip_, notify.attachedVideoClipEnabled);

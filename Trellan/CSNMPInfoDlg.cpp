@@ -2,6 +2,7 @@
 
 #include "CTrellanApp.h"
 #include "WaitCursor.h"
+#include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
 #include "ResultTexts.h"
@@ -68,8 +69,11 @@ void CSNMPInfoDlg::OnModify()
 {
     if (enable_->currentIndex() < 0 || trap_->currentIndex() < 0)
         return;
+    std::string typed;
+    if (!varkel::programkit::DataExchange(this).Address(address_, typed, "Cold Start Trap IP Address").Ok())
+        return;
     char address[VARKEL_SNMP_TRAP_ADDRESS_SIZE] = {};
-    CopyStringToBuffer(AddressText(address_), address);
+    CopyStringToBuffer(typed, address);
     const VARKEL_RESULT result = varkel::programs::UnderWaitCursor(
         [&, value1 = enable_->currentIndex() == 1 ? 1 : 0, value2 = trap_->currentIndex() == 1 ? 1 : 0] {
             return VARKEL_SetSNMP(CurrentCameraHandle(), value1, value2, address);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
@@ -58,14 +59,6 @@ constexpr int32_t kReadSize = 100;
 constexpr int32_t kReceiveTimeoutSeconds = 10;
 constexpr size_t kAddressSize = 112;
 constexpr const char* kPassThroughEntry = "path (path-through)";
-
-void Fill(QComboBox* list, std::initializer_list<const char*> items)
-{
-    list->clear();
-    for (const char* item : items)
-        list->addItem(QString::fromLatin1(item));
-    list->setCurrentIndex(0);
-}
 
 } // namespace
 
@@ -158,12 +151,12 @@ int CSerialPortInfoDlg::exec()
 
 void CSerialPortInfoDlg::OnInitDialog()
 {
-    Fill(enable_, {"Enable", "Disable"});
-    Fill(portType_, {"RS485", "RS422", "RS232"});
-    Fill(duplex_, {"half", "full"});
-    Fill(direction_, {"mono", "bdirect"});
-    Fill(parity_, {"none", "even", "odd", "mark", "space"});
-    Fill(stopBits_, {"1", "1.5", "2"});
+    Fill(enable_, std::array{"Enable", "Disable"});
+    Fill(portType_, std::array{"RS485", "RS422", "RS232"});
+    Fill(duplex_, std::array{"half", "full"});
+    Fill(direction_, std::array{"mono", "bdirect"});
+    Fill(parity_, std::array{"none", "even", "odd", "mark", "space"});
+    Fill(stopBits_, std::array{"1", "1.5", "2"});
 
     ST_VARKEL_SERIAL_PORT_INFO read{};
     if (!ReportRead(this, varkel::programs::UnderWaitCursor(
@@ -174,14 +167,14 @@ void CSerialPortInfoDlg::OnInitDialog()
     settings_ = read;
     Refresh();
     port_->setText(QString::fromLatin1(kDefaultPassThroughPort));
-    Fill(protocol_, {"pelcod", "pelcop", kPassThroughEntry});
+    Fill(protocol_, std::array{"pelcod", "pelcop", kPassThroughEntry});
     ReadRs485();
     ShowTunnelState();
 }
 
 void CSerialPortInfoDlg::Refresh()
 {
-    ShowRecordText(id_, settings_.id);
+    ShowText(id_, settings_.id);
     const bool on = settings_.enabled == 1;
     enable_->setCurrentIndex(settings_.enabled == 0 ? 1 : 0);
     enable_->setEnabled(settings_.enabled == 0 || settings_.enabled == 1);

@@ -7,6 +7,7 @@
 #include "DialogHelpers.h"
 #include "EditWidth.h"
 #include "NumberText.h"
+#include "RecordControls.h"
 #include "ResultTexts.h"
 
 #include <QApplication>
@@ -17,8 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace varkel::programkit;
@@ -29,24 +32,6 @@ template <size_t N>
 QString Text(const char (&field)[N])
 {
     return QString::fromStdString(std::string(FieldText(field)));
-}
-
-// A record's text in an edit, or an empty disabled edit for "NA".
-template <size_t N>
-void ShowText(QLineEdit* edit, const char (&field)[N])
-{
-    const bool reported = !IsNotReported(field);
-    edit->setText(reported ? Text(field) : QString());
-    edit->setEnabled(reported);
-}
-
-// An edit the dialog disabled (not reported, or multicast or unicast off)
-// keeps the camera's text.
-template <size_t N>
-void TakeText(const QLineEdit* edit, char (&field)[N])
-{
-    if (edit->isEnabled() && !IsNotReported(field))
-        CopyStringToBuffer(edit->text().toStdString(), field);
 }
 
 const char* const kCodecNames[] = {"MPEG4", "MJPEG", "3GP", "H.264", "MPNG"};
@@ -95,6 +80,8 @@ constexpr int kLongNumberDigits = 11;
 constexpr int kListedChannels = 4;
 // A list row's height beyond its text.
 constexpr int kListRowPadding = 6;
+// A list cell's width beyond its text (the style's margins each side).
+constexpr int kCellPadding = 16;
 
 } // namespace
 
@@ -123,9 +110,21 @@ void CStreamInfoDlg::BuildControls()
                             QStringLiteral("Enable"), QStringLiteral("Video Enable"),
                             QStringLiteral("Video Channel ID"),
                             QStringLiteral("Codec"), QStringLiteral("Resolution")});
-    const int widths[] = {50, 30, 100, 50, 80, 100, 50, 80};
-    for (int c = 0; c < 8; ++c)
-        list_->setColumnWidth(c, widths[c]);
+    // Each column as wide as its title and widest value, and the list as
+    // wide as its columns with room for the scroll bar: every cell is read
+    // whole.
+    const char* const widestValues[] = {"00", "00", "Channel Name 00", "Disable", "Disable", "00", "MPEG4",
+                                        "0000 x 0000"};
+    int columns = 0;
+    for (int c = 0; c < 8; ++c) {
+        const QFontMetrics metrics = list_->fontMetrics();
+        const int text = std::max(metrics.horizontalAdvance(list_->headerItem()->text(c)),
+                                  metrics.horizontalAdvance(QString::fromLatin1(widestValues[c])));
+        list_->setColumnWidth(c, text + kCellPadding);
+        columns += text + kCellPadding;
+    }
+    list_->setMinimumWidth(columns + 2 * list_->frameWidth() +
+                           list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_));
     // A few channels in view: the fields below keep the height.
     list_->setMaximumHeight(list_->header()->sizeHint().height() +
                             kListedChannels * (list_->fontMetrics().height() + kListRowPadding) + 2 * list_->frameWidth());
@@ -251,10 +250,11 @@ void CStreamInfoDlg::BuildControls()
                               userTriggerThreshold_, videoDestPort_, audioDestPort_, ttl_, positionX_, positionY_,
                               frameRate_, keyFrameInterval_, constantBitRate_, fixedQuality_, vbrUpperCap_,
                               vbrLowerCap_, audioBitRate_, samplingRate_, audioResolution_, iFrameInterval_})
-        varkel::programs::NarrowToCharacters(number, kShortNumberDigits);
+        varkel::programs::FitToCharacters(number, kShortNumberDigits);
     for (QLineEdit* number : {maxPacketSize_, audioPacketLength_, audioInboundPacketLength_, interfaceId_,
                               videoChannelId_, audioChannelId_, width_, height_})
-        varkel::programs::NarrowToCharacters(number, kLongNumberDigits);
+        varkel::programs::FitToCharacters(number, kLongNumberDigits);
+    varkel::programs::WidenToValue(destIpAddress_, varkel::programs::kWidestIPv4);
 
     modify_ = form.BottomButton(1021, "Modify");
 
@@ -636,11 +636,17 @@ void CStreamInfoDlg::OnModify()
         return;
     ST_VARKEL_STREAM_INFO s = streams_[row];
 
-    TakeText(channelName_, s.channelName);
-    TakeText(audioChannelId_, s.audioInputChannelID);
-    TakeText(destIpAddress_, s.destIPAddress);
-    TakeText(interfaceId_, s.interfaceID);
-    TakeText(videoChannelId_, s.videoInputChannelID);
+    // An edit the dialog emptied and disabled (multicast or unicast off)
+    // keeps the camera's text.
+    const auto taken = [](auto& field, const QLineEdit* edit) {
+        if (edit->isEnabled())
+            TakeText(field, edit);
+    };
+    taken(s.channelName, channelName_);
+    taken(s.audioInputChannelID, audioChannelId_);
+    taken(s.destIPAddress, destIpAddress_);
+    taken(s.interfaceID, interfaceId_);
+    taken(s.videoInputChannelID, videoChannelId_);
 
     auto byIndex = [](const QComboBox* combo, uint16_t field) {
         return !IsNotReported(field) ? ChosenIndexOr(combo, field) : field;

@@ -7,6 +7,7 @@
 #include "WaitCursor.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "RecordControls.h"
 #include "DialogLayout.h"
 #include "ResultTexts.h"
 
@@ -42,14 +43,6 @@ QComboBox* List(int id, Items items)
         combo->addItem(QString::fromLatin1(text), data);
     combo->setCurrentIndex(-1);
     return combo;
-}
-
-// Selects the item carrying `data`; none matching leaves the selection.
-void SelectData(QComboBox* combo, int data)
-{
-    const int index = combo->findData(data);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
 }
 
 // A one-based field: its item, usable when the camera has the capability

@@ -3,6 +3,7 @@
 #include "CTrellanApp.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "RecordControls.h"
 #include "EditWidth.h"
 #include "NumberText.h"
 #include "WaitCursor.h"
@@ -57,13 +58,6 @@ QComboBox* List(int id, std::initializer_list<const char*> texts)
 int SelectedData(const QComboBox* combo)
 {
     return combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
-}
-
-void SelectData(QComboBox* combo, int data)
-{
-    const int index = combo->findData(data);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
 }
 
 // A finite temperature held to the camera's range; "nan" and the like are
@@ -123,7 +117,7 @@ CThermalRegionInfoDlg::CThermalRegionInfoDlg(const ST_VARKEL_THERMAL_CTRL_INFO* 
                 e->setValidator(digits);
             // Eleven rows of seven numbers: each edit as wide as its values,
             // so the table fits a 1366x768 screen.
-            varkel::programs::NarrowToCharacters(e, kValueCharacters);
+            varkel::programs::FitToCharacters(e, kValueCharacters);
             return e;
         };
         row.regionEnabled = List(ids[0], {"Disable", "Enable"});

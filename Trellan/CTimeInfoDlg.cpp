@@ -10,6 +10,7 @@
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "SettingsFields.h"
 
 using namespace varkel::programkit;
@@ -38,11 +39,11 @@ std::string_view ServerAddress(const ST_VARKEL_NTP_SERVER_INFO& server)
 } // namespace
 
 CTimeInfoDlg::CTimeInfoDlg(QWidget* parent)
-    : QDialog(parent), timeMode_(MakeCombo(1140, {"NTP", "Manual"})), localTime_(Named(new QLineEdit, 1141)),
+    : QDialog(parent), timeMode_(MakeCombo(nullptr, 1140, {"NTP", "Manual"})), localTime_(Named(new QLineEdit, 1141)),
       timeZone_(Named(new QLineEdit, 1142)),
       list_(MakeList(1143, {{"index", 50}, {"ID", 50}, {"Port", 50}, {"Address", 180}})), add_(MakeButton("Add", 1167)),
       delete_(MakeButton("Delete", 1009)), modifyServer_(MakeButton("Modify", 1010)), id_(Named(new QLineEdit, 1145)),
-      format_(MakeCombo(1144, {"IP Address", "Host Name"})), port_(Named(new QLineEdit, 1146)),
+      format_(MakeCombo(nullptr, 1144, {"IP Address", "Host Name"})), port_(Named(new QLineEdit, 1146)),
       ipAddress_(Named(new QLineEdit, 1147)), ipv6Address_(Named(new QLineEdit, 1148)),
       hostName_(Named(new QLineEdit, 1149))
 {
@@ -69,6 +70,11 @@ CTimeInfoDlg::CTimeInfoDlg(QWidget* parent)
     server.Row(DialogLayout::kUnnamed, "Host name", hostName_);
     server.AtRight(DialogLayout::kUnnamed, modifyServer_);
 
+    // A server's address and port are read whole.
+    varkel::programs::WidenToValue(ipAddress_, varkel::programs::kWidestIPv4);
+    varkel::programs::WidenToValue(ipv6Address_, varkel::programs::kWidestIPv6);
+    varkel::programs::WidenToCharacters(hostName_, varkel::programs::kHostNameCharacters);
+    varkel::programs::WidenToCharacters(port_, varkel::programs::kPortDigits);
     connect(list_, &QTreeWidget::itemClicked, this, &CTimeInfoDlg::ShowSelectedServer);
     connect(modifyTime, &QPushButton::clicked, this, &CTimeInfoDlg::OnModifyTime);
     connect(modifyServer_, &QPushButton::clicked, this, &CTimeInfoDlg::OnModifyServer);
@@ -88,8 +94,8 @@ void CTimeInfoDlg::LoadTimeInfo()
         return;
 
     SelectComboItemByData(timeMode_, time_.timeMode, false);
-    ShowField(localTime_, time_.localTime);
-    ShowField(timeZone_, time_.timeZone);
+    ShowText(localTime_, time_.localTime);
+    ShowText(timeZone_, time_.timeZone);
     const bool ntp = time_.timeMode == 0;
     for (QWidget* control : std::initializer_list<QWidget*>{list_, add_, delete_, modifyServer_, port_})
         control->setEnabled(ntp);
@@ -133,18 +139,18 @@ void CTimeInfoDlg::ShowSelectedServer()
     if (row < 0)
         return;
     const auto& server = servers_[static_cast<size_t>(row)];
-    ShowField(id_, server.id);
+    ShowText(id_, server.id);
     SelectComboItemByData(format_, server.addressingFormatType, false);
     SetEditNumber(port_, server.portNo);
-    ShowField(hostName_, server.hostName);
-    ShowField(ipAddress_, server.ipAddress);
-    ShowField(ipv6Address_, server.ipv6Address);
+    ShowText(hostName_, server.hostName);
+    ShowText(ipAddress_, server.ipAddress);
+    ShowText(ipv6Address_, server.ipv6Address);
     if (server.addressingFormatType == 0) {
         EmptyAndDisable(hostName_);
-        ShowField(ipAddress_, server.ipAddress);
-        ShowField(ipv6Address_, server.ipv6Address);
+        ShowText(ipAddress_, server.ipAddress);
+        ShowText(ipv6Address_, server.ipv6Address);
     } else if (server.addressingFormatType == 1) {
-        ShowField(hostName_, server.hostName);
+        ShowText(hostName_, server.hostName);
         EmptyAndDisable(ipAddress_);
         EmptyAndDisable(ipv6Address_);
     } else {
@@ -163,8 +169,8 @@ void CTimeInfoDlg::OnModifyTime()
     ST_VARKEL_TIME_INFO time = time_;
     if (!IsNotReported(time.timeMode))
         time.timeMode = ChosenIndexOr(timeMode_, time.timeMode);
-    TakeEdit(time.localTime, localTime_);
-    TakeEdit(time.timeZone, timeZone_);
+    TakeText(time.localTime, localTime_);
+    TakeText(time.timeZone, timeZone_);
     const VARKEL_RESULT result = varkel::programs::UnderWaitCursor([&] { return VARKEL_SetTimeInfo(CurrentCameraHandle(), time); });
     ReportChange(this, result);
 }
@@ -175,9 +181,9 @@ bool CTimeInfoDlg::TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server)
         server.addressingFormatType = ChosenIndexOr(format_, server.addressingFormatType);
     DataExchange dx(this);
     server.portNo = dx.Reported(port_, server.portNo);
-    TakeEdit(server.hostName, hostName_);
-    TakeEdit(server.ipAddress, ipAddress_);
-    TakeEdit(server.ipv6Address, ipv6Address_);
+    TakeText(server.hostName, hostName_);
+    TakeText(server.ipAddress, ipAddress_);
+    TakeText(server.ipv6Address, ipv6Address_);
     return dx.Ok();
 }
 

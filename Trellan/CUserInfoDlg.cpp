@@ -101,15 +101,15 @@ void CUserInfoDlg::ShowSelectedUser()
     if (row < 0)
         return;
     const auto& user = users_[static_cast<size_t>(row)];
-    ShowField(id_, user.id);
-    ShowField(userName_, user.userName);
-    ShowField(password_, user.password);
+    ShowText(id_, user.id);
+    ShowText(userName_, user.userName);
+    ShowText(password_, user.password);
 }
 
 void CUserInfoDlg::TakeEdits(ST_VARKEL_USER_ACCOUNT_INFO& user) const
 {
-    TakeEdit(user.userName, userName_);
-    TakeEdit(user.password, password_);
+    TakeText(user.userName, userName_);
+    TakeText(user.password, password_);
 }
 
 void CUserInfoDlg::OnModify()

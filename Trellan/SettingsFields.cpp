@@ -10,35 +10,11 @@
 
 namespace varkel::trellan {
 
-void ShowField(QLineEdit* edit, std::string_view field)
-{
-    if (IsNotReported(field)) {
-        EmptyAndDisable(edit);
-        return;
-    }
-    edit->setText(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
-    edit->setEnabled(true);
-}
-
 QPushButton* MakeButton(const char* text, int id)
 {
     auto* button = Named(new QPushButton(QString::fromUtf8(text)), id);
     button->setAutoDefault(false);
     return button;
-}
-
-QComboBox* MakeCombo(int id, std::initializer_list<const char*> entries)
-{
-    auto* combo = Named(new QComboBox, id);
-    for (const char* entry : entries)
-        combo->addItem(QString::fromUtf8(entry));
-    combo->setCurrentIndex(-1);
-    return combo;
-}
-
-std::string EditText(const QLineEdit* edit)
-{
-    return edit->text().toStdString();
 }
 
 int32_t LoadInterfaceIds(QComboBox* combo, std::vector<std::string>& ids)

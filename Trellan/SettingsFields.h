@@ -1,7 +1,5 @@
-// Small pieces every settings dialog of Trellan shares: showing a text the
-// camera may not report, taking an edit's text into a record field, naming
-// the next free item id and building the dialogs'
-// labelled controls and lists.
+// Small pieces every settings dialog of Trellan shares: naming the next free
+// item id, the camera's network interfaces and the dialogs' buttons.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +14,7 @@
 
 #include "DialogHelpers.h"
 #include "ItemLists.h"
+#include "RecordControls.h"
 #include "ResultTexts.h"
 
 class QComboBox;
@@ -28,26 +27,10 @@ namespace varkel::trellan {
 
 using programkit::IsNotReported;
 
-// A text field in its edit: the not-reported mark empties and disables the
-// edit, anything else is shown and enables it.
-void ShowField(QLineEdit* edit, std::string_view field);
-template <size_t N>
-void ShowField(QLineEdit* edit, const char (&field)[N])
-{
-    ShowField(edit, programkit::FieldText(field));
-}
-
-// The edit's text (UTF-8), as typed.
-std::string EditText(const QLineEdit* edit);
-
-// Replaces the field with the edit's text unless the camera did not report
-// it (then it goes back unchanged).
-template <size_t N>
-void TakeEdit(char (&field)[N], const QLineEdit* edit)
-{
-    if (!IsNotReported(programkit::FieldText(field)))
-        programkit::CopyStringToBuffer(EditText(edit), field);
-}
+// Record texts in edits and the lists come from the kit.
+using programkit::MakeCombo;
+using programkit::ShowText;
+using programkit::TakeText;
 
 // New item ids and the dialogs' lists come from the kit.
 using programkit::NewListItem;
@@ -65,9 +48,6 @@ using programkit::EmptyAndDisable;
 // A push button named by its id that Enter does not press (the dialogs have
 // no default button).
 QPushButton* MakeButton(const char* text, int id);
-// A drop-down list named by its id, holding `entries`, none selected until a
-// value is shown.
-QComboBox* MakeCombo(int id, std::initializer_list<const char*> entries);
 
 using programkit::MakeList;
 using programkit::SelectedRecord;

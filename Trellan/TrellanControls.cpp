@@ -25,15 +25,6 @@ QLineEdit* MakeEdit(QWidget* parent, int id, bool readOnly)
     return edit;
 }
 
-QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items)
-{
-    auto* combo = Named(new QComboBox(parent), id);
-    for (const char* item : items)
-        combo->addItem(QString::fromLatin1(item));
-    combo->setCurrentIndex(-1);
-    return combo;
-}
-
 QCheckBox* MakeCheck(QWidget* parent, int id, const QString& text)
 {
     return Named(new QCheckBox(text, parent), id);
@@ -60,12 +51,6 @@ QSlider* MakeSlider(QWidget* parent, int id)
     slider->setRange(0, 100);
     slider->setTickPosition(QSlider::NoTicks);
     return slider;
-}
-
-void ShowFlag(QCheckBox* check, uint16_t flag)
-{
-    check->setChecked(flag == 1);
-    check->setEnabled(!IsNotReported(flag));
 }
 
 CornerEdits MakeCorners(QWidget* group, const std::array<int, 8>& ids)

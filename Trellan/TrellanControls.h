@@ -14,6 +14,7 @@
 
 #include "DialogHelpers.h"
 #include "ItemLists.h"
+#include "RecordControls.h"
 #include "ResultTexts.h"
 #include "VarkelCtrl.h"
 
@@ -32,16 +33,11 @@ namespace varkel::trellan {
 
 // Controls whose objectName is their id as decimal text.
 QLineEdit* MakeEdit(QWidget* parent, int id, bool readOnly = false);
-// A combo holding `items`, none selected until a value is shown.
-QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items);
 QCheckBox* MakeCheck(QWidget* parent, int id, const QString& text);
 QRadioButton* MakeRadio(QWidget* parent, int id, const QString& text);
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
 QSlider* MakeSlider(QWidget* parent, int id);
 
-// A 16-bit flag in a check box: 1 checked and enabled, 0xFFFF unchecked and
-// disabled, anything else unchecked and enabled.
-void ShowFlag(QCheckBox* check, uint16_t flag);
 
 // The index when it names one of `count` held records, else -1.
 inline int HeldIndex(int index, size_t count)
@@ -52,23 +48,11 @@ inline int HeldIndex(int index, size_t count)
 using varkel::programkit::FieldString;
 using varkel::programkit::IsNotReported;
 
-// Shows a record's text in an edit, or empties and disables it when absent.
-template <size_t N>
-void ShowText(QLineEdit* edit, const char (&field)[N])
-{
-    const bool absent = IsNotReported(field);
-    edit->setText(absent ? QString() : FieldString(field));
-    edit->setEnabled(!absent);
-}
-
-// Writes an edit's text into a record's text field unless the camera did
-// not report the field.
-template <size_t N>
-void TakeText(char (&field)[N], const QLineEdit* edit)
-{
-    if (!IsNotReported(field))
-        varkel::programkit::CopyStringToBuffer(edit->text().toStdString(), field);
-}
+// Record fields in controls and the lists come from the kit.
+using varkel::programkit::MakeCombo;
+using varkel::programkit::ShowFlag;
+using varkel::programkit::ShowText;
+using varkel::programkit::TakeText;
 
 // The edits x0, y0 .. x3, y3 of a region's first four corners.
 using CornerEdits = std::array<QLineEdit*, 8>;

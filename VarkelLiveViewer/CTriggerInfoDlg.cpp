@@ -283,10 +283,11 @@ void CTriggerInfoDlg::OnSetSoftwareTrigger()
 
 void CTriggerInfoDlg::OnOK()
 {
-    if (!ReadValues())
+    std::string address;
+    if (!ReadValues() || !DataExchange(this).Address(addressEdit_, address, "Server IP").Ok())
         return;
     ST_VARKEL_CUSTOM_TRIGGER_INFO trigger = trigger_;
-    CopyStringToBuffer(varkel::programkit::AddressText(addressEdit_), trigger.ipAddress);
+    CopyStringToBuffer(address, trigger.ipAddress);
     trigger.portNo = static_cast<uint16_t>(port_);
     if (!IsNotReported(static_cast<uint32_t>(trigger.triggerDelay)))
         trigger.triggerDelay = delay_;

@@ -18,6 +18,9 @@ CAddEventNotifyDlg::CAddEventNotifyDlg(QWidget* parent) : QDialog(parent)
     notifyId_->setText(QStringLiteral("0"));
     method_ = MakeCombo(this, 1026, kNotificationMethods);
     outputPort_ = MakeCombo(this, 1027, kPortItems);
+    // A new record reads nothing from the camera: each list starts at item 0.
+    SelectOrNone(method_, 0);
+    SelectOrNone(outputPort_, 0);
     interval_ = MakeEdit(this, 1031);
     interval_->setText(QStringLiteral("0"));
 
@@ -32,10 +35,6 @@ CAddEventNotifyDlg::CAddEventNotifyDlg(QWidget* parent) : QDialog(parent)
 
 void CAddEventNotifyDlg::OnOK()
 {
-    // A new notification needs its method and port chosen: OK does nothing
-    // until then.
-    if (ChosenIndex(method_) < 0 || ChosenIndex(outputPort_) < 0)
-        return;
     int32_t notifyId = 0;
     int32_t interval = 0;
     varkel::programkit::DataExchange dx(this);

@@ -18,6 +18,9 @@ CAddEventSetupDlg::CAddEventSetupDlg(QWidget* parent) : QDialog(parent)
     eventId_->setText(QStringLiteral("0"));
     eventType_ = MakeCombo(this, 1024, kEventTypes);
     inputPort_ = MakeCombo(this, 1025, kPortItems);
+    // A new record reads nothing from the camera: each list starts at item 0.
+    SelectOrNone(eventType_, 0);
+    SelectOrNone(inputPort_, 0);
     description_ = MakeEdit(this, 1029);
 
     DialogLayout form(this);
@@ -31,9 +34,6 @@ CAddEventSetupDlg::CAddEventSetupDlg(QWidget* parent) : QDialog(parent)
 
 void CAddEventSetupDlg::OnOK()
 {
-    // A new event needs its type and port chosen: OK does nothing until then.
-    if (ChosenIndex(eventType_) < 0 || ChosenIndex(inputPort_) < 0)
-        return;
     int32_t eventId = 0;
     varkel::programkit::DataExchange dx(this);
     dx.Integer(eventId_, eventId);

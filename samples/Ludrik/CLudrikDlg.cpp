@@ -23,6 +23,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <cstdio>
@@ -132,6 +133,9 @@ CLudrikDlg::CLudrikDlg(QWidget* parent)
     log_->setObjectName(QStringLiteral("1023"));
     log_->setReadOnly(true);
     log_->setAcceptRichText(false);
+    // An event flood must not grow the program: the oldest lines go (the
+    // block after the last line's end counts as one).
+    log_->document()->setMaximumBlockCount(kLogLines + 1);
     log_->setMinimumSize(480, 240);
     form.Grow(log_);
 

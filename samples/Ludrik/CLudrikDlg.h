@@ -71,6 +71,8 @@ public:
     // written.
     std::string SaveAttachFileData(const ST_VARKEL_EVENT_INFO& record, const uint8_t* data);
 
+    // The log keeps this many newest lines; older ones are dropped first.
+    static constexpr int kLogLines = 5000;
     // Appends text at the end of the log and scrolls to it.
     void AddLog(const QString& text);
     void AddLog(const std::string& text);

@@ -22,16 +22,6 @@ QLineEdit* MakeEdit(QWidget* parent, int id)
     return edit;
 }
 
-QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::number(id));
-    for (const char* item : items)
-        combo->addItem(QString::fromLatin1(item));
-    SelectOrNone(combo, -1);
-    return combo;
-}
-
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text)
 {
     auto* button = new QPushButton(text, parent);

@@ -11,6 +11,7 @@
 
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "RecordControls.h"
 #include "ResultTexts.h"
 #include "VarkelCtrl.h"
 
@@ -31,7 +32,7 @@ inline constexpr std::initializer_list<const char*> kPortItems = {"0", "1"};
 QLineEdit* MakeEdit(QWidget* parent, int id);
 // The items in order, none selected (the kit's rule: a combo whose value was
 // not read has no selection, and one without a selection sends nothing).
-QComboBox* MakeCombo(QWidget* parent, int id, std::initializer_list<const char*> items);
+using varkel::programkit::MakeCombo;
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text);
 using varkel::programkit::DialogLayout;
 using varkel::programkit::FieldString;

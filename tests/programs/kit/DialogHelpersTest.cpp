@@ -2,8 +2,10 @@
 // leave out, combo selection, the result boxes and the typed-number prompts.
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "RecordControls.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -178,17 +181,23 @@ TEST(AddressEdit, TakesOnlyADottedAddressAndReadsBlankFieldsAsZero)
     QWidget parent;
     QLineEdit* edit = NewAddressEdit(&parent, 1122);
     EXPECT_EQ(edit->objectName(), QStringLiteral("1122"));
+    // `whole`: all four fields are there (the data exchange refuses others).
     struct Case {
         const char* typed;
         const char* address;
+        bool whole;
     } const cases[] = {
-        {"192.168.0.10", "192.168.0.10"},
-        {"1.2", "1.2.0.0"},
-        {"10..3", "10.3.0.0"},    // no empty field between two dots
-        {"hello", ""},       // the edit takes no letters
-        {"1.2.3.4.5", "1.2.3.45"},  // nor a fifth field
-        {"300.1.1.1", "30.1.1.1"},  // nor an octet above 255
-        {"", ""},
+        {"192.168.0.10", "192.168.0.10", true},
+        {"255.255.255.255", "255.255.255.255", true},
+        {"0.0.0.0", "0.0.0.0", true},
+        {"1.2", "1.2.0.0", false},
+        {"1.2.3", "1.2.3.0", false},
+        {"1.2.3.", "1.2.3.0", false},
+        {"10..3", "10.3.0.0", false},    // no empty field between two dots
+        {"hello", "", false},       // the edit takes no letters
+        {"1.2.3.4.5", "1.2.3.45", true},  // nor a fifth field
+        {"300.1.1.1", "30.1.1.1", true},  // nor an octet above 255
+        {"", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -196,7 +205,91 @@ TEST(AddressEdit, TakesOnlyADottedAddressAndReadsBlankFieldsAsZero)
         edit->setFocus();
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(AddressText(edit), c.address);
+        EXPECT_EQ(IsWholeAddress(edit->text()), c.whole);
     }
+    // Blanks around a typed address do not count; a field out of range, a
+    // leading zero or a fifth field (texts the edit itself refuses) do.
+    EXPECT_TRUE(IsWholeAddress(QStringLiteral(" 10.0.0.1 ")));
+    EXPECT_FALSE(IsWholeAddress(QStringLiteral("256.1.1.1")));
+    EXPECT_FALSE(IsWholeAddress(QStringLiteral("01.2.3.4")));
+    EXPECT_FALSE(IsWholeAddress(QStringLiteral("1.2.3.4.5")));
+}
+
+// A flag: 1 checked, the not-reported marks of either width unchecked and
+// disabled, any other value unchecked and usable.
+TEST(RecordControls, AFlagIsCheckedForOneAndDisabledForTheMarks)
+{
+    struct Case {
+        int64_t flag;
+        bool checked;
+        bool enabled;
+    } const cases[] = {
+        {0, false, true}, {1, true, true}, {2, false, true}, {65534, false, true},
+        {65535, false, false}, {-1, false, false}, {0xFFFFFFFF, false, false},
+    };
+    QCheckBox check;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        check.setChecked(!c.checked);
+        check.setEnabled(!c.enabled);
+        ShowFlag(&check, c.flag);
+        EXPECT_EQ(check.isChecked(), c.checked);
+        EXPECT_EQ(check.isEnabled(), c.enabled);
+    }
+}
+
+// A record's text goes to its edit and back: "NA" empties and disables the
+// edit and comes back unchanged whatever the edit holds; any other text is
+// replaced by the edit's (UTF-8, cut to the field), enabled or not.
+TEST(RecordControls, TextsAreShownAndTakenBackUnlessNotReported)
+{
+    struct Case {
+        const char* name;
+        const char* field;   // as the camera gave it
+        const char* shown;
+        bool enabled;
+        const char* typed;
+        bool disable;        // the dialog disables the edit before it is taken
+        const char* taken;
+    } const cases[] = {
+        {"not reported", "NA", "", false, "typed", false, "NA"},
+        {"reported", "front", "front", true, "gate", false, "gate"},
+        {"reported, emptied", "front", "front", true, "", false, ""},
+        {"reported, disabled", "front", "front", true, "gate", true, "gate"},
+        {"UTF-8", "Caf\xC3\xA9", "Caf\xC3\xA9", true, "Stra\xC3\x9F" "e", false, "Stra\xC3\x9F" "e"},
+        {"cut to the field", "", "", true, "0123456789", false, "0123456"},
+    };
+    QLineEdit edit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char field[8] = {};
+        std::strncpy(field, c.field, sizeof field - 1);
+        edit.setText(QStringLiteral("old"));
+        edit.setEnabled(!c.enabled);
+        ShowText(&edit, field);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(edit.isEnabled(), c.enabled);
+        edit.setText(QString::fromUtf8(c.typed));
+        if (c.disable)
+            edit.setEnabled(false);
+        TakeText(field, &edit);
+        EXPECT_STREQ(field, c.taken);
+    }
+}
+
+// Fill empties the list before adding and shows item 0; MakeCombo shows none.
+TEST(RecordControls, FilledListsShowTheirFirstItemMadeOnesNone)
+{
+    QWidget parent;
+    QComboBox* combo = MakeCombo(&parent, 1024, {"IO", "trigger", "VMD"});
+    EXPECT_EQ(combo->objectName(), QStringLiteral("1024"));
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    const char* const words[] = {"half", "full"};
+    Fill(combo, words);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("half"));
 }
 
 TEST(ResultBoxes, FailShowsTheCodesTextSuccessTheProgramsName)

@@ -266,23 +266,23 @@ TEST_F(LudrikSetupDialogs, ModifyKeepsTheCamerasValueForACombosWithoutSelection)
                                         "&outputIOPortID=0&notificationInterval=30"}));
 }
 
-// The entry dialogs open with no combo selected, and OK does nothing (the
-// dialog stays open, nothing is sent) until each combo has a choice.
-TEST_F(LudrikSetupDialogs, EntryDialogsRefuseOkUntilEveryComboIsChosen)
+// The entry dialogs read nothing from the camera: each combo opens on its
+// item 0, and OK at once sends those items and closes the dialog.
+TEST_F(LudrikSetupDialogs, EntryDialogsOpenOnItemZeroAndOkSendsIt)
 {
     struct Case {
         const char* name;
-        int button;       // the list dialog's Add
+        int button; // the list dialog's Add
         int combos[2];
-        int chosen;       // the combo chosen before OK, or 0
+        std::vector<QString> shown;
+        std::string sent;
     };
     const Case cases[] = {
-        {"event, nothing chosen", 1012, {1024, 1025}, 0},
-        {"event, type only", 1012, {1024, 1025}, 1024},
-        {"event, port only", 1012, {1024, 1025}, 1025},
-        {"notification, nothing chosen", 1015, {1026, 1027}, 0},
-        {"notification, method only", 1015, {1026, 1027}, 1026},
-        {"notification, port only", 1015, {1026, 1027}, 1027},
+        {"event", 1012, {1024, 1025}, {"IO", "0"},
+         kCustom + "?svc=events&action=sets&eId=0&eventType=IO&inputIOPortID=0&eventDescription="},
+        {"notification", 1015, {1026, 1027}, {"email", "0"},
+         kCustom + "?svc=events&action=sets&eId=1&nId=0&notificationMethod=email&outputIOPortID=0"
+                   "&notificationInterval=0"},
     };
     ServeList(kTwoEvents);
     CEventListDlg dlg(handle);
@@ -290,7 +290,8 @@ TEST_F(LudrikSetupDialogs, EntryDialogsRefuseOkUntilEveryComboIsChosen)
         SCOPED_TRACE(c.name);
         cam.ClearRequests();
         std::vector<int> openIndexes;
-        bool openAfterOk = false;
+        std::vector<QString> openTexts;
+        bool openAfterOk = true;
         auto* timer = new QTimer;
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
@@ -299,20 +300,20 @@ TEST_F(LudrikSetupDialogs, EntryDialogsRefuseOkUntilEveryComboIsChosen)
                 return;
             timer->stop();
             timer->deleteLater();
-            for (int id : c.combos)
+            for (int id : c.combos) {
                 openIndexes.push_back(Find<QComboBox>(add, id)->currentIndex());
-            if (c.chosen != 0)
-                Choose(add, c.chosen, 1);
+                openTexts.push_back(Chosen(add, id));
+            }
             Press(add, 1);
             openAfterOk = add->isVisible();
-            Press(add, 2);
         });
         timer->start();
         Press(&dlg, c.button);
-        EXPECT_EQ(openIndexes, std::vector<int>({-1, -1}));
-        EXPECT_TRUE(openAfterOk);
-        EXPECT_TRUE(Changes().empty());
-        EXPECT_TRUE(TakeBoxes().isEmpty());
+        EXPECT_EQ(openIndexes, std::vector<int>({0, 0}));
+        EXPECT_EQ(openTexts, c.shown);
+        EXPECT_FALSE(openAfterOk);
+        EXPECT_EQ(Changes(), std::vector<std::string>({c.sent}));
+        EXPECT_EQ(TakeBoxes(), QStringList({"Ludrik: Success"}));
     }
 }
 

@@ -217,6 +217,32 @@ TEST(LudrikLog, KeepsEveryLinePastTenThousandCharacters)
     EXPECT_EQ(dialog.LogText().toStdString(), full + "\nb\nc\n");
 }
 
+// A flood of events keeps the newest lines up to the log's limit, dropping
+// the oldest first; up to the limit every line stays.
+TEST(LudrikLog, KeepsTheNewestLinesUpToItsLimit)
+{
+    struct Case {
+        const char* name;
+        int lines;
+        int firstKept;
+    };
+    const Case cases[] = {
+        {"at the limit", CLudrikDlg::kLogLines, 0},
+        {"a flood past it", CLudrikDlg::kLogLines + 700, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLudrikDlg dialog;
+        for (int i = 0; i < c.lines; ++i)
+            dialog.AddLog(QStringLiteral("event %1\n").arg(i));
+        const QStringList lines = dialog.LogText().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), CLudrikDlg::kLogLines + 1);
+        EXPECT_EQ(lines.front(), QStringLiteral("event %1").arg(c.firstKept));
+        EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("event %1").arg(c.lines - 1));
+        EXPECT_EQ(lines.back(), QString());
+    }
+}
+
 TEST(LudrikWindow, OpensAtANaturalSizeThatFitsA1366x768Screen)
 {
     CLudrikDlg dialog;

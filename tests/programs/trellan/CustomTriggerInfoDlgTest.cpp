@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace trellantest;
 using varkel::programs::CCustomTriggerInfoDlg;
@@ -252,22 +254,43 @@ TEST_F(TriggerDialog, TypedNumbersAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit
     }
 }
 
-// The server address is an address control: letters are not taken and the
-// blank fields of a short address read as 0.
+// The server address is an address control: letters are not taken, and an
+// address short of its four fields (or none) is refused by name with nothing
+// sent; a whole one is sent as typed.
 TEST_F(TriggerDialog, TheServerAddressIsAnAddressControl)
 {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* sent; // the PUT's address, or nullptr for no PUT
+    };
+    const Case cases[] = {
+        {"hello1.2", "1.2", nullptr},
+        {"", "", nullptr},
+        {"1.2.3", "1.2.3", nullptr},
+        {"hello10.1.2.3", "10.1.2.3", "10.1.2.3"},
+        {"255.255.255.255", "255.255.255.255", "255.255.255.255"},
+    };
     for (Variant variant : kVariants) {
-        SCOPED_TRACE(Name(variant));
-        auto dlg = Open(variant);
-        auto* address = Find<QLineEdit>(dlg.get(), AddressId(variant));
-        address->clear();
-        address->setFocus();
-        QTest::keyClicks(address, QStringLiteral("hello1.2"));
-        EXPECT_EQ(address->text(), QStringLiteral("1.2"));
-        cam.ClearRequests();
-        Press(dlg.get(), 1018);
-        EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
-        EXPECT_TRUE(Holds(Only("PUT").body, "<ipAddress>1.2.0.0</ipAddress>")) << Only("PUT").body;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(Name(variant)) + ", typed " + c.typed);
+            auto dlg = Open(variant);
+            auto* address = Find<QLineEdit>(dlg.get(), AddressId(variant));
+            address->clear();
+            address->setFocus();
+            QTest::keyClicks(address, QString::fromLatin1(c.typed));
+            EXPECT_EQ(address->text(), QString::fromLatin1(c.shown));
+            cam.ClearRequests();
+            Press(dlg.get(), 1018);
+            if (c.sent == nullptr) {
+                EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Enter a complete IPv4 address for Server IP Address."});
+                EXPECT_TRUE(Requests("PUT").empty());
+                continue;
+            }
+            EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
+            EXPECT_TRUE(Holds(Only("PUT").body, std::string("<ipAddress>") + c.sent + "</ipAddress>"))
+                << Only("PUT").body;
+        }
     }
 }
 

@@ -32,10 +32,17 @@
 #include "CWaitDlg.h"
 #include "TrellanSettingsFixture.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -106,6 +113,79 @@ TEST_F(EveryDialog, OpensAtANaturalSizeThatFitsA1366x768Screen)
         const QSize natural = opened->sizeHint();
         EXPECT_LE(natural.width(), kWidest) << dialog.name << " is " << natural.width() << " wide";
         EXPECT_LE(natural.height(), kTallest) << dialog.name << " is " << natural.height() << " tall";
+    }
+}
+
+// Realistic longest values: a host name of 64 characters, full addresses,
+// five-digit ports and numbers, four-digit picture sizes.
+constexpr const char* kHost = "camera-00042.north-wing.building-17.campus-east.example-corp.org";
+static_assert(std::string_view("camera-00042.north-wing.building-17.campus-east.example-corp.org").size() == 64);
+constexpr const char* kIPv4 = "255.255.255.255";
+constexpr const char* kIPv6 = "2001:0db8:85a3:0000:0000:8a2e:0370:7334";
+constexpr const char* kPort = "65535";
+constexpr const char* kSize = "4096";
+
+// The room the edit's text has: the edit less its frame, its text margins
+// and the two pixels the line edit keeps each side of the text.
+int TextRoom(const QLineEdit* edit)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    const int line = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    return edit->contentsRect().width() - 2 * line - margins.left() - margins.right() - 2 * 2;
+}
+
+struct Filled {
+    int id;
+    const char* value;
+};
+
+// Every edit that holds an address, host name, port or size, filled with its
+// kind's longest value, shows it whole (its text and the cursor after it)
+// in the dialog laid out at its natural size.
+TEST_F(EveryDialog, EveryEditShowsItsLongestValueWhole)
+{
+    const ST_VARKEL_THERMAL_CTRL_INFO thermal{};
+    const std::vector<std::pair<Dialog, std::vector<Filled>>> dialogs = {
+        {{"Custom Trigger",
+          [&] { return std::make_unique<Trigger>(Trigger::Variant::TestProgram, [this] { return handle; }); }},
+         {{1013, kIPv4}, {1014, kPort}}},
+        {{"Custom Trigger (sample)",
+          [&] { return std::make_unique<Trigger>(Trigger::Variant::TriggerImageSample, [this] { return handle; }); }},
+         {{1000, kIPv4}, {1014, kPort}}},
+        {Of<CDynamicDNSInfoDlg>("Dynamic DNS"), {{1125, kHost}, {1129, kPort}}},
+        {Of<CNetworkIPAddrInfoDlg>("Network Address"),
+         {{1013, kIPv4}, {1014, kIPv4}, {1015, kIPv4}, {1016, kIPv4}, {1165, kIPv4}, {1136, kIPv6}, {1131, "128"},
+          {1138, kIPv6}, {1139, kIPv6}, {1066, kIPv6}, {1023, kIPv4}, {1137, kIPv6}, {1134, kPort}, {1135, "255"}}},
+        {Of<CNetworkIPFilterInfoDlg>("IP Filter"),
+         {{1022, kIPv4}, {1332, kIPv6}, {1063, "128"}, {1018, kIPv4}, {1019, kIPv4}, {1064, kIPv6}, {1065, kIPv6}}},
+        {Of<CNotifyMailingInfoDlg>("Notification Mailing"),
+         {{1366, kHost}, {1356, kIPv4}, {1136, kIPv6}, {1014, kPort}, {1383, kHost}, {1384, kIPv4}, {1385, kIPv6}}},
+        {Of<CSNMPInfoDlg>("SNMP"), {{1122, kIPv4}}},
+        {Of<CStreamInfoDlg>("Stream Info"),
+         {{1068, kPort}, {1069, kPort}, {1077, kPort}, {1067, kPort}, {1071, kPort}, {1084, kPort}, {1085, kPort},
+          {1086, kIPv4}, {1087, "255"}, {1070, kPort}, {1075, kPort}, {1076, kPort}, {1089, kPort}, {1061, kSize},
+          {1063, kSize}, {1052, kSize}, {1053, kSize}}},
+        {{"Thermal Region", [&] { return std::make_unique<CThermalRegionInfoDlg>(&thermal); }},
+         {{1162, kSize}, {1163, kSize}, {1167, kSize}, {1168, kSize}, {1164, "-20.5"}, {1166, "1800"}, {1172, "1800"}}},
+        {Of<CTimeInfoDlg>("Time"), {{1146, kPort}, {1147, kIPv4}, {1148, kIPv6}, {1149, kHost}}},
+    };
+    for (const auto& [dialog, edits] : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        const std::unique_ptr<QDialog> opened = dialog.open();
+        opened->show();
+        QCoreApplication::processEvents();
+        for (const Filled& filled : edits) {
+            auto* edit = opened->findChild<QLineEdit*>(QString::number(filled.id));
+            ASSERT_NE(edit, nullptr) << filled.id;
+            edit->setText(QString::fromLatin1(filled.value));
+            // An edit holds no more than its field: the value cut to that.
+            EXPECT_EQ(edit->text(), QString::fromLatin1(filled.value).left(edit->maxLength())) << filled.id;
+            const int text = edit->fontMetrics().horizontalAdvance(edit->text());
+            EXPECT_LE(text + 1, TextRoom(edit))
+                << "edit " << filled.id << " shows " << TextRoom(edit) << " px of \"" << filled.value << "\"";
+        }
     }
 }
 

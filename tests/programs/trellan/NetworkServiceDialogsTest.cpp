@@ -200,22 +200,52 @@ TEST_F(NetworkServices, SnmpEnablingRulesOfBothLists)
     EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
 }
 
+// The trap address is an address control: letters are not taken, and an
+// address short of its four fields (or none) is refused by name with nothing
+// sent. An address the trap list disabled is not asked: it goes as shown.
 TEST_F(NetworkServices, SnmpTrapAddressIsAnAddressControl)
 {
-    cam.Cgi().Set("custom", "snmp", {{"enabled", "true"}, {"cst_enabled", "true"}, {"cst_ipAddress", "10.1.2.3"}});
-    CSNMPInfoDlg dlg;
-    auto* address = Control<QLineEdit>(&dlg, 1122);
-    ASSERT_TRUE(address->isEnabled());
-    // Letters are not taken, and a short address is read with its blank
-    // fields as 0, as the address control reads them.
-    address->clear();
-    address->setFocus();
-    QTest::keyClicks(address, QStringLiteral("hello1.2"));
-    EXPECT_EQ(address->text(), "1.2");
-    cam.ClearRequests();
-    Control<QPushButton>(&dlg, 1021)->click();
-    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "snmp&action=sets&enabled=true&cst_enabled=true"
-                                                       "&cst_ipAddress=1.2.0.0"});
+    struct Case {
+        const char* trap;  // cst_enabled
+        const char* typed;
+        const char* shown;
+        const char* sent;  // cst_ipAddress, or nullptr when refused
+    };
+    const Case cases[] = {
+        {"true", "hello1.2", "1.2", nullptr},
+        {"true", "", "", nullptr},
+        {"true", "10.9.8", "10.9.8", nullptr},
+        {"true", "hello10.9.8.7", "10.9.8.7", "10.9.8.7"},
+        {"false", "1.2", "1.2", "1.2.0.0"},
+        {"false", "", "", ""},
+    };
+    const BoxLog::Box prompt{"Trellan", "Enter a complete IPv4 address for Cold Start Trap IP Address."};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("trap ") + c.trap + ", typed " + c.typed);
+        boxes.Clear();
+        cam.Cgi().Set("custom", "snmp", {{"enabled", "true"}, {"cst_enabled", c.trap}, {"cst_ipAddress", "10.1.2.3"}});
+        CSNMPInfoDlg dlg;
+        auto* address = Control<QLineEdit>(&dlg, 1122);
+        ASSERT_EQ(address->isEnabled(), std::string(c.trap) == "true");
+        address->clear();
+        if (address->isEnabled()) {
+            address->setFocus();
+            QTest::keyClicks(address, QString::fromLatin1(c.typed));
+        } else {
+            address->setText(QString::fromLatin1(c.typed));
+        }
+        EXPECT_EQ(address->text(), QString::fromLatin1(c.shown));
+        cam.ClearRequests();
+        Control<QPushButton>(&dlg, 1021)->click();
+        if (c.sent == nullptr) {
+            EXPECT_EQ(Targets("GET"), std::vector<std::string>());
+            EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{prompt});
+            continue;
+        }
+        EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "snmp&action=sets&enabled=true&cst_enabled=" +
+                                                           c.trap + "&cst_ipAddress=" + c.sent});
+        EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
+    }
 }
 
 } // namespace

@@ -747,6 +747,8 @@ void CameraDialogsTest::triggerDialogPromptsAndSendsNothing_data()
     QTest::newRow("delay 4001") << 1046 << "4001" << 1 << "Enter an integer between 0 and 4000.";
     QTest::newRow("port above 65535") << 1049 << "65536" << 1 << "Enter an integer between 0 and 65535.";
     QTest::newRow("gain 101 on add") << 1053 << "101" << 1056 << "Enter an integer between 0 and 100.";
+    QTest::newRow("short server address") << 1048 << "1.2" << 1 << "Enter a complete IPv4 address for Server IP.";
+    QTest::newRow("empty server address") << 1048 << "" << 1 << "Enter a complete IPv4 address for Server IP.";
 }
 
 void CameraDialogsTest::triggerDialogPromptsAndSendsNothing()
