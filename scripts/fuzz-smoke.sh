@@ -54,9 +54,18 @@ run() {
     echo "FAIL: $name found a fault (input kept as $build/$name-*)" >&2
     exit 1
   fi
-  grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' ' || true
+  local units
+  units="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+  if [ -z "$units" ] || [ "$units" -eq 0 ]; then
+    tail -n 20 "$log"
+    echo "FAIL: $name ran no input" >&2
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' '
   echo
+  ran=$((ran + 1))
 }
+ran=0
 
 # Dorvel: the checked-in documents, the golden make-ups and the hostile
 # shapes (truncated documents, broken UTF-8), one family at a time.
@@ -66,10 +75,25 @@ find "$root/tests/dorvel/corpus" "$root/tests/dorvel/golden" "$root/tests/dorvel
   while IFS= read -r -d '' file; do
     cp "$file" "$dorvel_seeds/$(md5sum <"$file" | cut -c1-16)"
   done
-for family in $(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz"); do
+# The list is read on its own line so that a list step that fails stops the
+# script; a list that names nothing, or a family that did not run, fails too.
+families="$(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz")"
+if [ -z "$families" ]; then
+  echo "FAIL: dorvel_fuzz lists no family" >&2
+  exit 1
+fi
+wanted=0
+before=$ran
+for family in $families; do
+  case "dorvel-$family" in *"$only"*) wanted=$((wanted + 1)) ;; esac
   DORVEL_FUZZ_FAMILY="$family" run "dorvel-$family" "$build/tests/dorvel/dorvel_fuzz" "$family_seconds" 8192 \
     "$dorvel_seeds"
 done
+if [ $((ran - before)) -ne "$wanted" ]; then
+  echo "FAIL: $((ran - before)) of the $wanted Dorvel families ran" >&2
+  exit 1
+fi
+echo "== Dorvel: $wanted families fuzzed"
 
 # CGI replies as cameras send them.
 cgi_seeds="$work/cgi-seeds"

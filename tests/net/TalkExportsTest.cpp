@@ -4,6 +4,7 @@
 #include "CCameraInfo.h"
 #include "CTalkNotifyDispatcher.h"
 #include "NetTestSupport.h"
+#include "Prerequisites.h"
 #include "RtpReceiver.h"
 #include "SimCamera.h"
 #include "SipPeers.h"
@@ -401,7 +402,7 @@ TEST_F(TalkExportsTest, ACallbackIsNotHeldByAStartWaitingForTheSipAnswer)
         }
     }
     if (!sip)
-        GTEST_SKIP() << "no loopback address with a free SIP port";
+        VARKEL_GTEST_MISSING("a loopback address with a free SIP port (5060)");
     cam->Store(kTalkModePath, TalkModeDocument("<method>sipRtp</method>\n"));
     void* handle = VARKEL_CreateCameraHandle(cam->address().c_str(), cam->port(), "", "");
     ASSERT_NE(handle, nullptr);

@@ -471,7 +471,7 @@ TEST(SimCameraFaults, ContentLengthMismatchAndOmission) {
     EXPECT_EQ(r.body, c.body);
   }
 
-  if (!HaveCurl()) return;
+  if (!HaveCurl()) VARKEL_GTEST_MISSING("curl");
   EXPECT_EQ(Curl({cam.BaseUrl() + "/long"}).exitCode, 18) << "curl must see a partial body";
   const auto whole = Curl({"-0", cam.BaseUrl() + "/omit"});
   EXPECT_EQ(whole.exitCode, 0);
@@ -498,7 +498,7 @@ TEST(SimCameraFaults, CloseWithoutReplyAndRawResponse) {
 
   EXPECT_EQ(RawClient::Exchange(cam.port(), MakeRequest("GET", "/broken")), *broken.rawResponse);
 
-  if (!HaveCurl()) return;
+  if (!HaveCurl()) VARKEL_GTEST_MISSING("curl");
   EXPECT_EQ(Curl({cam.BaseUrl() + "/silent"}).exitCode, 52) << "curl: empty reply from server";
   EXPECT_NE(Curl({cam.BaseUrl() + "/broken"}).exitCode, 0);
 }
