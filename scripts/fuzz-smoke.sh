@@ -11,6 +11,8 @@
 #   DORVEL_FUZZ_SECONDS   seconds per Dorvel family (default 3)
 #   VARKEL_FUZZ_ONLY      run only the targets whose name contains this text
 #   VARKEL_BUILD_DIR      parent of the build folder (default <repo>/build)
+#   VARKEL_FUZZ_BUILD_ONLY=1  build the targets and stop (scripts/test.sh builds
+#                         them while other tests run)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VARKEL_BUILD_DIR:-$root/build}/fuzz"
@@ -30,6 +32,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DVARKEL_FUZZ=ON -DVARKEL_SANITIZE=ON -DVARKEL_WERROR=ON -DVARKEL_BENCH=OFF -DVARKEL_PROGRAMS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+if [ "${VARKEL_FUZZ_BUILD_ONLY:-0}" = 1 ]; then
+  exit 0
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
