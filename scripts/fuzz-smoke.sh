@@ -8,7 +8,8 @@
 # that caused it is kept in the build folder as crash-*, leak-* or timeout-*.
 #
 #   VARKEL_FUZZ_SECONDS   seconds per target (default 8)
-#   DORVEL_FUZZ_SECONDS   seconds per Dorvel family (default 3)
+#   DORVEL_FUZZ_SECONDS   seconds per Dorvel family (default 2: thousands of inputs
+#                         a second, over 30 families)
 #   VARKEL_FUZZ_ONLY      run only the targets whose name contains this text
 #   VARKEL_BUILD_DIR      parent of the build folder (default <repo>/build)
 #   VARKEL_FUZZ_BUILD_ONLY=1  build the targets and stop (scripts/test.sh builds
@@ -17,7 +18,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VARKEL_BUILD_DIR:-$root/build}/fuzz"
 seconds="${VARKEL_FUZZ_SECONDS:-8}"
-family_seconds="${DORVEL_FUZZ_SECONDS:-3}"
+family_seconds="${DORVEL_FUZZ_SECONDS:-2}"
 only="${VARKEL_FUZZ_ONLY:-}"
 
 kambri=(rtsp_message sdp h264_depacketizer jpeg_depacketizer mpeg4_depacketizer sps_vol)
