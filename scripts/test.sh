@@ -45,10 +45,10 @@ cmake -S . -B "$build/tsan" "${common[@]}" -DVARKEL_TSAN=ON >/dev/null
 mkdir -p "$build/logs"
 # Each in a process group of its own (setsid), so that a failing run ends
 # the whole build it leaves behind.
-setsid nice -n 19 cmake --build "$build/tsan" -j "$jobs" --target threaded_tests \
+setsid -w nice -n 19 cmake --build "$build/tsan" -j "$jobs" --target threaded_tests \
   >"$build/logs/tsan-build.log" 2>&1 &
 tsan_build=$!
-VARKEL_FUZZ_BUILD_ONLY=1 setsid nice -n 19 scripts/fuzz-smoke.sh >"$build/logs/fuzz-build.log" 2>&1 &
+VARKEL_FUZZ_BUILD_ONLY=1 setsid -w nice -n 19 scripts/fuzz-smoke.sh >"$build/logs/fuzz-build.log" 2>&1 &
 fuzz_build=$!
 trap 'for pid in ${tsan_build:-} ${fuzz_build:-}; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
 # finish VARIABLE LOG: waits for the background build whose pid VARIABLE
