@@ -83,7 +83,10 @@ find "$root/tests/dorvel/corpus" "$root/tests/dorvel/golden" "$root/tests/dorvel
   done
 # The list is read on its own line so that a list step that fails stops the
 # script; a list that names nothing, or a family that did not run, fails too.
-families="$(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz")"
+families="$(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz")" || {
+  echo "FAIL: dorvel_fuzz could not list its families (exit $?)" >&2
+  exit 1
+}
 if [ -z "$families" ]; then
   echo "FAIL: dorvel_fuzz lists no family" >&2
   exit 1
