@@ -66,6 +66,10 @@ typedef int32_t VARKEL_RESULT;
 /**
  * Creates a camera handle. No request is sent. Only the low 16 bits of @p port
  * are used; port 443 selects HTTPS with the server certificate verified.
+ * @p address is a host name, an IPv4 address, or an IPv6 address in square
+ * brackets as in a URL ("[::1]"): it goes into the camera's URLs as given,
+ * so a bare "::1" makes no valid URL and every request fails with
+ * VARKEL_FAILED_CONNECT (16).
  * NULL texts are taken as empty. Returns NULL only when memory runs out.
  * The first live handle starts the talk-notification dispatcher.
  */

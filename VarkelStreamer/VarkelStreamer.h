@@ -22,7 +22,10 @@
  *   interleaved on the RTSP connection (1); a lost or refused connection is
  *   reported as one event 201. Audio of a coding the engine has no type for
  *   (L16 and others) is left out without event 203: a restart would meet it
- *   again on every connection, so the video goes on instead.
+ *   again on every connection, so the video goes on instead. Video of a
+ *   coding the engine does not play (H.265) gives one event 201 per frame
+ *   and no restart; event 203 comes only for an MPEG-4 frame that no start
+ *   code leads, and a restart follows.
  *
  * Delivery
  *   Each frame and stream event passes two queues (the frames the source

@@ -8,14 +8,17 @@
 # that caused it is kept in the build folder as crash-*, leak-* or timeout-*.
 #
 #   VARKEL_FUZZ_SECONDS   seconds per target (default 8)
-#   DORVEL_FUZZ_SECONDS   seconds per Dorvel family (default 3)
+#   DORVEL_FUZZ_SECONDS   seconds per Dorvel family (default 2: thousands of inputs
+#                         a second, over 30 families)
 #   VARKEL_FUZZ_ONLY      run only the targets whose name contains this text
 #   VARKEL_BUILD_DIR      parent of the build folder (default <repo>/build)
+#   VARKEL_FUZZ_BUILD_ONLY=1  build the targets and stop (scripts/test.sh builds
+#                         them while other tests run)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VARKEL_BUILD_DIR:-$root/build}/fuzz"
 seconds="${VARKEL_FUZZ_SECONDS:-8}"
-family_seconds="${DORVEL_FUZZ_SECONDS:-3}"
+family_seconds="${DORVEL_FUZZ_SECONDS:-2}"
 only="${VARKEL_FUZZ_ONLY:-}"
 
 kambri=(rtsp_message sdp h264_depacketizer jpeg_depacketizer mpeg4_depacketizer sps_vol)
@@ -30,6 +33,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DVARKEL_FUZZ=ON -DVARKEL_SANITIZE=ON -DVARKEL_WERROR=ON -DVARKEL_BENCH=OFF -DVARKEL_PROGRAMS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+if [ "${VARKEL_FUZZ_BUILD_ONLY:-0}" = 1 ]; then
+  exit 0
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -54,9 +60,18 @@ run() {
     echo "FAIL: $name found a fault (input kept as $build/$name-*)" >&2
     exit 1
   fi
-  grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' ' || true
+  local units
+  units="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+  if [ -z "$units" ] || [ "$units" -eq 0 ]; then
+    tail -n 20 "$log"
+    echo "FAIL: $name ran no input" >&2
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' '
   echo
+  ran=$((ran + 1))
 }
+ran=0
 
 # Dorvel: the checked-in documents, the golden make-ups and the hostile
 # shapes (truncated documents, broken UTF-8), one family at a time.
@@ -66,10 +81,28 @@ find "$root/tests/dorvel/corpus" "$root/tests/dorvel/golden" "$root/tests/dorvel
   while IFS= read -r -d '' file; do
     cp "$file" "$dorvel_seeds/$(md5sum <"$file" | cut -c1-16)"
   done
-for family in $(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz"); do
+# The list is read on its own line so that a list step that fails stops the
+# script; a list that names nothing, or a family that did not run, fails too.
+families="$(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz")" || {
+  echo "FAIL: dorvel_fuzz could not list its families (exit $?)" >&2
+  exit 1
+}
+if [ -z "$families" ]; then
+  echo "FAIL: dorvel_fuzz lists no family" >&2
+  exit 1
+fi
+wanted=0
+before=$ran
+for family in $families; do
+  case "dorvel-$family" in *"$only"*) wanted=$((wanted + 1)) ;; esac
   DORVEL_FUZZ_FAMILY="$family" run "dorvel-$family" "$build/tests/dorvel/dorvel_fuzz" "$family_seconds" 8192 \
     "$dorvel_seeds"
 done
+if [ $((ran - before)) -ne "$wanted" ]; then
+  echo "FAIL: $((ran - before)) of the $wanted Dorvel families ran" >&2
+  exit 1
+fi
+echo "== Dorvel: $wanted families fuzzed"
 
 # CGI replies as cameras send them.
 cgi_seeds="$work/cgi-seeds"

@@ -37,15 +37,42 @@ common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKEL_WERROR=ON -DVARKEL_B
 echo "== build with AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B "$build/asan" "${common[@]}" -DVARKEL_SANITIZE=ON >/dev/null
 cmake --build "$build/asan" -j "$jobs"
+
+# The ThreadSanitizer tree and the fuzz targets build while the tests above
+# run, at the lowest priority: the tests wait on sockets, timers and child
+# programs most of the time, and take the CPU back whenever they need it.
+cmake -S . -B "$build/tsan" "${common[@]}" -DVARKEL_TSAN=ON >/dev/null
+mkdir -p "$build/logs"
+# Each in a process group of its own (setsid), so that a failing run ends
+# the whole build it leaves behind.
+setsid -w nice -n 19 cmake --build "$build/tsan" -j "$jobs" --target threaded_tests \
+  >"$build/logs/tsan-build.log" 2>&1 &
+tsan_build=$!
+VARKEL_FUZZ_BUILD_ONLY=1 setsid -w nice -n 19 scripts/fuzz-smoke.sh >"$build/logs/fuzz-build.log" 2>&1 &
+fuzz_build=$!
+trap 'for pid in ${tsan_build:-} ${fuzz_build:-}; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
+# finish VARIABLE LOG: waits for the background build whose pid VARIABLE
+# holds; shows its log when it failed.
+finish() {
+  local pid="${!1}"
+  printf -v "$1" '%s' ""
+  if ! wait "$pid"; then
+    tail -n 100 "$2"
+    echo "FAIL: the build logged in $2 failed" >&2
+    exit 1
+  fi
+}
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build/asan" --output-on-failure -j "$test_jobs" --timeout 300
 
 echo "== threaded tests under ThreadSanitizer"
-cmake -S . -B "$build/tsan" "${common[@]}" -DVARKEL_TSAN=ON >/dev/null
+finish tsan_build "$build/logs/tsan-build.log"
 cmake --build "$build/tsan" -j "$jobs" --target threaded_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 ctest --test-dir "$build/tsan" --output-on-failure -j "$test_jobs" --timeout 300 -L threaded
 
 echo "== fuzz targets"
+finish fuzz_build "$build/logs/fuzz-build.log"
 scripts/fuzz-smoke.sh

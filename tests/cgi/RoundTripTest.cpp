@@ -2,6 +2,7 @@
 // own rules for numbers, lines, fields and encoding.
 #include "CgiTestSupport.h"
 #include "KeyValueText.h"
+#include "Prerequisites.h"
 
 #include <cmath>
 #include <cstdio>
@@ -93,7 +94,8 @@ TEST(KeyValueText, NumbersLinesFieldsAndEncoding)
     // A program's locale with a decimal comma changes nothing.
     const char* old = setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
+    const bool german = setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    if (german) {
         EXPECT_EQ(FormatFixed(0.955, 2), "0.95");
         EXPECT_DOUBLE_EQ(ParseReal("1.5"), 1.5);
     }
@@ -107,4 +109,6 @@ TEST(KeyValueText, NumbersLinesFieldsAndEncoding)
     EXPECT_EQ(SplitLines("a\r\n\r\nb\rc\n").size(), 3u);
     EXPECT_EQ(SplitFields(";;1;;2;").size(), 2u);
     EXPECT_EQ(PercentEncode("aZ09-._~ /&=?%+\xC3\xA9\x7F"), "aZ09-._~%20%2F%26%3D%3F%25%2B%C3%A9%7F");
+    if (!german)
+        VARKEL_GTEST_MISSING("the de_DE.UTF-8 locale (locales-all)");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DorvelTestSupport.h"
+#include "Prerequisites.h"
 
 using namespace dorvel_test;
 
@@ -237,9 +238,9 @@ TEST(Conventions, AFileThatCannotBeCreatedFailsAndCreatesNothing) {
     EXPECT_NE(stat(dir.c_str(), &st), 0);
     EXPECT_EQ(DVL_MakeUpIpAddressToFile(Zeroed<_DVL_IP_ADDRESS>(), nullptr), DVL_ERR_ARGUMENT);
     // A full device is a write failure, not a success.
-    if (access("/dev/full", W_OK) == 0) {
-        EXPECT_EQ(DVL_MakeUpDeviceInfoToFile(Zeroed<_DVL_DEVICE_INFO>(), "/dev/full"), DVL_ERR_FILE_CREATE);
-    }
+    if (access("/dev/full", W_OK) != 0)
+        VARKEL_GTEST_MISSING("a writable /dev/full");
+    EXPECT_EQ(DVL_MakeUpDeviceInfoToFile(Zeroed<_DVL_DEVICE_INFO>(), "/dev/full"), DVL_ERR_FILE_CREATE);
 }
 
 TEST(Conventions, AFileThatCannotBeLoadedGivesFileLoadAndLeavesTheRecord) {

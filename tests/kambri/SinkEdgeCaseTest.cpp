@@ -378,7 +378,7 @@ void PlayOneJpegWithOneTable(unsigned width, unsigned height)
 TEST(SinkJpeg, ASingleInBandTableServesBothComponents)
 {
     if (::access(KAMBRI_FFMPEG, X_OK) != 0)
-        GTEST_SKIP() << "ffmpeg is missing";
+        VARKEL_GTEST_MISSING("ffmpeg");
     PlayOneJpegWithOneTable(320, 240);
     PlayOneJpegWithOneTable(2560, 1440);
     PlayOneJpegWithOneTable(320, 2048);

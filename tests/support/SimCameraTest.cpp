@@ -14,6 +14,7 @@
 #include "PsiaDocuments.h"
 #include "RawClient.h"
 #include "SimCamera.h"
+#include "TalkPeer.h"
 #include "Prerequisites.h"
 
 namespace varkel::test {
@@ -471,7 +472,7 @@ TEST(SimCameraFaults, ContentLengthMismatchAndOmission) {
     EXPECT_EQ(r.body, c.body);
   }
 
-  if (!HaveCurl()) return;
+  if (!HaveCurl()) VARKEL_GTEST_MISSING("curl");
   EXPECT_EQ(Curl({cam.BaseUrl() + "/long"}).exitCode, 18) << "curl must see a partial body";
   const auto whole = Curl({"-0", cam.BaseUrl() + "/omit"});
   EXPECT_EQ(whole.exitCode, 0);
@@ -498,7 +499,7 @@ TEST(SimCameraFaults, CloseWithoutReplyAndRawResponse) {
 
   EXPECT_EQ(RawClient::Exchange(cam.port(), MakeRequest("GET", "/broken")), *broken.rawResponse);
 
-  if (!HaveCurl()) return;
+  if (!HaveCurl()) VARKEL_GTEST_MISSING("curl");
   EXPECT_EQ(Curl({cam.BaseUrl() + "/silent"}).exitCode, 52) << "curl: empty reply from server";
   EXPECT_NE(Curl({cam.BaseUrl() + "/broken"}).exitCode, 0);
 }
@@ -680,6 +681,30 @@ TEST_F(SimCameraTls, CertificateIsValidForLoopbackNamesOnceTrusted) {
   SimCamera plain;
   EXPECT_TRUE(plain.CertificatePem().empty());
   EXPECT_FALSE(plain.WriteCertificatePem(certFile_.string()));
+}
+
+// A long talk kept to a bounded head: every byte is counted, only the head
+// is held; the one hook object sees every block, its state carried over.
+TEST(TalkPeerBounds, KeepsAHeadCountsEveryByteAndKeepsTheHooksState) {
+  TalkPeer peer;
+  peer.KeepAtMost(100);
+  std::atomic<size_t> lastSeen{0};
+  peer.OnBytes([&lastSeen, blocks = size_t{0}](size_t, const char*, size_t) mutable { lastSeen = ++blocks; });
+  RawClient talker(peer.port());
+  std::string sent;
+  constexpr size_t kBlocks = 5;
+  for (size_t block = 0; block < kBlocks; ++block) {
+    const std::string bytes(64, static_cast<char>('a' + block));
+    ASSERT_TRUE(talker.Send(bytes));
+    sent += bytes;
+    ASSERT_TRUE(peer.WaitBytes(sent.size()));  // read as a block of its own
+  }
+  EXPECT_EQ(peer.ReceivedCount(), kBlocks * 64);
+  EXPECT_EQ(peer.Received(), sent.substr(0, 100));
+  EXPECT_EQ(lastSeen.load(), kBlocks);
+  talker.ShutdownWrite();
+  EXPECT_TRUE(peer.WaitClosedByTalker());
+  EXPECT_FALSE(peer.Send("late")) << "the ended connection is closed";
 }
 
 }  // namespace

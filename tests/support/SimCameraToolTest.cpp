@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestBase64.h"
@@ -146,6 +149,91 @@ TEST_F(SimCameraTool, OffersTheEventPortAndTheTalkPort) {
 
   tool_->Signal(SIGTERM);
   EXPECT_EQ(tool_->Wait(20s), 0);
+}
+
+// With the longest quiet a client allows (10 s) as the event interval, a
+// keep-alive comes first, well before the client would give up; echoed as
+// the kit echoes it, the connection stays and the event follows.
+TEST_F(SimCameraTool, KeepsAQuietEventConnectionWithKeepAlives) {
+  const uint16_t port = Start({"--events", "10"});
+  ASSERT_NE(port, 0);
+  const uint16_t eventPort = PortBefore("event port on 127.0.0.1:");
+  ASSERT_NE(eventPort, 0);
+  RawClient events(eventPort);
+  std::string bytes;
+  std::vector<std::string> codes;  // of each whole message, as "1000", "1100", ...
+  while (codes.empty() || codes.back() == "1000") {
+    // Each wait shorter than the client's 10 s: a message comes in time.
+    const std::string more = events.ReadSome(9s);
+    ASSERT_FALSE(more.empty()) << "silence after " << codes.size() << " messages";
+    bytes += more;
+    while (bytes.size() >= 24) {
+      std::string message = bytes.substr(0, 24);
+      bytes.erase(0, 24);
+      ASSERT_EQ(message.substr(0, 4), std::string("\xff\x00\xff\x00", 4));
+      char code[5];
+      std::snprintf(code, sizeof code, "%02x%02x", static_cast<unsigned char>(message[4]),
+                    static_cast<unsigned char>(message[5]));
+      codes.push_back(code);
+      if (codes.back() == "1000") {
+        message[6] = 0;
+        message[7] = 1;
+        ASSERT_TRUE(events.Send(message));
+      }
+    }
+  }
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes.front(), "1000");
+  EXPECT_EQ(codes.back(), "1100");
+  tool_->Signal(SIGTERM);
+  EXPECT_EQ(tool_->Wait(20s), 0);
+}
+
+// Talks one after another: each is logged once however many blocks it sends,
+// and an ended talk leaves no descriptor open in the camera.
+TEST_F(SimCameraTool, LogsEachTalkOnceAndClosesEndedTalks) {
+  tool_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" --talk 2>&1", VARKEL_SIMCAM_TOOL});
+  uint16_t talkPort = 0;
+  for (;;) {
+    const auto line = tool_->ReadLine(20s);
+    ASSERT_TRUE(line);
+    if (const auto p = PortAfter(*line, "talk port on 127.0.0.1:")) talkPort = *p;
+    if (line->rfind("listening on", 0) == 0) break;
+  }
+  ASSERT_NE(talkPort, 0);
+  const auto openFds = [pid = tool_->pid()] {
+    const auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd");
+    return std::distance(begin(it), end(it));
+  };
+  const auto idle = openFds();
+  constexpr int kTalks = 4;
+  constexpr int kBlocks = 12;
+  for (int talk = 0; talk < kTalks; ++talk) {
+    RawClient talker(talkPort);
+    for (int block = 0; block < kBlocks; ++block) {
+      ASSERT_TRUE(talker.Send(std::string(320, static_cast<char>(block))));
+      std::this_thread::sleep_for(10ms);  // blocks apart, as a talker paces them
+    }
+  }
+  auto open = openFds();
+  for (int i = 0; i < 100 && open != idle; ++i) {
+    std::this_thread::sleep_for(100ms);
+    open = openFds();
+  }
+  EXPECT_EQ(open, idle) << "descriptors left by ended talks";
+
+  tool_->Signal(SIGTERM);
+  std::istringstream log(tool_->ReadAll(20s));
+  EXPECT_EQ(tool_->Wait(20s), 0);
+  std::vector<std::string> talks;
+  for (std::string line; std::getline(log, line);) {
+    if (line.find("talk") != std::string::npos) talks.push_back(line);
+  }
+  std::vector<std::string> expected;
+  for (int talk = 1; talk <= kTalks; ++talk)
+    expected.push_back("varkel-simcam: talk connection " + std::to_string(talk) + " sends audio");
+  EXPECT_EQ(talks, expected);
 }
 
 TEST_F(SimCameraTool, ServesDeviceInfoAndFilesUntilTerminated) {

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace varkel::test {
@@ -18,8 +19,14 @@ TalkPeer::~TalkPeer() {
 }
 
 void TalkPeer::OnBytes(std::function<void(size_t, const char*, size_t)> hook) {
+  auto shared = hook ? std::make_shared<std::function<void(size_t, const char*, size_t)>>(std::move(hook)) : nullptr;
   std::lock_guard<std::mutex> lock(mu_);
-  hook_ = std::move(hook);
+  hook_ = std::move(shared);
+}
+
+void TalkPeer::KeepAtMost(size_t bytes) {
+  std::lock_guard<std::mutex> lock(mu_);
+  keep_ = bytes;
 }
 
 void TalkPeer::PauseReading(bool paused) {
@@ -41,6 +48,11 @@ std::string TalkPeer::Received(size_t connection) const {
   return connection < connections_.size() ? connections_[connection].bytes : std::string();
 }
 
+size_t TalkPeer::ReceivedCount(size_t connection) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return connection < connections_.size() ? connections_[connection].count : 0;
+}
+
 bool TalkPeer::ClosedByTalker(size_t connection) const {
   std::lock_guard<std::mutex> lock(mu_);
   return connection < connections_.size() && connections_[connection].closedByTalker;
@@ -57,7 +69,7 @@ bool TalkPeer::WaitConnections(size_t n, std::chrono::milliseconds limit) {
 }
 
 bool TalkPeer::WaitBytes(size_t bytes, size_t connection, std::chrono::milliseconds limit) {
-  return WaitFor(limit, [&] { return connection < connections_.size() && connections_[connection].bytes.size() >= bytes; });
+  return WaitFor(limit, [&] { return connection < connections_.size() && connections_[connection].count >= bytes; });
 }
 
 bool TalkPeer::WaitClosedByTalker(size_t connection, std::chrono::milliseconds limit) {
@@ -137,18 +149,24 @@ void TalkPeer::Run() {
       if (!(fds[3 + k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       const ssize_t n = ::recv(fds[3 + k].fd, buf.data(), buf.size(), MSG_DONTWAIT);
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      std::function<void(size_t, const char*, size_t)> hook;
+      // The hook object itself, not a copy: its state carries over.
+      std::shared_ptr<std::function<void(size_t, const char*, size_t)>> hook;
       {
         std::lock_guard<std::mutex> lock(mu_);
         hook = hook_;
       }
-      if (n > 0 && hook) hook(which[k], buf.data(), static_cast<size_t>(n));
+      if (n > 0 && hook) (*hook)(which[k], buf.data(), static_cast<size_t>(n));
       std::lock_guard<std::mutex> lock(mu_);
       if (which[k] >= connections_.size() || connections_[which[k]].fd.get() != fds[3 + k].fd) continue;
-      if (n > 0)
-        connections_[which[k]].bytes.append(buf.data(), static_cast<size_t>(n));
-      else
-        connections_[which[k]].closedByTalker = true;
+      Connection& c = connections_[which[k]];
+      if (n > 0) {
+        const size_t got = static_cast<size_t>(n);
+        c.count += got;
+        if (c.bytes.size() < keep_) c.bytes.append(buf.data(), std::min(got, keep_ - c.bytes.size()));
+      } else {
+        c.closedByTalker = true;
+        c.fd.Reset();  // an ended session keeps no descriptor
+      }
       cv_.notify_all();
     }
     if (!(fds[2].revents & POLLIN)) continue;
@@ -156,7 +174,7 @@ void TalkPeer::Run() {
       const int fd = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) break;
       std::lock_guard<std::mutex> lock(mu_);
-      connections_.push_back(Connection{UniqueFd(fd), {}, false, false});
+      connections_.push_back(Connection{UniqueFd(fd), {}, 0, false, false});
       cv_.notify_all();
     }
   }

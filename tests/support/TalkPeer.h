@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,9 +19,10 @@
 namespace varkel::test {
 
 // A camera's raw-TCP talk port on 127.0.0.1: takes the talker's connections
-// one after another, records every byte each one sends and whether the
-// talker closed it, and on cue sends bytes (a 24-byte reply frame) or closes
-// the current connection, as a camera ending the talk does.
+// one after another, records the bytes each one sends (all of them, or a
+// bounded head: KeepAtMost) and whether the talker closed it, and on cue sends
+// bytes (a 24-byte reply frame) or closes the current connection, as a camera
+// ending the talk does. A connection the talker closed is closed here too.
 class TalkPeer {
  public:
   // port 0: an ephemeral port; `address` one of 127.0.0.0/8. Throws
@@ -33,13 +35,18 @@ class TalkPeer {
   uint16_t port() const { return listener_.port(); }
 
   // Called on the peer's thread for every chunk as it arrives (before it is
-  // recorded), with the connection's number.
+  // recorded), with the connection's number. The one hook object is called
+  // each time, so state it captures lasts from call to call.
   void OnBytes(std::function<void(size_t connection, const char* data, size_t len)> hook);
+  // Keeps at most `bytes` bytes of each connection from now on; the count of
+  // bytes received (ReceivedCount) goes on. Unbounded by default.
+  void KeepAtMost(size_t bytes);
   // While paused, the peer reads nothing, so the talker's sends stall.
   void PauseReading(bool paused);
 
   size_t Connections() const;
   std::string Received(size_t connection = 0) const;
+  size_t ReceivedCount(size_t connection = 0) const;
   bool ClosedByTalker(size_t connection = 0) const;
 
   // Bounded waits (10 s by default); false when the limit passed first.
@@ -59,6 +66,7 @@ class TalkPeer {
   struct Connection {
     UniqueFd fd;
     std::string bytes;
+    size_t count = 0;  // every byte received, kept or not
     bool closedByTalker = false;
     bool closeAsked = false;  // CloseCurrent: the peer's thread closes it
   };
@@ -72,7 +80,8 @@ class TalkPeer {
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::vector<Connection> connections_;
-  std::function<void(size_t, const char*, size_t)> hook_;
+  std::shared_ptr<std::function<void(size_t, const char*, size_t)>> hook_;
+  size_t keep_ = static_cast<size_t>(-1);
   bool paused_ = false;
   std::thread thread_;
 };

@@ -64,7 +64,10 @@ entry whose <id> is ID or adds it at the end, a DELETE removes it.
   --events SECONDS    open the camera's event port on 127.0.0.1 (its CGI page
                       custom.cgi?svc=portChange names it) and, while a client
                       is connected, push an event every SECONDS seconds: a
-                      trigger, a motion event with an attachment, an alarm
+                      trigger, a motion event with an attachment, an alarm;
+                      after 5 s without a message a keep-alive goes out, so
+                      that a client ending a silent connection after 10 s
+                      stays (its echoes are read and dropped)
   --discovery         answer LAN discovery requests on UDP port 4079 of every
                       local address with this camera (address 127.0.0.1);
                       requests from other machines are ignored. Discovery
@@ -72,7 +75,8 @@ entry whose <id> is ID or adds it at the end, a DELETE removes it.
                       own (unshare -rn) with an interface that broadcasts
   --talk              take talk audio: the talk mode document
                       (/PSIA/Custom/MiscCommand/audioTalkMode) names a raw TCP
-                      port on 127.0.0.1 that reads what the talker sends
+                      port on 127.0.0.1 that reads what the talker sends,
+                      counting its bytes, and logs each talk once
 
 Each of the last three prints where it listens ("event port on ...",
 "discovery on ...", "talk port on ...") before "listening on".
@@ -80,7 +84,12 @@ Each of the last three prints where it listens ("event port on ...",
   return 0;
 }
 
-// Pushes events to each client of the event port in turn until stopped.
+// A client ends a connection after 10 s without a byte: a keep-alive goes
+// out after half that, whatever the event interval.
+constexpr std::chrono::milliseconds kKeepAliveAfter = std::chrono::seconds(5);
+
+// Pushes events to each client of the event port in turn until stopped, and
+// keep-alives between them.
 void FeedEvents(std::stop_token stop, varkel::test::SimEventPort& port, std::chrono::seconds interval) {
   using varkel::test::SimEventPort;
   constexpr auto kSlice = std::chrono::milliseconds(250);
@@ -90,9 +99,15 @@ void FeedEvents(std::stop_token stop, varkel::test::SimEventPort& port, std::chr
     std::fprintf(stderr, "varkel-simcam: event client %d connected\n", port.accepted());
     bool connected = true;
     while (connected && !stop.stop_requested()) {
-      for (auto waited = std::chrono::milliseconds(0); connected && waited < interval && !stop.stop_requested();
-           waited += kSlice) {
-        connected = !port.ClientClosed(kSlice);
+      using Clock = std::chrono::steady_clock;
+      auto lastSent = Clock::now();
+      const auto due = lastSent + interval;
+      while (connected && Clock::now() < due && !stop.stop_requested()) {
+        if (Clock::now() - lastSent >= kKeepAliveAfter) {
+          connected = port.Send(SimEventPort::KeepAlive());
+          lastSent = Clock::now();
+        }
+        connected = connected && !port.ClientClosed(kSlice);  // reads and drops the echoes
       }
       if (!connected || stop.stop_requested()) break;
       SimEventPort::Message message;
@@ -201,6 +216,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<varkel::test::TalkPeer> talkPeer;
     if (talk) {
       talkPeer = std::make_unique<varkel::test::TalkPeer>();
+      talkPeer->KeepAtMost(0);
       talkPeer->OnBytes([seen = size_t{0}](size_t connection, const char*, size_t) mutable {
         if (connection + 1 > seen) {
           seen = connection + 1;

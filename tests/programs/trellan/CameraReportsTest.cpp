@@ -162,6 +162,33 @@ TEST_F(Reports, TheCannedCamerasReportLineByLine)
         EXPECT_EQ(path.find("/PSIA/Custom/Trigger/tables"), std::string::npos) << path;
 }
 
+// The canned camera's user list serves the user exports: read, add, delete.
+TEST_F(Reports, TheCannedCamerasUsersAreReadAddedAndDeleted)
+{
+    OpenCannedCamera();
+    ASSERT_EQ(VARKEL_GetUserAccountCount(handle), 2);
+    ST_VARKEL_USER_ACCOUNT_INFO user{};
+    ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 2, &user), VARKEL_SUCCESS);
+    EXPECT_STREQ(user.id, "2");
+    EXPECT_STREQ(user.userName, "viewer");
+    EXPECT_STREQ(user.protocolID, "https");
+
+    ST_VARKEL_USER_ACCOUNT_INFO added{};
+    std::strcpy(added.id, "5");
+    std::strcpy(added.userName, "operator");
+    std::strcpy(added.password, "op-secret");
+    std::strcpy(added.protocolID, "http");
+    ASSERT_EQ(VARKEL_AddUserAccountInfo(handle, added), VARKEL_SUCCESS);
+    ASSERT_EQ(VARKEL_GetUserAccountCount(handle), 3);
+    ST_VARKEL_USER_ACCOUNT_INFO read{};
+    ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 5, &read), VARKEL_SUCCESS);
+    EXPECT_STREQ(read.userName, "operator");
+
+    ASSERT_EQ(VARKEL_DeleteUserAccountInfo(handle, 1), VARKEL_SUCCESS);
+    EXPECT_EQ(VARKEL_GetUserAccountCount(handle), 2);
+    EXPECT_NE(VARKEL_GetUserAccountInfo(handle, 1, &read), VARKEL_SUCCESS);
+}
+
 TEST_F(Reports, StorageWithAndWithoutACamera)
 {
     EXPECT_EQ(BuildStorageReport(nullptr), "Storage Volume Count : 0\r\n");

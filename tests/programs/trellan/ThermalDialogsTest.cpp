@@ -8,6 +8,7 @@
 #include "CThermalTempInfoDlg.h"
 #include "CTrellanApp.h"
 #include "DialogTestSupport.h"
+#include "Prerequisites.h"
 #include "SimCamera.h"
 
 #include <QCheckBox>
@@ -244,7 +245,8 @@ TEST_F(ThermalDialogsTest, CorrectionRefusedReadShowsZeros)
 TEST_F(ThermalDialogsTest, TemperaturesUnderAGermanLocale)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");  // where installed; Qt's default below always
+    // The C locale where installed (a missing one fails in CI); Qt's default below always.
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     const QLocale qtBefore;
     QLocale::setDefault(QLocale(QLocale::German));
     cam.Cgi().Set("thermal", "tempAdvInfo",
@@ -271,6 +273,8 @@ TEST_F(ThermalDialogsTest, TemperaturesUnderAGermanLocale)
     EXPECT_EQ(Control<QLineEdit>(*dialog, 1573)->text(), "30.6");
     QLocale::setDefault(qtBefore);
     std::setlocale(LC_ALL, before.c_str());
+    if (!german)
+        VARKEL_GTEST_MISSING("the de_DE.UTF-8 locale (locales-all)");
 }
 
 } // namespace

@@ -419,7 +419,7 @@ void TrellanTest::aSilentCameraLeavesTheWindowPaintingUnderTheWaitCursor()
     QString why;
     auto silent = varkel::programtest::SilentCamera::Start(&why);
     if (!silent)
-        QSKIP(qPrintable(QStringLiteral("port 80 cannot be served here: ") + why));
+        VARKEL_QTEST_MISSING(QStringLiteral("port 80 on a loopback address: ") + why);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     // Once the window painted under the wait cursor, the camera lets go, so

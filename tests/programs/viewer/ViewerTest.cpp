@@ -325,7 +325,7 @@ void ViewerTest::expandingASilentCameraLeavesTheFramePaintingUnderTheWaitCursor(
     QString why;
     auto silent = varkel::programtest::SilentCamera::Start(&why);
     if (!silent)
-        QSKIP(qPrintable(QStringLiteral("port 80 cannot be served here: ") + why));
+        VARKEL_QTEST_MISSING(QStringLiteral("port 80 on a loopback address: ") + why);
     frame_->CameraView()->OnAddCamera(Found(silent->address()));
     QTreeWidgetItem* root = Tree()->topLevelItem(0);
     // Once the frame painted under the wait cursor, the camera lets go.
