@@ -82,6 +82,10 @@ void CFrameQueue::Push(FramePtr frame)
 {
     std::deque<FramePtr> dropped;   // freed outside the lock
     std::lock_guard<std::mutex> lock(mu_);
+    // The bound goes first: its drops may take this record's picture or
+    // begin a wait for a key picture, and the record obeys both.
+    while (queue_.size() > limits_.records && DropOldestLocked(dropped)) {
+    }
     if (frame->unit != 0 && frame->unit == droppedUnit_) {
         dropped.push_back(std::move(frame));   // the rest of a picture dropped
         return;
@@ -98,12 +102,27 @@ void CFrameQueue::Push(FramePtr frame)
         }
         waitKey_ = false;
     }
-    while (queue_.size() > limits_.records && DropOldestLocked(dropped)) {
-    }
     bytes_ += frame->size;
     queue_.push_back(std::move(frame));
-    while (bytes_ > limits_.bytes && queue_.size() > 1 && DropOldestLocked(dropped)) {
+    while (bytes_ > limits_.bytes && PicturesLocked() > limits_.keepPictures && DropOldestLocked(dropped)) {
     }
+}
+
+size_t CFrameQueue::PicturesLocked() const noexcept
+{
+    size_t pictures = 0;
+    uint64_t unit = 0;
+    for (const FramePtr& f : queue_) {
+        if (!IsVideo(f->type)) {
+            continue;
+        } else if (f->unit == 0) {
+            ++pictures;   // a decoded picture or a lone record
+        } else if (f->unit != unit) {
+            ++pictures;
+            unit = f->unit;
+        }
+    }
+    return pictures;
 }
 
 FramePtr CFrameQueue::TakeFrontLocked()

@@ -28,7 +28,8 @@ class CFrameQueue {
 public:
     struct Limits {
         size_t records = kQueueBound;   // more than this many wait and the oldest goes before a push
-        size_t bytes = SIZE_MAX;        // more data than this and the oldest goes (the newest stays)
+        size_t bytes = SIZE_MAX;        // more data than this and the oldest goes...
+        size_t keepPictures = 1;        // ...while more pictures than this wait, whatever their size
         bool skipToKey = false;
     };
     // What happened since the consumer's last Pop.
@@ -77,6 +78,8 @@ private:
     // Moves every record of `unit` from position `from` on into `out`.
     void EraseUnitLocked(size_t from, uint64_t unit, std::deque<FramePtr>& out);
     FramePtr TakeFrontLocked();
+    // Pictures (video records of distinct units, or lone video records) queued.
+    size_t PicturesLocked() const noexcept;
 
     const char* name_;
     const Limits limits_;

@@ -35,9 +35,10 @@
  *   its SPS; MPEG-4 I-VOP; every JPEG picture), both for decoding and for raw
  *   delivery: the caller gets fewer pictures, never broken ones. The queue of
  *   frames ready for the caller also holds at most 24 MiB of frame data: past
- *   that its oldest frames are dropped the same way (the newest frame is
- *   kept whatever its size), so a slow reader of 1080p BGR24 pictures holds
- *   about four of them, not 51. Each drop and the running count of dropped
+ *   that its oldest frames are dropped the same way while more than three
+ *   pictures wait (the newest three are kept whatever their size), so a slow
+ *   reader of 1080p BGR24 pictures holds about four of them, not 51, and one
+ *   of 4K or 12 MP pictures holds three. Each drop and the running count of dropped
  *   pictures are written to the diagnostic trace. A stream made with
  *   STREAM_CreateStreamingHandle sets its event and posts WM_STREAM_FRAME
  *   (wParam = stream handle, lParam = 0) to its window for every delivered
