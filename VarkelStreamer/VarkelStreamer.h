@@ -65,6 +65,12 @@
  * Diagnostics: oversized or undecodable frames are logged to
  * $XDG_STATE_HOME/VarkelStreamer/<program><pid>_<YYYYmmddHHMMSS>.log
  * (default ~/.local/state), mode 0600, emptied once it passes 100 MiB.
+ * Trace lines (each queue drop with the running count of dropped pictures,
+ * the pictures skipped to the next key picture, each callback) are written
+ * only when the environment variable VARKEL_STREAM_TRACE names a file when
+ * the first of them comes: they are appended to it (created with mode 0600,
+ * never through a symbolic link, emptied once it passes 100 MiB), e.g.
+ *   VARKEL_STREAM_TRACE=/tmp/stream-trace.txt ./viewer
  */
 #ifndef VARKELSTREAMER_H
 #define VARKELSTREAMER_H
