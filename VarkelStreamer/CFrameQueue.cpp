@@ -62,7 +62,10 @@ bool CFrameQueue::DropOldestLocked(std::deque<FramePtr>& out)
                 i = victim;
             }
         }
-        waitKey_ = !found;
+        if (found)
+            wait_.End();
+        else
+            wait_.Begin();
     }
     if (cut)
         gap_.cut = true;
@@ -90,8 +93,8 @@ void CFrameQueue::Push(FramePtr frame)
         dropped.push_back(std::move(frame));   // the rest of a picture dropped
         return;
     }
-    if (waitKey_ && frame->picture) {
-        if (!frame->key) {
+    if (wait_.Waiting() && frame->picture) {
+        if (!wait_.Resume(frame->key, frame->rtpClockRate, frame->rtpTimestamp)) {
             // Its headers already queued go with it.
             EraseUnitLocked(0, frame->unit, dropped);
             ++droppedPictures_;
@@ -100,7 +103,6 @@ void CFrameQueue::Push(FramePtr frame)
             dropped.push_back(std::move(frame));
             return;
         }
-        waitKey_ = false;
     }
     bytes_ += frame->size;
     queue_.push_back(std::move(frame));
@@ -172,7 +174,7 @@ void CFrameQueue::Clear()
         old.swap(queue_);
         bytes_ = 0;
         taken_ = 0;
-        waitKey_ = false;
+        wait_.End();
         droppedUnit_ = 0;
         gap_ = Gap{};
     }

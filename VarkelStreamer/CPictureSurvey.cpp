@@ -1,5 +1,7 @@
 #include "CPictureSurvey.h"
 
+#include "H264Pictures.h"
+
 #include "CBitReader.h"
 
 namespace varkel::streamer {
@@ -19,6 +21,8 @@ CPictureSurvey::Summary InspectH264(ByteSpan data) noexcept
         } else if (type == kNalIdr) {
             s.picture = true;
             s.idr = true;
+        } else if (h264::HasRecoveryPoint(nal)) {
+            s.recovery = true;
         } else if (type == kNalSlice) {
             s.picture = true;
             const uint32_t slice = CPictureSurvey::SliceType(nal);
@@ -63,6 +67,13 @@ size_t CPictureSurvey::FindStartCode(ByteSpan data, size_t from) noexcept
         }
     }
     return n;
+}
+
+bool CPictureSurvey::OpensPicture(ByteSpan data) noexcept
+{
+    bool opens = false;
+    ForEachNal(data, [&](ByteSpan nal) { opens = opens || h264::OpensPicture(nal); });
+    return opens;
 }
 
 uint32_t CPictureSurvey::SliceType(ByteSpan nal) noexcept

@@ -15,6 +15,7 @@ public:
         bool intra = false;     // every picture slice in it is intra (IDR included)
         bool idr = false;       // holds an H.264 IDR slice
         bool config = false;    // holds an H.264 SPS or an MPEG-4 VOS/VOL
+        bool recovery = false;  // holds an H.264 recovery point SEI
     };
 
     // H.264 records (SPS, PPS, I, P) are one or more NAL units behind start
@@ -44,6 +45,9 @@ public:
             at = next;
         }
     }
+    // An H.264 record holds a unit that begins a picture after a slice
+    // (h264::OpensPicture).
+    static bool OpensPicture(ByteSpan data) noexcept;
     // H.264 slice_type % 5 of a slice NAL unit (header byte included).
     static uint32_t SliceType(ByteSpan nal) noexcept;
 };

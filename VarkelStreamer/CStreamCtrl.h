@@ -137,7 +137,8 @@ private:
     uint64_t lastUnit_ = 0;   // picture of the last record taken
 
     // Picture numbering of the source's records (source thread only): records
-    // of one RTP time, or an untimed run up to and including a picture.
+    // of one RTP time up to the next that h264::OpensPicture names, or an
+    // untimed run up to and including a picture.
     uint64_t unitCount_ = 0;
     bool unitTimed_ = false;
     bool unitHasPicture_ = false;

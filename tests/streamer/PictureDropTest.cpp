@@ -105,9 +105,11 @@ const Source& MultiSliceSource()
     return MakeSource(Shape{});
 }
 
-void PushNal(FakeStream& s, const Source::Nal& nal)
+void PushNal(FakeStream& s, const Source::Nal& nal, bool constantTime = false)
 {
-    s.PushFrame(nal.type, {Bytes(nal.bytes)}, 90000, static_cast<uint32_t>(nal.picture) * kTicks);
+    // Some cameras stamp every picture with the same RTP time.
+    const uint32_t time = constantTime ? 0x12345u : static_cast<uint32_t>(nal.picture) * kTicks;
+    s.PushFrame(nal.type, {Bytes(nal.bytes)}, 90000, time);
 }
 
 // Index of the source picture equal to `yuv`, or -1.
@@ -244,6 +246,104 @@ TEST(PictureDrops, RawRecordsBehindAHeldFrameThreadFormWholePictures)
     EXPECT_GE(pictures.size(), 10u);
     ExpectWholePicturesFromKeys(src, pictures);
     EXPECT_GT(s.DroppedPictures(), 0u);
+}
+
+// Pushes the source with the frame thread held while pictures [from, to)
+// come: one long stall.
+void PushWithStall(FakeStream& s, HeldSink& sink, const Source& src, int from, int to, bool constantTime)
+{
+    for (const Source::Nal& nal : src.nals) {
+        if (nal.picture == from)
+            sink.hold = true;
+        if (nal.picture == to && sink.hold.load()) {
+            sink.hold = false;
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+        }
+        PushNal(s, nal, constantTime);
+        if (!sink.hold.load()) {
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+        }
+    }
+}
+
+// After a long stall a camera is never left dark: with intra refresh (one
+// IDR, then recovery points) pictures resume at a recovery point; with every
+// picture stamped alike they resume at the next IDR. Decoded, the last
+// picture is the source's (the last waits for one more to begin); raw, every
+// picture is whole and the last one comes.
+struct StallCase {
+    const char* name;
+    Shape shape;
+    int from;
+    int to;
+    bool constantTime;
+};
+
+const StallCase kStallCases[] = {
+    {"intra refresh", {30, 1, 150, "intra-refresh=1"}, 40, 100, false},
+    {"intra refresh, 3 slices", {30, 3, 150, "intra-refresh=1"}, 40, 100, false},
+    {"constant RTP time", {10, 4, 150, ""}, 20, 120, true},
+    {"constant RTP time, 1 slice", {10, 1, 150, ""}, 20, 120, true},
+};
+
+TEST(PictureDrops, DecodedPicturesResumeAfterALongStall)
+{
+    for (const StallCase& c : kStallCases) {
+        SCOPED_TRACE(c.name);
+        const Source& src = MakeSource(c.shape);
+        ASSERT_EQ(src.pictures.size(), static_cast<size_t>(c.shape.frames));
+        HeldSink sink;
+        FakeStream s(STREAM_OUTPUT_YUV420, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
+        ASSERT_TRUE(s.Start());
+        ASSERT_NO_FATAL_FAILURE(PushWithStall(s, sink, src, c.from, c.to, c.constantTime));
+        const std::vector<std::string> frames = sink.Frames();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(MatchingPicture(src, frames.back()), c.shape.frames - 2);
+        EXPECT_GT(s.DroppedPictures(), 0u);
+        // Before the stall every picture is the source's, in order; with an
+        // IDR to resume at, after it too.
+        int last = -1;
+        size_t exact = 0;
+        for (const std::string& yuv : frames) {
+            const int index = MatchingPicture(src, yuv);
+            if (index < 0) {
+                EXPECT_FALSE(c.constantTime) << "a damaged picture after " << last;
+                continue;
+            }
+            EXPECT_GT(index, last);
+            last = index;
+            ++exact;
+        }
+        EXPECT_GE(exact, static_cast<size_t>(c.from - 1));
+    }
+}
+
+TEST(PictureDrops, RawPicturesResumeAfterALongStall)
+{
+    for (const StallCase& c : kStallCases) {
+        SCOPED_TRACE(c.name);
+        const Source& src = MakeSource(c.shape);
+        HeldSink sink;
+        FakeStream s(STREAM_OUTPUT_RAW, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
+        ASSERT_TRUE(s.Start());
+        ASSERT_NO_FATAL_FAILURE(PushWithStall(s, sink, src, c.from, c.to, c.constantTime));
+        const std::vector<std::string> pictures = GroupPictures(sink.Frames());
+        ASSERT_FALSE(pictures.empty());
+        EXPECT_TRUE(pictures.back() == src.pictures.back()) << "the source's last picture did not come whole";
+        // Whole source pictures, each after a gap a place to resume.
+        int last = -1;
+        for (const std::string& picture : pictures) {
+            const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
+            ASSERT_NE(it, src.pictures.end()) << "a delivered picture is not one the source sent whole";
+            const int index = static_cast<int>(it - src.pictures.begin());
+            EXPECT_GT(index, last);
+            if (index != last + 1) {
+                EXPECT_TRUE(src.key[static_cast<size_t>(index)]) << "after a gap, picture " << index;
+            }
+            last = index;
+        }
+        EXPECT_GT(s.DroppedPictures(), 0u);
+    }
 }
 
 // A caller that does not take its frames: the delivered queue drops whole
