@@ -72,8 +72,19 @@ size_t CPictureSurvey::FindStartCode(ByteSpan data, size_t from) noexcept
 bool CPictureSurvey::OpensPicture(ByteSpan data) noexcept
 {
     bool opens = false;
-    ForEachNal(data, [&](ByteSpan nal) { opens = opens || h264::OpensPicture(nal); });
-    return opens;
+    bool slice = false;
+    bool leads = false;
+    bool first = true;
+    ForEachNal(data, [&](ByteSpan nal) {
+        opens = opens || h264::OpensPicture(nal);
+        slice = slice || h264::IsSlice(nal);
+        if (first)
+            leads = h264::LeadsPicture(nal);
+        first = false;
+    });
+    // A record with a slice is judged by it (merged parameter sets may lead
+    // a later slice of the same picture); one without, by what leads it.
+    return opens || (!slice && leads);
 }
 
 uint32_t CPictureSurvey::SliceType(ByteSpan nal) noexcept

@@ -45,8 +45,9 @@ public:
             at = next;
         }
     }
-    // An H.264 record holds a unit that begins a picture after a slice
-    // (h264::OpensPicture).
+    // After a slice, this H.264 record begins the next picture: it holds a
+    // unit h264::OpensPicture names, or no slice and h264::LeadsPicture
+    // names its first unit.
     static bool OpensPicture(ByteSpan data) noexcept;
     // H.264 slice_type % 5 of a slice NAL unit (header byte included).
     static uint32_t SliceType(ByteSpan nal) noexcept;

@@ -10,6 +10,12 @@ bool OpensPicture(Nal nal) noexcept
     return (type == 1 || type == 5) && nal.size() > 1 && (nal[1] & 0x80) != 0;
 }
 
+bool LeadsPicture(Nal nal) noexcept
+{
+    const int type = NalType(nal);
+    return (type >= 6 && type <= 8) || (type >= 14 && type <= 18);
+}
+
 bool HasRecoveryPoint(Nal nal) noexcept
 {
     if (NalType(nal) != 6)

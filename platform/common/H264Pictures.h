@@ -19,6 +19,12 @@ inline bool IsSlice(Nal nal) noexcept { return NalType(nal) == 1 || NalType(nal)
 // time: an access unit delimiter, or a slice whose first_mb_in_slice is 0
 // (ue(v) 0 is the single bit 1). A new RTP time begins one too.
 bool OpensPicture(Nal nal) noexcept;
+// A unit that comes only in front of a picture's first slice (SEI, SPS,
+// PPS, types 14 to 18): after a slice, it belongs to the next picture. A
+// decoder's assembler holds it until the next slice tells (a copy merged in
+// front of a later slice of the same picture is no prefix); a queue that
+// numbers whole records gives a record of such units the next picture.
+bool LeadsPicture(Nal nal) noexcept;
 
 // An SEI unit with a recovery point: a camera with intra refresh marks the
 // places a decoder can resume from this way instead of sending IDRs.

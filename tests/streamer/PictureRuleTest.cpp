@@ -24,20 +24,26 @@ TEST(PictureRule, WhatOpensAPicture)
         const char* name;
         std::vector<uint8_t> nal;
         bool opens;
+        bool leads;
     } cases[] = {
-        {"IDR slice, first_mb 0", B({0x65, 0x88, 0x84}), true},
-        {"P slice, first_mb 0", B({0x41, 0x9A, 0x02}), true},
-        {"P slice, first_mb 1", B({0x41, 0x40, 0x02}), false},
-        {"IDR slice, first_mb 396", B({0x65, 0x00, 0xC6, 0x80}), false},
-        {"delimiter", B({0x09, 0xF0}), true},
-        {"SPS", B({0x67, 0x42, 0xC0, 0x1E}), false},
-        {"PPS", B({0x68, 0xCE, 0x3C, 0x80}), false},
-        {"SEI", B({0x06, 0x06, 0x01, 0xC4, 0x80}), false},
-        {"slice header byte only", B({0x41}), false},
-        {"empty", B({}), false},
+        {"IDR slice, first_mb 0", B({0x65, 0x88, 0x84}), true, false},
+        {"P slice, first_mb 0", B({0x41, 0x9A, 0x02}), true, false},
+        {"P slice, first_mb 1", B({0x41, 0x40, 0x02}), false, false},
+        {"IDR slice, first_mb 396", B({0x65, 0x00, 0xC6, 0x80}), false, false},
+        {"delimiter", B({0x09, 0xF0}), true, false},
+        {"SPS", B({0x67, 0x42, 0xC0, 0x1E}), false, true},
+        {"PPS", B({0x68, 0xCE, 0x3C, 0x80}), false, true},
+        {"SEI", B({0x06, 0x06, 0x01, 0xC4, 0x80}), false, true},
+        {"prefix unit (14)", B({0x0E, 0x80}), false, true},
+        {"end of sequence", B({0x0A}), false, false},
+        {"filler", B({0x0C, 0xFF, 0x80}), false, false},
+        {"slice header byte only", B({0x41}), false, false},
+        {"empty", B({}), false, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(h264::OpensPicture(c.nal), c.opens) << c.name;
+        EXPECT_EQ(h264::LeadsPicture(c.nal), c.leads) << c.name;
+    }
 }
 
 TEST(PictureRule, RecoveryPointsAreFoundAmongSeiMessages)
