@@ -49,6 +49,13 @@ public:
     // unit h264::OpensPicture names, or no slice and h264::LeadsPicture
     // names its first unit.
     static bool OpensPicture(ByteSpan data) noexcept;
+    // What leads an H.264 record, up to its first slice.
+    struct Lead {
+        bool slice = false;    // it holds a slice
+        bool opens = false;    // a unit up to that slice opens a picture
+        bool leads = false;    // its first unit leads a picture
+    };
+    static Lead LeadOf(ByteSpan data) noexcept;
     // H.264 slice_type % 5 of a slice NAL unit (header byte included).
     static uint32_t SliceType(ByteSpan nal) noexcept;
 };

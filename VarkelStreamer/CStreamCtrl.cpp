@@ -146,8 +146,9 @@ uint64_t CStreamCtrl::PictureUnit(uint32_t type, ByteSpan data, uint32_t rtpCloc
     unitTime_ = rtpTimestamp;
     // Untimed parts: a picture ends the run (what came before it is its header).
     // Timed H.264: after a slice, the next picture may begin at the same time.
-    if ((!timed || codec == 3) && !unitHasPicture_)
-        unitHasPicture_ = CPictureSurvey::Inspect(type, data).picture;
+    if (!unitHasPicture_)
+        unitHasPicture_ = timed ? codec == 3 && CPictureSurvey::LeadOf(data).slice
+                                : CPictureSurvey::Inspect(type, data).picture;
     return unitCount_;
 }
 

@@ -1,5 +1,6 @@
 // The one rule for where H.264 pictures begin and where a player resumes
 // after a drop, and the bounded wait for a key picture.
+#include "CPictureSurvey.h"
 #include "H264Pictures.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,39 @@ TEST(PictureRule, WhatOpensAPicture)
         EXPECT_EQ(h264::OpensPicture(c.nal), c.opens) << c.name;
         EXPECT_EQ(h264::LeadsPicture(c.nal), c.leads) << c.name;
     }
+}
+
+// A record of the source, after a slice of the picture under way: the queues
+// number it with the next picture or the same one.
+TEST(PictureRule, ARecordIsJudgedByItsFirstSliceOrWhatLeadsIt)
+{
+    const std::vector<uint8_t> sps = B({0, 0, 0, 1, 0x67, 0x42, 0xC0, 0x1E});
+    const std::vector<uint8_t> pps = B({0, 0, 0, 1, 0x68, 0xCE, 0x3C, 0x80});
+    const std::vector<uint8_t> laterSlice = B({0, 0, 0, 1, 0x65, 0x40, 0x02, 0x00, 0x00, 0x00, 0x00});
+    const std::vector<uint8_t> firstSlice = B({0, 0, 1, 0x41, 0x9A, 0x02});
+    const auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> v;
+        for (const auto& p : parts)
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> record;
+        bool opens;
+    } cases[] = {
+        {"parameter sets merged in front of a later slice", join({sps, pps, laterSlice}), false},
+        {"parameter sets merged in front of a first slice", join({sps, pps, firstSlice}), true},
+        {"an SPS alone", sps, true},
+        {"a later slice", laterSlice, false},
+        {"a first slice, three-byte start code", firstSlice, true},
+        {"a first slice without a start code", B({0x41, 0x9A, 0x02}), true},
+        {"a delimiter", B({0, 0, 0, 1, 0x09, 0xF0}), true},
+        {"end of sequence", B({0, 0, 0, 1, 0x0A}), false},
+        {"empty", B({}), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPictureSurvey::OpensPicture(ByteSpan(c.record.data(), c.record.size())), c.opens) << c.name;
 }
 
 TEST(PictureRule, RecoveryPointsAreFoundAmongSeiMessages)
