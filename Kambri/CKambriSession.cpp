@@ -137,12 +137,8 @@ void CKambriSession::StopThreads()
 
 void CKambriSession::FreeQueue()
 {
-    std::deque<Entry> dropped;
-    {
-        std::lock_guard<std::mutex> lock(queueLock_);
-        dropped.swap(queue_);
-        queuedBytes_ = 0;
-    }
+    std::lock_guard<std::mutex> lock(queueLock_);
+    queue_.Clear();
 }
 
 void CKambriSession::LoopThread()
@@ -165,17 +161,14 @@ void CKambriSession::DeliveryThread()
 {
     varkel::SetCurrentThreadName("kambri-deliver");
     while (true) {
-        Entry entry;
+        CKambriQueue::Entry entry;
         {
             std::unique_lock<std::mutex> lock(queueLock_);
-            dataCv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return deliveryStop_ || !queue_.empty(); });
+            dataCv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return deliveryStop_ || !queue_.Empty(); });
             if (deliveryStop_)
                 return;
-            if (queue_.empty())
+            if (!queue_.Pop(entry))
                 continue;
-            entry = std::move(queue_.front());
-            queue_.pop_front();
-            queuedBytes_ -= entry.buffer ? entry.size : 0;
         }
         const KAMBRI_FRAME_CALLBACK callback = callback_.load();
         if (callback != nullptr)
@@ -187,14 +180,8 @@ bool CKambriSession::PushFrame(std::unique_ptr<uint8_t[]> buffer, uint32_t size,
 {
     {
         std::lock_guard<std::mutex> lock(queueLock_);
-        // Bounded: a consumer that falls behind loses the oldest frames.
-        while (!queue_.empty() &&
-               (queue_.size() >= kMaxQueuedFrames || queuedBytes_ + (buffer ? size : 0) > kMaxQueuedBytes)) {
-            queuedBytes_ -= queue_.front().buffer ? queue_.front().size : 0;
-            queue_.pop_front();
-        }
-        queuedBytes_ += buffer ? size : 0;
-        queue_.push_back(Entry{size, std::move(buffer)});
+        // Bounded: a consumer that falls behind loses the oldest pictures.
+        queue_.Push(std::move(buffer), size);
     }
     dataCv_.notify_one();
     frameCount_.fetch_add(1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AlsaCaptureSource.h"
+#include "CKambriQueue.h"
 #include "Kambri.h"
 #include "KambriTimings.h"
 
@@ -26,7 +27,8 @@ class ourRTSPClient;
 
 class CKambriSession {
 public:
-    // The frame queue is bounded: past either limit the oldest frame goes.
+    // The frame queue is bounded: past either limit the oldest picture goes
+    // whole (CKambriQueue).
     static constexpr size_t kMaxQueuedFrames = 1000;
     static constexpr size_t kMaxQueuedBytes = 64u * 1024 * 1024;
 
@@ -66,11 +68,6 @@ public:
     bool CopyMediaText(char* out);
 
 private:
-    struct Entry {
-        uint32_t size;
-        std::unique_ptr<uint8_t[]> buffer;
-    };
-
     void LoopThread();
     void DeliveryThread();
     void StopThreads();
@@ -96,8 +93,7 @@ private:
 
     std::mutex queueLock_;
     std::condition_variable dataCv_;
-    std::deque<Entry> queue_;
-    size_t queuedBytes_ = 0;
+    CKambriQueue queue_{kMaxQueuedFrames, kMaxQueuedBytes};   // under queueLock_
     std::atomic<KAMBRI_FRAME_CALLBACK> callback_{nullptr};
     std::atomic<uintptr_t> userValue_{0};
 

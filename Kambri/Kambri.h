@@ -38,6 +38,15 @@
  *   Frames wait for the delivery thread in a queue of at most 1,000 frames
  *   and 64 MiB: a callback that falls behind loses the oldest frames, so a
  *   stalled caller cannot make the session's memory grow without end.
+ *   H.264 goes a whole picture at a time (all its NAL units, the parameter
+ *   sets and SEI in front of it), never a part of one, and a picture the
+ *   callback has begun to receive is finished first. After a drop, the
+ *   pictures that may refer to the dropped one go too, up to the next place
+ *   a decoder can resume: an IDR, an I picture with its SPS, or a picture
+ *   with a recovery point SEI (intra refresh); a camera that sends none is
+ *   resumed after 3 s of RTP time (90 pictures when its RTP time stands
+ *   still) at the next picture. A picture begins at a new RTP time, an
+ *   access unit delimiter, or a slice with first_mb_in_slice 0.
  *   A frame larger than the receive buffer is dropped whole, never handed
  *   over cut (a cut picture would decode as garbage); the buffer then grows
  *   (up to 32 MiB) so the next frame of that size fits.

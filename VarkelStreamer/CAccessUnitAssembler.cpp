@@ -1,7 +1,7 @@
 #include "CAccessUnitAssembler.h"
 
-#include "CBitReader.h"
 #include "CPictureSurvey.h"
+#include "H264Pictures.h"
 
 #include <cstring>
 #include <new>
@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
 
-enum : int { kNalSlice = 1, kNalIdr = 5, kNalSps = 7, kNalDelimiter = 9 };
+enum : int { kNalSlice = 1, kNalIdr = 5, kNalSps = 7 };
 
 bool IsSlice(int type) noexcept { return type == kNalSlice || type == kNalIdr; }
 
@@ -29,17 +29,17 @@ void CAccessUnitAssembler::Add(ByteSpan frame, bool timed, uint32_t rtpTimestamp
 void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestamp, const Sink& sink)
 {
     const int type = nal[0] & 0x1F;
+    const bool opens = h264::OpensPicture(nal);
     if (IsSlice(type)) {
-        CBitReader bits(nal.data() + 1, nal.size() - 1);
-        const uint32_t firstMb = bits.ReadUE();
         const uint32_t sliceType = CPictureSurvey::SliceType(nal);
-        if (hasSlice_ && firstMb == 0) {
+        if (hasSlice_ && opens) {
             Complete(sink);   // the same time, but a picture of its own
         } else if (hasSlice_) {
             // Between slices of one picture only copies of parameter sets
             // (merging puts them in front of every I slice) can come.
             held_.clear();
             heldSps_ = false;
+            heldRecovery_ = false;
         }
         if (!Append(unit_, nal))
             return;
@@ -50,19 +50,24 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
         intra_ = intra_ && (type == kNalIdr || sliceType == 2 || sliceType == 4);
         return;
     }
-    if (type == kNalDelimiter && hasSlice_)
+    if (opens && hasSlice_)
         Complete(sink);   // a delimiter always opens a unit
+    const bool recovery = h264::HasRecoveryPoint(nal);
     if (hasSlice_ && timed) {
         // After a slice of the same time: the next picture's prefix, or a
         // merged copy in front of the next slice of this one.
-        if (Append(held_, nal))
+        if (Append(held_, nal)) {
             heldSps_ = heldSps_ || type == kNalSps;
+            heldRecovery_ = heldRecovery_ || recovery;
+        }
         return;
     }
     if (hasSlice_)
         Complete(sink);
-    if (Append(unit_, nal))
+    if (Append(unit_, nal)) {
         sps_ = sps_ || type == kNalSps;
+        recovery_ = recovery_ || recovery;
+    }
 }
 
 bool CAccessUnitAssembler::Append(std::vector<uint8_t>& to, ByteSpan bytes)
@@ -98,6 +103,7 @@ void CAccessUnitAssembler::Complete(const Sink& sink)
             unit.idr = idr_;
             unit.intra = intra_;
             unit.sps = sps_;
+            unit.recovery = recovery_;
             unit.rtpTimestamp = time_;
             sink(unit);
         }
@@ -108,12 +114,15 @@ void CAccessUnitAssembler::Complete(const Sink& sink)
     try {
         unit_.insert(unit_.end(), held_.begin(), held_.end());
         sps_ = heldSps_;
+        recovery_ = heldRecovery_;
     } catch (const std::bad_alloc&) {
         unit_.clear();
         sps_ = false;
+        recovery_ = false;
     }
     held_.clear();
     heldSps_ = false;
+    heldRecovery_ = false;
     hasSlice_ = false;
     idr_ = false;
     intra_ = true;
@@ -134,6 +143,8 @@ void CAccessUnitAssembler::Reset() noexcept
     intra_ = true;
     sps_ = false;
     heldSps_ = false;
+    recovery_ = false;
+    heldRecovery_ = false;
 }
 
 } // namespace varkel::streamer

@@ -3,8 +3,9 @@
 // travel with it, and all slices of one picture form one unit. A recorder
 // writes each as one chunk and a decoder takes each as one packet.
 //
-// Frames with an RTP time belong to the picture of that time; a new time, a
-// delimiter or a slice that starts a picture again begins the next unit, so a
+// Frames with an RTP time belong to the picture of that time; a new time, or
+// what h264::OpensPicture names (a delimiter, a slice with first_mb 0),
+// begins the next unit, so a
 // unit is complete only when the next one begins. A frame without an RTP
 // time (an HTTP part) completes the unit as soon as it holds a slice.
 #pragma once
@@ -26,10 +27,11 @@ public:
         bool idr = false;        // holds an IDR slice
         bool intra = false;      // its slices are I slices (IDR included)
         bool sps = false;        // carries a sequence parameter set
+        bool recovery = false;   // carries a recovery point SEI (intra refresh)
         uint32_t rtpTimestamp = 0;
 
-        // A point a player can start from.
-        bool Key() const noexcept { return idr || (sps && intra); }
+        // A point a player can start, or resume, from.
+        bool Key() const noexcept { return idr || (sps && intra) || recovery; }
     };
     // Receives each completed unit; the bytes are valid during the call only.
     using Sink = std::function<void(const AccessUnit&)>;
@@ -58,6 +60,8 @@ private:
     bool intra_ = true;
     bool sps_ = false;
     bool heldSps_ = false;
+    bool recovery_ = false;
+    bool heldRecovery_ = false;
     uint32_t time_ = 0;
 };
 

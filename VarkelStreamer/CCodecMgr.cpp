@@ -28,11 +28,12 @@ void CCodecMgr::SetOutputMode(int32_t mode) noexcept
 void CCodecMgr::Feed(const StreamFrame& frame, uint32_t width, uint32_t height, CFramePool& pool, Output& out)
 {
     Job job{frame, width, height, pool, out};
+    clockRate_ = frame.rtpClockRate;
     const uint32_t type = frame.type;
     if (type < kFrameSps || type > kFrameP) {
-        if (waitKey_ && type != kFrameVos) {
+        if (wait_.Waiting() && type != kFrameVos) {
             const CPictureSurvey::Summary s = CPictureSurvey::Inspect(type, frame.Bytes());
-            if (SkipUntilKey(s.picture, s.intra))
+            if (SkipUntilKey(s.picture, s.intra, frame.rtpTimestamp))
                 return;
         }
         DecodeOne(job, type, type, frame.Bytes(), frame.rtpTimestamp);
@@ -42,7 +43,7 @@ void CCodecMgr::Feed(const StreamFrame& frame, uint32_t width, uint32_t height, 
                [this, &job](const CAccessUnitAssembler::AccessUnit& unit) {
                    if (beforeGap_)
                        beforeGap_ = false;
-                   else if (SkipUntilKey(true, unit.Key()))
+                   else if (SkipUntilKey(true, unit.Key(), unit.rtpTimestamp))
                        return;
                    const uint32_t delivered = unit.intra ? kFrameI : kFrameP;
                    // The decoder starts at a unit with an SPS or an I picture.
@@ -51,14 +52,12 @@ void CCodecMgr::Feed(const StreamFrame& frame, uint32_t width, uint32_t height, 
                });
 }
 
-bool CCodecMgr::SkipUntilKey(bool picture, bool key)
+bool CCodecMgr::SkipUntilKey(bool picture, bool key, uint32_t rtpTimestamp)
 {
-    if (!waitKey_ || !picture)
+    if (!wait_.Waiting() || !picture)
         return false;
-    if (key) {
-        waitKey_ = false;
+    if (wait_.Resume(key, clockRate_, rtpTimestamp))
         return false;
-    }
     ++skipped_;
     CDiagnosticLog::TraceToDebugger("Skipped pictures to the next key picture : 1, in all : %llu\n",
                                     static_cast<unsigned long long>(skipped_));

@@ -5,6 +5,7 @@
 #include "CAccessUnitAssembler.h"
 #include "CDecoderFFMpeg.h"
 #include "CFramePool.h"
+#include "H264Pictures.h"
 
 namespace varkel::streamer {
 
@@ -40,21 +41,21 @@ public:
     void ResetUnits() noexcept
     {
         units_.Reset();
-        waitKey_ = false;
+        wait_.End();
         beforeGap_ = false;
     }
     // Pictures were dropped before the record about to be fed (the first of a
     // picture after the drop): nothing more is decoded until
-    // a key picture (an IDR, an I picture with its SPS, an I-VOP, a JPEG
-    // picture). cut: the picture being gathered lost its rest and goes too.
+    // a key picture (an IDR, an I picture with its SPS, a recovery point, an
+    // I-VOP, a JPEG picture) or the end of the bounded wait. cut: the picture being gathered lost its rest and goes too.
     void Resync(bool cut) noexcept
     {
         if (cut)
             units_.Reset();
         // The picture being gathered came before the drop: it still decodes
         // (unless it is one left out already).
-        beforeGap_ = !waitKey_ && units_.Pending();
-        waitKey_ = true;
+        beforeGap_ = !wait_.Waiting() && units_.Pending();
+        wait_.Begin();
     }
     // Pictures left out while waiting for a key picture.
     uint64_t Skipped() const noexcept { return skipped_; }
@@ -70,13 +71,14 @@ private:
     struct Job;
     void DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp);
     // While waiting for a key picture: true (and counted) for a picture to leave out.
-    bool SkipUntilKey(bool picture, bool key);
+    bool SkipUntilKey(bool picture, bool key, uint32_t rtpTimestamp);
 
     int32_t mode_ = kOutputRaw;
     CDecoderFFMpeg decoder_;
     CAccessUnitAssembler units_;
     size_t lastPictureSize_ = 0;
-    bool waitKey_ = false;
+    h264::KeyWait wait_;
+    uint32_t clockRate_ = 0;   // of the record being fed
     bool beforeGap_ = false;
     uint64_t skipped_ = 0;
 };

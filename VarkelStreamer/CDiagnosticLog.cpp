@@ -23,6 +23,12 @@ std::mutex g_logLock;
 std::string g_logPath;   // guarded by g_logLock; fixed once made
 std::atomic<CDiagnosticLog::TraceSink> g_traceSink{nullptr};
 
+// The trace file named by the environment, opened at the first trace line.
+enum : int { kTraceUnknown, kTraceNone, kTraceOpen };
+std::mutex g_traceLock;
+Fd g_traceFile;   // guarded by g_traceLock
+std::atomic<int> g_traceState{kTraceUnknown};
+
 int ThreadId() noexcept
 {
     return static_cast<int>(::syscall(SYS_gettid));
@@ -146,6 +152,21 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
+// With g_traceLock held: opens the file the environment names, once.
+void OpenTraceFile()
+{
+    if (g_traceState.load(std::memory_order_relaxed) != kTraceUnknown)
+        return;
+    const char* path = std::getenv(CDiagnosticLog::kTraceVariable);
+    if (path != nullptr && path[0] != '\0') {
+        g_traceFile.reset(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        struct stat st{};
+        if (g_traceFile && (::fstat(g_traceFile.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+            g_traceFile.reset();
+    }
+    g_traceState.store(g_traceFile ? kTraceOpen : kTraceNone, std::memory_order_release);
+}
+
 } // namespace
 
 void CDiagnosticLog::LogToFile(const char* format, ...) noexcept
@@ -179,9 +200,15 @@ void CDiagnosticLog::LogToFile(const char* format, ...) noexcept
 void CDiagnosticLog::TraceToDebugger(const char* format, ...) noexcept
 {
     const TraceSink sink = g_traceSink.load(std::memory_order_acquire);
-    if (sink == nullptr)
-        return;
+    if (sink == nullptr && g_traceState.load(std::memory_order_acquire) == kTraceNone)
+        return;   // the common case costs one look
     try {
+        if (sink == nullptr) {
+            std::lock_guard<std::mutex> lock(g_traceLock);
+            OpenTraceFile();
+            if (!g_traceFile)
+                return;
+        }
         va_list args;
         va_start(args, format);
         const std::string message = FormatV(format, args);
@@ -189,7 +216,18 @@ void CDiagnosticLog::TraceToDebugger(const char* format, ...) noexcept
         const int tid = ThreadId();
         char prefix[64];
         std::snprintf(prefix, sizeof prefix, "\t[%d:0x%x]", tid, static_cast<unsigned>(tid));
-        sink((prefix + message).c_str());
+        const std::string line = prefix + message;
+        if (sink != nullptr) {
+            sink(line.c_str());
+            return;
+        }
+        std::lock_guard<std::mutex> lock(g_traceLock);
+        if (!g_traceFile)
+            return;
+        struct stat st{};
+        if (::fstat(g_traceFile.get(), &st) == 0 && static_cast<uint64_t>(st.st_size) > kSizeLimit)
+            (void)::ftruncate(g_traceFile.get(), 0);
+        WriteAll(g_traceFile.get(), line);
     } catch (...) {
     }
 }
@@ -207,8 +245,13 @@ std::string CDiagnosticLog::CurrentPath()
 
 void CDiagnosticLog::ResetPath()
 {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_logPath.clear();
+    {
+        std::lock_guard<std::mutex> lock(g_logLock);
+        g_logPath.clear();
+    }
+    std::lock_guard<std::mutex> lock(g_traceLock);
+    g_traceFile.reset();
+    g_traceState.store(kTraceUnknown, std::memory_order_release);
 }
 
 } // namespace varkel::streamer

@@ -1,6 +1,7 @@
 // The streaming library's diagnostics: error lines appended to a per-process
 // log file under $XDG_STATE_HOME/VarkelStreamer, and trace lines for a
-// debugger (discarded unless a sink is installed).
+// debugger: to the sink installed, else appended to the file the environment
+// variable kTraceVariable names, else discarded.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,17 @@ public:
     // printf-style; hands "\t[tid:0xtid]" and the message to the trace sink.
     static void TraceToDebugger(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
 
+    // Names the trace file (read at the first trace line; mode 0600, never
+    // through a link, emptied once it passes kSizeLimit).
+    static constexpr const char* kTraceVariable = "VARKEL_STREAM_TRACE";
+
     using TraceSink = void (*)(const char* line);
     // Installs the receiver of trace lines (null: discard). For tools and tests.
     static void SetTraceSink(TraceSink sink) noexcept;
     // The log file's path; empty until the first line was written.
     static std::string CurrentPath();
-    // Forgets the path so the next line computes it again (tests only).
+    // Forgets the path and the trace file so the next line computes them
+    // again (tests only).
     static void ResetPath();
 };
 

@@ -62,7 +62,10 @@ bool CFrameQueue::DropOldestLocked(std::deque<FramePtr>& out)
                 i = victim;
             }
         }
-        waitKey_ = !found;
+        if (found)
+            wait_.End();
+        else
+            wait_.Begin();
     }
     if (cut)
         gap_.cut = true;
@@ -82,12 +85,16 @@ void CFrameQueue::Push(FramePtr frame)
 {
     std::deque<FramePtr> dropped;   // freed outside the lock
     std::lock_guard<std::mutex> lock(mu_);
+    // The bound goes first: its drops may take this record's picture or
+    // begin a wait for a key picture, and the record obeys both.
+    while (queue_.size() > limits_.records && DropOldestLocked(dropped)) {
+    }
     if (frame->unit != 0 && frame->unit == droppedUnit_) {
         dropped.push_back(std::move(frame));   // the rest of a picture dropped
         return;
     }
-    if (waitKey_ && frame->picture) {
-        if (!frame->key) {
+    if (wait_.Waiting() && frame->picture) {
+        if (!wait_.Resume(frame->key, frame->rtpClockRate, frame->rtpTimestamp)) {
             // Its headers already queued go with it.
             EraseUnitLocked(0, frame->unit, dropped);
             ++droppedPictures_;
@@ -96,14 +103,28 @@ void CFrameQueue::Push(FramePtr frame)
             dropped.push_back(std::move(frame));
             return;
         }
-        waitKey_ = false;
-    }
-    while (queue_.size() > limits_.records && DropOldestLocked(dropped)) {
     }
     bytes_ += frame->size;
     queue_.push_back(std::move(frame));
-    while (bytes_ > limits_.bytes && queue_.size() > 1 && DropOldestLocked(dropped)) {
+    while (bytes_ > limits_.bytes && PicturesLocked() > limits_.keepPictures && DropOldestLocked(dropped)) {
     }
+}
+
+size_t CFrameQueue::PicturesLocked() const noexcept
+{
+    size_t pictures = 0;
+    uint64_t unit = 0;
+    for (const FramePtr& f : queue_) {
+        if (!IsVideo(f->type)) {
+            continue;
+        } else if (f->unit == 0) {
+            ++pictures;   // a decoded picture or a lone record
+        } else if (f->unit != unit) {
+            ++pictures;
+            unit = f->unit;
+        }
+    }
+    return pictures;
 }
 
 FramePtr CFrameQueue::TakeFrontLocked()
@@ -153,7 +174,7 @@ void CFrameQueue::Clear()
         old.swap(queue_);
         bytes_ = 0;
         taken_ = 0;
-        waitKey_ = false;
+        wait_.End();
         droppedUnit_ = 0;
         gap_ = Gap{};
     }

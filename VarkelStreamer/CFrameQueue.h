@@ -11,11 +11,12 @@
 //
 // A queue made with skipToKey also drops the pictures behind a dropped one
 // up to the next record marked key, and while none has come, every picture
-// pushed until one does: what the consumer takes after a drop starts where a
-// decoder can start. A queue without it tells the consumer of the drop
+// pushed until one does (or the bounded wait of h264::KeyWait ends): what
+// the consumer takes after a drop starts where a decoder can start. A queue without it tells the consumer of the drop
 // through Pop, and the consumer skips itself.
 #pragma once
 
+#include "H264Pictures.h"
 #include "StreamFrame.h"
 
 #include <cstdint>
@@ -28,7 +29,8 @@ class CFrameQueue {
 public:
     struct Limits {
         size_t records = kQueueBound;   // more than this many wait and the oldest goes before a push
-        size_t bytes = SIZE_MAX;        // more data than this and the oldest goes (the newest stays)
+        size_t bytes = SIZE_MAX;        // more data than this and the oldest goes...
+        size_t keepPictures = 1;        // ...while more pictures than this wait, whatever their size
         bool skipToKey = false;
     };
     // What happened since the consumer's last Pop.
@@ -77,6 +79,8 @@ private:
     // Moves every record of `unit` from position `from` on into `out`.
     void EraseUnitLocked(size_t from, uint64_t unit, std::deque<FramePtr>& out);
     FramePtr TakeFrontLocked();
+    // Pictures (video records of distinct units, or lone video records) queued.
+    size_t PicturesLocked() const noexcept;
 
     const char* name_;
     const Limits limits_;
@@ -84,7 +88,7 @@ private:
     std::deque<FramePtr> queue_;
     size_t bytes_ = 0;
     uint64_t taken_ = 0;          // unit of the record the consumer took last
-    bool waitKey_ = false;        // skipToKey: pictures are dropped until a key record
+    h264::KeyWait wait_;          // skipToKey: pictures are dropped until a key record
     uint64_t droppedUnit_ = 0;    // the newest picture dropped
     Gap gap_;
     uint64_t droppedPictures_ = 0;

@@ -17,6 +17,7 @@ void CKeyPictureGate::Pass(FramePtr frame, std::vector<FramePtr>& out)
         decided_ = false;
         skipping_ = false;
         config_ = false;
+        recovery_ = false;
     }
     if (decided_) {
         if (!skipping_)
@@ -26,8 +27,9 @@ void CKeyPictureGate::Pass(FramePtr frame, std::vector<FramePtr>& out)
     const uint32_t type = frame->type;
     const CPictureSurvey::Summary s = CPictureSurvey::Inspect(type, frame->Bytes());
     config_ = config_ || s.config;
+    recovery_ = recovery_ || s.recovery;
     if (!s.picture) {
-        if (waitKey_)
+        if (wait_.Waiting())
             pending_.push_back(std::move(frame));
         else
             out.push_back(std::move(frame));
@@ -35,8 +37,8 @@ void CKeyPictureGate::Pass(FramePtr frame, std::vector<FramePtr>& out)
     }
     decided_ = true;
     const bool h264 = type >= kFrameSps && type <= kFrameP;
-    const bool key = h264 ? s.idr || (s.intra && config_) : s.intra;
-    if (waitKey_ && !key) {
+    const bool key = h264 ? s.idr || (s.intra && config_) || recovery_ : s.intra;
+    if (!wait_.Resume(key, frame->rtpClockRate, frame->rtpTimestamp)) {
         skipping_ = true;
         pending_.clear();
         ++skipped_;
@@ -44,7 +46,6 @@ void CKeyPictureGate::Pass(FramePtr frame, std::vector<FramePtr>& out)
                                         static_cast<unsigned long long>(skipped_));
         return;
     }
-    waitKey_ = false;
     frame->picture = true;
     frame->key = key;
     for (FramePtr& f : pending_)
@@ -55,7 +56,7 @@ void CKeyPictureGate::Pass(FramePtr frame, std::vector<FramePtr>& out)
 
 void CKeyPictureGate::Resync(bool cut) noexcept
 {
-    waitKey_ = true;
+    wait_.Begin();
     if (cut) {
         decided_ = true;
         skipping_ = true;
@@ -70,7 +71,8 @@ void CKeyPictureGate::Reset() noexcept
     decided_ = false;
     skipping_ = false;
     config_ = false;
-    waitKey_ = false;
+    recovery_ = false;
+    wait_.End();
 }
 
 } // namespace varkel::streamer

@@ -2,11 +2,13 @@
 // record that holds the first slice of each picture (and whether a decoder
 // can start there), so the delivered queue can drop up to the next key
 // picture; and after the raw queue dropped pictures it lets nothing through
-// until a key picture, each picture whole or not at all. While it waits,
+// until a key picture (or the bounded wait of h264::KeyWait ends), each
+// picture whole or not at all. While it waits,
 // the records in front of a picture's first slice (parameter sets, SEI,
 // delimiter) are held until that slice tells what the picture is.
 #pragma once
 
+#include "H264Pictures.h"
 #include "StreamFrame.h"
 
 #include <cstdint>
@@ -33,7 +35,8 @@ private:
     bool decided_ = false;            // its first slice came
     bool skipping_ = false;           // it is left out
     bool config_ = false;             // it carries an SPS
-    bool waitKey_ = false;
+    bool recovery_ = false;           // it carries a recovery point
+    h264::KeyWait wait_;
     uint64_t skipped_ = 0;
 };
 

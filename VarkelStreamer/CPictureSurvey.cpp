@@ -1,5 +1,7 @@
 #include "CPictureSurvey.h"
 
+#include "H264Pictures.h"
+
 #include "CBitReader.h"
 
 namespace varkel::streamer {
@@ -19,6 +21,8 @@ CPictureSurvey::Summary InspectH264(ByteSpan data) noexcept
         } else if (type == kNalIdr) {
             s.picture = true;
             s.idr = true;
+        } else if (h264::HasRecoveryPoint(nal)) {
+            s.recovery = true;
         } else if (type == kNalSlice) {
             s.picture = true;
             const uint32_t slice = CPictureSurvey::SliceType(nal);
@@ -63,6 +67,36 @@ size_t CPictureSurvey::FindStartCode(ByteSpan data, size_t from) noexcept
         }
     }
     return n;
+}
+
+CPictureSurvey::Lead CPictureSurvey::LeadOf(ByteSpan data) noexcept
+{
+    // Only the units up to the first slice are looked at, and of each only
+    // its first bytes: a slice's length is never scanned.
+    Lead r;
+    size_t at = FindStartCode(data, 0);
+    size_t begin = at == data.size() ? 0 : at + 3;   // a record without a start code is one unit
+    for (bool first = true; begin < data.size(); first = false) {
+        const ByteSpan nal = data.subspan(begin);
+        r.opens = r.opens || h264::OpensPicture(nal);
+        if (first)
+            r.leads = h264::LeadsPicture(nal);
+        if (h264::IsSlice(nal)) {
+            r.slice = true;
+            break;
+        }
+        at = FindStartCode(data, begin);
+        begin = at + 3;
+    }
+    return r;
+}
+
+bool CPictureSurvey::OpensPicture(ByteSpan data) noexcept
+{
+    // A record with a slice is judged by it (merged parameter sets may lead
+    // a later slice of the same picture); one without, by what leads it.
+    const Lead r = LeadOf(data);
+    return r.opens || (!r.slice && r.leads);
 }
 
 uint32_t CPictureSurvey::SliceType(ByteSpan nal) noexcept

@@ -15,6 +15,7 @@ public:
         bool intra = false;     // every picture slice in it is intra (IDR included)
         bool idr = false;       // holds an H.264 IDR slice
         bool config = false;    // holds an H.264 SPS or an MPEG-4 VOS/VOL
+        bool recovery = false;  // holds an H.264 recovery point SEI
     };
 
     // H.264 records (SPS, PPS, I, P) are one or more NAL units behind start
@@ -44,6 +45,17 @@ public:
             at = next;
         }
     }
+    // After a slice, this H.264 record begins the next picture: it holds a
+    // unit h264::OpensPicture names, or no slice and h264::LeadsPicture
+    // names its first unit.
+    static bool OpensPicture(ByteSpan data) noexcept;
+    // What leads an H.264 record, up to its first slice.
+    struct Lead {
+        bool slice = false;    // it holds a slice
+        bool opens = false;    // a unit up to that slice opens a picture
+        bool leads = false;    // its first unit leads a picture
+    };
+    static Lead LeadOf(ByteSpan data) noexcept;
     // H.264 slice_type % 5 of a slice NAL unit (header byte included).
     static uint32_t SliceType(ByteSpan nal) noexcept;
 };

@@ -131,7 +131,10 @@ uint64_t CStreamCtrl::PictureUnit(uint32_t type, ByteSpan data, uint32_t rtpCloc
     if (codec == 1 || codec != unitCodec_ || unitCount_ == 0)
         begins = true;
     else if (timed)
-        begins = !unitTimed_ || rtpTimestamp != unitTime_;
+        // A camera may stamp every picture alike: the decoder's rule for
+        // where a picture begins holds here too.
+        begins = !unitTimed_ || rtpTimestamp != unitTime_ ||
+                 (codec == 3 && unitHasPicture_ && CPictureSurvey::OpensPicture(data));
     else
         begins = unitTimed_ || unitHasPicture_;
     if (begins) {
@@ -142,8 +145,10 @@ uint64_t CStreamCtrl::PictureUnit(uint32_t type, ByteSpan data, uint32_t rtpCloc
     unitTimed_ = timed;
     unitTime_ = rtpTimestamp;
     // Untimed parts: a picture ends the run (what came before it is its header).
-    if (!timed && !unitHasPicture_)
-        unitHasPicture_ = CPictureSurvey::Inspect(type, data).picture;
+    // Timed H.264: after a slice, the next picture may begin at the same time.
+    if (!unitHasPicture_)
+        unitHasPicture_ = timed ? codec == 3 && CPictureSurvey::LeadOf(data).slice
+                                : CPictureSurvey::Inspect(type, data).picture;
     return unitCount_;
 }
 

@@ -125,8 +125,8 @@ private:
 
     std::atomic<uint64_t> resolution_{0};   // width in the high half, height in the low
     CFramePool pool_;                        // outlives the queues' records
-    CFrameQueue raw_{"frame", {kQueueBound, SIZE_MAX, false}};
-    CFrameQueue delivered_{"result", {kQueueBound, kDeliveredByteBound, true}};
+    CFrameQueue raw_{"frame", {kQueueBound, SIZE_MAX, 1, false}};
+    CFrameQueue delivered_{"result", {kQueueBound, kDeliveredByteBound, kDeliveredPictures, true}};
     std::unique_ptr<CCodecMgr> codec_;       // used by the frame thread only
     CKeyPictureGate gate_;                   // raw output; frame thread only
     // Frame thread: the raw queue dropped pictures after gapUnit_ (0: it cut
@@ -137,7 +137,8 @@ private:
     uint64_t lastUnit_ = 0;   // picture of the last record taken
 
     // Picture numbering of the source's records (source thread only): records
-    // of one RTP time, or an untimed run up to and including a picture.
+    // of one RTP time up to the next that h264::OpensPicture names, or an
+    // untimed run up to and including a picture.
     uint64_t unitCount_ = 0;
     bool unitTimed_ = false;
     bool unitHasPicture_ = false;

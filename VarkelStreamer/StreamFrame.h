@@ -15,9 +15,11 @@ inline constexpr size_t kInputPadding = 64;
 // More than this many entries in a queue and the oldest is dropped (with the
 // rest of the picture it belongs to).
 inline constexpr size_t kQueueBound = 50;
-// The delivered queue also holds at most this many bytes of frame data; the
-// newest frame is kept whatever its size.
+// The delivered queue also holds at most this many bytes of frame data, but
+// keeps the newest kDeliveredPictures pictures whatever their size: a 4K or
+// 12 MP BGR picture is near the byte bound alone.
 inline constexpr size_t kDeliveredByteBound = 24u * 1024 * 1024;
+inline constexpr size_t kDeliveredPictures = 3;
 // Records of one picture beyond this count are not a picture: a queue may cut
 // such a run rather than let it grow.
 inline constexpr size_t kMaxUnitRecords = 4 * kQueueBound;

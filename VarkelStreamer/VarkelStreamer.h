@@ -34,13 +34,21 @@
  *   a whole picture at a time (all its units and the headers in front of
  *   it), never a part of one; a picture the caller has begun to take is
  *   finished first. After a drop, the pictures that may refer to the dropped
- *   one are left out up to the next key picture (H.264 IDR, or I picture with
- *   its SPS; MPEG-4 I-VOP; every JPEG picture), both for decoding and for raw
- *   delivery: the caller gets fewer pictures, never broken ones. The queue of
+ *   one are left out up to the next key picture (H.264 IDR, I picture with
+ *   its SPS, or picture with a recovery point SEI as cameras with intra
+ *   refresh send; MPEG-4 I-VOP; every JPEG picture), both for decoding and
+ *   for raw delivery: the caller gets fewer pictures, never broken ones. The
+ *   wait is bounded: after 3 s of RTP time without a key picture (90
+ *   pictures when the RTP time stands still) the next picture goes through
+ *   and the decoder conceals what it lacks, so no camera stays dark. An
+ *   H.264 picture ends where the next begins: at a new RTP time, an access
+ *   unit delimiter, a slice with first_mb_in_slice 0, or SEI or parameter
+ *   sets after a slice (so cameras that stamp every picture alike work). The queue of
  *   frames ready for the caller also holds at most 24 MiB of frame data: past
- *   that its oldest frames are dropped the same way (the newest frame is
- *   kept whatever its size), so a slow reader of 1080p BGR24 pictures holds
- *   about four of them, not 51. Each drop and the running count of dropped
+ *   that its oldest frames are dropped the same way while more than three
+ *   pictures wait (the newest three are kept whatever their size), so a slow
+ *   reader of 1080p BGR24 pictures holds about four of them, not 51, and one
+ *   of 4K or 12 MP pictures holds three. Each drop and the running count of dropped
  *   pictures are written to the diagnostic trace. A stream made with
  *   STREAM_CreateStreamingHandle sets its event and posts WM_STREAM_FRAME
  *   (wParam = stream handle, lParam = 0) to its window for every delivered
@@ -67,6 +75,12 @@
  * Diagnostics: oversized or undecodable frames are logged to
  * $XDG_STATE_HOME/VarkelStreamer/<program><pid>_<YYYYmmddHHMMSS>.log
  * (default ~/.local/state), mode 0600, emptied once it passes 100 MiB.
+ * Trace lines (each queue drop with the running count of dropped pictures,
+ * the pictures skipped to the next key picture, each callback) are written
+ * only when the environment variable VARKEL_STREAM_TRACE names a file when
+ * the first of them comes: they are appended to it (created with mode 0600,
+ * never through a symbolic link, emptied once it passes 100 MiB), e.g.
+ *   VARKEL_STREAM_TRACE=/tmp/stream-trace.txt ./viewer
  */
 #ifndef VARKELSTREAMER_H
 #define VARKELSTREAMER_H

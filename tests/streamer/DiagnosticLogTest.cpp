@@ -2,6 +2,7 @@
 // read-only repair.
 #include "CDiagnosticLog.h"
 #include "ChildProcess.h"
+#include "StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,63 @@ TEST_F(DiagnosticLog, LongMessagesAreCut)
     const std::string text = ReadFile(CDiagnosticLog::CurrentPath());
     const size_t prefix = text.find(']', text.find(']') + 1) + 1;
     EXPECT_EQ(text.size() - prefix, CDiagnosticLog::kMessageBuffer - 1);
+}
+
+// Trace lines reach a user only through the file the environment names;
+// without it, or through a link, nothing is written.
+TEST_F(DiagnosticLog, TraceLinesGoToTheFileTheEnvironmentNames)
+{
+    const std::string file = dir_ + "/trace.txt";
+    const std::string target = dir_ + "/target.txt";
+    const std::string link = dir_ + "/link.txt";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const struct {
+        const char* name;
+        std::optional<std::string> variable;
+        bool written;
+    } cases[] = {
+        {"unset", std::nullopt, false},
+        {"empty", std::string(), false},
+        {"a file", file, true},
+        {"a link", link, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.variable)
+            ::setenv(CDiagnosticLog::kTraceVariable, c.variable->c_str(), 1);
+        else
+            ::unsetenv(CDiagnosticLog::kTraceVariable);
+        CDiagnosticLog::ResetPath();
+        {
+            // A stream whose caller takes nothing drops its oldest entries.
+            FakeStream s;
+            ASSERT_TRUE(s.Start());
+            for (int i = 0; i < 53; ++i) {
+                const uint8_t tag = static_cast<uint8_t>(i);
+                s.PushFrame(kFramePcmu, {ByteSpan(&tag, 1)});
+                ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+            }
+        }
+        CDiagnosticLog::TraceToDebugger("Dropped %s pictures : %d, in all : %d\n", "result", 2, 7);
+        const std::string text = ReadFile(file);
+        if (c.written) {
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+            EXPECT_NE(text.find("]Full result info\n"), std::string::npos) << text;
+            const std::string last = "]Dropped result pictures : 2, in all : 7\n";
+            ASSERT_GE(text.size(), last.size());
+            EXPECT_EQ(text.substr(text.size() - last.size()), last);
+            EXPECT_EQ(text.substr(0, 2), "\t[");
+            struct stat st{};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        } else {
+            EXPECT_EQ(text, "");
+        }
+        EXPECT_FALSE(std::filesystem::exists(target));
+        std::filesystem::remove(file);
+    }
+    ::unsetenv(CDiagnosticLog::kTraceVariable);
+    CDiagnosticLog::ResetPath();
 }
 
 } // namespace

@@ -23,8 +23,15 @@ constexpr uint32_t kHeight = 240;
 constexpr uint32_t kTicks = 3600;   // 90 kHz at 25 pictures a second
 const std::string kStartCode("\0\0\0\1", 4);
 
-// The source: four slices a picture, P pictures referring to the one before,
-// an IDR with its parameter sets every 10 pictures.
+// The source: P pictures referring to the one before, several slices a
+// picture, an IDR with its parameter sets every `gop` pictures.
+struct Shape {
+    int gop = 10;
+    int slices = 4;
+    int frames = 60;
+    std::string x264;   // more x264 options
+};
+
 struct Source {
     struct Nal {
         std::string bytes;   // start code included
@@ -34,6 +41,7 @@ struct Source {
     std::vector<Nal> nals;
     std::vector<std::string> pictures;    // each picture's units, start codes included
     std::vector<std::string> reference;   // each picture decoded to YUV 4:2:0 from the whole stream
+    std::vector<bool> key;                // a decoder can start at the picture
 };
 
 int FirstMb(const std::string& nal)
@@ -51,39 +59,57 @@ std::string DecodeYuv(CDecoderFFMpeg& decoder, const std::string& unit)
     return picture ? std::string(reinterpret_cast<const char*>(picture.get()), size) : std::string();
 }
 
-const Source& MultiSliceSource()
+const Source& MakeSource(const Shape& shape)
 {
-    static const Source source = [] {
-        Source s;
-        const std::string es = TestMedia::RunFfmpeg(
-            {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", "60", "-pix_fmt", "yuv420p", "-c:v",
-             "libx264", "-profile:v", "baseline", "-preset", "ultrafast", "-g", "10", "-x264-params",
-             "slices=4:ref=1:scenecut=0:repeat-headers=1", "-f", "h264", "-"});
-        int picture = -1;
-        for (const std::string& nal : TestMedia::SplitAnnexB(es)) {
-            const int type = TestMedia::NalType(nal);
-            const bool slice = type == 1 || type == 5;
-            if (slice && FirstMb(nal) == 0)
-                ++picture;
-            const int owner = slice ? picture : picture + 1;   // headers go with the next picture
-            const uint32_t kind = type == 7 ? kFrameSps : type == 8 ? kFramePps : type == 1 ? kFrameP : kFrameI;
-            s.nals.push_back({kStartCode + nal, kind, owner});
-            if (static_cast<int>(s.pictures.size()) <= owner)
-                s.pictures.resize(static_cast<size_t>(owner) + 1);
-            s.pictures[static_cast<size_t>(owner)] += kStartCode + nal;
+    static std::mutex lock;
+    static std::map<std::string, Source> made;
+    const std::string params = "slices=" + std::to_string(shape.slices) + ":ref=1:scenecut=0:repeat-headers=1" +
+                               (shape.x264.empty() ? "" : ":" + shape.x264);
+    const std::string name = std::to_string(shape.gop) + "/" + std::to_string(shape.frames) + "/" + params;
+    std::lock_guard<std::mutex> guard(lock);
+    if (const auto it = made.find(name); it != made.end())
+        return it->second;
+    Source s;
+    const std::string es = TestMedia::RunFfmpeg(
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", std::to_string(shape.frames), "-pix_fmt",
+         "yuv420p", "-c:v", "libx264", "-profile:v", "baseline", "-preset", "ultrafast", "-g",
+         std::to_string(shape.gop), "-x264-params", params, "-f", "h264", "-"});
+    int picture = -1;
+    bool recovery = false;
+    for (const std::string& nal : TestMedia::SplitAnnexB(es)) {
+        const int type = TestMedia::NalType(nal);
+        const bool slice = type == 1 || type == 5;
+        if (slice && FirstMb(nal) == 0) {
+            ++picture;
+            s.key.push_back(type == 5 || recovery);
+            recovery = false;
         }
-        CDecoderFFMpeg decoder;
-        decoder.SetOutputFormat(OutputFormat::Yuv420);
-        for (const std::string& unit : s.pictures)
-            s.reference.push_back(DecodeYuv(decoder, unit));
-        return s;
-    }();
-    return source;
+        if (type == 6 && nal.size() > 1 && nal[1] == 6)
+            recovery = true;   // a recovery point
+        const int owner = slice ? picture : picture + 1;   // headers go with the next picture
+        const uint32_t kind = type == 7 ? kFrameSps : type == 8 ? kFramePps : type == 1 ? kFrameP : kFrameI;
+        s.nals.push_back({kStartCode + nal, kind, owner});
+        if (static_cast<int>(s.pictures.size()) <= owner)
+            s.pictures.resize(static_cast<size_t>(owner) + 1);
+        s.pictures[static_cast<size_t>(owner)] += kStartCode + nal;
+    }
+    CDecoderFFMpeg decoder;
+    decoder.SetOutputFormat(OutputFormat::Yuv420);
+    for (const std::string& unit : s.pictures)
+        s.reference.push_back(DecodeYuv(decoder, unit));
+    return made.emplace(name, std::move(s)).first->second;
 }
 
-void PushNal(FakeStream& s, const Source::Nal& nal)
+const Source& MultiSliceSource()
 {
-    s.PushFrame(nal.type, {Bytes(nal.bytes)}, 90000, static_cast<uint32_t>(nal.picture) * kTicks);
+    return MakeSource(Shape{});
+}
+
+void PushNal(FakeStream& s, const Source::Nal& nal, bool constantTime = false)
+{
+    // Some cameras stamp every picture with the same RTP time.
+    const uint32_t time = constantTime ? 0x12345u : static_cast<uint32_t>(nal.picture) * kTicks;
+    s.PushFrame(nal.type, {Bytes(nal.bytes)}, 90000, time);
 }
 
 // Index of the source picture equal to `yuv`, or -1.
@@ -173,7 +199,7 @@ void ExpectWholePicturesFromKeys(const Source& src, const std::vector<std::strin
         SCOPED_TRACE("pictures delivered:" + seen);
         EXPECT_GT(index, last);
         if (index != last + 1) {
-            EXPECT_EQ(index % 10, 0) << "after a gap, picture " << index << " is no key picture";
+            EXPECT_TRUE(src.key[static_cast<size_t>(index)]) << "after a gap, picture " << index << " is no key picture";
         }
         last = index;
         EXPECT_TRUE(DecodeYuv(decoder, picture) == src.reference[static_cast<size_t>(index)])
@@ -222,59 +248,214 @@ TEST(PictureDrops, RawRecordsBehindAHeldFrameThreadFormWholePictures)
     EXPECT_GT(s.DroppedPictures(), 0u);
 }
 
+// Pushes the source with the frame thread held while pictures [from, to)
+// come: one long stall.
+void PushWithStall(FakeStream& s, HeldSink& sink, const Source& src, int from, int to, bool constantTime)
+{
+    for (const Source::Nal& nal : src.nals) {
+        if (nal.picture == from)
+            sink.hold = true;
+        if (nal.picture == to && sink.hold.load()) {
+            sink.hold = false;
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+        }
+        PushNal(s, nal, constantTime);
+        if (!sink.hold.load()) {
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+        }
+    }
+}
+
+// After a long stall a camera is never left dark: with intra refresh (one
+// IDR, then recovery points) pictures resume at a recovery point; with every
+// picture stamped alike they resume at the next IDR. Decoded, the last
+// picture is the source's (the last waits for one more to begin); raw, every
+// picture is whole and the last one comes.
+struct StallCase {
+    const char* name;
+    Shape shape;
+    int from;
+    int to;
+    bool constantTime;
+};
+
+const StallCase kStallCases[] = {
+    {"intra refresh", {30, 1, 150, "intra-refresh=1"}, 40, 100, false},
+    {"intra refresh, 3 slices", {30, 3, 150, "intra-refresh=1"}, 40, 100, false},
+    {"constant RTP time", {10, 4, 150, ""}, 20, 120, true},
+    {"constant RTP time, 1 slice", {10, 1, 150, ""}, 20, 120, true},
+};
+
+TEST(PictureDrops, DecodedPicturesResumeAfterALongStall)
+{
+    for (const StallCase& c : kStallCases) {
+        SCOPED_TRACE(c.name);
+        const Source& src = MakeSource(c.shape);
+        ASSERT_EQ(src.pictures.size(), static_cast<size_t>(c.shape.frames));
+        HeldSink sink;
+        FakeStream s(STREAM_OUTPUT_YUV420, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
+        ASSERT_TRUE(s.Start());
+        ASSERT_NO_FATAL_FAILURE(PushWithStall(s, sink, src, c.from, c.to, c.constantTime));
+        const std::vector<std::string> frames = sink.Frames();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(MatchingPicture(src, frames.back()), c.shape.frames - 2);
+        EXPECT_GT(s.DroppedPictures(), 0u);
+        // Before the stall every picture is the source's, in order; with an
+        // IDR to resume at, after it too.
+        int last = -1;
+        size_t exact = 0;
+        for (const std::string& yuv : frames) {
+            const int index = MatchingPicture(src, yuv);
+            if (index < 0) {
+                EXPECT_FALSE(c.constantTime) << "a damaged picture after " << last;
+                continue;
+            }
+            EXPECT_GT(index, last);
+            last = index;
+            ++exact;
+        }
+        EXPECT_GE(exact, static_cast<size_t>(c.from - 1));
+    }
+}
+
+TEST(PictureDrops, RawPicturesResumeAfterALongStall)
+{
+    for (const StallCase& c : kStallCases) {
+        SCOPED_TRACE(c.name);
+        const Source& src = MakeSource(c.shape);
+        HeldSink sink;
+        FakeStream s(STREAM_OUTPUT_RAW, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
+        ASSERT_TRUE(s.Start());
+        ASSERT_NO_FATAL_FAILURE(PushWithStall(s, sink, src, c.from, c.to, c.constantTime));
+        const std::vector<std::string> pictures = GroupPictures(sink.Frames());
+        ASSERT_FALSE(pictures.empty());
+        EXPECT_TRUE(pictures.back() == src.pictures.back()) << "the source's last picture did not come whole";
+        // Whole source pictures, each after a gap a place to resume.
+        int last = -1;
+        for (const std::string& picture : pictures) {
+            const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
+            ASSERT_NE(it, src.pictures.end()) << "a delivered picture is not one the source sent whole";
+            const int index = static_cast<int>(it - src.pictures.begin());
+            EXPECT_GT(index, last);
+            if (index != last + 1) {
+                EXPECT_TRUE(src.key[static_cast<size_t>(index)]) << "after a gap, picture " << index;
+            }
+            last = index;
+        }
+        EXPECT_GT(s.DroppedPictures(), 0u);
+    }
+}
+
 // A caller that does not take its frames: the delivered queue drops whole
 // pictures up to the next key picture.
 TEST(PictureDrops, RawRecordsAwaitingASlowCallerFormWholePictures)
 {
-    const Source& src = MultiSliceSource();
-    TraceCapture trace;
-    FakeStream s(STREAM_OUTPUT_RAW);
-    ASSERT_TRUE(s.Start());
-    for (const Source::Nal& nal : src.nals) {
-        PushNal(s, nal);
-        ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+    // Polled at the end, and once more in between for GOPs longer than the
+    // queue, so that a key picture comes after the first drops.
+    const struct {
+        Shape shape;
+        size_t pollAfter;   // pictures pushed before the first poll (0: none)
+    } cases[] = {
+        {{10, 4, 60, ""}, 0},
+        {{60, 1, 150, ""}, 75},
+        {{60, 3, 150, ""}, 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("gop " + std::to_string(c.shape.gop) + ", " + std::to_string(c.shape.slices) +
+                     " slices, first poll after " + std::to_string(c.pollAfter));
+        const Source& src = MakeSource(c.shape);
+        ASSERT_EQ(src.pictures.size(), static_cast<size_t>(c.shape.frames));
+        TraceCapture trace;
+        FakeStream s(STREAM_OUTPUT_RAW);
+        ASSERT_TRUE(s.Start());
+        std::vector<std::string> records;
+        std::vector<uint8_t> buffer(1 << 20);
+        const auto drain = [&] {
+            for (;;) {
+                uint32_t size = static_cast<uint32_t>(buffer.size());
+                uint32_t type = 0;
+                if (s.GetFrameData(&type, &size, buffer.data(), nullptr, nullptr, nullptr) != STREAM_OK)
+                    break;
+                records.emplace_back(reinterpret_cast<const char*>(buffer.data()), size);
+            }
+        };
+        size_t polls = 0;
+        for (const Source::Nal& nal : src.nals) {
+            if (c.pollAfter != 0 && static_cast<size_t>(nal.picture) == c.pollAfter && polls == 0) {
+                drain();
+                ++polls;
+                EXPECT_LE(records.size(), 51u);
+            }
+            PushNal(s, nal);
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+        }
+        const size_t before = records.size();
+        drain();
+        EXPECT_LE(records.size() - before, 51u);
+        const std::vector<std::string> pictures = GroupPictures(records);
+        EXPECT_GE(pictures.size(), 5u);
+        ExpectWholePicturesFromKeys(src, pictures);
+        EXPECT_GT(trace.Count("Dropped result pictures : "), 0u);
     }
-    std::vector<std::string> records;
-    std::vector<uint8_t> buffer(1 << 20);
-    for (;;) {
-        uint32_t size = static_cast<uint32_t>(buffer.size());
-        uint32_t type = 0;
-        if (s.GetFrameData(&type, &size, buffer.data(), nullptr, nullptr, nullptr) != STREAM_OK)
-            break;
-        records.emplace_back(reinterpret_cast<const char*>(buffer.data()), size);
-    }
-    EXPECT_LE(records.size(), 51u);
-    const std::vector<std::string> pictures = GroupPictures(records);
-    EXPECT_GE(pictures.size(), 5u);
-    ExpectWholePicturesFromKeys(src, pictures);
-    EXPECT_GT(trace.Count("Dropped result pictures : "), 0u);
 }
 
-// Decoded 1080p-sized pictures are bounded by bytes too: a caller that
-// takes nothing holds a few of them, the newest, not 51.
-TEST(PictureDrops, DeliveredPicturesAreBoundedByBytes)
+// Decoded pictures are bounded by bytes too: a caller that takes nothing
+// holds a few of them, the newest, not 51; but at least three, however large
+// (one 4K BGR picture is nearly the byte bound alone).
+TEST(PictureDrops, DeliveredPicturesAreBoundedByBytesButKeepThree)
+{
+    const struct {
+        const char* name;
+        size_t picture;   // bytes
+        size_t kept;
+    } cases[] = {
+        {"1080p BGR", 1920 * 1080 * 3, kDeliveredByteBound / (1920 * 1080 * 3)},
+        {"a third of the bound", kDeliveredByteBound / 3, 3},
+        {"just over a third", kDeliveredByteBound / 3 + 1, 3},
+        {"just over a quarter", kDeliveredByteBound / 4 + 1, 3},
+        {"a quarter", kDeliveredByteBound / 4, 4},
+        {"4K BGR", 3840 * 2160 * 3, 3},
+        {"12 MP BGR", 4000 * 3000 * 3, 3},
+        {"above the bound", kDeliveredByteBound + 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStream s(STREAM_OUTPUT_RAW);
+        ASSERT_TRUE(s.Start());
+        for (int i = 0; i < 6; ++i) {
+            std::string jpeg(c.picture, static_cast<char>(i));
+            jpeg[0] = '\xFF';
+            jpeg[1] = '\xD8';
+            s.PushFrame(kFrameMjpeg, {Bytes(jpeg)});
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+        }
+        EXPECT_EQ(s.DeliveredCount(), c.kept);
+        EXPECT_EQ(s.DeliveredBytes(), c.kept * c.picture);
+        // The newest are kept.
+        std::vector<uint8_t> buffer(c.picture);
+        uint32_t size = static_cast<uint32_t>(buffer.size());
+        ASSERT_EQ(s.GetFrameData(nullptr, &size, buffer.data(), nullptr, nullptr, nullptr), STREAM_OK);
+        EXPECT_EQ(buffer[2], static_cast<uint8_t>(6 - c.kept));
+    }
+}
+
+// Audio between large pictures is no picture: it does not count towards the
+// three kept.
+TEST(PictureDrops, AudioDoesNotCountAsAKeptPicture)
 {
     FakeStream s(STREAM_OUTPUT_RAW);
     ASSERT_TRUE(s.Start());
-    const size_t picture = 1920 * 1080 * 3;
-    for (int i = 0; i < 20; ++i) {
+    const size_t picture = 3840 * 2160 * 3;
+    const std::string audio(320, '\x55');
+    for (int i = 0; i < 6; ++i) {
         std::string jpeg(picture, static_cast<char>(i));
         jpeg[0] = '\xFF';
         jpeg[1] = '\xD8';
         s.PushFrame(kFrameMjpeg, {Bytes(jpeg)});
+        s.PushFrame(kFramePcmu, {Bytes(audio)});
         ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
     }
-    EXPECT_EQ(s.DeliveredCount(), kDeliveredByteBound / picture);
-    EXPECT_LE(s.DeliveredBytes(), kDeliveredByteBound);
-    std::vector<uint8_t> buffer(picture);
-    uint32_t size = static_cast<uint32_t>(buffer.size());
-    ASSERT_EQ(s.GetFrameData(nullptr, &size, buffer.data(), nullptr, nullptr, nullptr), STREAM_OK);
-    EXPECT_EQ(buffer[2], static_cast<uint8_t>(20 - kDeliveredByteBound / picture));
-    // A single frame above the bound is still delivered.
-    const std::string huge(kDeliveredByteBound + 1, '\x01');
-    s.PushFrame(kFrameMjpeg, {Bytes(huge)});
-    ASSERT_TRUE(WaitUntil([&] { return s.DeliveredCount() == 1 && s.RawCount() == 0; }));
-    EXPECT_EQ(s.DeliveredBytes(), huge.size());
+    EXPECT_EQ(s.DeliveredBytes(), 3 * picture + 4 * audio.size());   // the audio before the oldest picture stays
 }
 
 } // namespace

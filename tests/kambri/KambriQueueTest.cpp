@@ -1,0 +1,170 @@
+// The session's frame queue behind a callback that falls behind: whole
+// pictures go, and what the callback gets after a drop starts where a
+// decoder can resume, for multi-slice streams, long GOPs, intra refresh and
+// cameras that stamp every picture alike.
+#include "CKambriQueue.h"
+#include "Kambri.h"
+#include "TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using varkel::test::TestMedia;
+
+constexpr size_t kSessionFrames = 1000;   // CKambriSession::kMaxQueuedFrames
+
+struct Shape {
+    const char* name;
+    int gop;
+    int slices;
+    int frames;
+    const char* x264;   // more x264 options
+    bool constantTime;
+    size_t maxFrames;   // the queue's bound
+    int takeEvery;      // the callback takes one frame per this many pushed
+};
+
+struct Source {
+    std::vector<std::string> nals;       // without start codes
+    std::vector<int> picture;            // each unit's picture
+    std::vector<std::string> pictures;   // each picture's units, start codes included
+    std::vector<bool> key;               // a decoder can resume at the picture
+};
+
+const std::string kStartCode("\0\0\0\1", 4);
+
+bool OpensPicture(const std::string& nal)
+{
+    const int type = TestMedia::NalType(nal);
+    return (type == 1 || type == 5) && nal.size() > 1 && (static_cast<uint8_t>(nal[1]) & 0x80) != 0;
+}
+
+Source MakeSource(const Shape& shape)
+{
+    std::string params = "slices=" + std::to_string(shape.slices) + ":ref=1:scenecut=0:repeat-headers=1";
+    if (shape.x264[0] != '\0')
+        params += std::string(":") + shape.x264;
+    const std::string es = TestMedia::RunFfmpeg(
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", std::to_string(shape.frames), "-pix_fmt",
+         "yuv420p", "-c:v", "libx264", "-profile:v", "baseline", "-preset", "ultrafast", "-g",
+         std::to_string(shape.gop), "-x264-params", params, "-f", "h264", "-"});
+    Source s;
+    int picture = -1;
+    bool recovery = false;
+    for (const std::string& nal : TestMedia::SplitAnnexB(es)) {
+        const int type = TestMedia::NalType(nal);
+        if (OpensPicture(nal)) {
+            ++picture;
+            s.key.push_back(type == 5 || recovery);
+            recovery = false;
+        }
+        if (type == 6 && nal.size() > 1 && nal[1] == 6)
+            recovery = true;
+        const int owner = (type == 1 || type == 5) ? picture : picture + 1;   // headers go with the next picture
+        s.nals.push_back(nal);
+        s.picture.push_back(owner);
+        if (static_cast<int>(s.pictures.size()) <= owner)
+            s.pictures.resize(static_cast<size_t>(owner) + 1);
+        s.pictures[static_cast<size_t>(owner)] += kStartCode + nal;
+    }
+    return s;
+}
+
+// A frame as the sink builds it: header, start code, NAL unit.
+void Push(CKambriQueue& q, const std::string& nal, uint32_t time)
+{
+    const int type = TestMedia::NalType(nal);
+    KAMBRI_FRAME_HEADER header{};
+    header.headerLength = sizeof header;
+    header.frameType = type == 7   ? KAMBRI_FRAME_H264_SPS
+                       : type == 8 ? KAMBRI_FRAME_H264_PPS
+                       : type == 5 || type == 6 ? KAMBRI_FRAME_H264_I
+                                                : KAMBRI_FRAME_H264_P;
+    header.rtpTimestamp = time;
+    header.clockRate = 90000;
+    const uint32_t size = static_cast<uint32_t>(sizeof header + kStartCode.size() + nal.size());
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
+    std::memcpy(buffer.get(), &header, sizeof header);
+    std::memcpy(buffer.get() + sizeof header, kStartCode.data(), kStartCode.size());
+    std::memcpy(buffer.get() + sizeof header + kStartCode.size(), nal.data(), nal.size());
+    q.Push(std::move(buffer), size);
+}
+
+TEST(KambriQueue, ASlowCallbackGetsWholePicturesFromAPlaceToResume)
+{
+    const Shape shapes[] = {
+        {"gop 10, 4 slices", 10, 4, 120, "", false, 60, 3},
+        {"gop 60, 3 slices", 60, 3, 240, "", false, 60, 3},
+        {"gop 60, 1 slice", 60, 1, 240, "", false, 40, 3},
+        {"intra refresh", 30, 1, 240, "intra-refresh=1", false, 40, 3},
+        {"intra refresh, 3 slices", 30, 3, 240, "intra-refresh=1", false, 60, 3},
+        {"constant RTP time", 10, 4, 120, "", true, 60, 3},
+        {"the session's bound", 30, 4, 1200, "", false, kSessionFrames, 2},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const Source src = MakeSource(shape);
+        ASSERT_EQ(src.pictures.size(), static_cast<size_t>(shape.frames));
+        CKambriQueue q(shape.maxFrames, 64u * 1024 * 1024);
+        std::vector<std::string> taken;
+        const auto take = [&] {
+            CKambriQueue::Entry e;
+            if (!q.Pop(e))
+                return false;
+            taken.emplace_back(reinterpret_cast<const char*>(e.buffer.get()) + sizeof(KAMBRI_FRAME_HEADER),
+                               e.size - sizeof(KAMBRI_FRAME_HEADER));
+            return true;
+        };
+        size_t most = 0;
+        for (size_t i = 0; i < src.nals.size(); ++i) {
+            const uint32_t time = shape.constantTime ? 0x4000u : static_cast<uint32_t>(src.picture[i]) * 3600u;
+            Push(q, src.nals[i], time);
+            most = std::max(most, q.Count());
+            if (i % static_cast<size_t>(shape.takeEvery) == 0)
+                take();
+        }
+        while (take()) {
+        }
+        EXPECT_LE(most, shape.maxFrames);
+        EXPECT_GT(q.DroppedPictures(), 0u);
+        // Regrouped: a slice with first_mb 0 opens a picture, headers go
+        // with the slice behind them.
+        std::vector<std::string> pictures;
+        std::string headers;
+        for (const std::string& frame : taken) {
+            const std::string nal = frame.substr(kStartCode.size());
+            const int type = TestMedia::NalType(nal);
+            if (OpensPicture(nal)) {
+                pictures.push_back(headers + frame);
+                headers.clear();
+            } else if (type == 1 || type == 5) {
+                ASSERT_FALSE(pictures.empty()) << "a slice without the start of its picture";
+                pictures.back() += frame;
+            } else {
+                headers += frame;
+            }
+        }
+        ASSERT_GE(pictures.size(), 10u);
+        int last = -1;
+        for (const std::string& picture : pictures) {
+            const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
+            ASSERT_NE(it, src.pictures.end()) << "a picture not whole after picture " << last;
+            const int index = static_cast<int>(it - src.pictures.begin());
+            EXPECT_GT(index, last);
+            if (index != last + 1) {
+                EXPECT_TRUE(src.key[static_cast<size_t>(index)]) << "after a gap, picture " << index;
+            }
+            last = index;
+        }
+        // Pictures come after the drops, not only before them.
+        EXPECT_GT(last, shape.frames / 2);
+    }
+}
+
+} // namespace
