@@ -270,7 +270,7 @@ TEST(HttpClientSim, RawTransfersEndOnSilenceOrATrickleOnly)
         EXPECT_EQ(client.http.LastStatusRaw(), c.lastStatus);
         if (c.result == FetchResult::Ok) {
             EXPECT_EQ(bytes, c.size);
-            EXPECT_EQ(std::string(buffer.data(), c.size), image);
+            EXPECT_TRUE(std::string(buffer.data(), c.size) == image);
         } else {
             EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
             EXPECT_LT(bytes, c.size);
