@@ -84,7 +84,8 @@ class SimCamera {
 
   // How the camera reads request bodies: at once by default; else in chunks
   // of bytesPerChunk with intervalMs between them (a slow camera), falling
-  // silent for stallMs once stallAfterBytes of a body have been read.
+  // silent for stallMs once stallAfterBytes of a body have been read. Paced
+  // reading also gives each later connection a small receive buffer.
   struct BodyReading {
     size_t bytesPerChunk = 0;
     int intervalMs = 0;
