@@ -1,11 +1,9 @@
 #include "CHttpClient.h"
 
-#include "ExchangeDeadline.h"
 #include "HttpTransport.h"
 #include "SecureWipe.h"
 #include "Text.h"
 
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -37,10 +35,11 @@ int EffectiveTimeout(int32_t ms, int fallback)
     return ms <= 0 ? fallback : ms;
 }
 
-// The whole exchange: connect plus receive time-out.
-std::chrono::milliseconds ExchangeLimit(const varkel::http::Request& request)
+// A document exchange as a whole: connect plus receive time-out.
+int WholeLimitMs(const varkel::http::Request& request)
 {
-    return std::chrono::milliseconds(int64_t{request.connectTimeoutMs} + request.receiveTimeoutMs);
+    const int64_t ms = int64_t{request.connectTimeoutMs} + request.receiveTimeoutMs;
+    return ms > INT32_MAX ? INT32_MAX : static_cast<int>(ms);
 }
 
 } // namespace
@@ -115,19 +114,17 @@ void CHttpClient::PrepareRequest(varkel::http::Request& request, const std::stri
         request.headers.push_back(endpoint_.AuthHeader());
     request.caFile = hooks_.caFile;
     request.connectTo = hooks_.connectTo;
+    request.minBytesPerReceiveTimeout = kMinBytesPerReceiveTimeout;
 }
 
 varkel::http::Result CHttpClient::Perform(varkel::http::Request& request) const
 {
     if (hooks_.observer)
         hooks_.observer(request);
-    ExchangeDeadline deadline(ExchangeLimit(request));
-    request.abort = deadline.Flag();
     varkel::http::Result result = varkel::http::Perform(request);
-    request.abort = nullptr;
     varkel::SecureWipe(request.headers);
-    if (deadline.Expired())
-        result.status = 0;   // no answer within the exchange's time
+    if (result.outcome == varkel::http::Outcome::Timeout)
+        result.status = 0;   // no answer within its time, whatever had arrived
     return result;
 }
 
@@ -147,6 +144,8 @@ bool CHttpClient::SendRequest(const std::string& url, std::string& response, int
         request.body = body;
         request.bodyLength = bodyLength != 0 ? bodyLength : std::strlen(static_cast<const char*>(body));
     }
+    // The reply is a document held in memory: bounded as a whole.
+    request.wholeTimeoutMs = WholeLimitMs(request);
     varkel::http::Result result = Perform(request);
     // Replies may carry passwords (user lists): only the caller's copy stays.
     struct WipeBody {
@@ -161,8 +160,10 @@ bool CHttpClient::SendRequest(const std::string& url, std::string& response, int
         lastStatus_ = 200;
         return true;
     }
-    if (result.status == 0 || result.bodyCutShort)
-        return false;   // no proper reply: a body cut short may be a shorter list
+    // A 200 cut short of its length is no proper reply (it may be a shorter
+    // list); an error status stands, whatever became of its page.
+    if (result.status == 0 || (result.status == 200 && result.bodyCutShort))
+        return false;
     lastStatus_ = static_cast<int32_t>(result.status);
     if (result.status != 200)
         return false;
@@ -212,8 +213,9 @@ FetchResult CHttpClient::GetToBuffer(const std::string& url, void* buffer, size_
     if (bytesRead)
         *bytesRead = filled;
     // A body that ends before its announced length is no proper reply: a cut
-    // image or configuration must never pass for a whole one.
-    if (result.bodyCutShort)
+    // image or configuration must never pass for a whole one. An error
+    // status stands, whatever became of its page.
+    if (result.status == 200 && result.bodyCutShort)
         return FetchResult::Failed;
     lastStatus_ = static_cast<int32_t>(result.status);
     if (result.status != 200)

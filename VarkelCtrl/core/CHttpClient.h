@@ -40,6 +40,11 @@ public:
     // Time-outs of a request that leaves them at -1 (or 0).
     static constexpr int32_t kDefaultConnectSeconds = 10;
     static constexpr int32_t kDefaultReceiveSeconds = 30;
+    // The rate floor of every exchange: once connect plus receive time-out
+    // have passed, fewer bytes than this moving in a receive time-out end it
+    // as no answer. Far below any real link (1 KiB in 3 s is 341 bytes/s);
+    // it only ends a camera that trickles.
+    static constexpr size_t kMinBytesPerReceiveTimeout = 1024;
 
     CHttpClient() = default;
     ~CHttpClient() = default;
@@ -52,10 +57,14 @@ public:
                              std::string* password) const;
 
     // Seconds; -1 keeps the client's default (above). Stored in
-    // milliseconds, clamped so that the product never overflows. The two
-    // bound each exchange as a whole: it ends, as no answer (status 0), once
-    // connect plus receive time-out have passed, however the camera trickles;
-    // the receive time-out alone also ends a silence of that length.
+    // milliseconds, clamped so that the product never overflows. Each ends,
+    // as no answer (status 0): the connect time-out a connection not made;
+    // the receive time-out a silence of that length (no byte moving either
+    // way). A document exchange (SendRequest) also ends once connect plus
+    // receive time-out have passed, however the camera trickles (with a
+    // request body, at the latest a receive time-out after its last byte
+    // left). A raw transfer (GetToBuffer) has no whole limit, so a large
+    // image or file is never cut, only the rate floor below.
     void SetTimeouts(int32_t connectSeconds, int32_t receiveSeconds);
     int32_t ConnectTimeoutMs() const { return connectTimeoutMs_; }
     int32_t ReceiveTimeoutMs() const { return receiveTimeoutMs_; }
@@ -71,13 +80,15 @@ public:
     // One exchange. body may be null; bodyLength 0 means up to its zero.
     // True when the camera answered 200 and at least one body byte arrived
     // (or the reboot rule applied). The reply is UTF-8, invalid bytes replaced.
-    // A body that ends before its Content-Length is no proper reply (status
-    // 0); without a Content-Length the body runs to the connection's end.
+    // A 200 whose body ends before its Content-Length is no proper reply
+    // (status 0); another status is kept as it came. Without a
+    // Content-Length the body runs to the connection's end.
     bool SendRequest(const std::string& url, std::string& response, int32_t verb,
                      const void* body = nullptr, size_t bodyLength = 0);
 
     // GET straight into the caller's buffer; never writes past capacity. A
     // body cut short of its Content-Length fails as SendRequest's does.
+    // Bounded by silence and the rate floor, not as a whole (SetTimeouts).
     FetchResult GetToBuffer(const std::string& url, void* buffer, size_t capacity, uint64_t* bytesRead);
 
     // Utilities.
@@ -97,8 +108,8 @@ public:
 
 private:
     void PrepareRequest(varkel::http::Request& request, const std::string& url, int32_t verb) const;
-    // The transfer, bounded as a whole by connect plus receive time-out
-    // (ExchangeDeadline.h); the request's headers are wiped afterwards.
+    // The transfer, within the bounds the request carries; a time-out leaves
+    // status 0. The request's headers are wiped afterwards.
     varkel::http::Result Perform(varkel::http::Request& request) const;
 
     varkel::CameraEndpoint endpoint_;

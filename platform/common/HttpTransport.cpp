@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,11 @@ struct Transfer {
     int64_t lastActivityMs = 0;
     curl_off_t lastDown = -1;
     curl_off_t lastUp = -1;
+    int64_t receiveMs = 0;
+    int64_t deadlineMs = INT64_MAX;     // the whole limit, once it runs
+    bool bodySent = false;
+    int64_t floorCheckMs = INT64_MAX;   // the end of the rate floor's window
+    curl_off_t floorBytes = 0;          // bytes moved when the window began
     bool connected = false;
     bool timedOut = false;
     bool tooLarge = false;
@@ -89,8 +95,35 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     return len;
 }
 
+// The whole limit starts to run once the request's body is out.
+void NoteBodySent(Transfer& t, curl_off_t ulnow, int64_t now)
+{
+    if (t.bodySent || t.request->wholeTimeoutMs < 0)
+        return;
+    const bool hasBody = t.request->body != nullptr && t.request->method != "HEAD";
+    if (hasBody && static_cast<uint64_t>(ulnow) < t.request->bodyLength)
+        return;
+    t.bodySent = true;
+    if (hasBody)
+        t.deadlineMs = std::max(t.deadlineMs, now + t.receiveMs);
+}
+
+// The rate floor: fewer bytes than the floor in a whole window is a trickle.
+bool Trickles(Transfer& t, curl_off_t moved, int64_t now)
+{
+    if (now < t.floorCheckMs)
+        return false;
+    if (moved - t.floorBytes < static_cast<curl_off_t>(t.request->minBytesPerReceiveTimeout))
+        return true;
+    t.floorBytes = moved;
+    t.floorCheckMs = now + t.receiveMs;
+    return false;
+}
+
 // Runs the receive time-out as an inactivity limit (not a total limit, so a
-// large snapshot is never cut) and the abort flag.
+// large snapshot is never cut), the whole limit and the rate floor when the
+// request asks for them, and the abort flag. libcurl calls this at least
+// about once a second, also while nothing moves.
 int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
 {
     auto* t = static_cast<Transfer*>(user);
@@ -99,6 +132,11 @@ int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
         return 1;
     }
     const int64_t now = MonotonicMs();
+    NoteBodySent(*t, ulnow, now);
+    if ((t->bodySent && now >= t->deadlineMs) || Trickles(*t, dlnow + ulnow, now)) {
+        t->timedOut = true;
+        return 1;
+    }
     if (!t->connected) {
         curl_off_t connectUs = 0;
         if (curl_easy_getinfo(t->easy, CURLINFO_CONNECT_TIME_T, &connectUs) == CURLE_OK && connectUs > 0) {
@@ -113,8 +151,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
         t->lastActivityMs = now;
         return 0;
     }
-    const int limit = t->request->receiveTimeoutMs < 0 ? kDefaultReceiveTimeoutMs : t->request->receiveTimeoutMs;
-    if (now - t->lastActivityMs >= limit) {
+    if (now - t->lastActivityMs >= t->receiveMs) {
         t->timedOut = true;
         return 1;
     }
@@ -194,6 +231,13 @@ Result Perform(const Request& request)
     t.request = &request;
     t.result = &result;
     t.easy = h;
+    const int64_t connectMs = request.connectTimeoutMs < 0 ? kDefaultConnectTimeoutMs : request.connectTimeoutMs;
+    t.receiveMs = request.receiveTimeoutMs < 0 ? kDefaultReceiveTimeoutMs : request.receiveTimeoutMs;
+    const int64_t startMs = MonotonicMs();
+    if (request.wholeTimeoutMs >= 0)
+        t.deadlineMs = startMs + request.wholeTimeoutMs;
+    if (request.minBytesPerReceiveTimeout > 0)
+        t.floorCheckMs = startMs + connectMs + t.receiveMs;
 
     Slist headers;
     // libcurl's own defaults the cameras never saw from the original client.
@@ -223,9 +267,7 @@ Result Perform(const Request& request)
     if (!request.userAgent.empty())
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(request.connectTimeoutMs < 0 ? kDefaultConnectTimeoutMs
-                                                                    : request.connectTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
 
     if (request.method == "HEAD") {
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);

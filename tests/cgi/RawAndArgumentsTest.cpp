@@ -23,6 +23,17 @@ std::string Pattern(size_t n)
 }
 
 constexpr unsigned char kGuard = 0xA5;
+constexpr const char* kStillImage = "/cgi-bin/httpapi/storage.cgi?svc=stillImage&action=exec";
+constexpr int kPaceMs = 16;
+
+// The bytes in chunks of `chunk` every 16 ms (64 KiB: some 4 MB/s).
+Reply Paced(const std::string& bytes, size_t chunk)
+{
+    Reply reply = Reply::Text(bytes);
+    reply.dripBytesPerChunk = chunk;
+    reply.dripIntervalMs = kPaceMs;
+    return reply;
+}
 
 } // namespace
 
@@ -97,24 +108,73 @@ TEST_F(RawReplies, BytesLandWithinTheCapacity)
 
 TEST_F(RawReplies, LargeImageBeyondTheInMemoryCap)
 {
-    // A 20,000,000-byte buffer takes an 8 MiB image whole, and one of 17 MiB
-    // (beyond the transport's 16 MiB in-memory cap) too.
-    constexpr int32_t kCapacity = 20000000;
+    // A 24,000,000-byte buffer takes an 8 MiB image whole, and one of 20 MiB
+    // (beyond the transport's 16 MiB in-memory cap) too, sent at some 3 MB/s
+    // so that it takes longer than connect plus receive time-out (6 s).
+    constexpr int32_t kCapacity = 24000000;
     std::vector<unsigned char> buffer(kCapacity + 64, kGuard);
-    for (size_t n : {size_t{8} << 20, size_t{17} << 20}) {
-        const std::string image = Pattern(n);
-        Cgi().SetRaw("storage", "stillImage", image);
-        int32_t size = kCapacity;
-        EXPECT_EQ(VARKEL_GetSnapShotImage(handle, &size, buffer.data()), VARKEL_SUCCESS) << n;
-        EXPECT_EQ(size, static_cast<int32_t>(n));
-        EXPECT_EQ(std::memcmp(image.data(), buffer.data(), image.size()), 0);
-    }
+    const std::string small = Pattern(size_t{8} << 20);
+    Cgi().SetRaw("storage", "stillImage", small);
+    int32_t size = kCapacity;
+    EXPECT_EQ(VARKEL_GetSnapShotImage(handle, &size, buffer.data()), VARKEL_SUCCESS);
+    EXPECT_EQ(size, static_cast<int32_t>(small.size()));
+    EXPECT_EQ(std::memcmp(small.data(), buffer.data(), small.size()), 0);
+
+    const std::string image = Pattern(size_t{20} << 20);
+    cam.Route("GET", kStillImage, Paced(image, 48 * 1024));
+    const auto start = std::chrono::steady_clock::now();
+    size = kCapacity;
+    EXPECT_EQ(VARKEL_GetSnapShotImage(handle, &size, buffer.data()), VARKEL_SUCCESS);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_EQ(size, static_cast<int32_t>(image.size()));
+    EXPECT_EQ(std::memcmp(image.data(), buffer.data(), image.size()), 0);
+    cam.ClearRoutes();
+
     // Longer than the capacity: refused, guard bytes intact.
     Cgi().SetRaw("storage", "stillImage", Pattern(kCapacity + 10));
-    int32_t size = kCapacity;
+    size = kCapacity;
     EXPECT_EQ(VARKEL_GetSnapShotImage(handle, &size, buffer.data()), VARKEL_BUFFER_TOO_SMALL);
     EXPECT_EQ(size, kCapacity);
     EXPECT_TRUE(std::all_of(buffer.begin() + kCapacity, buffer.end(), [](unsigned char c) { return c == kGuard; }));
+}
+
+// A camera that falls silent for longer than the receive time-out (3 s) in
+// the middle of an image ends the read as no answer; the size stays.
+TEST_F(RawReplies, ASilenceLongerThanTheReceiveTimeOutIsNoAnswer)
+{
+    const std::string image = Pattern(size_t{4} << 20);
+    Reply stalled = Paced(image, 64 * 1024);
+    stalled.stallAfterBodyBytes = 1 << 20;
+    stalled.stallMs = 4500;
+    cam.Route("GET", kStillImage, stalled);
+    std::vector<unsigned char> buffer(image.size(), kGuard);
+    int32_t size = static_cast<int32_t>(buffer.size());
+    EXPECT_EQ(VARKEL_GetSnapShotImage(handle, &size, buffer.data()), VARKEL_FAILED_CONNECT);
+    EXPECT_EQ(size, static_cast<int32_t>(buffer.size()));
+}
+
+// A configuration of 28 MiB goes whole to a camera that reads it at some
+// 4 MB/s (over 7 s, beyond connect plus receive time-out); a camera that
+// stops reading for longer than the receive time-out is no answer.
+TEST_F(RawReplies, ALargeImportTakesAsLongAsTheCameraReads)
+{
+    Cgi().Set("storage", "cfgData", {});
+    const std::string config = Pattern(size_t{28} << 20);
+    SimCamera::BodyReading reading;
+    reading.bytesPerChunk = 64 * 1024;
+    reading.intervalMs = kPaceMs;
+    cam.SetBodyReading(reading);
+    EXPECT_EQ(VARKEL_ImportConfig(handle, static_cast<int32_t>(config.size()), config.data()), VARKEL_SUCCESS);
+    const auto bodies = Cgi().PostBodies("storage", "cfgData");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(bodies[0] == config);
+
+    // Enough that the socket buffers cannot hide the stall.
+    reading.stallAfterBytes = 1 << 20;
+    reading.stallMs = 5000;
+    cam.SetBodyReading(reading);
+    EXPECT_EQ(VARKEL_ImportConfig(handle, static_cast<int32_t>(config.size()), config.data()), VARKEL_FAILED_CONNECT);
+    EXPECT_EQ(Cgi().PostBodies("storage", "cfgData").size(), 1u);
 }
 
 TEST_F(RawReplies, ImportSendsTheBytesAndNeedsOk)

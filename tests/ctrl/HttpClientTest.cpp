@@ -149,6 +149,11 @@ TEST(HttpClientSim, ReplyCases)
     drip.dripBytesPerChunk = 500;
     drip.dripIntervalMs = 100;
     Reply badUtf8 = Reply::Text("ok\xff\xfe!");
+    const auto cutPage = [](int status) {
+        Reply page = Reply::Text("Authorization required", status);
+        page.contentLengthOverride = 300;
+        return page;
+    };
 
     const std::vector<Case> cases = {
         {"200 with body", Reply::Xml("<ok/>"), true, 200, VARKEL_NOT_SUPPORTED, "<ok/>"},
@@ -157,6 +162,8 @@ TEST(HttpClientSim, ReplyCases)
         {"Content-Length shorter", shortLength, true, 200, VARKEL_NOT_SUPPORTED, "<a>012"},
         {"body ends before its Content-Length", longLength, false, 0, VARKEL_FAILED_CONNECT, ""},
         {"401", Reply::Text("no", 401), false, 401, VARKEL_FAILED_AUTH_USER, ""},
+        {"401 whose page ends before its Content-Length", cutPage(401), false, 401, VARKEL_FAILED_AUTH_USER, ""},
+        {"404 whose page ends before its Content-Length", cutPage(404), false, 404, VARKEL_NOT_SUPPORTED, ""},
         {"404", Reply::Text("no", 404), false, 404, VARKEL_NOT_SUPPORTED, ""},
         {"503", Reply::Text("busy", 503), false, 503, VARKEL_NOT_SUPPORTED, ""},
         {"status 506 is no answer", odd, false, 506, VARKEL_FAILED_CONNECT, ""},
@@ -183,10 +190,11 @@ TEST(HttpClientSim, ReplyCases)
     }
 }
 
-// The time-outs bound an exchange as a whole: a camera that trickles its
+// A document exchange is bounded as a whole: a camera that trickles its
 // reply a byte at a time, each byte inside the receive time-out, is cut off
-// once connect plus receive time-out have passed, as no answer. Before, the
-// 40-byte reply held the caller for some 28 s.
+// once connect plus receive time-out have passed, as no answer, also after a
+// request body. A raw transfer has no whole limit, but a trickle moves less
+// than the rate floor. Before, the 40-byte reply held the caller for some 28 s.
 TEST(HttpClientSim, ATrickledReplyEndsWithinConnectPlusReceiveTime)
 {
     SimCamera cam;
@@ -194,22 +202,80 @@ TEST(HttpClientSim, ATrickledReplyEndsWithinConnectPlusReceiveTime)
     trickle.dripBytesPerChunk = 1;
     trickle.dripIntervalMs = 700;
     cam.Route("GET", "/slow", trickle);
+    cam.Route("PUT", "/slow", trickle);
     cam.Route("GET", "/snap", trickle);
     Client client(cam.port());
     client.http.SetTimeouts(1, 1);
 
     const auto start = std::chrono::steady_clock::now();
-    std::string response;
-    EXPECT_FALSE(client.http.SendRequest(client.http.MakeUrl("/slow"), response, HTTP_VERB_GET));
-    EXPECT_EQ(client.http.LastStatusRaw(), 0);
-    EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
+    for (const int32_t verb : {HTTP_VERB_GET, HTTP_VERB_PUT}) {
+        SCOPED_TRACE(verb);
+        std::string response;
+        EXPECT_FALSE(client.http.SendRequest(client.http.MakeUrl("/slow"), response, verb,
+                                             verb == HTTP_VERB_PUT ? "<Item/>" : nullptr));
+        EXPECT_EQ(client.http.LastStatusRaw(), 0);
+        EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
+    }
     std::vector<char> buffer(64, '#');
     uint64_t bytes = 0;
     EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/snap"), buffer.data(), buffer.size(), &bytes),
               FetchResult::Failed);
     EXPECT_EQ(client.http.LastStatusRaw(), 0);
-    // Two exchanges of 2 s each, with the transport's polling slack.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    // Three exchanges of 2 s each, with the transport's polling slack.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+}
+
+// A raw transfer is bounded by silence and by the rate floor (1 KiB per
+// receive time-out once connect plus receive time-out have passed), not as a
+// whole: a healthy image that takes longer than connect plus receive
+// time-out arrives whole. Before, every such image failed as no answer.
+TEST(HttpClientSim, RawTransfersEndOnSilenceOrATrickleOnly)
+{
+    struct Case {
+        const char* name;
+        size_t size;
+        size_t chunk;
+        int intervalMs;
+        size_t stallAfter;
+        int stallMs;
+        FetchResult result;
+        int32_t lastStatus;
+    };
+    // Time-outs of 1 s and 1 s: each paced case runs well past 2 s.
+    const Case cases[] = {
+        {"paced at 5 KiB/s, five times the floor", 16 * 1024, 1024, 200, 0, 0, FetchResult::Ok, 200},
+        {"paced at 320 bytes/s, a third of the floor", 16 * 1024, 64, 200, 0, 0, FetchResult::Failed, 0},
+        {"a pause of 0.3 s within the receive time-out", 64 * 1024, 8 * 1024, 200, 24 * 1024, 300,
+         FetchResult::Ok, 200},
+        {"silent for 2.5 s after 24 KiB", 64 * 1024, 8 * 1024, 200, 24 * 1024, 2500, FetchResult::Failed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimCamera cam;
+        std::string image(c.size, '\0');
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<char>(i * 7);
+        Reply paced = Reply::Text(image);
+        paced.dripBytesPerChunk = c.chunk;
+        paced.dripIntervalMs = c.intervalMs;
+        paced.stallAfterBodyBytes = c.stallAfter;
+        paced.stallMs = c.stallMs;
+        cam.Route("GET", "/snap", paced);
+        Client client(cam.port());
+        client.http.SetTimeouts(1, 1);
+        std::vector<char> buffer(c.size, '#');
+        uint64_t bytes = 0;
+        EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/snap"), buffer.data(), buffer.size(), &bytes),
+                  c.result);
+        EXPECT_EQ(client.http.LastStatusRaw(), c.lastStatus);
+        if (c.result == FetchResult::Ok) {
+            EXPECT_EQ(bytes, c.size);
+            EXPECT_TRUE(std::string(buffer.data(), c.size) == image);
+        } else {
+            EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
+            EXPECT_LT(bytes, c.size);
+        }
+    }
 }
 
 TEST(HttpClientSim, RefusedConnectionAndStaleStatusReset)
@@ -301,30 +367,45 @@ TEST(HttpClientSim, GetToBufferNeverWritesPastCapacity)
 }
 
 // A body that ends before its announced length is no proper reply: a cut
-// image or configuration export never passes for a whole one. Without a
-// Content-Length the body runs to the end of the connection.
+// image or configuration export never passes for a whole one. An error page
+// cut short keeps its status. Without a Content-Length the body runs to the
+// end of the connection.
 TEST(HttpClientSim, GetToBufferFailsABodyCutShortOfItsLength)
 {
-    SimCamera cam;
-    Reply cut = Reply::Text(std::string(400, 'c'));
-    cut.contentLengthOverride = 1000;
-    cam.Route("GET", "/cut", cut);
-    Reply open = Reply::Text(std::string(400, 'o'));
-    open.omitContentLength = true;
-    cam.Route("GET", "/open", open);
-    Client client(cam.port());
-    std::vector<char> buffer(8000, '#');
-    uint64_t bytes = 0;
-    EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/cut"), buffer.data(), buffer.size(), &bytes),
-              FetchResult::Failed);
-    EXPECT_EQ(client.http.LastStatusRaw(), 0);
-    EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
-
-    EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/open"), buffer.data(), buffer.size(), &bytes),
-              FetchResult::Ok);
-    EXPECT_EQ(bytes, 400u);
-    EXPECT_EQ(std::string(buffer.data(), 400), std::string(400, 'o'));
-    EXPECT_EQ(client.http.LastStatusRaw(), 200);
+    struct Case {
+        const char* name;
+        int status;
+        std::optional<long> announced;   // nullopt: no Content-Length
+        FetchResult result;
+        int32_t lastStatus;
+        VARKEL_RESULT mapped;
+        uint64_t bytes;
+    };
+    const Case cases[] = {
+        {"200 cut short", 200, 1000, FetchResult::Failed, 0, VARKEL_FAILED_CONNECT, 400},
+        {"200 without a length", 200, std::nullopt, FetchResult::Ok, 200, VARKEL_NOT_SUPPORTED, 400},
+        {"401 cut short", 401, 1000, FetchResult::Failed, 401, VARKEL_FAILED_AUTH_USER, 0},
+        {"503 cut short", 503, 1000, FetchResult::Failed, 503, VARKEL_NOT_SUPPORTED, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimCamera cam;
+        Reply reply = Reply::Text(std::string(400, 'c'), c.status);
+        if (c.announced)
+            reply.contentLengthOverride = *c.announced;
+        else
+            reply.omitContentLength = true;
+        cam.Route("GET", "/r", reply);
+        Client client(cam.port());
+        std::vector<char> buffer(8000, '#');
+        uint64_t bytes = 99;
+        EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/r"), buffer.data(), buffer.size(), &bytes), c.result);
+        EXPECT_EQ(client.http.LastStatusRaw(), c.lastStatus);
+        EXPECT_EQ(HttpStatusToResult(client.http), c.mapped);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(std::string(buffer.data(), c.bytes), std::string(c.bytes, 'c'));
+        EXPECT_EQ(buffer[c.bytes], '#');
+    }
 }
 
 TEST(HttpClientSim, HttpsRefusesAnUntrustedCertificate)

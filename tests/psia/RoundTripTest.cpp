@@ -621,6 +621,26 @@ TEST_F(StorageRoundTrip, FiftyThousandFilesAreCounted)
     EXPECT_EQ(RequestCount(), 0u) << "served from the list read";
 }
 
+// A download is bounded by silence, not as a whole: 40 MiB at some 4 MB/s
+// (over 10 s, beyond connect plus receive time-out) arrive whole. Before, it
+// stopped with nothing after 6 s.
+TEST_F(StorageRoundTrip, ALongDownloadArrivesWhole)
+{
+    constexpr size_t kMiB = 1024 * 1024;
+    std::string big(40 * kMiB, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 131) >> 8);
+    Reply paced = Reply::Text(big);
+    paced.dripBytesPerChunk = 64 * 1024;
+    paced.dripIntervalMs = 16;
+    cam.Route("GET", volume + "/files/1/data", paced);
+    ASSERT_EQ(VARKEL_GetStorageVolumeFileCount(handle, 10), 2);
+    std::vector<char> whole(big.size() + 16, '#');
+    ASSERT_EQ(VARKEL_GetStorageVolumeFileData(handle, 10, 1, whole.data(), whole.size()), big.size());
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), whole.begin()));
+    EXPECT_EQ(std::count(whole.begin() + static_cast<long>(big.size()), whole.end(), '#'), 16);
+}
+
 TEST_F(StorageRoundTrip, TheFileListIsClearedBeforeItIsRefilled)
 {
     ASSERT_EQ(VARKEL_GetStorageVolumeFileCount(handle, 10), 2);

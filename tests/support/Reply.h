@@ -27,6 +27,9 @@ struct Reply {
   bool omitContentLength = false;  // no Content-Length; the close ends the body
   size_t dripBytesPerChunk = 0;    // > 0: send the body in chunks this size...
   int dripIntervalMs = 0;          // ...with this pause between them
+  // > 0: once this many body bytes are out, fall silent for stallMs once.
+  size_t stallAfterBodyBytes = 0;
+  int stallMs = 0;
   // Sent verbatim in place of the whole reply (drip applies to it too).
   std::optional<std::string> rawResponse;
   bool keepAlive = false;  // keep the connection open for another request

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 
@@ -60,6 +61,17 @@ void SimCamera::AcceptLoop() {
   for (;;) {
     UniqueFd fd = listener_.Accept(stop_);
     if (!fd) return;
+    bool pacedReading = false;
+    {
+      std::lock_guard lock(mu_);
+      pacedReading = bodyReading_.bytesPerChunk > 0;
+    }
+    if (pacedReading) {
+      // A camera's small receive buffer: what the client has sent is soon
+      // what the camera has read, as on a device.
+      const int size = 256 * 1024;
+      ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
     // Reap the connections that have ended so a long run does not pile them up.
     for (auto it = workers_.begin(); it != workers_.end();) {
       if (it->done.load()) {
@@ -114,11 +126,7 @@ void SimCamera::Serve(PeerConnection& conn) {
         return;
       }
     }
-    while (buf.size() < total) {
-      const long n = conn.Read(chunk, std::min(sizeof chunk, total - buf.size()));
-      if (n <= 0) return;
-      buf.append(chunk, static_cast<size_t>(n));
-    }
+    if (!ReadBody(conn, buf, total, head.headLength)) return;
     req.body = buf.substr(head.headLength, head.contentLength);
     req.raw = buf.substr(0, total);
     buf.erase(0, total);
@@ -257,7 +265,48 @@ std::optional<SimCamera::ListLink> SimCamera::ListOf(const std::string& itemPath
   return ListLink{&it->second, std::move(*list), HttpWire::PercentDecode(std::string_view(itemPath).substr(slash + 1))};
 }
 
+bool SimCamera::ReadBody(PeerConnection& conn, std::string& buf, size_t total, size_t bodyStart) {
+  BodyReading pace;
+  {
+    std::lock_guard lock(mu_);
+    pace = bodyReading_;
+  }
+  char chunk[16384];
+  bool stalled = false;
+  size_t chunkLeft = pace.bytesPerChunk;
+  while (buf.size() < total) {
+    if (!stalled && pace.stallMs > 0 && buf.size() >= bodyStart + pace.stallAfterBytes) {
+      stalled = true;
+      if (!stop_.SleepFor(pace.stallMs)) return false;
+    }
+    size_t want = std::min(sizeof chunk, total - buf.size());
+    if (pace.bytesPerChunk > 0) want = std::min(want, chunkLeft);
+    const long n = conn.Read(chunk, want);
+    if (n <= 0) return false;
+    buf.append(chunk, static_cast<size_t>(n));
+    if (pace.bytesPerChunk == 0) continue;
+    chunkLeft -= static_cast<size_t>(n);
+    if (chunkLeft == 0) {
+      chunkLeft = pace.bytesPerChunk;
+      if (buf.size() < total && !stop_.SleepFor(pace.intervalMs)) return false;
+    }
+  }
+  return true;
+}
+
+void SimCamera::SetBodyReading(BodyReading reading) {
+  std::lock_guard lock(mu_);
+  bodyReading_ = reading;
+}
+
 bool SimCamera::SendBytes(PeerConnection& conn, std::string_view bytes, const Reply& reply) {
+  if (reply.stallMs <= 0 || bytes.size() <= reply.stallAfterBodyBytes) return SendPaced(conn, bytes, reply);
+  if (!SendPaced(conn, bytes.substr(0, reply.stallAfterBodyBytes), reply)) return false;
+  if (!stop_.SleepFor(reply.stallMs)) return false;
+  return SendPaced(conn, bytes.substr(reply.stallAfterBodyBytes), reply);
+}
+
+bool SimCamera::SendPaced(PeerConnection& conn, std::string_view bytes, const Reply& reply) {
   if (reply.dripBytesPerChunk == 0) return conn.WriteAll(bytes);
   while (!bytes.empty()) {
     const size_t n = std::min(reply.dripBytesPerChunk, bytes.size());

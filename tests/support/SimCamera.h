@@ -82,6 +82,18 @@ class SimCamera {
   void SetPutStatus(int statusCode);                    // every path (default 1)
   void SetPutStatus(std::string path, int statusCode);  // this path only
 
+  // How the camera reads request bodies: at once by default; else in chunks
+  // of bytesPerChunk with intervalMs between them (a slow camera), falling
+  // silent for stallMs once stallAfterBytes of a body have been read. Paced
+  // reading also gives each later connection a small receive buffer.
+  struct BodyReading {
+    size_t bytesPerChunk = 0;
+    int intervalMs = 0;
+    size_t stallAfterBytes = 0;
+    int stallMs = 0;
+  };
+  void SetBodyReading(BodyReading reading);
+
   // The key=value CGI pages, answered when no route matches.
   SimCgiStore& Cgi() { return cgi_; }
 
@@ -128,6 +140,9 @@ class SimCamera {
   // Sends the reply; true when the connection may carry another request.
   bool Send(PeerConnection& conn, const RecordedRequest& request, const Reply& reply);
   bool SendBytes(PeerConnection& conn, std::string_view bytes, const Reply& reply);
+  bool SendPaced(PeerConnection& conn, std::string_view bytes, const Reply& reply);
+  // Reads the rest of a request's body into buf, as bodyReading_ says.
+  bool ReadBody(PeerConnection& conn, std::string& buf, size_t total, size_t bodyStart);
 
   std::string address_;
   std::unique_ptr<TestCert> cert_;
@@ -141,6 +156,7 @@ class SimCamera {
   std::list<RouteEntry> routes_;
   std::map<std::string, StoredDocument> store_;
   int putStatus_ = 1;
+  BodyReading bodyReading_;
   std::map<std::string, int> pathPutStatus_;
   std::vector<RecordedRequest> requests_;
   Observer observer_;
