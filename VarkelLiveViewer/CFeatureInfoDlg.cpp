@@ -4,6 +4,7 @@
 #include "DataExchange.h"
 #include "DialogControls.h"
 #include "DialogHelpers.h"
+#include "EditWidth.h"
 #include "ResultTexts.h"
 
 #include <QCheckBox>
@@ -58,8 +59,13 @@ CFeatureInfoDlg::CFeatureInfoDlg(CCameraItem* camera, QWidget* parent) : QDialog
     exposureMode_ = NewValueCombo(this, 1031);
     exposure.Row(1031, "exposure mode", exposureMode_);
     const char* const exposureLabels[] = {"exposure target", "exposure auto min", "exposure auto max"};
-    for (int i = 0; i < 3; ++i)
+    // Exposure times run to five digits of microseconds; the unit beside the
+    // edit squeezes it otherwise.
+    constexpr int kExposureDigits = 5;
+    for (int i = 0; i < 3; ++i) {
         exposureEdits_[i] = exposure.DigitEdit(1032 + i, exposureLabels[i], "micro sec");
+        varkel::programs::WidenToCharacters(exposureEdits_[i], kExposureDigits);
+    }
 
     DialogLayout filter = right.Group("Day/Night filter");
     dayNight_ = NewValueCombo(this, 1035);

@@ -2,6 +2,7 @@
 
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "EditWidth.h"
 #include "NumberText.h"
 #include "ResultTexts.h"
 
@@ -45,6 +46,10 @@ constexpr ValueControl kValueControls[] = {
     {1071, "Min Hor. Resolution", nullptr},
     {1072, "Min Vert. Resolution", nullptr},
 };
+
+// Digits of the detector's longest values (trigger times in milliseconds,
+// object sizes in pixels).
+constexpr int kValueDigits = 5;
 
 // The record's fields are unaligned: they are read and written by value.
 uint32_t GetField(const ST_VARKEL_MOTION_INFO& motion, int which)
@@ -97,6 +102,8 @@ CMotionDetectionDlg::CMotionDetectionDlg(CCameraItem* camera, int32_t method, in
     for (int v = 0; v < kValues; ++v) {
         edits_[v] = Named(new QLineEdit(this), kValueControls[v].id);
         DialogLayout::DigitsOnly(edits_[v]);
+        // Beside the region group the rows are squeezed otherwise.
+        varkel::programs::WidenToCharacters(edits_[v], kValueDigits);
     }
     direction_ = NewValueCombo(this, 1064);
     grid_ = Named(new QRadioButton(QStringLiteral("Grid"), this), 1067);

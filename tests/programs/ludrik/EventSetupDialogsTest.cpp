@@ -4,7 +4,9 @@
 #include "CAddEventNotifyDlg.h"
 #include "CAddEventSetupDlg.h"
 #include "CEventListDlg.h"
+#include "CLudrikDlg.h"
 #include "CSetOffsetDlg.h"
+#include "LongestValues.h"
 #include "MessageBoxAnswerer.h"
 #include "SimCamera.h"
 #include "VarkelCtrl.h"
@@ -12,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -536,5 +539,31 @@ TEST_F(LudrikSetupDialogs, EveryDialogOpensAtANaturalSizeThatFitsA1366x768Screen
     for (const QDialog* dialog : std::initializer_list<const QDialog*>{&list, &offset, &addEvent, &addNotification}) {
         EXPECT_LE(dialog->sizeHint().width(), 1366 - 16) << dialog->windowTitle().toStdString();
         EXPECT_LE(dialog->sizeHint().height(), 740 - 32) << dialog->windowTitle().toStdString();
+    }
+}
+
+// Every edit that holds an address, id, number or offset, filled with its
+// kind's longest value, shows it whole in the dialog laid out at its natural
+// size.
+TEST_F(LudrikSetupDialogs, EveryEditShowsItsLongestValueWhole)
+{
+    using namespace varkel::programtest;
+    ServeList(kTwoEvents);
+    const std::vector<std::pair<std::function<std::unique_ptr<QDialog>()>, std::vector<Filled>>> dialogs = {
+        {[] { return std::make_unique<CLudrikDlg>(); }, {{1005, kIPv4}}},
+        {[this] { return std::make_unique<CSetOffsetDlg>(handle); },
+         {{1018, kSize}, {1019, kSize}, {1020, kSize}, {1021, kSize}, {1022, kSize}, {1023, kSize}}},
+        {[this] { return std::make_unique<CEventListDlg>(handle); },
+         {{1028, kNumber}, {1030, kNumber}, {1031, kNumber}}},
+        {[] { return std::make_unique<CAddEventSetupDlg>(); }, {{1028, kNumber}}},
+        {[] { return std::make_unique<CAddEventNotifyDlg>(); }, {{1030, kNumber}, {1031, kNumber}}},
+    };
+    for (const auto& [open, edits] : dialogs) {
+        const std::unique_ptr<QDialog> dialog = open();
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QCoreApplication::processEvents();
+        for (const Filled& filled : edits)
+            EXPECT_EQ(LongestValueFault(dialog.get(), filled.id, filled.value), "");
     }
 }

@@ -5,6 +5,7 @@
 #include "CCustomTriggerInfoDlg.h"
 #include "CPallixDlg.h"
 #include "LocalAddresses.h"
+#include "LongestValues.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "PrivateNetwork.h"
@@ -175,6 +176,7 @@ private slots:
 
     void startsIdleWithThePresetAddress();
     void opensAtANaturalSizeThatFitsA1366x768Screen();
+    void everyEditShowsItsLongestValueWhole();
     void reportOfAnotherHostsAddressPerSource_data();
     void reportOfAnotherHostsAddressPerSource();
     void refusedReadShowsTheSamplesCodeText();
@@ -231,6 +233,21 @@ void PallixTest::opensAtANaturalSizeThatFitsA1366x768Screen()
     const QSize natural = window_->sizeHint();
     QVERIFY2(natural.width() <= 1366 - 16 && natural.height() <= 740 - 32,
              qPrintable(QStringLiteral("%1 x %2").arg(natural.width()).arg(natural.height())));
+}
+
+// The camera's address and the timer's numbers, each filled with its
+// longest value, show whole in the window laid out at its natural size.
+void PallixTest::everyEditShowsItsLongestValueWhole()
+{
+    using namespace varkel::programtest;
+    window_->show();
+    QCoreApplication::processEvents();
+    std::string faults;
+    for (const Filled& filled : {Filled{1000, kIPv4}, Filled{1006, kNumber}, Filled{1009, kNumber}}) {
+        const std::string fault = LongestValueFault(window_.get(), filled.id, filled.value);
+        faults += fault.empty() ? "" : fault + "\n";
+    }
+    QVERIFY2(faults.empty(), faults.c_str());
 }
 
 void PallixTest::reportOfAnotherHostsAddressPerSource_data()

@@ -30,17 +30,14 @@
 #include "CTimeInfoDlg.h"
 #include "CUserInfoDlg.h"
 #include "CWaitDlg.h"
+#include "LongestValues.h"
 #include "TrellanSettingsFixture.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,6 +59,7 @@ Dialog Of(const char* name)
 }
 
 using Trigger = varkel::programs::CCustomTriggerInfoDlg;
+using namespace varkel::programtest;
 
 class EveryDialog : public trellantest::TrellanDialog {};
 
@@ -116,31 +114,6 @@ TEST_F(EveryDialog, OpensAtANaturalSizeThatFitsA1366x768Screen)
     }
 }
 
-// Realistic longest values: a host name of 64 characters, full addresses,
-// five-digit ports and numbers, four-digit picture sizes.
-constexpr const char* kHost = "camera-00042.north-wing.building-17.campus-east.example-corp.org";
-static_assert(std::string_view("camera-00042.north-wing.building-17.campus-east.example-corp.org").size() == 64);
-constexpr const char* kIPv4 = "255.255.255.255";
-constexpr const char* kIPv6 = "2001:0db8:85a3:0000:0000:8a2e:0370:7334";
-constexpr const char* kPort = "65535";
-constexpr const char* kSize = "4096";
-
-// The room the edit's text has: the edit less its frame, its text margins
-// and the two pixels the line edit keeps each side of the text.
-int TextRoom(const QLineEdit* edit)
-{
-    QStyleOptionFrame frame;
-    frame.initFrom(edit);
-    const int line = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
-    const QMargins margins = edit->textMargins();
-    return edit->contentsRect().width() - 2 * line - margins.left() - margins.right() - 2 * 2;
-}
-
-struct Filled {
-    int id;
-    const char* value;
-};
-
 // Every edit that holds an address, host name, port or size, filled with its
 // kind's longest value, shows it whole (its text and the cursor after it)
 // in the dialog laid out at its natural size.
@@ -176,16 +149,8 @@ TEST_F(EveryDialog, EveryEditShowsItsLongestValueWhole)
         const std::unique_ptr<QDialog> opened = dialog.open();
         opened->show();
         QCoreApplication::processEvents();
-        for (const Filled& filled : edits) {
-            auto* edit = opened->findChild<QLineEdit*>(QString::number(filled.id));
-            ASSERT_NE(edit, nullptr) << filled.id;
-            edit->setText(QString::fromLatin1(filled.value));
-            // An edit holds no more than its field: the value cut to that.
-            EXPECT_EQ(edit->text(), QString::fromLatin1(filled.value).left(edit->maxLength())) << filled.id;
-            const int text = edit->fontMetrics().horizontalAdvance(edit->text());
-            EXPECT_LE(text + 1, TextRoom(edit))
-                << "edit " << filled.id << " shows " << TextRoom(edit) << " px of \"" << filled.value << "\"";
-        }
+        for (const Filled& filled : edits)
+            EXPECT_EQ(LongestValueFault(opened.get(), filled.id, filled.value), "");
     }
 }
 

@@ -5,11 +5,13 @@
 #include "CDeviceInfoDlg.h"
 #include "CCameraView.h"
 #include "CFeatureInfoDlg.h"
+#include "CSetupTalkDlg.h"
 #include "CStreamInfoDlg.h"
 #include "CSnapShotPathDlg.h"
 #include "CStrobeInfoDlg.h"
 #include "CTriggerInfoDlg.h"
 #include "DialogHelpers.h"
+#include "LongestValues.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "ProgramTestMain.h"
@@ -349,6 +351,7 @@ private slots:
     void strobeDialogKeepsWhatAPortCannotShow();
     void eachCommandOpensItsDialog();
     void everyDialogOpensAtANaturalSizeThatFitsA1366x768Screen();
+    void everyEditShowsItsLongestValueWhole();
     void strobeDialogPromptsAndReportsAFailedWrite();
     void strobeNumbersTypedAsUsersType_data();
     void strobeNumbersTypedAsUsersType();
@@ -1109,6 +1112,38 @@ void CameraDialogsTest::everyDialogOpensAtANaturalSizeThatFitsA1366x768Screen()
         QVERIFY2(natural.width() <= screen.width() && natural.height() <= screen.height(),
                  qPrintable(QStringLiteral("%1 is %2 x %3").arg(name).arg(natural.width()).arg(natural.height())));
     }
+}
+
+// Every edit that holds an address, port or number, filled with its kind's
+// longest value, shows it whole in the dialog laid out at its natural size.
+void CameraDialogsTest::everyEditShowsItsLongestValueWhole()
+{
+    using namespace varkel::programtest;
+    SERVED_OR_SKIP(camera);
+    ServeEverySetting(*camera);
+    auto item = ItemOf(camera->address());
+    const std::vector<std::pair<std::function<std::unique_ptr<QDialog>()>, std::vector<Filled>>> dialogs = {
+        {[&] { return std::make_unique<CTriggerInfoDlg>(item.get()); },
+         {{1043, "1200"}, {1046, "4000"}, {1045, "1023"}, {1044, "3"}, {1048, kIPv4}, {1049, kPort},
+          {1052, kNumber}, {1053, "100"}, {1054, kNumber}, {1055, kNumber}}},
+        {[&] { return std::make_unique<CStrobeInfoDlg>(item.get()); },
+         {{1041, kNumber}, {1042, kNumber}, {1043, kNumber}, {1044, "200"}}},
+        {[&] { return std::make_unique<CFeatureInfoDlg>(item.get()); },
+         {{1032, kNumber}, {1033, kNumber}, {1034, kNumber}}},
+        {[&] { return std::make_unique<CSetupTalkDlg>(item.get()); }, {{1093, kPort}}},
+    };
+    QStringList faults;
+    for (const auto& [open, edits] : dialogs) {
+        const std::unique_ptr<QDialog> dialog = open();
+        dialog->show();
+        QCoreApplication::processEvents();
+        for (const Filled& filled : edits) {
+            const std::string fault = LongestValueFault(dialog.get(), filled.id, filled.value);
+            if (!fault.empty())
+                faults << dialog->windowTitle() + QStringLiteral(": ") + QString::fromStdString(fault);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 VARKEL_PROGRAM_TEST_MAIN(CameraDialogsTest)

@@ -7,6 +7,7 @@
 #include "CMotionDetectionDlg.h"
 #include "CPrivacyMaskInfoDlg.h"
 #include "CVarkelLiveViewerView.h"
+#include "LongestValues.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "Reply.h"
@@ -314,6 +315,35 @@ TEST_F(RegionDialogs, BothOpenAtANaturalSizeThatFitsA1366x768Screen)
     for (const QDialog* dialog : {static_cast<QDialog*>(&motion), static_cast<QDialog*>(&mask)}) {
         EXPECT_LE(dialog->sizeHint().width(), 1366 - 16) << dialog->windowTitle().toStdString();
         EXPECT_LE(dialog->sizeHint().height(), 740 - 32) << dialog->windowTitle().toStdString();
+    }
+}
+
+// Every number and size edit, filled with its kind's longest value, shows it
+// whole in the dialog laid out at its natural size.
+TEST_F(RegionDialogs, EveryEditShowsItsLongestValueWhole)
+{
+    using namespace varkel::programtest;
+    ServeMotion({0, 1});
+    ServeMask({0});
+    CMotionDetectionDlg motion(Item(), 0, 1);
+    ASSERT_TRUE(motion.Loaded());
+    CPrivacyMaskInfoDlg mask(Item(), 0, 1);
+    // Corners of the largest picture served (2560 x 1920); the edits hold no more.
+    const Filled corners[] = {{1088, "2560"}, {1089, "1920"}, {1090, "2560"}, {1091, "1920"}};
+    const Filled detector[] = {{1061, kNumber}, {1062, kNumber}, {1063, kNumber}, {1065, kNumber},
+                               {1066, kNumber}, {1069, kSize},   {1070, kSize},   {1071, kSize},
+                               {1072, kSize},   {1077, "100"},   {1078, "100"}};
+    const std::vector<std::pair<QDialog*, std::vector<Filled>>> dialogs = {
+        {&motion, {std::begin(detector), std::end(detector)}},
+        {&motion, {std::begin(corners), std::end(corners)}},
+        {&mask, {std::begin(corners), std::end(corners)}},
+    };
+    for (const auto& [dialog, edits] : dialogs) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QCoreApplication::processEvents();
+        for (const Filled& filled : edits)
+            EXPECT_EQ(LongestValueFault(dialog, filled.id, filled.value), "");
     }
 }
 
