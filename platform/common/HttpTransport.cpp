@@ -4,6 +4,8 @@
 #include "SecureWipe.h"
 
 #include <curl/curl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -53,6 +55,7 @@ struct Transfer {
     bool bodySent = false;
     int64_t floorCheckMs = INT64_MAX;   // the end of the rate floor's window
     curl_off_t floorBytes = 0;          // bytes moved when the window began
+    curl_socket_t socket = CURL_SOCKET_BAD;  // the connection's, for BodyTaken
     bool connected = false;
     bool timedOut = false;
     bool tooLarge = false;
@@ -95,6 +98,30 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     return len;
 }
 
+// The bytes of a request body the camera has taken: what libcurl handed to
+// the socket less what the kernel still holds unacknowledged. A camera that
+// reads a large body slowly drains megabytes of socket buffer after the
+// last byte was handed over; counted this way, that drain is progress and
+// not silence, and the body is out only once the camera has it.
+curl_off_t BodyTaken(const Transfer& t, curl_off_t ulnow)
+{
+    if (ulnow <= 0 || t.socket == CURL_SOCKET_BAD)
+        return ulnow;
+    int held = 0;
+    if (::ioctl(t.socket, SIOCOUTQ, &held) != 0 || held <= 0)
+        return ulnow;
+    return std::max<curl_off_t>(0, ulnow - held);
+}
+
+// Notes the connection's socket for BodyTaken (libcurl names the active
+// socket only once a transfer is over).
+int OnSocket(void* user, curl_socket_t fd, curlsocktype purpose)
+{
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        static_cast<Transfer*>(user)->socket = fd;
+    return CURL_SOCKOPT_OK;
+}
+
 // The whole limit starts to run once the request's body is out.
 void NoteBodySent(Transfer& t, curl_off_t ulnow, int64_t now)
 {
@@ -132,6 +159,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
         return 1;
     }
     const int64_t now = MonotonicMs();
+    ulnow = BodyTaken(*t, ulnow);
     NoteBodySent(*t, ulnow, now);
     if ((t->bodySent && now >= t->deadlineMs) || Trickles(*t, dlnow + ulnow, now)) {
         t->timedOut = true;
@@ -284,6 +312,8 @@ Result Perform(const Request& request)
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, OnSocket);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &t);
 
     const CURLcode code = curl_easy_perform(h);
 

@@ -153,18 +153,23 @@ TEST_F(RawReplies, ASilenceLongerThanTheReceiveTimeOutIsNoAnswer)
     EXPECT_EQ(size, static_cast<int32_t>(buffer.size()));
 }
 
-// A configuration of 28 MiB goes whole to a camera that reads it at some
-// 4 MB/s (over 7 s, beyond connect plus receive time-out); a camera that
-// stops reading for longer than the receive time-out is no answer.
+// A large configuration goes whole to a camera that reads it slowly, for
+// longer than connect plus receive time-out (6 s): 12 MiB at some 1.6 MB/s.
+// (The camera's own copies of the body after reading it must stay well
+// inside the 3 s it has to answer, also on a loaded machine: hence 12 MiB
+// and not more.) A camera that stops reading for longer than the receive
+// time-out is no answer.
 TEST_F(RawReplies, ALargeImportTakesAsLongAsTheCameraReads)
 {
     Cgi().Set("storage", "cfgData", {});
-    const std::string config = Pattern(size_t{28} << 20);
+    const std::string config = Pattern(size_t{12} << 20);
     SimCamera::BodyReading reading;
     reading.bytesPerChunk = 64 * 1024;
-    reading.intervalMs = kPaceMs;
+    reading.intervalMs = 40;
     cam.SetBodyReading(reading);
+    const auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(VARKEL_ImportConfig(handle, static_cast<int32_t>(config.size()), config.data()), VARKEL_SUCCESS);
+    EXPECT_GT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(6));
     const auto bodies = Cgi().PostBodies("storage", "cfgData");
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_TRUE(bodies[0] == config);

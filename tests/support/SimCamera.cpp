@@ -61,17 +61,6 @@ void SimCamera::AcceptLoop() {
   for (;;) {
     UniqueFd fd = listener_.Accept(stop_);
     if (!fd) return;
-    bool pacedReading = false;
-    {
-      std::lock_guard lock(mu_);
-      pacedReading = bodyReading_.bytesPerChunk > 0;
-    }
-    if (pacedReading) {
-      // A camera's small receive buffer: what the client has sent is soon
-      // what the camera has read, as on a device.
-      const int size = 256 * 1024;
-      ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    }
     // Reap the connections that have ended so a long run does not pile them up.
     for (auto it = workers_.begin(); it != workers_.end();) {
       if (it->done.load()) {
