@@ -41,9 +41,12 @@ void CCodecMgr::Feed(const StreamFrame& frame, uint32_t width, uint32_t height, 
     }
     units_.Add(frame.Bytes(), frame.rtpClockRate != 0, frame.rtpTimestamp,
                [this, &job](const CAccessUnitAssembler::AccessUnit& unit) {
-                   if (beforeGap_)
+                   const bool skip = SkipUntilKey(true, unit.Key(), unit.rtpTimestamp);
+                   if (beforeGap_) {
                        beforeGap_ = false;
-                   else if (SkipUntilKey(true, unit.Key(), unit.rtpTimestamp))
+                       wait_.Begin();   // for the pictures after the drop
+                   }
+                   if (skip)
                        return;
                    const uint32_t delivered = unit.intra ? kFrameI : kFrameP;
                    // The decoder starts at a unit with an SPS or an I picture.

@@ -52,10 +52,13 @@ public:
     {
         if (cut)
             units_.Reset();
-        // The picture being gathered came before the drop: it still decodes
-        // (unless it is one left out already).
-        beforeGap_ = !wait_.Waiting() && units_.Pending();
-        wait_.Begin();
+        // The picture being gathered came before the drop: it is judged as
+        // its own predecessors were (decoded, or by the wait already under
+        // way), and the new wait begins behind it, so that it cannot end the
+        // wait for the pictures after the drop.
+        beforeGap_ = units_.Pending();
+        if (!beforeGap_)
+            wait_.Begin();
     }
     // Pictures left out while waiting for a key picture.
     uint64_t Skipped() const noexcept { return skipped_; }
@@ -79,7 +82,7 @@ private:
     size_t lastPictureSize_ = 0;
     h264::KeyWait wait_;
     uint32_t clockRate_ = 0;   // of the record being fed
-    bool beforeGap_ = false;
+    bool beforeGap_ = false;   // the picture being gathered precedes a drop
     uint64_t skipped_ = 0;
 };
 

@@ -3,6 +3,8 @@
 // picture that reaches the caller, decoded or as received, is one the
 // source sent, intact.
 #include "CBitReader.h"
+#include "CCodecMgr.h"
+#include "CFramePool.h"
 #include "CDecoderFFMpeg.h"
 #include "StreamTestSupport.h"
 #include "TestMedia.h"
@@ -316,6 +318,58 @@ TEST(PictureDrops, DecodedPicturesResumeAfterALongStall)
         }
         EXPECT_GE(exact, static_cast<size_t>(c.from - 1));
     }
+}
+
+// Two drops in a row with every picture stamped alike: the frame thread
+// had gathered the first slice of an IDR between them. That IDR still
+// decodes, but it must not end the wait begun by the second drop, which
+// lasts until the next IDR.
+TEST(PictureDrops, APictureGatheredBetweenTwoDropsLeavesTheSecondWait)
+{
+    const Source& src = MakeSource(Shape{10, 4, 150, ""});
+    ASSERT_EQ(src.pictures.size(), 150u);
+    struct Collect final : CCodecMgr::Output {
+        void Picture(FramePtr picture) override
+        {
+            pictures.emplace_back(reinterpret_cast<const char*>(picture->data.get()), picture->size);
+        }
+        void Failed(uint32_t, uint32_t) override { ++failed; }
+        std::vector<std::string> pictures;
+        int failed = 0;
+    } out;
+    CFramePool pool;
+    CCodecMgr codec;
+    codec.SetOutputMode(STREAM_OUTPUT_YUV420);
+    const auto feed = [&](int from, int to) {
+        for (const Source::Nal& nal : src.nals) {
+            if (nal.picture < from || nal.picture >= to)
+                continue;
+            StreamFrame frame;
+            frame.type = nal.type;
+            frame.size = static_cast<uint32_t>(nal.bytes.size());
+            frame.data = std::make_unique<uint8_t[]>(nal.bytes.size() + kInputPadding);
+            std::copy(nal.bytes.begin(), nal.bytes.end(), frame.data.get());
+            frame.rtpClockRate = 90000;
+            frame.rtpTimestamp = 0x12345u;
+            codec.Feed(frame, kWidth, kHeight, pool, out);
+        }
+    };
+    feed(0, 20);
+    codec.Resync(false);   // 20 to 49 dropped
+    feed(50, 51);
+    codec.Resync(false);   // 51 to 107 dropped
+    feed(108, 150);
+    std::vector<int> expected;
+    for (int i = 0; i < 20; ++i)
+        expected.push_back(i);
+    expected.push_back(50);
+    for (int i = 110; i < 149; ++i)
+        expected.push_back(i);
+    std::vector<int> decoded;
+    for (const std::string& yuv : out.pictures)
+        decoded.push_back(MatchingPicture(src, yuv));
+    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(out.failed, 0);
 }
 
 TEST(PictureDrops, RawPicturesResumeAfterALongStall)
