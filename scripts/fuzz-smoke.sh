@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target of the kit in one clang-14 tree (AddressSanitizer
 # and UndefinedBehaviorSanitizer, no benchmarks, no programs) and runs each one
-# briefly from its seeds: Dorvel family by family, the CGI reply reader, the
+# briefly from its seeds, one run a core: Dorvel family by family, the CGI reply reader, the
 # event stream, the SIP agent, Kambri's RTSP parsers and depacketisers, and the
 # streaming library's multipart reader and frame classifier. Exits non-zero on
 # the first finding (a crash, a leak, an overrun, a broken check); the input
@@ -10,6 +10,7 @@
 #   VARKEL_FUZZ_SECONDS   seconds per target (default 8)
 #   DORVEL_FUZZ_SECONDS   seconds per Dorvel family (default 2: thousands of inputs
 #                         a second, over 30 families)
+#   VARKEL_FUZZ_JOBS      runs at once (default: the number of cores)
 #   VARKEL_FUZZ_ONLY      run only the targets whose name contains this text
 #   VARKEL_BUILD_DIR      parent of the build folder (default <repo>/build)
 #   VARKEL_FUZZ_BUILD_ONLY=1  build the targets and stop (scripts/test.sh builds
@@ -31,7 +32,7 @@ echo "== build the fuzz targets with clang-14"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-  -DVARKEL_FUZZ=ON -DVARKEL_SANITIZE=ON -DVARKEL_WERROR=ON -DVARKEL_BENCH=OFF -DVARKEL_PROGRAMS=OFF >/dev/null
+  -DVARKEL_FUZZ=ON -DVARKEL_SANITIZE=ON -DVARKEL_WERROR=ON -DVARKEL_BENCH=OFF -DVARKEL_PROGRAMS=OFF -DVARKEL_UNITY=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 if [ "${VARKEL_FUZZ_BUILD_ONLY:-0}" = 1 ]; then
   exit 0
@@ -45,42 +46,63 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# run NAME BINARY SECONDS MAX_LEN [SEED_FOLDER...]
-run() {
+# Each libFuzzer run uses one core: as many run at once as there are cores.
+parallel="${VARKEL_FUZZ_JOBS:-$(nproc)}"
+started=()
+
+# fuzz NAME BINARY SECONDS MAX_LEN [SEED_FOLDER...]: one run; leaves
+# $work/NAME.result holding "ok" and its statistics, or why it failed.
+fuzz() {
   local name="$1" binary="$2" time="$3" max_len="$4"
   shift 4
-  case "$name" in *"$only"*) ;; *) return 0 ;; esac
-  local scratch="$work/$name"
+  local scratch="$work/$name" log="$work/$name.log" result="$work/$name.result"
   mkdir -p "$scratch"
-  echo "== $name (${time}s)"
-  local log="$work/$name.log"
   if ! "$binary" -max_total_time="$time" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/$name-" "$scratch" "$@" >"$log" 2>&1; then
-    tail -n 60 "$log"
-    echo "FAIL: $name found a fault (input kept as $build/$name-*)" >&2
-    exit 1
+    echo "found a fault (input kept as $build/$name-*)" >"$result"
+    return
   fi
   local units
   units="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
   if [ -z "$units" ] || [ "$units" -eq 0 ]; then
-    tail -n 20 "$log"
-    echo "FAIL: $name ran no input" >&2
-    exit 1
+    echo "ran no input" >"$result"
+    return
   fi
-  grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' '
-  echo
-  ran=$((ran + 1))
+  echo "ok $(grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' ')" >"$result"
 }
-ran=0
+
+# run NAME BINARY SECONDS MAX_LEN [SEED_FOLDER...]: starts the run once a
+# core is free.
+run() {
+  case "$1" in *"$only"*) ;; *) return 0 ;; esac
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+    wait -n || true
+  done
+  echo "== $1 (${3}s)"
+  started+=("$1")
+  fuzz "$@" &
+}
+
+# finish: waits for every run and fails on the first that did not pass.
+finish() {
+  wait
+  local name result
+  for name in "${started[@]}"; do
+    result="$(cat "$work/$name.result" 2>/dev/null || echo "left no result")"
+    case "$result" in
+      ok*) echo "$name: ${result#ok }" ;;
+      *)
+        tail -n 60 "$work/$name.log" 2>/dev/null || true
+        echo "FAIL: $name $result" >&2
+        exit 1
+        ;;
+    esac
+  done
+}
 
 # Dorvel: the checked-in documents, the golden make-ups and the hostile
 # shapes (truncated documents, broken UTF-8), one family at a time.
-dorvel_seeds="$work/dorvel-seeds"
-mkdir -p "$dorvel_seeds"
-find "$root/tests/dorvel/corpus" "$root/tests/dorvel/golden" "$root/tests/dorvel/fuzz/seeds" -type f -print0 |
-  while IFS= read -r -d '' file; do
-    cp "$file" "$dorvel_seeds/$(md5sum <"$file" | cut -c1-16)"
-  done
+dorvel_seeds=("$root/tests/dorvel/corpus" "$root/tests/dorvel/golden" "$root/tests/dorvel/fuzz/seeds")
 # The list is read on its own line so that a list step that fails stops the
 # script; a list that names nothing, or a family that did not run, fails too.
 families="$(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz")" || {
@@ -92,17 +114,11 @@ if [ -z "$families" ]; then
   exit 1
 fi
 wanted=0
-before=$ran
 for family in $families; do
   case "dorvel-$family" in *"$only"*) wanted=$((wanted + 1)) ;; esac
   DORVEL_FUZZ_FAMILY="$family" run "dorvel-$family" "$build/tests/dorvel/dorvel_fuzz" "$family_seconds" 8192 \
-    "$dorvel_seeds"
+    "${dorvel_seeds[@]}"
 done
-if [ $((ran - before)) -ne "$wanted" ]; then
-  echo "FAIL: $((ran - before)) of the $wanted Dorvel families ran" >&2
-  exit 1
-fi
-echo "== Dorvel: $wanted families fuzzed"
 
 # CGI replies as cameras send them.
 cgi_seeds="$work/cgi-seeds"
@@ -141,4 +157,15 @@ done
 for t in "${kambri[@]}"; do
   run "kambri-$t" "$build/Kambri/kambri_fuzz_$t" "$seconds" 4096
 done
+finish
+# Every family the target lists ran and passed.
+fuzzed=0
+for name in "${started[@]}"; do
+  case "$name" in dorvel-*) fuzzed=$((fuzzed + 1)) ;; esac
+done
+if [ "$fuzzed" -ne "$wanted" ]; then
+  echo "FAIL: $fuzzed of the $wanted Dorvel families ran" >&2
+  exit 1
+fi
+echo "== Dorvel: $wanted families fuzzed"
 echo "fuzz smoke passed"

@@ -26,10 +26,11 @@ jobs="$(nproc)"
 # twice as many at once as there are cores keeps the cores busy.
 test_jobs=$((jobs * 2))
 build="${VARKEL_BUILD_DIR:-$root/build}"
-# Both sanitizer trees: no benchmarks (they never run there), and -Og with line
+# Both sanitizer trees: no benchmarks (they never run there), -Og with line
 # tables only, which compiles in about half the time of -O1 and still gives the
-# sanitizers' reports their file and line.
-common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKEL_WERROR=ON -DVARKEL_BENCH=OFF
+# sanitizers' reports their file and line, and unity batches, which halve the
+# compile again.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKEL_WERROR=ON -DVARKEL_BENCH=OFF -DVARKEL_UNITY=ON
         "-DVARKEL_REQUIRE_ALL=$([ "$VARKEL_REQUIRE_ALL" = 1 ] && echo ON || echo OFF)"
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG")
