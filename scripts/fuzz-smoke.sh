@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target of the kit in one clang-14 tree (AddressSanitizer
 # and UndefinedBehaviorSanitizer, no benchmarks, no programs) and runs each one
-# briefly from its seeds, one run a core: Dorvel family by family, the CGI reply reader, the
-# event stream, the SIP agent, Kambri's RTSP parsers and depacketisers, and the
-# streaming library's multipart reader and frame classifier. Exits non-zero on
-# the first finding (a crash, a leak, an overrun, a broken check); the input
+# briefly from its seeds, one run a core: Dorvel family by family, the CGI
+# reply reader, the event stream, the SIP agent, Kambri's RTSP parsers and
+# depacketisers, and the streaming library's multipart reader and frame
+# classifier. Exits non-zero on the first finding (a crash, a leak, an overrun, a broken check); the input
 # that caused it is kept in the build folder as crash-*, leak-* or timeout-*.
 #
 #   VARKEL_FUZZ_SECONDS   seconds per target (default 8)
