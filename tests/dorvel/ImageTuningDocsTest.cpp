@@ -21,12 +21,7 @@ R Filled(unsigned char byte) {
     return Patterned<R>(byte);
 }
 
-struct GoldenCase {
-    const char* file;
-    MakeUpCall makeUp;
-};
-
-std::vector<GoldenCase> Goldens() {
+std::vector<GoldenDoc> ImageTuningGoldens() {
     _DVL_ISP_MISC fullIsp{1, 65534, 3, 4, 5, 6, 4, 1, 7, 8};
     _DVL_USER_SET absentSet = Zeroed<_DVL_USER_SET>();
     SetText(absentSet.id, "NA"), SetText(absentSet.currentUserSetLoad, "NA");
@@ -46,8 +41,6 @@ std::vector<GoldenCase> Goldens() {
         {"userSet.full.xml", Call(DVL_MakeUpCustomUserSet, fullSet)},
     };
 }
-
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 
 }  // namespace
 
@@ -186,11 +179,7 @@ TEST(UserSet, ReaderCases) {
 }
 
 TEST(ImageTuningFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
-        SCOPED_TRACE(g.file);
-        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
-        ExpectBoundedMakeUp(g.makeUp);
-    }
+    ExpectGoldens(ImageTuningGoldens());
 }
 
 TEST(ImageTuningFamily, ReadThenMadeUp) {

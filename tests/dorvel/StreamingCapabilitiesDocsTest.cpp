@@ -34,10 +34,10 @@ std::string Text(const char* text, uint32_t length) {
     return text != nullptr ? std::string(text, length) : std::string("(null)");
 }
 
-const std::string kRequired = "<id opt=\"101,102\"/><channelName min=\"1\" max=\"32\"/><enabled def=\"true\"/>";
+const std::string kCapabilitiesRequired = "<id opt=\"101,102\"/><channelName min=\"1\" max=\"32\"/><enabled def=\"true\"/>";
 
 std::string Capabilities(const std::string& transport, const std::string& rest = "") {
-    return Doc("StreamingChannel", kRequired + "<Transport>" + transport + "</Transport>" + rest);
+    return Doc("StreamingChannel", kCapabilitiesRequired + "<Transport>" + transport + "</Transport>" + rest);
 }
 
 const std::string kFull = Capabilities(
@@ -184,7 +184,7 @@ TEST(StreamingCapabilities, AttributeCases) {
          }},
         {"without id", Doc("StreamingChannel", "<channelName/><enabled/>"), DVL_ERR_MISSING,
          [](const Caps& c) { EXPECT_EQ(c.idOptions, nullptr); }},
-        {"without Transport", Doc("StreamingChannel", kRequired), DVL_ERR_MISSING,
+        {"without Transport", Doc("StreamingChannel", kCapabilitiesRequired), DVL_ERR_MISSING,
          [](const Caps& c) { EXPECT_EQ(c.enabledDefault, 1u); }},
         {"an option text longer than any working buffer is taken whole",
          Capabilities("<ControlProtocolList/><Unicast><rtpTransportType opt=\"" + std::string(5000, 'u') +

@@ -58,12 +58,7 @@ Strobe FullStrobe() {
     return s;
 }
 
-struct GoldenCase {
-    const char* file;
-    MakeUpCall makeUp;
-};
-
-std::vector<GoldenCase> Goldens() {
+std::vector<GoldenDoc> TriggerGoldens() {
     Table absentTable{};
     SetText(absentTable.id, "NA");
     absentTable.increment = 0xFFFF, absentTable.gain = 65535, absentTable.shutter = 65535;
@@ -251,11 +246,7 @@ TEST(StrobePort, ReaderCases) {
 }
 
 TEST(CameraTriggerFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
-        SCOPED_TRACE(g.file);
-        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
-        ExpectBoundedMakeUp(g.makeUp);
-    }
+    ExpectGoldens(TriggerGoldens());
 }
 
 TEST(CameraTriggerFamily, RoundTripsAndTheirAsymmetries) {
