@@ -87,7 +87,7 @@ std::vector<GoldenDoc> MotionGoldens() {
 }
 
 const std::string kMotionRequired = "<id>1</id><enabled>true</enabled><samplingInterval>2</samplingInterval>"
-                              "<startTriggerTime>500</startTriggerTime><endTriggerTime>1500</endTriggerTime>";
+                                    "<startTriggerTime>500</startTriggerTime><endTriggerTime>1500</endTriggerTime>";
 
 std::string DetectionDoc(const std::string& body, int regions = 0) {
     std::string items;

@@ -63,7 +63,7 @@ _DVL_PTZ_PATROL FullPatrol() {
 }
 
 const std::string kPresetOverlay = "<TextOverlay><id>1</id><enabled>true</enabled><displayText>Gate</displayText>"
-                             "<verticalAlignType>bottom</verticalAlignType></TextOverlay>";
+                                   "<verticalAlignType>bottom</verticalAlignType></TextOverlay>";
 
 std::string Steps(int n) {
     std::string steps;
