@@ -22,7 +22,7 @@ std::string VideoInputChannel(const std::string& body) {
     return Doc("VideoInputChannel", body);
 }
 
-std::string TempPath(const std::string& name) {
+std::string VideoTempPath(const std::string& name) {
     return testing::TempDir() + "dorvel-video-" + std::to_string(getpid()) + "-" + name;
 }
 
@@ -32,7 +32,7 @@ _DVL_VIDEO_INPUT_CHANNEL Read(const std::string& body) {
     return channel;
 }
 
-void FullChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
+void FullVideoChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
     FillFull(r.id), FillFull(r.inputPort), FillFull(r.beginTime), FillFull(r.endTime);
     r.powerLineFrequencyMode = 1, r.whiteBalanceMode = 3, r.whiteBalanceLevel = 65534, r.exposureMode = 1;
     r.exposureTarget = 2147483647, r.exposureAutoMin = -2147483647 - 1, r.exposureAutoMax = -2;
@@ -41,7 +41,7 @@ void FullChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
     r.irisMode = 2, r.focusMode = 3, r.dayNightFilterType = 2, r.switchScheduleEnabled = 1;
 }
 
-void AbsentChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
+void AbsentVideoChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
     SetText(r.id, "r"), SetText(r.inputPort, "r"), SetText(r.beginTime, "NA"), SetText(r.endTime, "NA");
     r.powerLineFrequencyMode = r.whiteBalanceMode = r.whiteBalanceLevel = r.exposureMode = 0xFFFF;
     r.exposureTarget = r.exposureAutoMin = r.exposureAutoMax = -1;
@@ -65,7 +65,7 @@ TEST(VideoInputChannel, ReaderCases) {
             {"required elements only", VideoInputChannel(kVideoInputRequired), DVL_OK,
              [](const _DVL_VIDEO_INPUT_CHANNEL& r) {
                  auto absent = Zeroed<_DVL_VIDEO_INPUT_CHANNEL>();
-                 AbsentChannel(absent);
+                 AbsentVideoChannel(absent);
                  SetText(absent.id, "1");
                  SetText(absent.inputPort, "sensor0");
                  EXPECT_TRUE(SameBytes(r, absent));
@@ -162,16 +162,16 @@ TEST(VideoInputChannel, BlocksAreWrittenByTheFieldThatCarriesThem) {
 TEST(VideoInputFamily, GoldenMakeUps) {
     auto channel = Zeroed<_DVL_VIDEO_INPUT_CHANNEL>();
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel), Golden("VideoInputChannel.zeroed.xml"));
-    AbsentChannel(channel);
+    AbsentVideoChannel(channel);
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel), Golden("VideoInputChannel.absent.xml"));
-    FullChannel(channel);
+    FullVideoChannel(channel);
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel), Golden("VideoInputChannel.full.xml"));
     ExpectBoundedMakeUp([channel](char* b, uint32_t c, uint32_t* l) {
         return DVL_MakeUpVideoInputChannelToBuffer(channel, b, c, l);
     });
 
     // The file form differs in its declaration only.
-    const std::string path = TempPath("channel.xml");
+    const std::string path = VideoTempPath("channel.xml");
     ASSERT_EQ(DVL_MakeUpVideoInputChannelToFile(channel, path.c_str()), DVL_OK);
     EXPECT_EQ(ReadFile(path), Golden("VideoInputChannel.file.xml"));
     auto back = Patterned<_DVL_VIDEO_INPUT_CHANNEL>();
@@ -188,7 +188,7 @@ TEST(VideoInputFamily, GoldenMakeUps) {
 }
 
 TEST(VideoInputChannel, TheFileFormFailsWithItsOwnCodeAndLoadsOnlyWholeDocuments) {
-    const std::string dir = TempPath("no-such-dir");
+    const std::string dir = VideoTempPath("no-such-dir");
     EXPECT_EQ(DVL_MakeUpVideoInputChannelToFile(Zeroed<_DVL_VIDEO_INPUT_CHANNEL>(), (dir + "/c.xml").c_str()),
               DVL_ERR_MISSING);
     struct stat st {};
@@ -197,7 +197,7 @@ TEST(VideoInputChannel, TheFileFormFailsWithItsOwnCodeAndLoadsOnlyWholeDocuments
 
     auto channel = Patterned<_DVL_VIDEO_INPUT_CHANNEL>();
     EXPECT_EQ(DVL_ParseVideoInputChannelWithFile((dir + "/c.xml").c_str(), &channel), DVL_ERR_FILE_LOAD);
-    const std::string path = TempPath("broken.xml");
+    const std::string path = VideoTempPath("broken.xml");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("<VideoInputChannel><id>1</id><inputPort>p</inputPort>", file);  // never closed
