@@ -10,13 +10,13 @@ using namespace dorvel_test;
 
 namespace {
 
-const std::string kRequired = "<id>1</id><enabled>true</enabled><audioMode>talkandlisten</audioMode>";
+const std::string kAudioRequired = "<id>1</id><enabled>true</enabled><audioMode>talkandlisten</audioMode>";
 
-std::string Channel(const std::string& body) {
+std::string AudioChannel(const std::string& body) {
     return "<AudioChannel version=\"1.0\" xmlns=\"urn:psialliance-org\">" + body + "</AudioChannel>";
 }
 
-MakeUpCall List(const std::vector<_DVL_AUDIO_CHANNEL>& channels) {
+MakeUpCall AudioChannelList(const std::vector<_DVL_AUDIO_CHANNEL>& channels) {
     return [channels](char* b, uint32_t c, uint32_t* l) {
         return DVL_MakeUpAudioChanneList(channels.data(), static_cast<uint32_t>(channels.size()), b, c, l);
     };
@@ -26,7 +26,7 @@ MakeUpCall Single(const _DVL_AUDIO_CHANNEL& channel) {
     return [channel](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpAudioChannel(channel, b, c, l); };
 }
 
-_DVL_AUDIO_CHANNEL Full() {
+_DVL_AUDIO_CHANNEL FullAudioChannel() {
     auto r = Zeroed<_DVL_AUDIO_CHANNEL>();
     FillFull(r.id);
     r.enabled = 1, r.audioMode = 3, r.microphoneEnabled = 1, r.microphoneSource = 1, r.microphoneVolume = 65534;
@@ -34,7 +34,7 @@ _DVL_AUDIO_CHANNEL Full() {
     return r;
 }
 
-_DVL_AUDIO_CHANNEL Absent() {
+_DVL_AUDIO_CHANNEL AbsentAudioChannel() {
     auto r = Zeroed<_DVL_AUDIO_CHANNEL>();
     SetText(r.id, "r");
     r.enabled = r.audioMode = r.microphoneEnabled = r.microphoneSource = r.microphoneVolume = 0xFFFF;
@@ -61,7 +61,7 @@ TEST(AudioChannel, ReaderCases) {
     RunAnyCases<_DVL_AUDIO_CHANNEL>(
         DVL_ParseAudioChannel,
         {
-            {"required elements only", Channel(kRequired), DVL_OK,
+            {"required elements only", AudioChannel(kAudioRequired), DVL_OK,
              [](const _DVL_AUDIO_CHANNEL& r) {
                  EXPECT_EQ(Field(r.id), "1");
                  EXPECT_EQ(r.enabled, 1);
@@ -73,7 +73,7 @@ TEST(AudioChannel, ReaderCases) {
                  EXPECT_EQ(r.speakerVolume, 0xFFFF);
              }},
             {"capitals match no word",
-             Channel("<id>1</id><enabled>true</enabled><audioMode>TalkAndListen</audioMode>"
+             AudioChannel("<id>1</id><enabled>true</enabled><audioMode>TalkAndListen</audioMode>"
                      "<microphoneSource>External</microphoneSource>"),
              DVL_OK,
              [](const _DVL_AUDIO_CHANNEL& r) {
@@ -81,7 +81,7 @@ TEST(AudioChannel, ReaderCases) {
                  EXPECT_EQ(r.microphoneSource, 0);
              }},
             {"the microphone and speaker",
-             Channel(kRequired + "<microphoneEnabled>0</microphoneEnabled><microphoneSource>external"
+             AudioChannel(kAudioRequired + "<microphoneEnabled>0</microphoneEnabled><microphoneSource>external"
                                  "</microphoneSource><microphoneVolume>70</microphoneVolume><speakerEnabled>1"
                                  "</speakerEnabled><speakerVolume>65536</speakerVolume>"),
              DVL_OK,
@@ -92,17 +92,17 @@ TEST(AudioChannel, ReaderCases) {
                  EXPECT_EQ(r.speakerEnabled, 1);
                  EXPECT_EQ(r.speakerVolume, 0);  // the low 16 bits
              }},
-            {"without audioMode", Channel("<id>1</id><enabled>true</enabled>"), DVL_ERR_MISSING, nullptr},
-            {"without enabled", Channel("<id>1</id><audioMode>talkonly</audioMode>"), DVL_ERR_MISSING, nullptr},
-            {"without id", Channel("<enabled>true</enabled><audioMode>talkonly</audioMode>"), DVL_ERR_MISSING,
+            {"without audioMode", AudioChannel("<id>1</id><enabled>true</enabled>"), DVL_ERR_MISSING, nullptr},
+            {"without enabled", AudioChannel("<id>1</id><audioMode>talkonly</audioMode>"), DVL_ERR_MISSING, nullptr},
+            {"without id", AudioChannel("<enabled>true</enabled><audioMode>talkonly</audioMode>"), DVL_ERR_MISSING,
              nullptr},
         });
 }
 
 TEST(AudioChannelList, ItemsAreReadByPosition) {
-    const std::string list = "<AudioChannelList>" + Channel(kRequired) + "<Other/>" +
-                             Channel("<id>2</id><enabled>false</enabled><audioMode>talkonly</audioMode>") +
-                             Channel("<id>3</id>") + "</AudioChannelList>";
+    const std::string list = "<AudioChannelList>" + AudioChannel(kAudioRequired) + "<Other/>" +
+                             AudioChannel("<id>2</id><enabled>false</enabled><audioMode>talkonly</audioMode>") +
+                             AudioChannel("<id>3</id>") + "</AudioChannelList>";
     uint32_t count = 0;
     ASSERT_EQ(DVL_GetNumAudioChannelList(list.c_str(), &count), DVL_OK);
     EXPECT_EQ(count, 3u);
@@ -128,11 +128,11 @@ TEST(AudioFamily, GoldenMakeUps) {
         MakeUpCall makeUp;
     } goldens[] = {
         {"AudioChannel.zeroed.xml", Single(Zeroed<_DVL_AUDIO_CHANNEL>())},
-        {"AudioChannel.absent.xml", Single(Absent())},
-        {"AudioChannel.full.xml", Single(Full())},
-        {"AudioChannelList.zeroed.xml", List({Zeroed<_DVL_AUDIO_CHANNEL>()})},
-        {"AudioChannelList.absent.xml", List({})},
-        {"AudioChannelList.full.xml", List({Full(), Full()})},
+        {"AudioChannel.absent.xml", Single(AbsentAudioChannel())},
+        {"AudioChannel.full.xml", Single(FullAudioChannel())},
+        {"AudioChannelList.zeroed.xml", AudioChannelList({Zeroed<_DVL_AUDIO_CHANNEL>()})},
+        {"AudioChannelList.absent.xml", AudioChannelList({})},
+        {"AudioChannelList.full.xml", AudioChannelList({FullAudioChannel(), FullAudioChannel()})},
     };
     for (const auto& g : goldens) {
         SCOPED_TRACE(g.file);
@@ -145,11 +145,11 @@ TEST(AudioFamily, GoldenMakeUps) {
 }
 
 TEST(AudioFamily, AListMadeUpReadsBackItemByItem) {
-    std::vector<_DVL_AUDIO_CHANNEL> channels = {Full(), Absent(), Zeroed<_DVL_AUDIO_CHANNEL>()};
+    std::vector<_DVL_AUDIO_CHANNEL> channels = {FullAudioChannel(), AbsentAudioChannel(), Zeroed<_DVL_AUDIO_CHANNEL>()};
     SetText(channels[0].id, "1");
     channels[1].enabled = 1, channels[1].audioMode = 2;
     SetText(channels[2].id, "3");
-    const std::string list = Made(List(channels));
+    const std::string list = Made(AudioChannelList(channels));
     uint32_t count = 0;
     ASSERT_EQ(DVL_GetNumAudioChannelList(list.c_str(), &count), DVL_OK);
     ASSERT_EQ(count, 3u);

@@ -42,14 +42,14 @@ std::vector<Parser> Parsers() {
     };
 }
 
-struct List {
+struct IdListReader {
     const char* name;
     const char* root;
     int32_t (*count)(const char*, uint32_t*);
     int32_t (*id)(const char*, int32_t, char*, uint32_t);
 };
 
-const List kLists[] = {
+const IdListReader kLists[] = {
     {"NTPServerList", "NTPServerList", DVL_GetNumNtpServers, DVL_GetIDNtpServers},
     {"NetworkInterfaceList", "NetworkInterfaceList", DVL_GetNumNetworkInterfaces, DVL_GetIDNetworkInterfaces},
     {"UserList", "UserList", DVL_GetNumUsers, DVL_GetIDUsers},
@@ -101,7 +101,7 @@ TEST(Conventions, ATextThatIsNoDocumentGivesNoRootAndLeavesTheRecord) {
 }
 
 TEST(Conventions, ListFunctionsOnTextThatIsNoListGiveNoRootAndWriteNothing) {
-    for (const List& l : kLists) {
+    for (const IdListReader& l : kLists) {
         for (const auto& [what, text] : NotDocuments(l.root)) {
             SCOPED_TRACE(std::string(l.name) + ": " + what);
             uint32_t count = 77;
@@ -118,7 +118,7 @@ TEST(Conventions, ListFunctionsOnTextThatIsNoListGiveNoRootAndWriteNothing) {
 }
 
 TEST(Conventions, ListsAreCountedAndNamedInDocumentOrder) {
-    for (const List& l : kLists) {
+    for (const IdListReader& l : kLists) {
         SCOPED_TRACE(l.name);
         const std::string item = std::string(l.name).substr(0, std::string(l.name).size() - 4);
         auto list = [&](const std::string& items) {
@@ -167,24 +167,24 @@ TEST(Conventions, AnIdThatDoesNotFitIsRefusedNotCut) {
 
 namespace {
 
-struct MakeUpCall {
+struct NamedMakeUp {
     const char* name;
     std::function<int32_t(char*, uint32_t, uint32_t*)> call;
 };
 
 template <class R>
-MakeUpCall M(const char* name, int32_t (*makeUp)(R, char*, uint32_t, uint32_t*)) {
+NamedMakeUp M(const char* name, int32_t (*makeUp)(R, char*, uint32_t, uint32_t*)) {
     return {name, [makeUp](char* b, uint32_t c, uint32_t* l) { return makeUp(Zeroed<R>(), b, c, l); }};
 }
 
 }  // namespace
 
 TEST(Conventions, AMakeUpIsCopiedOnlyWhenItFitsTheCallersBuffer) {
-    const MakeUpCall calls[] = {
+    const NamedMakeUp calls[] = {
         M("DeviceInfo", DVL_MakeUpDeviceInfoToBuffer), M("Time", DVL_MakeUpTime), M("NTPServer", DVL_MakeUpNtpServer),
         M("IPAddress", DVL_MakeUpIpAddressToBuffer),   M("Discovery", DVL_MakeUpDiscovery), M("User", DVL_MakeUpUser),
     };
-    for (const MakeUpCall& m : calls) {
+    for (const NamedMakeUp& m : calls) {
         SCOPED_TRACE(m.name);
         uint32_t needed = 0;
         EXPECT_EQ(m.call(nullptr, 0, &needed), DVL_ERR_CAPACITY);  // asks for the length

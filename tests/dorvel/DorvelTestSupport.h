@@ -57,6 +57,12 @@ void SetText(char (&field)[W], std::string_view text) {
     std::memcpy(field, text.data(), text.size() < W ? text.size() : W);
 }
 
+// The text the library writes for a field whose value is absent.
+template <size_t W>
+void SetAbsent(char (&field)[W]) {
+    SetText(field, "NA");
+}
+
 // Fills a text field to its full width (no terminator) with characters XML
 // reserves, as the full-width golden documents expect.
 template <size_t W>
@@ -114,6 +120,9 @@ inline void RunCases(int32_t (*parse)(const char*, int32_t, R*), const std::vect
         }
     }
 }
+
+// The declaration every made-up document starts with.
+inline const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 
 inline std::string Doc(const char* root, const std::string& body) {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + root +

@@ -46,12 +46,7 @@ _DVL_EVENT_SCHEDULE ScheduleRecord(uint32_t count) {
     return s;
 }
 
-struct GoldenCase {
-    const char* file;
-    MakeUpCall makeUp;
-};
-
-std::vector<GoldenCase> Goldens() {
+std::vector<GoldenDoc> EventScheduleGoldens() {
     auto full = ScheduleRecord(2);
     FillFull(full.beginDateTime), FillFull(full.endDateTime);
     const std::vector<Block> fullBlocks = {FullBlock(7, true), FullBlock(0xFFFFFFFF, false)};
@@ -258,11 +253,7 @@ TEST(TimeBlockList, ReaderClearsTheRecordFirst) {
 }
 
 TEST(EventScheduleFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
-        SCOPED_TRACE(g.file);
-        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
-        ExpectBoundedMakeUp(g.makeUp);
-    }
+    ExpectGoldens(EventScheduleGoldens());
 }
 
 TEST(EventScheduleFamily, TheBlockCountNeverReachesPastTheArray) {

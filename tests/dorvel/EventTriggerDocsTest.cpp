@@ -11,8 +11,6 @@ using namespace dorvel_test;
 
 namespace {
 
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-
 using Notification = _DVL_EVENT_TRIGGER_NOTIFICATION;
 
 Notification FullNotification() {
@@ -35,7 +33,7 @@ MakeUpCall Trigger(const _DVL_EVENT_TRIGGER& trigger, const std::vector<Notifica
     };
 }
 
-MakeUpCall List(const std::vector<Notification>& notes) {
+MakeUpCall NotificationList(const std::vector<Notification>& notes) {
     return [notes](char* b, uint32_t c, uint32_t* l) {
         return DVL_MakeUpEventNotificationList(notes.data(), static_cast<uint32_t>(notes.size()), b, c, l);
     };
@@ -45,12 +43,7 @@ MakeUpCall One(const Notification& n) {
     return [n](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpEventNotification(n, b, c, l); };
 }
 
-struct GoldenCase {
-    const char* file;
-    MakeUpCall makeUp;
-};
-
-std::vector<GoldenCase> Goldens() {
+std::vector<GoldenDoc> EventTriggerGoldens() {
     auto absent = Zeroed<_DVL_EVENT_TRIGGER>();
     SetText(absent.id, "r"), SetText(absent.eventDescription, "NA"), SetText(absent.inputIOPortID, "NA");
     absent.intervalBetweenEvents = 0xFFFFFFFF;
@@ -65,9 +58,9 @@ std::vector<GoldenCase> Goldens() {
         {"EventTriggerNotification.zeroed.xml", One(zeroed)},
         {"EventTriggerNotification.absent.xml", One(AbsentNotification())},
         {"EventTriggerNotification.full.xml", One(FullNotification())},
-        {"EventTriggerNotificationList.zeroed.xml", List({zeroed})},
-        {"EventTriggerNotificationList.absent.xml", List({})},
-        {"EventTriggerNotificationList.full.xml", List({FullNotification(), AbsentNotification()})},
+        {"EventTriggerNotificationList.zeroed.xml", NotificationList({zeroed})},
+        {"EventTriggerNotificationList.absent.xml", NotificationList({})},
+        {"EventTriggerNotificationList.full.xml", NotificationList({FullNotification(), AbsentNotification()})},
     };
 }
 
@@ -177,11 +170,7 @@ TEST(EventNotification, ReaderCases) {
 }
 
 TEST(EventTriggerFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
-        SCOPED_TRACE(g.file);
-        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
-        ExpectBoundedMakeUp(g.makeUp);
-    }
+    ExpectGoldens(EventTriggerGoldens());
 }
 
 TEST(EventTriggerFamily, MakeUpEdges) {
@@ -235,7 +224,7 @@ TEST(EventTriggerFamily, RoundTrips) {
         ASSERT_EQ(DVL_ParseEventNotification(Made(One(note)).c_str(), 0, &n), DVL_OK);
         EXPECT_TRUE(SameBytes(n, note));
     }
-    const std::string list = Made(List(notes));
+    const std::string list = Made(NotificationList(notes));
     uint32_t count = 0;
     ASSERT_EQ(DVL_GetNumEventNotification(list.c_str(), &count), DVL_OK);
     EXPECT_EQ(count, 3u);

@@ -12,23 +12,18 @@ using namespace dorvel_test;
 
 namespace {
 
-struct Golden {
+struct GoldenTemplate {
     const char* file;
     std::function<std::string()> makeUp;
 };
 
 template <class R>
-Golden G(const char* file, int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), std::function<void(R&)> fill) {
+GoldenTemplate G(const char* file, int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), std::function<void(R&)> fill) {
     return {file, [makeUp, fill] {
                 R record = Zeroed<R>();
                 fill(record);
                 return MakeUp(makeUp, record);
             }};
-}
-
-template <size_t W>
-void Absent(char (&field)[W]) {
-    SetText(field, "NA");
 }
 
 const auto kNothing = [](auto&) {};
@@ -44,10 +39,10 @@ void FullDeviceInfo(_DVL_DEVICE_INFO& r) {
 void AbsentDeviceInfo(_DVL_DEVICE_INFO& r) {
     SetText(r.deviceName, "r"), SetText(r.deviceID, "r"), SetText(r.model, "r"), SetText(r.serialNumber, "r");
     SetText(r.macAddress, "r"), SetText(r.firmwareVersion, "r");
-    Absent(r.deviceDescription), Absent(r.deviceLocation), Absent(r.systemContact);
-    Absent(r.firmwareReleasedDate), Absent(r.logicVersion), Absent(r.logicReleasedDate), Absent(r.bootVersion);
-    Absent(r.bootReleasedDate), Absent(r.rescueVersion), Absent(r.rescueReleasedDate), Absent(r.hardwareVersion);
-    Absent(r.systemObjectID);
+    SetAbsent(r.deviceDescription), SetAbsent(r.deviceLocation), SetAbsent(r.systemContact);
+    SetAbsent(r.firmwareReleasedDate), SetAbsent(r.logicVersion), SetAbsent(r.logicReleasedDate), SetAbsent(r.bootVersion);
+    SetAbsent(r.bootReleasedDate), SetAbsent(r.rescueVersion), SetAbsent(r.rescueReleasedDate), SetAbsent(r.hardwareVersion);
+    SetAbsent(r.systemObjectID);
 }
 
 void FullIpAddress(_DVL_IP_ADDRESS& r) {
@@ -60,13 +55,13 @@ void FullIpAddress(_DVL_IP_ADDRESS& r) {
 
 void AbsentIpAddress(_DVL_IP_ADDRESS& r) {
     r.addressingType = 0xFFFF, r.bitMask = 0xFFFFFFFF;
-    Absent(r.ipAddress), Absent(r.subnetMask), Absent(r.ipv6Address);
-    Absent(r.defaultGatewayIpAddress), Absent(r.defaultGatewayIpv6Address);
-    Absent(r.primaryDNSIpAddress), Absent(r.primaryDNSIpv6Address);
-    Absent(r.secondaryDNSIpAddress), Absent(r.secondaryDNSIpv6Address);
+    SetAbsent(r.ipAddress), SetAbsent(r.subnetMask), SetAbsent(r.ipv6Address);
+    SetAbsent(r.defaultGatewayIpAddress), SetAbsent(r.defaultGatewayIpv6Address);
+    SetAbsent(r.primaryDNSIpAddress), SetAbsent(r.primaryDNSIpv6Address);
+    SetAbsent(r.secondaryDNSIpAddress), SetAbsent(r.secondaryDNSIpv6Address);
 }
 
-std::vector<Golden> Goldens() {
+std::vector<GoldenTemplate> TemplateGoldens() {
     return {
         G<_DVL_DEVICE_INFO>("DeviceInfo.zeroed.xml", DVL_MakeUpDeviceInfoToBuffer, kNothing),
         G<_DVL_DEVICE_INFO>("DeviceInfo.absent.xml", DVL_MakeUpDeviceInfoToBuffer, AbsentDeviceInfo),
@@ -82,7 +77,7 @@ std::vector<Golden> Goldens() {
         G<_DVL_NTP_SERVER>("NTPServer.absent.xml", DVL_MakeUpNtpServer,
                            [](_DVL_NTP_SERVER& r) {
                                SetText(r.id, "r"), r.addressingFormatType = 0xFFFF, r.portNo = 0xFFFF;
-                               Absent(r.hostName), Absent(r.ipAddress), Absent(r.ipv6Address);
+                               SetAbsent(r.hostName), SetAbsent(r.ipAddress), SetAbsent(r.ipv6Address);
                            }),
         G<_DVL_NTP_SERVER>("NTPServer.full.xml", DVL_MakeUpNtpServer,
                            [](_DVL_NTP_SERVER& r) {
@@ -97,7 +92,7 @@ std::vector<Golden> Goldens() {
                           [](_DVL_DISCOVERY& r) {
                               r.upnpEnabled = r.zeroconfEnabled = r.multicastEnabled = 0xFFFF;
                               r.multicastPortNo = r.multicastTtl = 0xFFFF;
-                              Absent(r.multicastIpAddress), Absent(r.multicastIpv6Address);
+                              SetAbsent(r.multicastIpAddress), SetAbsent(r.multicastIpv6Address);
                           }),
         G<_DVL_DISCOVERY>("Discovery.full.xml", DVL_MakeUpDiscovery,
                           [](_DVL_DISCOVERY& r) {
@@ -106,7 +101,7 @@ std::vector<Golden> Goldens() {
                               FillFull(r.multicastIpAddress), FillFull(r.multicastIpv6Address);
                           }),
         G<_DVL_USER>("User.zeroed.xml", DVL_MakeUpUser, kNothing),
-        G<_DVL_USER>("User.absent.xml", DVL_MakeUpUser, [](_DVL_USER& r) { Absent(r.protocolID); }),
+        G<_DVL_USER>("User.absent.xml", DVL_MakeUpUser, [](_DVL_USER& r) { SetAbsent(r.protocolID); }),
         G<_DVL_USER>("User.full.xml", DVL_MakeUpUser,
                      [](_DVL_USER& r) { FillFull(r.id), FillFull(r.userName), FillFull(r.password), FillFull(r.protocolID); }),
     };
@@ -115,7 +110,7 @@ std::vector<Golden> Goldens() {
 }  // namespace
 
 TEST(GoldenMakeUp, MatchesTheTemplatesByteForByte) {
-    for (const Golden& g : Goldens()) {
+    for (const GoldenTemplate& g : TemplateGoldens()) {
         SCOPED_TRACE(g.file);
         const std::string expected = ReadFile(DataPath(std::string("golden/") + g.file));
         ASSERT_FALSE(expected.empty());

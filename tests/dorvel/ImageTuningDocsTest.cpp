@@ -12,21 +12,11 @@ using namespace dorvel_test;
 namespace {
 
 template <class R>
-MakeUpCall Call(int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), const R& r) {
-    return [makeUp, r](char* b, uint32_t c, uint32_t* l) { return makeUp(r, b, c, l); };
-}
-
-template <class R>
 R Filled(unsigned char byte) {
     return Patterned<R>(byte);
 }
 
-struct GoldenCase {
-    const char* file;
-    MakeUpCall makeUp;
-};
-
-std::vector<GoldenCase> Goldens() {
+std::vector<GoldenDoc> ImageTuningGoldens() {
     _DVL_ISP_MISC fullIsp{1, 65534, 3, 4, 5, 6, 4, 1, 7, 8};
     _DVL_USER_SET absentSet = Zeroed<_DVL_USER_SET>();
     SetText(absentSet.id, "NA"), SetText(absentSet.currentUserSetLoad, "NA");
@@ -35,19 +25,17 @@ std::vector<GoldenCase> Goldens() {
     FillFull(fullSet.id), FillFull(fullSet.currentUserSetLoad), FillFull(fullSet.currentUserSetDefault);
     fullSet.userSetCommand = 2;
     return {
-        {"ispMisc.zeroed.xml", Call(DVL_MakeUpCustomIspMisc, Zeroed<_DVL_ISP_MISC>())},
-        {"ispMisc.absent.xml", Call(DVL_MakeUpCustomIspMisc, Filled<_DVL_ISP_MISC>(0xFF))},
-        {"ispMisc.full.xml", Call(DVL_MakeUpCustomIspMisc, fullIsp)},
-        {"brightLevel.zeroed.xml", Call(DVL_MakeUpCustomBrightLevel, Zeroed<_DVL_BRIGHT_LEVEL>())},
-        {"brightLevel.absent.xml", Call(DVL_MakeUpCustomBrightLevel, Filled<_DVL_BRIGHT_LEVEL>(0xFF))},
-        {"brightLevel.full.xml", Call(DVL_MakeUpCustomBrightLevel, _DVL_BRIGHT_LEVEL{10, 1900, 20, 1060, 65534, 77})},
-        {"userSet.zeroed.xml", Call(DVL_MakeUpCustomUserSet, Zeroed<_DVL_USER_SET>())},
-        {"userSet.absent.xml", Call(DVL_MakeUpCustomUserSet, absentSet)},
-        {"userSet.full.xml", Call(DVL_MakeUpCustomUserSet, fullSet)},
+        {"ispMisc.zeroed.xml", MakeUpOf(DVL_MakeUpCustomIspMisc, Zeroed<_DVL_ISP_MISC>())},
+        {"ispMisc.absent.xml", MakeUpOf(DVL_MakeUpCustomIspMisc, Filled<_DVL_ISP_MISC>(0xFF))},
+        {"ispMisc.full.xml", MakeUpOf(DVL_MakeUpCustomIspMisc, fullIsp)},
+        {"brightLevel.zeroed.xml", MakeUpOf(DVL_MakeUpCustomBrightLevel, Zeroed<_DVL_BRIGHT_LEVEL>())},
+        {"brightLevel.absent.xml", MakeUpOf(DVL_MakeUpCustomBrightLevel, Filled<_DVL_BRIGHT_LEVEL>(0xFF))},
+        {"brightLevel.full.xml", MakeUpOf(DVL_MakeUpCustomBrightLevel, _DVL_BRIGHT_LEVEL{10, 1900, 20, 1060, 65534, 77})},
+        {"userSet.zeroed.xml", MakeUpOf(DVL_MakeUpCustomUserSet, Zeroed<_DVL_USER_SET>())},
+        {"userSet.absent.xml", MakeUpOf(DVL_MakeUpCustomUserSet, absentSet)},
+        {"userSet.full.xml", MakeUpOf(DVL_MakeUpCustomUserSet, fullSet)},
     };
 }
-
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 
 }  // namespace
 
@@ -186,11 +174,7 @@ TEST(UserSet, ReaderCases) {
 }
 
 TEST(ImageTuningFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
-        SCOPED_TRACE(g.file);
-        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
-        ExpectBoundedMakeUp(g.makeUp);
-    }
+    ExpectGoldens(ImageTuningGoldens());
 }
 
 TEST(ImageTuningFamily, ReadThenMadeUp) {

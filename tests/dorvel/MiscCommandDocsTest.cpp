@@ -24,12 +24,7 @@ MakeUpCall Clip(int32_t enabled, int32_t nightClipValue) {
     };
 }
 
-struct GoldenCase {
-    std::string file;
-    MakeUpCall makeUp;
-};
-
-std::vector<GoldenCase> Goldens() {
+std::vector<GoldenDoc> MiscCommandGoldens() {
     const auto u16 = [](int32_t (*f)(uint16_t, char*, uint32_t, uint32_t*), uint16_t v) { return Call<uint16_t>(f, v); };
     const auto i32 = [](int32_t (*f)(int32_t, char*, uint32_t, uint32_t*), int32_t v) { return Call<int32_t>(f, v); };
         const auto talk = [](_DVL_AUDIO_TALK_MODE m) {
@@ -96,11 +91,7 @@ void RunInPlace(Parse parse, const Out& before, const std::vector<InPlaceCase<Ou
 }  // namespace
 
 TEST(MiscCommandFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
-        SCOPED_TRACE(g.file);
-        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
-        ExpectBoundedMakeUp(g.makeUp);
-    }
+    ExpectGoldens(MiscCommandGoldens());
 }
 
 TEST(MiscCommandFamily, TextsThatAreNoDocumentWriteNothing) {

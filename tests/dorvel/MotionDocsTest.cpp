@@ -65,18 +65,13 @@ MakeUpCall One(const Region& r) {
     return [r](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpMotionDetecRegion(r, b, c, l); };
 }
 
-MakeUpCall List(const std::vector<Region>& regions) {
+MakeUpCall MotionRegionList(const std::vector<Region>& regions) {
     return [regions](char* b, uint32_t c, uint32_t* l) {
         return DVL_MakeUpMotionDetectRegionList(regions.data(), static_cast<uint32_t>(regions.size()), b, c, l);
     };
 }
 
-struct GoldenCase {
-    const char* file;
-    MakeUpCall makeUp;
-};
-
-std::vector<GoldenCase> Goldens() {
+std::vector<GoldenDoc> MotionGoldens() {
     return {
         // A zeroed record counts no regions: the one given is not written.
         {"MotionDetection.zeroed.xml", Detect(Zeroed<Detection>(), {ZeroRegion()})},
@@ -85,22 +80,22 @@ std::vector<GoldenCase> Goldens() {
         {"MotionDetectionRegion.zeroed.xml", One(ZeroRegion())},
         {"MotionDetectionRegion.absent.xml", One(AbsentRegion())},
         {"MotionDetectionRegion.full.xml", One(FullRegion())},
-        {"MotionDetectionRegionList.zeroed.xml", List({ZeroRegion()})},
-        {"MotionDetectionRegionList.absent.xml", List({})},
-        {"MotionDetectionRegionList.full.xml", List({FullRegion(), AbsentRegion()})},
+        {"MotionDetectionRegionList.zeroed.xml", MotionRegionList({ZeroRegion()})},
+        {"MotionDetectionRegionList.absent.xml", MotionRegionList({})},
+        {"MotionDetectionRegionList.full.xml", MotionRegionList({FullRegion(), AbsentRegion()})},
     };
 }
 
-const std::string kRequired = "<id>1</id><enabled>true</enabled><samplingInterval>2</samplingInterval>"
-                              "<startTriggerTime>500</startTriggerTime><endTriggerTime>1500</endTriggerTime>";
+const std::string kMotionRequired = "<id>1</id><enabled>true</enabled><samplingInterval>2</samplingInterval>"
+                                    "<startTriggerTime>500</startTriggerTime><endTriggerTime>1500</endTriggerTime>";
 
 std::string DetectionDoc(const std::string& body, int regions = 0) {
     std::string items;
     for (int i = 0; i < regions; ++i) items += "<MotionDetectionRegion><id>" + std::to_string(i) + "</id></MotionDetectionRegion>";
-    return Doc("MotionDetection", kRequired + body + "<MotionDetectionRegionList>" + items + "</MotionDetectionRegionList>");
+    return Doc("MotionDetection", kMotionRequired + body + "<MotionDetectionRegionList>" + items + "</MotionDetectionRegionList>");
 }
 
-std::string Corners(int n) {
+std::string MotionCorners(int n) {
     std::string corners;
     for (int i = 0; i < n; ++i) {
         corners += "<RegionCoordinates><positionX>" + std::to_string(i) + "</positionX><positionY>" +
@@ -186,7 +181,7 @@ TEST(MotionDetection, ReaderCases) {
              DVL_ERR_MISSING, nullptr},
             {"an ROI needs both resolutions", DetectionDoc("<ROI><minVerticalResolution>4</minVerticalResolution></ROI>"),
              DVL_ERR_MISSING, nullptr},
-            {"without the region list", Doc("MotionDetection", kRequired), DVL_ERR_MISSING, nullptr},
+            {"without the region list", Doc("MotionDetection", kMotionRequired), DVL_ERR_MISSING, nullptr},
             {"without startTriggerTime",
              Doc("MotionDetection", "<id>1</id><enabled>1</enabled><samplingInterval>1</samplingInterval>"
                                     "<endTriggerTime>1</endTriggerTime><MotionDetectionRegionList/>"),
@@ -199,7 +194,7 @@ TEST(MotionDetectionRegion, ReaderCases) {
     RunCases<Region>(
         DVL_ParseMotionDetectRegion,
         {
-            {"four corners", RegionDoc("<maskEnabled>false</maskEnabled>" + Corners(4)), DVL_OK,
+            {"four corners", RegionDoc("<maskEnabled>false</maskEnabled>" + MotionCorners(4)), DVL_OK,
              [](const Region& r) {
                  EXPECT_EQ(Field(r.id), "r1");
                  EXPECT_EQ(r.enabled, 1);
@@ -212,13 +207,13 @@ TEST(MotionDetectionRegion, ReaderCases) {
                  EXPECT_EQ(r.coordinates[4].positionX, 0);
                  EXPECT_EQ(r.reserved, 0);
              }},
-            {"seventeen corners keep sixteen", RegionDoc(Corners(17)), DVL_OK,
+            {"seventeen corners keep sixteen", RegionDoc(MotionCorners(17)), DVL_OK,
              [](const Region& r) {
                  EXPECT_EQ(r.coordinateCount, 16);
                  EXPECT_EQ(r.coordinates[15].positionX, 15);
                  EXPECT_EQ(r.maskEnabled, 0xFFFF);
              }},
-            {"a mask word of no boolean reads 0", RegionDoc("<maskEnabled>yes</maskEnabled>" + Corners(1)), DVL_OK,
+            {"a mask word of no boolean reads 0", RegionDoc("<maskEnabled>yes</maskEnabled>" + MotionCorners(1)), DVL_OK,
              [](const Region& r) { EXPECT_EQ(r.maskEnabled, 0); }},
             {"an empty corner list", RegionDoc("<RegionCoordinatesList/>"), DVL_ERR_MISSING, nullptr},
             {"no corner list", RegionDoc(""), DVL_ERR_MISSING, nullptr},
@@ -228,17 +223,13 @@ TEST(MotionDetectionRegion, ReaderCases) {
              DVL_ERR_MISSING, nullptr},
             {"without detectionThreshold",
              Doc("MotionDetectionRegion", "<id>1</id><enabled>1</enabled><sensitivityLevel>1</sensitivityLevel>" +
-                                              Corners(1)),
+                                              MotionCorners(1)),
              DVL_ERR_MISSING, nullptr},
         });
 }
 
 TEST(MotionFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
-        SCOPED_TRACE(g.file);
-        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
-        ExpectBoundedMakeUp(g.makeUp);
-    }
+    ExpectGoldens(MotionGoldens());
 }
 
 TEST(MotionFamily, CountsNeverReachPastTheArrays) {
@@ -303,7 +294,7 @@ TEST(MotionFamily, RoundTripsAndTheirAsymmetries) {
         ASSERT_EQ(DVL_ParseMotionDetectRegion(Made(One(region)).c_str(), 0, &back), DVL_OK);
         EXPECT_TRUE(SameBytes(back, region));
     }
-    const std::string list = Made(List(regions));
+    const std::string list = Made(MotionRegionList(regions));
     char id[24];
     ASSERT_EQ(DVL_GetIDMotionDetectRegionList(list.c_str(), 1, id, sizeof id), DVL_OK);
     EXPECT_STREQ(id, "01234567890123456789");

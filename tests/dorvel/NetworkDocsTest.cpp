@@ -7,8 +7,6 @@ using namespace dorvel_test;
 
 namespace {
 
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-
 }  // namespace
 
 TEST(IpAddress, ReaderCases) {

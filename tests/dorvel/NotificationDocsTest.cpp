@@ -24,14 +24,9 @@ MakeUpCall Many(int32_t (*makeUp)(const R*, uint32_t, char*, uint32_t, uint32_t*
     };
 }
 
-struct GoldenCase {
-    std::string file;
-    MakeUpCall makeUp;
-};
-
 // zeroed, absent and full documents of an item and of its list.
 template <class R>
-void AddGoldens(std::vector<GoldenCase>& goldens, const std::string& root,
+void AddGoldens(std::vector<GoldenDoc>& goldens, const std::string& root,
                 int32_t (*one)(R, char*, uint32_t, uint32_t*),
                 int32_t (*many)(const R*, uint32_t, char*, uint32_t, uint32_t*), const R& absent, const R& full) {
     goldens.push_back({root + ".zeroed.xml", One(one, Zeroed<R>())});
@@ -42,8 +37,8 @@ void AddGoldens(std::vector<GoldenCase>& goldens, const std::string& root,
     goldens.push_back({root + "List.full.xml", Many(many, std::vector<R>{full, absent})});
 }
 
-std::vector<GoldenCase> Goldens() {
-    std::vector<GoldenCase> goldens;
+std::vector<GoldenDoc> NotificationGoldens() {
+    std::vector<GoldenDoc> goldens;
     AddGoldens(goldens, "MailingNotification", DVL_MakeUpMailingNotification, DVL_MakeUpMailingNotificationList,
                AbsentMailing(), FullMailing());
     AddGoldens(goldens, "FTPNotification", DVL_MakeUpFTPNotification, DVL_MakeUpFTPNotificationList, AbsentFtp(),
@@ -209,11 +204,7 @@ TEST(NotificationFamily, ListItemsByPosition) {
 }
 
 TEST(NotificationFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
-        SCOPED_TRACE(g.file);
-        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
-        ExpectBoundedMakeUp(g.makeUp);
-    }
+    ExpectGoldens(NotificationGoldens());
     char buffer[256];
     uint32_t length = 0;
     EXPECT_EQ(DVL_MakeUpMailingNotificationList(nullptr, 1, buffer, sizeof buffer, &length), DVL_ERR_ARGUMENT);

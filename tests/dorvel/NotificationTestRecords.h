@@ -6,11 +6,6 @@
 
 namespace dorvel_test {
 
-template <size_t W>
-void SetAbsent(char (&field)[W]) {
-    SetText(field, "NA");
-}
-
 inline _DVL_MAILING_NOTIFICATION AbsentMailing() {
     auto r = Zeroed<_DVL_MAILING_NOTIFICATION>();
     SetText(r.id, "r");

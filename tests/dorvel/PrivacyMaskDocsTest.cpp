@@ -11,9 +11,7 @@ using namespace dorvel_test;
 
 namespace {
 
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-
-std::string Corners(int count, int from = 0) {
+std::string MaskCorners(int count, int from = 0) {
     std::string out;
     for (int i = from; i < from + count; ++i) {
         out += "<RegionCoordinates><positionX>" + std::to_string(i) + "</positionX><positionY>" +
@@ -22,16 +20,16 @@ std::string Corners(int count, int from = 0) {
     return out;
 }
 
-std::string Region(const std::string& body) {
+std::string MaskRegion(const std::string& body) {
     return Doc("PrivacyMaskRegion", body);
 }
 
-std::string Region(int corners) {
-    return Region("<id>1</id><enabled>true</enabled><RegionCoordinatesList>" + Corners(corners) +
+std::string MaskRegion(int corners) {
+    return MaskRegion("<id>1</id><enabled>true</enabled><RegionCoordinatesList>" + MaskCorners(corners) +
                   "</RegionCoordinatesList>");
 }
 
-_DVL_PRIVACY_MASK_REGION Full() {
+_DVL_PRIVACY_MASK_REGION FullMaskRegion() {
     auto r = Zeroed<_DVL_PRIVACY_MASK_REGION>();
     FillFull(r.id);
     r.enabled = 1;
@@ -43,7 +41,7 @@ _DVL_PRIVACY_MASK_REGION Full() {
     return r;
 }
 
-_DVL_PRIVACY_MASK_REGION Absent() {
+_DVL_PRIVACY_MASK_REGION AbsentMaskRegion() {
     auto r = Zeroed<_DVL_PRIVACY_MASK_REGION>();
     SetText(r.id, "r");
     r.enabled = 0xFFFF;
@@ -56,7 +54,7 @@ MakeUpCall Mask(uint16_t enabled, const std::vector<_DVL_PRIVACY_MASK_REGION>& r
     };
 }
 
-MakeUpCall List(const std::vector<_DVL_PRIVACY_MASK_REGION>& regions) {
+MakeUpCall MaskRegionList(const std::vector<_DVL_PRIVACY_MASK_REGION>& regions) {
     return [regions](char* b, uint32_t c, uint32_t* l) {
         return DVL_MakeUpPrivacyMaskRegionList(regions.data(), static_cast<uint32_t>(regions.size()), b, c, l);
     };
@@ -107,7 +105,7 @@ TEST(PrivacyMaskRegion, ReaderCases) {
     RunCases<_DVL_PRIVACY_MASK_REGION>(
         DVL_ParsePrivacyMaskRegion,
         {
-            {"one corner", Region(1), DVL_OK,
+            {"one corner", MaskRegion(1), DVL_OK,
              [](const _DVL_PRIVACY_MASK_REGION& r) {
                  EXPECT_EQ(Field(r.id), "1");
                  EXPECT_EQ(r.enabled, 1);
@@ -115,18 +113,18 @@ TEST(PrivacyMaskRegion, ReaderCases) {
                  EXPECT_EQ(r.coordinates[0].positionX, 0);
                  EXPECT_EQ(r.coordinates[1].positionX, 0);  // nothing of the document past the count
              }},
-            {"twenty corners keep sixteen", Region(20), DVL_OK,
+            {"twenty corners keep sixteen", MaskRegion(20), DVL_OK,
              [](const _DVL_PRIVACY_MASK_REGION& r) {
                  EXPECT_EQ(r.coordinateCount, 16);
                  EXPECT_EQ(r.coordinates[15].positionX, 15);
                  EXPECT_EQ(r.coordinates[15].positionY, -15);
              }},
             {"a broken corner past the sixteenth is never read",
-             Region("<id>1</id><enabled>1</enabled><RegionCoordinatesList>" + Corners(16) +
+             MaskRegion("<id>1</id><enabled>1</enabled><RegionCoordinatesList>" + MaskCorners(16) +
                     "<RegionCoordinates/></RegionCoordinatesList>"),
              DVL_OK, [](const _DVL_PRIVACY_MASK_REGION& r) { EXPECT_EQ(r.coordinateCount, 16); }},
             {"positions saturate",
-             Region("<id>1</id><enabled>1</enabled><RegionCoordinatesList><RegionCoordinates><positionX>"
+             MaskRegion("<id>1</id><enabled>1</enabled><RegionCoordinatesList><RegionCoordinates><positionX>"
                     "99999999999</positionX><positionY>-99999999999</positionY></RegionCoordinates>"
                     "</RegionCoordinatesList>"),
              DVL_OK,
@@ -134,13 +132,13 @@ TEST(PrivacyMaskRegion, ReaderCases) {
                  EXPECT_EQ(r.coordinates[0].positionX, 2147483647);
                  EXPECT_EQ(r.coordinates[0].positionY, -2147483647 - 1);
              }},
-            {"a list without corners", Region(0), DVL_ERR_MISSING, nullptr},
-            {"no list", Region("<id>1</id><enabled>true</enabled>"), DVL_ERR_MISSING, nullptr},
+            {"a list without corners", MaskRegion(0), DVL_ERR_MISSING, nullptr},
+            {"no list", MaskRegion("<id>1</id><enabled>true</enabled>"), DVL_ERR_MISSING, nullptr},
             {"a corner without positionY",
-             Region("<id>1</id><enabled>1</enabled><RegionCoordinatesList>" + Corners(2) +
+             MaskRegion("<id>1</id><enabled>1</enabled><RegionCoordinatesList>" + MaskCorners(2) +
                     "<RegionCoordinates><positionX>4</positionX></RegionCoordinates></RegionCoordinatesList>"),
              DVL_ERR_MISSING, nullptr},
-            {"without enabled", Region("<id>1</id><RegionCoordinatesList>" + Corners(1) + "</RegionCoordinatesList>"),
+            {"without enabled", MaskRegion("<id>1</id><RegionCoordinatesList>" + MaskCorners(1) + "</RegionCoordinatesList>"),
              DVL_ERR_MISSING, nullptr},
         });
 }
@@ -151,14 +149,14 @@ TEST(PrivacyMaskFamily, GoldenMakeUps) {
         MakeUpCall makeUp;
     } goldens[] = {
         {"PrivacyMaskRegion.zeroed.xml", Single(Zeroed<_DVL_PRIVACY_MASK_REGION>())},
-        {"PrivacyMaskRegion.absent.xml", Single(Absent())},
-        {"PrivacyMaskRegion.full.xml", Single(Full())},
+        {"PrivacyMaskRegion.absent.xml", Single(AbsentMaskRegion())},
+        {"PrivacyMaskRegion.full.xml", Single(FullMaskRegion())},
         {"PrivacyMask.zeroed.xml", Mask(0, {Zeroed<_DVL_PRIVACY_MASK_REGION>()})},
         {"PrivacyMask.absent.xml", Mask(0xFFFF, {})},
-        {"PrivacyMask.full.xml", Mask(1, {Full(), Full()})},
-        {"PrivacyMaskRegionList.zeroed.xml", List({Zeroed<_DVL_PRIVACY_MASK_REGION>()})},
-        {"PrivacyMaskRegionList.absent.xml", List({})},
-        {"PrivacyMaskRegionList.full.xml", List({Full(), Full()})},
+        {"PrivacyMask.full.xml", Mask(1, {FullMaskRegion(), FullMaskRegion()})},
+        {"PrivacyMaskRegionList.zeroed.xml", MaskRegionList({Zeroed<_DVL_PRIVACY_MASK_REGION>()})},
+        {"PrivacyMaskRegionList.absent.xml", MaskRegionList({})},
+        {"PrivacyMaskRegionList.full.xml", MaskRegionList({FullMaskRegion(), FullMaskRegion()})},
     };
     for (const auto& g : goldens) {
         SCOPED_TRACE(g.file);
@@ -172,9 +170,9 @@ TEST(PrivacyMaskFamily, GoldenMakeUps) {
 }
 
 TEST(PrivacyMaskRegion, ACountPastTheArrayWritesSixteenCorners) {
-    auto region = Full();
+    auto region = FullMaskRegion();
     region.coordinateCount = 0xFFFF;
-    EXPECT_EQ(MakeUp(DVL_MakeUpPrivacyMaskRegion, region), MakeUp(DVL_MakeUpPrivacyMaskRegion, Full()));
+    EXPECT_EQ(MakeUp(DVL_MakeUpPrivacyMaskRegion, region), MakeUp(DVL_MakeUpPrivacyMaskRegion, FullMaskRegion()));
 }
 
 TEST(PrivacyMask, TheSwitchAloneWithoutRegions) {

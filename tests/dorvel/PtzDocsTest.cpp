@@ -11,14 +11,14 @@ using namespace dorvel_test;
 
 namespace {
 
-_DVL_PTZ_CHANNEL AbsentChannel() {
+_DVL_PTZ_CHANNEL AbsentPtzChannel() {
     auto r = Zeroed<_DVL_PTZ_CHANNEL>();
     SetText(r.id, "r"), SetText(r.videoInputID, "r"), SetText(r.controlProtocol, "NA"), SetText(r.defaultPresetID, "NA");
     r.enabled = r.panMaxSpeed = r.tiltMaxSpeed = r.autoPatrolSpeed = 0xFFFF;
     return r;
 }
 
-_DVL_PTZ_CHANNEL FullChannel() {
+_DVL_PTZ_CHANNEL FullPtzChannel() {
     auto r = Zeroed<_DVL_PTZ_CHANNEL>();
     FillFull(r.id), FillFull(r.videoInputID), FillFull(r.controlProtocol), FillFull(r.defaultPresetID);
     r.enabled = 1, r.panMaxSpeed = 65534, r.tiltMaxSpeed = 100, r.autoPatrolSpeed = 7;
@@ -94,11 +94,11 @@ TEST(PtzStatus, IsReadInPlace) {
 TEST(PtzFamily, GoldenMakeUps) {
     ExpectGoldens({
         {"PTZChannel.zeroed.xml", MakeUpOf(DVL_MakeUpPTZChannel, Zeroed<_DVL_PTZ_CHANNEL>())},
-        {"PTZChannel.absent.xml", MakeUpOf(DVL_MakeUpPTZChannel, AbsentChannel())},
-        {"PTZChannel.full.xml", MakeUpOf(DVL_MakeUpPTZChannel, FullChannel())},
+        {"PTZChannel.absent.xml", MakeUpOf(DVL_MakeUpPTZChannel, AbsentPtzChannel())},
+        {"PTZChannel.full.xml", MakeUpOf(DVL_MakeUpPTZChannel, FullPtzChannel())},
         {"PTZChannelList.zeroed.xml", MakeUpOfItems(DVL_MakeUpPTZChannelList, std::vector{Zeroed<_DVL_PTZ_CHANNEL>()})},
         {"PTZChannelList.absent.xml", MakeUpOfItems(DVL_MakeUpPTZChannelList, std::vector<_DVL_PTZ_CHANNEL>{})},
-        {"PTZChannelList.full.xml", MakeUpOfItems(DVL_MakeUpPTZChannelList, std::vector{FullChannel(), AbsentChannel()})},
+        {"PTZChannelList.full.xml", MakeUpOfItems(DVL_MakeUpPTZChannelList, std::vector{FullPtzChannel(), AbsentPtzChannel()})},
         {"PTZData.continuous.zeroed.xml", MakeUpOf(DVL_MakeUpContinuousPTZData, _DVL_PTZ_CONTINUOUS{0, 0, 0, 0})},
         {"PTZData.continuous.absent.xml",
          MakeUpOf(DVL_MakeUpContinuousPTZData, _DVL_PTZ_CONTINUOUS{0xFFFF, 0xFFFF, 0xFFFF, 0})},
@@ -127,7 +127,7 @@ TEST(PtzFamily, GoldenMakeUps) {
 }
 
 TEST(PtzFamily, RoundTripsAndCorpus) {
-    const std::vector<_DVL_PTZ_CHANNEL> channels = {FullChannel(), AbsentChannel()};
+    const std::vector<_DVL_PTZ_CHANNEL> channels = {FullPtzChannel(), AbsentPtzChannel()};
     const std::string made = Made(MakeUpOfItems(DVL_MakeUpPTZChannelList, channels));
     uint32_t count = 0;
     ASSERT_EQ(DVL_GetNumPTZChannelList(made.c_str(), &count), DVL_OK);

@@ -11,7 +11,7 @@ using namespace dorvel_test;
 
 namespace {
 
-_DVL_TEXT_OVERLAY AbsentOverlay() {
+_DVL_TEXT_OVERLAY AbsentPresetOverlay() {
     auto r = Zeroed<_DVL_TEXT_OVERLAY>();
     SetText(r.id, "t"), SetText(r.displayText, "d");
     SetText(r.dateTimeFormat, "NA"), SetText(r.backgroundColor, "NA"), SetText(r.fontColor, "NA");
@@ -21,12 +21,12 @@ _DVL_TEXT_OVERLAY AbsentOverlay() {
 
 // The absent overlay with its required switch: it reads back.
 _DVL_TEXT_OVERLAY ReadableOverlay() {
-    auto r = AbsentOverlay();
+    auto r = AbsentPresetOverlay();
     r.enabled = 0;
     return r;
 }
 
-_DVL_TEXT_OVERLAY FullOverlay() {
+_DVL_TEXT_OVERLAY FullPresetOverlay() {
     auto r = Zeroed<_DVL_TEXT_OVERLAY>();
     FillFull(r.id), FillFull(r.dateTimeFormat), FillFull(r.backgroundColor), FillFull(r.fontColor);
     FillFull(r.displayText);
@@ -62,8 +62,8 @@ _DVL_PTZ_PATROL FullPatrol() {
     return r;
 }
 
-const std::string kOverlay = "<TextOverlay><id>1</id><enabled>true</enabled><displayText>Gate</displayText>"
-                             "<verticalAlignType>bottom</verticalAlignType></TextOverlay>";
+const std::string kPresetOverlay = "<TextOverlay><id>1</id><enabled>true</enabled><displayText>Gate</displayText>"
+                                   "<verticalAlignType>bottom</verticalAlignType></TextOverlay>";
 
 std::string Steps(int n) {
     std::string steps;
@@ -95,7 +95,7 @@ TEST(PtzPreset, ReaderCases) {
         DVL_ParsePTZPreset,
         {
             {"two overlays",
-             Doc("PTZPreset", "<id>4</id><presetName>Door</presetName><TextOverlayList>" + kOverlay + kOverlay +
+             Doc("PTZPreset", "<id>4</id><presetName>Door</presetName><TextOverlayList>" + kPresetOverlay + kPresetOverlay +
                                   "</TextOverlayList>"),
              DVL_OK,
              [](const _DVL_PTZ_PRESET& r) {
@@ -111,7 +111,7 @@ TEST(PtzPreset, ReaderCases) {
             {"an empty overlay list", Doc("PTZPreset", "<id>4</id><presetName>Door</presetName><TextOverlayList/>"),
              DVL_ERR_MISSING, nullptr},
             {"the second overlay lacks its text",
-             Doc("PTZPreset", "<id>4</id><presetName>Door</presetName><TextOverlayList>" + kOverlay +
+             Doc("PTZPreset", "<id>4</id><presetName>Door</presetName><TextOverlayList>" + kPresetOverlay +
                                   "<TextOverlay><id>2</id><enabled>1</enabled></TextOverlay></TextOverlayList>"),
              DVL_ERR_MISSING, nullptr},
             {"without presetName", Doc("PTZPreset", "<id>4</id>"), DVL_ERR_MISSING, nullptr},
@@ -172,8 +172,8 @@ TEST(PtzPatrol, ReaderCases) {
 
 TEST(PtzPresetFamily, GoldenMakeUps) {
     const auto zeroedPreset = Zeroed<_DVL_PTZ_PRESET>();
-    const auto absentPreset = Preset("r", {AbsentOverlay()});
-    const auto fullPreset = Preset("", {FullOverlay(), AbsentOverlay()}, true);
+    const auto absentPreset = Preset("r", {AbsentPresetOverlay()});
+    const auto fullPreset = Preset("", {FullPresetOverlay(), AbsentPresetOverlay()}, true);
     ExpectGoldens({
         {"PTZPreset.zeroed.xml", MakeUpOf(DVL_MakeUpPTZPreset, zeroedPreset)},
         {"PTZPreset.absent.xml", MakeUpOf(DVL_MakeUpPTZPreset, absentPreset)},
@@ -202,7 +202,7 @@ TEST(PtzPresetFamily, GoldenMakeUps) {
 }
 
 TEST(PtzPresetFamily, RoundTripsAndCorpus) {
-    const auto preset = Preset("", {FullOverlay(), ReadableOverlay()}, true);
+    const auto preset = Preset("", {FullPresetOverlay(), ReadableOverlay()}, true);
     auto presetBack = Patterned<_DVL_PTZ_PRESET>();
     ASSERT_EQ(DVL_ParsePTZPreset(MakeUp(DVL_MakeUpPTZPreset, preset).c_str(), &presetBack), DVL_OK);
     // The caption keeps its terminator: a full-width one reads back one short.

@@ -11,14 +11,9 @@ using namespace dorvel_test;
 
 namespace {
 
-template <size_t W>
-void Absent(char (&field)[W]) {
-    SetText(field, "NA");
-}
-
 _DVL_SNMP_TRAP_RECEIVER AbsentTrap() {
     auto r = Zeroed<_DVL_SNMP_TRAP_RECEIVER>();
-    SetText(r.id, "r"), Absent(r.hostName), Absent(r.ipAddress), Absent(r.ipv6Address), Absent(r.communityString);
+    SetText(r.id, "r"), SetAbsent(r.hostName), SetAbsent(r.ipAddress), SetAbsent(r.ipv6Address), SetAbsent(r.communityString);
     r.addressingFormatType = 0xFFFF, r.portNo = 0xFFFF, r.notificationType = 0xFFFF;
     return r;
 }
@@ -33,8 +28,8 @@ _DVL_SNMP_TRAP_RECEIVER FullTrap() {
 _DVL_SNMP_USER AbsentUser() {
     auto r = Zeroed<_DVL_SNMP_USER>();
     SetText(r.id, "r"), SetText(r.userName, "r");
-    Absent(r.snmpAuthenticationKey), Absent(r.snmpAuthenticationPassword), Absent(r.snmpPrivacyKey);
-    Absent(r.snmpPrivacyPassword);
+    SetAbsent(r.snmpAuthenticationKey), SetAbsent(r.snmpAuthenticationPassword), SetAbsent(r.snmpPrivacyKey);
+    SetAbsent(r.snmpPrivacyPassword);
     r.remoteEngineID = 0xFFFFFFFF, r.snmpAuthenticationMethod = 0xFFFF, r.snmpPrivacyMethod = 0xFFFF;
     return r;
 }
@@ -50,7 +45,7 @@ _DVL_SNMP_USER FullUser() {
 _DVL_SNMP_NOTIFICATION_FILTER AbsentFilter() {
     auto r = Zeroed<_DVL_SNMP_NOTIFICATION_FILTER>();
     SetText(r.id, "r"), SetText(r.filterName, "r");
-    r.oidCount = 1, Absent(r.oid[0].oidSubtree), r.oid[0].filterAction = 0xFFFF;
+    r.oidCount = 1, SetAbsent(r.oid[0].oidSubtree), r.oid[0].filterAction = 0xFFFF;
     return r;
 }
 
@@ -64,7 +59,7 @@ _DVL_SNMP_NOTIFICATION_FILTER FullFilter() {
 
 _DVL_SNMP_NOTIFICATION_RECEIVER AbsentReceiver() {
     auto r = Zeroed<_DVL_SNMP_NOTIFICATION_RECEIVER>();
-    Absent(r.hostName), Absent(r.ipAddress), Absent(r.ipv6Address), SetText(r.userID, "r"), SetText(r.filterName, "r");
+    SetAbsent(r.hostName), SetAbsent(r.ipAddress), SetAbsent(r.ipv6Address), SetText(r.userID, "r"), SetText(r.filterName, "r");
     r.addressingFormatType = 0xFFFF, r.portNo = 0xFFFF, r.notificationType = 0xFFFF, r.securityType = 0xFFFF;
     r.filterEnabled = 0xFFFF, r.timeout = 0xFFFFFFFF, r.retries = 0xFFFF;
     return r;

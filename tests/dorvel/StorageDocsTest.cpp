@@ -17,7 +17,7 @@ namespace {
 const std::string kVolumeRequired =
     "<id>1</id><volumeName>sdcard</volumeName><volumeType>FAT32</volumeType>";
 
-std::string Volume(const std::string& body) {
+std::string VolumeDoc(const std::string& body) {
     return "<StorageVolume>" + body + "</StorageVolume>";
 }
 
@@ -69,7 +69,7 @@ TEST(StorageVolume, ReaderCases) {
     RunAnyCases<_DVL_STORAGE_VOLUME>(
         ParseVolume,
         {
-            {"required elements only", Volume(kVolumeRequired + "<capacity>7.5</capacity>"), DVL_OK,
+            {"required elements only", VolumeDoc(kVolumeRequired + "<capacity>7.5</capacity>"), DVL_OK,
              [](const _DVL_STORAGE_VOLUME& r) {
                  EXPECT_EQ(Field(r.id), "1");
                  EXPECT_EQ(Field(r.volumeName), "sdcard");
@@ -81,24 +81,24 @@ TEST(StorageVolume, ReaderCases) {
                  EXPECT_EQ(Field(r.storageType), "NA");
                  EXPECT_EQ(r.capacity, 7.5f);
              }},
-            {"a decimal comma ends the number", Volume(kVolumeRequired + "<capacity>7,5</capacity>"), DVL_OK,
+            {"a decimal comma ends the number", VolumeDoc(kVolumeRequired + "<capacity>7,5</capacity>"), DVL_OK,
              [](const _DVL_STORAGE_VOLUME& r) { EXPECT_EQ(r.capacity, 7.0f); }},
-            {"a capacity that is no number reads 0", Volume(kVolumeRequired + "<capacity>unknown</capacity>"),
+            {"a capacity that is no number reads 0", VolumeDoc(kVolumeRequired + "<capacity>unknown</capacity>"),
              DVL_OK, [](const _DVL_STORAGE_VOLUME& r) { EXPECT_EQ(r.capacity, 0.0f); }},
-            {"an empty capacity reads 0", Volume(kVolumeRequired + "<capacity/>"), DVL_OK,
+            {"an empty capacity reads 0", VolumeDoc(kVolumeRequired + "<capacity/>"), DVL_OK,
              [](const _DVL_STORAGE_VOLUME& r) { EXPECT_EQ(r.capacity, 0.0f); }},
             {"a name longer than its field fills it without a terminator",
-             Volume("<id>1</id><volumeName>" + std::string(100, 'n') +
+             VolumeDoc("<id>1</id><volumeName>" + std::string(100, 'n') +
                     "</volumeName><volumeType>t</volumeType><capacity>1</capacity>"),
              DVL_OK,
              [](const _DVL_STORAGE_VOLUME& r) {
                  EXPECT_EQ(std::string(r.volumeName, 96), std::string(96, 'n'));
                  EXPECT_EQ(Field(r.volumePath), "NA");  // the next field is its own
              }},
-            {"without capacity", Volume(kVolumeRequired), DVL_ERR_MISSING, nullptr},
-            {"without volumeType", Volume("<id>1</id><volumeName>n</volumeName><capacity>1</capacity>"),
+            {"without capacity", VolumeDoc(kVolumeRequired), DVL_ERR_MISSING, nullptr},
+            {"without volumeType", VolumeDoc("<id>1</id><volumeName>n</volumeName><capacity>1</capacity>"),
              DVL_ERR_MISSING, nullptr},
-            {"without id", Volume("<volumeName>n</volumeName><volumeType>t</volumeType><capacity>1</capacity>"),
+            {"without id", VolumeDoc("<volumeName>n</volumeName><volumeType>t</volumeType><capacity>1</capacity>"),
              DVL_ERR_MISSING, nullptr},
         });
 }
@@ -276,8 +276,8 @@ TEST(StorageFileList, ThreadsReadTheirOwnLists) {
 }
 
 TEST(StorageVolumeList, ItemsAreReadByPosition) {
-    const std::string list = "<StorageVolumeList>" + Volume(kVolumeRequired + "<capacity>1</capacity>") +
-                             Volume("<id>2</id><volumeName>nas</volumeName>") + "</StorageVolumeList>";
+    const std::string list = "<StorageVolumeList>" + VolumeDoc(kVolumeRequired + "<capacity>1</capacity>") +
+                             VolumeDoc("<id>2</id><volumeName>nas</volumeName>") + "</StorageVolumeList>";
     uint32_t count = 0;
     ASSERT_EQ(DVL_GetNumStorageVolumeList(list.c_str(), &count), DVL_OK);
     EXPECT_EQ(count, 2u);

@@ -15,12 +15,12 @@ namespace {
 using Caps = _DVL_STREAMING_CAPABILITIES;
 
 // A record filled by the reader and released when the test is done with it.
-class Filled {
+class FilledCaps {
 public:
-    Filled() { std::memset(static_cast<void*>(&caps_), 0, sizeof caps_); }
-    ~Filled() { DVL_ReleaseStreamingCapabilities(&caps_); }
-    Filled(const Filled&) = delete;
-    Filled& operator=(const Filled&) = delete;
+    FilledCaps() { std::memset(static_cast<void*>(&caps_), 0, sizeof caps_); }
+    ~FilledCaps() { DVL_ReleaseStreamingCapabilities(&caps_); }
+    FilledCaps(const FilledCaps&) = delete;
+    FilledCaps& operator=(const FilledCaps&) = delete;
 
     int32_t Read(const std::string& text) { return DVL_GetStreamingCapabilities(text.c_str(), 0, &caps_); }
     Caps& operator*() { return caps_; }
@@ -34,10 +34,10 @@ std::string Text(const char* text, uint32_t length) {
     return text != nullptr ? std::string(text, length) : std::string("(null)");
 }
 
-const std::string kRequired = "<id opt=\"101,102\"/><channelName min=\"1\" max=\"32\"/><enabled def=\"true\"/>";
+const std::string kCapabilitiesRequired = "<id opt=\"101,102\"/><channelName min=\"1\" max=\"32\"/><enabled def=\"true\"/>";
 
 std::string Capabilities(const std::string& transport, const std::string& rest = "") {
-    return Doc("StreamingChannel", kRequired + "<Transport>" + transport + "</Transport>" + rest);
+    return Doc("StreamingChannel", kCapabilitiesRequired + "<Transport>" + transport + "</Transport>" + rest);
 }
 
 const std::string kFull = Capabilities(
@@ -63,7 +63,7 @@ const std::string kFull = Capabilities(
 }  // namespace
 
 TEST(StreamingCapabilities, EveryAttributeInItsField) {
-    Filled caps;
+    FilledCaps caps;
     ASSERT_EQ(caps.Read(kFull), DVL_OK);
     EXPECT_EQ(Text(caps->idOptions, caps->idOptionsLength), "101,102");
     EXPECT_EQ(caps->channelNameMin, 1);
@@ -184,7 +184,7 @@ TEST(StreamingCapabilities, AttributeCases) {
          }},
         {"without id", Doc("StreamingChannel", "<channelName/><enabled/>"), DVL_ERR_MISSING,
          [](const Caps& c) { EXPECT_EQ(c.idOptions, nullptr); }},
-        {"without Transport", Doc("StreamingChannel", kRequired), DVL_ERR_MISSING,
+        {"without Transport", Doc("StreamingChannel", kCapabilitiesRequired), DVL_ERR_MISSING,
          [](const Caps& c) { EXPECT_EQ(c.enabledDefault, 1u); }},
         {"an option text longer than any working buffer is taken whole",
          Capabilities("<ControlProtocolList/><Unicast><rtpTransportType opt=\"" + std::string(5000, 'u') +
@@ -193,7 +193,7 @@ TEST(StreamingCapabilities, AttributeCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Filled caps;
+        FilledCaps caps;
         EXPECT_EQ(caps.Read(c.text), c.code);
         c.check(*caps);
     }
@@ -237,12 +237,12 @@ TEST(StreamingCapabilities, CorpusDocuments) {
     for (const char* file : {"corpus/StreamingChannelCapabilities/main.xml",
                              "corpus/StreamingChannelCapabilities/sub.xml"}) {
         SCOPED_TRACE(file);
-        Filled caps;
+        FilledCaps caps;
         ASSERT_EQ(caps.Read(ReadFile(DataPath(file))), DVL_OK);
         EXPECT_NE(caps->videoCodecTypeOptions, nullptr);
         EXPECT_GT(caps->videoResolutionWidthMax, 0);
     }
-    Filled main;
+    FilledCaps main;
     ASSERT_EQ(main.Read(ReadFile(DataPath("corpus/StreamingChannelCapabilities/main.xml"))), DVL_OK);
     EXPECT_EQ(Text(main->videoCodecTypeOptions, main->videoCodecTypeOptionsLength), "H.264,MJPEG");
     EXPECT_EQ(main->rtspPortNoDefault, 554);

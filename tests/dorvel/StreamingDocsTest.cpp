@@ -21,18 +21,13 @@ MakeUpCall Call(const Channel& c) {
     return [c](char* b, uint32_t n, uint32_t* l) { return DVL_MakeUpStreamingChannelToBuffer(c, b, n, l); };
 }
 
-template <size_t W>
-void Absent(char (&field)[W]) {
-    SetText(field, "NA");
-}
-
 // Every optional field absent; the required ones set.
 Channel AbsentChannel() {
     auto c = Patterned<Channel>(0xFF);
     SetText(c.id, "r"), SetText(c.channelName, "r");
     c.enabled = 1, c.controlProtocols = 0, c.reserved = 0;
-    Absent(c.interfaceID), Absent(c.destIPAddress), Absent(c.destIPv6Address);
-    Absent(c.videoInputChannelID), Absent(c.audioInputChannelID);
+    SetAbsent(c.interfaceID), SetAbsent(c.destIPAddress), SetAbsent(c.destIPv6Address);
+    SetAbsent(c.videoInputChannelID), SetAbsent(c.audioInputChannelID);
     return c;
 }
 
@@ -63,10 +58,10 @@ Channel SwitchesOnly() {
     return c;
 }
 
-const std::string kRequired = "<id>1</id><channelName>Main</channelName><enabled>true</enabled>";
+const std::string kStreamingRequired = "<id>1</id><channelName>Main</channelName><enabled>true</enabled>";
 
 std::string Channelled(const std::string& transport, const std::string& rest = "") {
-    return Doc("StreamingChannel", kRequired + "<Transport>" + transport + "</Transport>" + rest);
+    return Doc("StreamingChannel", kStreamingRequired + "<Transport>" + transport + "</Transport>" + rest);
 }
 
 const std::string kMinimalTransport = "<ControlProtocolList/><Unicast/>";
@@ -172,11 +167,11 @@ TEST(StreamingChannel, ReaderCases) {
             {"a Multicast group without Unicast", Channelled("<ControlProtocolList/><Multicast/>"), DVL_ERR_MISSING,
              nullptr},
             {"without ControlProtocolList", Channelled("<Unicast/>"), DVL_ERR_MISSING, nullptr},
-            {"without Transport", Doc("StreamingChannel", kRequired), DVL_ERR_MISSING, nullptr},
+            {"without Transport", Doc("StreamingChannel", kStreamingRequired), DVL_ERR_MISSING, nullptr},
             {"without enabled", Doc("StreamingChannel", "<id>1</id><channelName>x</channelName><Transport>" +
                                                             kMinimalTransport + "</Transport>"),
              DVL_ERR_MISSING, nullptr},
-            {"Transport is not read outside its place", Doc("StreamingChannel", kRequired + kMinimalTransport),
+            {"Transport is not read outside its place", Doc("StreamingChannel", kStreamingRequired + kMinimalTransport),
              DVL_ERR_MISSING, nullptr},
         });
 }

@@ -11,13 +11,6 @@ using namespace dorvel_test;
 
 namespace {
 
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-
-template <size_t W>
-void Absent(char (&field)[W]) {
-    SetText(field, "NA");
-}
-
 void FullServer(_DVL_SYSLOG_SERVER& r, uint16_t format) {
     FillFull(r.id), FillFull(r.hostName), FillFull(r.ipAddress), FillFull(r.ipv6Address);
     FillFull(r.facilityType), FillFull(r.severity);
@@ -27,7 +20,7 @@ void FullServer(_DVL_SYSLOG_SERVER& r, uint16_t format) {
 void AbsentServer(_DVL_SYSLOG_SERVER& r) {
     SetText(r.id, "r");
     r.addressingFormatType = 0xFFFF, r.portNo = 0xFFFF;
-    Absent(r.hostName), Absent(r.ipAddress), Absent(r.ipv6Address), Absent(r.facilityType), Absent(r.severity);
+    SetAbsent(r.hostName), SetAbsent(r.ipAddress), SetAbsent(r.ipv6Address), SetAbsent(r.facilityType), SetAbsent(r.severity);
 }
 
 void FullAddress(_DVL_IP_FILTER_ADDRESS& r, uint16_t filterType) {
@@ -39,8 +32,8 @@ void FullAddress(_DVL_IP_FILTER_ADDRESS& r, uint16_t filterType) {
 void AbsentAddress(_DVL_IP_FILTER_ADDRESS& r) {
     SetText(r.id, "r");
     r.permissionType = 0xFFFF, r.addressFilterType = 0xFFFF;
-    Absent(r.startIPAddress), Absent(r.endIPAddress), Absent(r.startIPv6Address), Absent(r.endIPv6Address);
-    Absent(r.ipAddress), Absent(r.ipv6Address), Absent(r.bitMask);
+    SetAbsent(r.startIPAddress), SetAbsent(r.endIPAddress), SetAbsent(r.startIPv6Address), SetAbsent(r.endIPv6Address);
+    SetAbsent(r.ipAddress), SetAbsent(r.ipv6Address), SetAbsent(r.bitMask);
 }
 
 template <class R, class Fill>
@@ -82,12 +75,7 @@ MakeUpCall Address(const _DVL_IP_FILTER_ADDRESS& r) {
     return [r](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpIpFilterAddress(r, b, c, l); };
 }
 
-struct GoldenCase {
-    const char* file;
-    MakeUpCall makeUp;
-};
-
-std::vector<GoldenCase> Goldens() {
+std::vector<GoldenDoc> SyslogGoldens() {
     const auto zeroedServer = Zeroed<_DVL_SYSLOG_SERVER>();
     const auto absentServer = Record<_DVL_SYSLOG_SERVER>(AbsentServer);
     const auto hostServer = Record<_DVL_SYSLOG_SERVER>([](auto& r) { FullServer(r, 1); });
@@ -312,14 +300,14 @@ TEST(IpFilterAddress, TheTypeChoosesTheBlockThatIsWritten) {
 }
 
 TEST(SyslogFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
+    for (const GoldenDoc& g : SyslogGoldens()) {
         SCOPED_TRACE(g.file);
         EXPECT_EQ(Made(g.makeUp), Golden(g.file));
     }
 }
 
 TEST(SyslogFamily, MakeUpsStayInsideTheCallersBuffer) {
-    for (const GoldenCase& g : Goldens()) {
+    for (const GoldenDoc& g : SyslogGoldens()) {
         SCOPED_TRACE(g.file);
         ExpectBoundedMakeUp(g.makeUp);
     }

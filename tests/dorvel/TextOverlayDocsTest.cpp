@@ -10,14 +10,13 @@ using namespace dorvel_test;
 
 namespace {
 
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-const std::string kRequired = "<id>1</id><enabled>true</enabled>";
+const std::string kTextOverlayRequired = "<id>1</id><enabled>true</enabled>";
 
 std::string Overlay(const std::string& body) {
     return Doc("TextOverlay", body);
 }
 
-MakeUpCall List(const std::vector<_DVL_TEXT_OVERLAY>& overlays) {
+MakeUpCall TextOverlayList(const std::vector<_DVL_TEXT_OVERLAY>& overlays) {
     return [overlays](char* b, uint32_t c, uint32_t* l) {
         return DVL_MakeUpTextOverlayList(overlays.data(), static_cast<uint32_t>(overlays.size()), b, c, l);
     };
@@ -27,7 +26,7 @@ MakeUpCall Single(const _DVL_TEXT_OVERLAY& overlay) {
     return [overlay](char* b, uint32_t c, uint32_t* l) { return DVL_MakeUpTextOverlay(overlay, b, c, l); };
 }
 
-_DVL_TEXT_OVERLAY Full() {
+_DVL_TEXT_OVERLAY FullTextOverlay() {
     auto r = Zeroed<_DVL_TEXT_OVERLAY>();
     FillFull(r.id), FillFull(r.dateTimeFormat), FillFull(r.backgroundColor), FillFull(r.fontColor);
     FillFull(r.displayText);
@@ -35,7 +34,7 @@ _DVL_TEXT_OVERLAY Full() {
     return r;
 }
 
-_DVL_TEXT_OVERLAY Absent() {
+_DVL_TEXT_OVERLAY AbsentTextOverlay() {
     auto r = Zeroed<_DVL_TEXT_OVERLAY>();
     SetText(r.id, "r"), SetText(r.displayText, "r");
     SetText(r.dateTimeFormat, "NA"), SetText(r.backgroundColor, "NA"), SetText(r.fontColor, "NA");
@@ -54,7 +53,7 @@ TEST(TextOverlay, ReaderCases) {
     RunCases<_DVL_TEXT_OVERLAY>(
         DVL_ParseTextOverlay,
         {
-            {"id, enabled and displayText only", Overlay(kRequired + "<displayText>Gate 3</displayText>"), DVL_OK,
+            {"id, enabled and displayText only", Overlay(kTextOverlayRequired + "<displayText>Gate 3</displayText>"), DVL_OK,
              [](const _DVL_TEXT_OVERLAY& r) {
                  EXPECT_EQ(r.enabled, 1);
                  EXPECT_EQ(r.timeStampEnabled, 0xFFFF);
@@ -68,7 +67,7 @@ TEST(TextOverlay, ReaderCases) {
                  EXPECT_EQ(r.verticalAlignType, 0xFFFF);
              }},
             {"alignment words, known and unknown",
-             Overlay(kRequired + "<displayText/><horizontalAlignType>middle</horizontalAlignType>"
+             Overlay(kTextOverlayRequired + "<displayText/><horizontalAlignType>middle</horizontalAlignType>"
                                  "<verticalAlignType>bottom</verticalAlignType>"),
              DVL_OK,
              [](const _DVL_TEXT_OVERLAY& r) {
@@ -77,7 +76,7 @@ TEST(TextOverlay, ReaderCases) {
                  EXPECT_EQ(r.verticalAlignType, 1);
              }},
             {"empty alignments read as 0",
-             Overlay(kRequired + "<displayText>x</displayText><horizontalAlignType/>"
+             Overlay(kTextOverlayRequired + "<displayText>x</displayText><horizontalAlignType/>"
                                  "<verticalAlignType></verticalAlignType>"),
              DVL_OK,
              [](const _DVL_TEXT_OVERLAY& r) {
@@ -85,7 +84,7 @@ TEST(TextOverlay, ReaderCases) {
                  EXPECT_EQ(r.verticalAlignType, 0);
              }},
             {"colours and caption keep their terminator",
-             Overlay(kRequired + "<backgroundColor>#00FF00FF</backgroundColor><fontColor>FFFFFF</fontColor>"
+             Overlay(kTextOverlayRequired + "<backgroundColor>#00FF00FF</backgroundColor><fontColor>FFFFFF</fontColor>"
                                  "<displayText>" + std::string(120, 'd') + "</displayText>"),
              DVL_OK,
              [](const _DVL_TEXT_OVERLAY& r) {
@@ -94,10 +93,10 @@ TEST(TextOverlay, ReaderCases) {
                  EXPECT_EQ(std::string(r.displayText, 96), std::string(95, 'd') + '\0');
              }},
             {"a caption cut before a character it would split",
-             Overlay(kRequired + "<displayText>" + std::string(94, 'd') + "\xC3\xA9</displayText>"), DVL_OK,
+             Overlay(kTextOverlayRequired + "<displayText>" + std::string(94, 'd') + "\xC3\xA9</displayText>"), DVL_OK,
              [](const _DVL_TEXT_OVERLAY& r) { EXPECT_EQ(Field(r.displayText), std::string(94, 'd')); }},
             {"the time stamp switch and format",
-             Overlay(kRequired + "<timeStampEnabled>1</timeStampEnabled><dateTimeFormat>hh:mm</dateTimeFormat>"
+             Overlay(kTextOverlayRequired + "<timeStampEnabled>1</timeStampEnabled><dateTimeFormat>hh:mm</dateTimeFormat>"
                                  "<fontSize>18px</fontSize><displayText/>"),
              DVL_OK,
              [](const _DVL_TEXT_OVERLAY& r) {
@@ -105,7 +104,7 @@ TEST(TextOverlay, ReaderCases) {
                  EXPECT_EQ(Field(r.dateTimeFormat), "hh:mm");
                  EXPECT_EQ(r.fontSize, 18);
              }},
-            {"without displayText", Overlay(kRequired), DVL_ERR_MISSING, nullptr},
+            {"without displayText", Overlay(kTextOverlayRequired), DVL_ERR_MISSING, nullptr},
             {"without enabled", Overlay("<id>1</id><displayText>x</displayText>"), DVL_ERR_MISSING, nullptr},
             {"without id", Overlay("<enabled>1</enabled><displayText>x</displayText>"), DVL_ERR_MISSING, nullptr},
         });
@@ -113,7 +112,7 @@ TEST(TextOverlay, ReaderCases) {
 
 TEST(TextOverlay, AlignmentsAreWrittenAsNumbers) {
     auto overlay = Zeroed<_DVL_TEXT_OVERLAY>();
-    ASSERT_EQ(DVL_ParseTextOverlay(Overlay(kRequired + "<displayText>Gate &amp; Yard</displayText>"
+    ASSERT_EQ(DVL_ParseTextOverlay(Overlay(kTextOverlayRequired + "<displayText>Gate &amp; Yard</displayText>"
                                                        "<horizontalAlignType>center</horizontalAlignType>")
                                        .c_str(),
                                    0, &overlay),
@@ -130,11 +129,11 @@ TEST(TextOverlayFamily, GoldenMakeUps) {
         MakeUpCall makeUp;
     } goldens[] = {
         {"TextOverlay.zeroed.xml", Single(Zeroed<_DVL_TEXT_OVERLAY>())},
-        {"TextOverlay.absent.xml", Single(Absent())},
-        {"TextOverlay.full.xml", Single(Full())},
-        {"TextOverlayList.zeroed.xml", List({Zeroed<_DVL_TEXT_OVERLAY>()})},
-        {"TextOverlayList.absent.xml", List({})},
-        {"TextOverlayList.full.xml", List({Full(), Full()})},
+        {"TextOverlay.absent.xml", Single(AbsentTextOverlay())},
+        {"TextOverlay.full.xml", Single(FullTextOverlay())},
+        {"TextOverlayList.zeroed.xml", TextOverlayList({Zeroed<_DVL_TEXT_OVERLAY>()})},
+        {"TextOverlayList.absent.xml", TextOverlayList({})},
+        {"TextOverlayList.full.xml", TextOverlayList({FullTextOverlay(), FullTextOverlay()})},
     };
     for (const auto& g : goldens) {
         SCOPED_TRACE(g.file);

@@ -11,7 +11,7 @@ using namespace dorvel_test;
 
 namespace {
 
-using Trigger = _DVL_CUSTOM_TRIGGER;
+using CameraTrigger = _DVL_CUSTOM_TRIGGER;
 using Table = _DVL_TRIGGER_GAIN_SHUTTER_TABLE;
 using Strobe = _DVL_STROBE_PORT;
 
@@ -20,15 +20,15 @@ MakeUpCall Call(int32_t (*makeUp)(R, char*, uint32_t, uint32_t*), const R& r) {
     return [makeUp, r](char* b, uint32_t c, uint32_t* l) { return makeUp(r, b, c, l); };
 }
 
-Trigger AbsentTrigger() {
-    auto t = Patterned<Trigger>(0xFF);
+CameraTrigger AbsentTrigger() {
+    auto t = Patterned<CameraTrigger>(0xFF);
     SetText(t.ipAddress, "r");
     t.portNo = 0, t.triggerOnOff = 1, t.triggerDelay = 65535, t.reserved = 0;  // the reader's absent delay
     return t;
 }
 
-Trigger FullTrigger() {
-    Trigger t{};
+CameraTrigger FullTrigger() {
+    CameraTrigger t{};
     FillFull(t.ipAddress);
     t.portNo = 65535, t.triggerOnOff = 1, t.triggerDelay = 2147483647, t.triggerPolarity = 3, t.triggerSource = 3;
     t.triggerMode = 65534, t.triggerParameter = 65533, t.triggerNoiseFilter = 65532, t.capturedFileSaving = 2;
@@ -58,17 +58,12 @@ Strobe FullStrobe() {
     return s;
 }
 
-struct GoldenCase {
-    const char* file;
-    MakeUpCall makeUp;
-};
-
-std::vector<GoldenCase> Goldens() {
+std::vector<GoldenDoc> TriggerGoldens() {
     Table absentTable{};
     SetText(absentTable.id, "NA");
     absentTable.increment = 0xFFFF, absentTable.gain = 65535, absentTable.shutter = 65535;
     return {
-        {"Trigger.zeroed.xml", Call(DVL_MakeUpCustomTrigger, Zeroed<Trigger>())},
+        {"Trigger.zeroed.xml", Call(DVL_MakeUpCustomTrigger, Zeroed<CameraTrigger>())},
         {"Trigger.absent.xml", Call(DVL_MakeUpCustomTrigger, AbsentTrigger())},
         {"Trigger.full.xml", Call(DVL_MakeUpCustomTrigger, FullTrigger())},
         {"TriggerGainShutterTable.zeroed.xml", Call(DVL_MakeUpTriggerGainShutterTable, Zeroed<Table>())},
@@ -137,11 +132,11 @@ TEST(CameraTriggerFamily, EveryFailureIsOne) {
 }
 
 TEST(CameraTrigger, ReaderCases) {
-    RunCases<Trigger>(
+    RunCases<CameraTrigger>(
         DVL_ParseCustomTrigger,
         {
             {"required only", Doc("Trigger", kTriggerRequired), DVL_OK,
-             [](const Trigger& r) {
+             [](const CameraTrigger& r) {
                  EXPECT_EQ(Field(r.ipAddress), "192.0.2.30");
                  EXPECT_EQ(r.portNo, 9000);
                  EXPECT_EQ(r.triggerOnOff, 1);
@@ -163,7 +158,7 @@ TEST(CameraTrigger, ReaderCases) {
                                                "<triggerImageFormat>jpg</triggerImageFormat>"
                                                "<triggerGainShutterTableOnOff>on</triggerGainShutterTableOnOff>"),
              DVL_OK,
-             [](const Trigger& r) {
+             [](const CameraTrigger& r) {
                  EXPECT_EQ(r.triggerDelay, 20);
                  EXPECT_EQ(r.triggerPolarity, 1);
                  EXPECT_EQ(r.triggerSource, 2);
@@ -177,7 +172,7 @@ TEST(CameraTrigger, ReaderCases) {
              Doc("Trigger", "<ipAddress>a</ipAddress><portNo>1</portNo><triggerOnOff>ON</triggerOnOff>"
                             "<triggerPolarity>rising</triggerPolarity>"),
              DVL_OK,
-             [](const Trigger& r) {
+             [](const CameraTrigger& r) {
                  EXPECT_EQ(r.triggerOnOff, 0);
                  EXPECT_EQ(r.triggerPolarity, 0);  // the reader knows two levels only
              }},
@@ -251,21 +246,17 @@ TEST(StrobePort, ReaderCases) {
 }
 
 TEST(CameraTriggerFamily, GoldenMakeUps) {
-    for (const GoldenCase& g : Goldens()) {
-        SCOPED_TRACE(g.file);
-        EXPECT_EQ(Made(g.makeUp), Golden(g.file));
-        ExpectBoundedMakeUp(g.makeUp);
-    }
+    ExpectGoldens(TriggerGoldens());
 }
 
 TEST(CameraTriggerFamily, RoundTripsAndTheirAsymmetries) {
     // A trigger read without a delay is written with 65535 and reads back so;
     // an all-ones delay is left out.
-    auto trigger = Zeroed<Trigger>();
+    auto trigger = Zeroed<CameraTrigger>();
     ASSERT_EQ(DVL_ParseCustomTrigger(Doc("Trigger", kTriggerRequired).c_str(), 0, &trigger), DVL_OK);
     std::string made = MakeUp(DVL_MakeUpCustomTrigger, trigger);
     EXPECT_NE(made.find("<triggerDelay>65535</triggerDelay>\n"), std::string::npos);
-    auto back = Patterned<Trigger>();
+    auto back = Patterned<CameraTrigger>();
     ASSERT_EQ(DVL_ParseCustomTrigger(made.c_str(), 0, &back), DVL_OK);
     EXPECT_TRUE(SameBytes(back, trigger));
     trigger.triggerDelay = -1;
@@ -309,11 +300,11 @@ TEST(CameraTriggerFamily, CorpusDocumentsReadAndRoundTrip) {
     const std::string triggers = ReadFile(DataPath("corpus/TriggerList/one-trigger.xml"));
     ASSERT_EQ(DVL_GetNumCustomTrigger(triggers.c_str(), &count), DVL_OK);
     EXPECT_EQ(count, 1u);
-    auto trigger = Zeroed<Trigger>();
+    auto trigger = Zeroed<CameraTrigger>();
     ASSERT_EQ(DVL_ParseCustomTrigger(ReadFile(DataPath("corpus/Trigger/hardware.xml")).c_str(), 0, &trigger), DVL_OK);
     EXPECT_EQ(trigger.triggerSource, 1);
     EXPECT_EQ(trigger.capturedFileSaving, 1);
-    auto back = Patterned<Trigger>();
+    auto back = Patterned<CameraTrigger>();
     ASSERT_EQ(DVL_ParseCustomTrigger(MakeUp(DVL_MakeUpCustomTrigger, trigger).c_str(), 0, &back), DVL_OK);
     EXPECT_TRUE(SameBytes(back, trigger));
 

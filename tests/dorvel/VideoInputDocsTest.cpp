@@ -16,23 +16,23 @@ namespace {
 
 const std::string kTightHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 const std::string kRoot = "<VideoInputChannel version=\"1.0\" xmlns=\"urn:psialliance-org\">\n";
-const std::string kRequired = "<id>1</id><inputPort>sensor0</inputPort>";
+const std::string kVideoInputRequired = "<id>1</id><inputPort>sensor0</inputPort>";
 
-std::string Channel(const std::string& body) {
+std::string VideoInputChannel(const std::string& body) {
     return Doc("VideoInputChannel", body);
 }
 
-std::string TempPath(const std::string& name) {
+std::string VideoTempPath(const std::string& name) {
     return testing::TempDir() + "dorvel-video-" + std::to_string(getpid()) + "-" + name;
 }
 
 _DVL_VIDEO_INPUT_CHANNEL Read(const std::string& body) {
     auto channel = Zeroed<_DVL_VIDEO_INPUT_CHANNEL>();
-    EXPECT_EQ(DVL_ParseVideoInputChannelWithBuffer(Channel(body).c_str(), 0, &channel), DVL_OK);
+    EXPECT_EQ(DVL_ParseVideoInputChannelWithBuffer(VideoInputChannel(body).c_str(), 0, &channel), DVL_OK);
     return channel;
 }
 
-void FullChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
+void FullVideoChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
     FillFull(r.id), FillFull(r.inputPort), FillFull(r.beginTime), FillFull(r.endTime);
     r.powerLineFrequencyMode = 1, r.whiteBalanceMode = 3, r.whiteBalanceLevel = 65534, r.exposureMode = 1;
     r.exposureTarget = 2147483647, r.exposureAutoMin = -2147483647 - 1, r.exposureAutoMax = -2;
@@ -41,7 +41,7 @@ void FullChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
     r.irisMode = 2, r.focusMode = 3, r.dayNightFilterType = 2, r.switchScheduleEnabled = 1;
 }
 
-void AbsentChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
+void AbsentVideoChannel(_DVL_VIDEO_INPUT_CHANNEL& r) {
     SetText(r.id, "r"), SetText(r.inputPort, "r"), SetText(r.beginTime, "NA"), SetText(r.endTime, "NA");
     r.powerLineFrequencyMode = r.whiteBalanceMode = r.whiteBalanceLevel = r.exposureMode = 0xFFFF;
     r.exposureTarget = r.exposureAutoMin = r.exposureAutoMax = -1;
@@ -62,28 +62,28 @@ TEST(VideoInputChannel, ReaderCases) {
     RunCases<_DVL_VIDEO_INPUT_CHANNEL>(
         DVL_ParseVideoInputChannelWithBuffer,
         {
-            {"required elements only", Channel(kRequired), DVL_OK,
+            {"required elements only", VideoInputChannel(kVideoInputRequired), DVL_OK,
              [](const _DVL_VIDEO_INPUT_CHANNEL& r) {
                  auto absent = Zeroed<_DVL_VIDEO_INPUT_CHANNEL>();
-                 AbsentChannel(absent);
+                 AbsentVideoChannel(absent);
                  SetText(absent.id, "1");
                  SetText(absent.inputPort, "sensor0");
                  EXPECT_TRUE(SameBytes(r, absent));
              }},
-            {"without inputPort", Channel("<id>1</id><powerLineFrequencyMode>60hz</powerLineFrequencyMode>"),
+            {"without inputPort", VideoInputChannel("<id>1</id><powerLineFrequencyMode>60hz</powerLineFrequencyMode>"),
              DVL_ERR_MISSING, nullptr},
-            {"without id", Channel("<inputPort>sensor0</inputPort>"), DVL_ERR_MISSING, nullptr},
-            {"a capital letter matches no word", Channel(kRequired + "<whiteBalanceMode>Auto</whiteBalanceMode>"),
+            {"without id", VideoInputChannel("<inputPort>sensor0</inputPort>"), DVL_ERR_MISSING, nullptr},
+            {"a capital letter matches no word", VideoInputChannel(kVideoInputRequired + "<whiteBalanceMode>Auto</whiteBalanceMode>"),
              DVL_OK, [](const _DVL_VIDEO_INPUT_CHANNEL& r) { EXPECT_EQ(r.whiteBalanceMode, 0); }},
             {"exposure bounds without a target",
-             Channel(kRequired + "<Exposure><exposureAutoMin>-20</exposureAutoMin></Exposure>"), DVL_OK,
+             VideoInputChannel(kVideoInputRequired + "<Exposure><exposureAutoMin>-20</exposureAutoMin></Exposure>"), DVL_OK,
              [](const _DVL_VIDEO_INPUT_CHANNEL& r) {
                  EXPECT_EQ(r.exposureTarget, -1);
                  EXPECT_EQ(r.exposureAutoMin, -20);
                  EXPECT_EQ(r.exposureAutoMax, -1);
              }},
             {"signed exposure numbers saturate",
-             Channel(kRequired + "<Exposure><exposureTarget>99999999999</exposureTarget>"
+             VideoInputChannel(kVideoInputRequired + "<Exposure><exposureTarget>99999999999</exposureTarget>"
                                  "<exposureAutoMax>-99999999999</exposureAutoMax></Exposure>"),
              DVL_OK,
              [](const _DVL_VIDEO_INPUT_CHANNEL& r) {
@@ -91,23 +91,23 @@ TEST(VideoInputChannel, ReaderCases) {
                  EXPECT_EQ(r.exposureAutoMax, -2147483647 - 1);
              }},
             {"exposure elements directly under the root are not the block's",
-             Channel(kRequired + "<exposureTarget>5</exposureTarget>"), DVL_OK,
+             VideoInputChannel(kVideoInputRequired + "<exposureTarget>5</exposureTarget>"), DVL_OK,
              [](const _DVL_VIDEO_INPUT_CHANNEL& r) { EXPECT_EQ(r.exposureTarget, -1); }},
             {"the first lens only, and no off/on for its iris",
-             Channel(kRequired + "<LensList><Lens><irisMode>off</irisMode></Lens><Lens><irisMode>auto</irisMode>"
+             VideoInputChannel(kVideoInputRequired + "<LensList><Lens><irisMode>off</irisMode></Lens><Lens><irisMode>auto</irisMode>"
                                  "<focusMode>auto</focusMode></Lens></LensList>"),
              DVL_OK,
              [](const _DVL_VIDEO_INPUT_CHANNEL& r) {
                  EXPECT_EQ(r.irisMode, 0);
                  EXPECT_EQ(r.focusMode, 0xFFFF);
              }},
-            {"a lens list without a lens", Channel(kRequired + "<LensList><Other/></LensList>"), DVL_OK,
+            {"a lens list without a lens", VideoInputChannel(kVideoInputRequired + "<LensList><Other/></LensList>"), DVL_OK,
              [](const _DVL_VIDEO_INPUT_CHANNEL& r) {
                  EXPECT_EQ(r.irisMode, 0xFFFF);
                  EXPECT_EQ(r.focusMode, 0xFFFF);
              }},
             {"a filter without its type",
-             Channel(kRequired + "<DayNightFilter><beginTime>06:00</beginTime></DayNightFilter>"), DVL_OK,
+             VideoInputChannel(kVideoInputRequired + "<DayNightFilter><beginTime>06:00</beginTime></DayNightFilter>"), DVL_OK,
              [](const _DVL_VIDEO_INPUT_CHANNEL& r) {
                  EXPECT_EQ(r.dayNightFilterType, 0xFFFF);
                  EXPECT_EQ(r.switchScheduleEnabled, 0xFFFF);
@@ -115,7 +115,7 @@ TEST(VideoInputChannel, ReaderCases) {
                  EXPECT_EQ(Field(r.endTime), "NA");
              }},
             {"gamma switch and level in the document's order",
-             Channel(kRequired + "<gammaCorrectionLevel>7</gammaCorrectionLevel>"
+             VideoInputChannel(kVideoInputRequired + "<gammaCorrectionLevel>7</gammaCorrectionLevel>"
                                  "<gammaCorrectionEnabled>1</gammaCorrectionEnabled>"),
              DVL_OK,
              [](const _DVL_VIDEO_INPUT_CHANNEL& r) {
@@ -127,23 +127,23 @@ TEST(VideoInputChannel, ReaderCases) {
 
 TEST(VideoInputChannel, BlocksAreWrittenByTheFieldThatCarriesThem) {
     // A lone exposure target brings its bounds along as -1.
-    auto channel = Read(kRequired + "<Exposure><exposureTarget>100</exposureTarget></Exposure>");
+    auto channel = Read(kVideoInputRequired + "<Exposure><exposureTarget>100</exposureTarget></Exposure>");
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel),
               kTightHead + kRoot + "<id>1</id>\n<inputPort>sensor0</inputPort>\n<Exposure>\n"
                                    "<exposureTarget>100</exposureTarget>\n<exposureAutoMin>-1</exposureAutoMin>\n"
                                    "<exposureAutoMax>-1</exposureAutoMax>\n</Exposure>\n</VideoInputChannel>");
     // Bounds without a target are not written at all.
-    channel = Read(kRequired + "<Exposure><exposureAutoMin>3</exposureAutoMin></Exposure>");
+    channel = Read(kVideoInputRequired + "<Exposure><exposureAutoMin>3</exposureAutoMin></Exposure>");
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel).find("Exposure"), std::string::npos);
 
-    channel = Read(kRequired + "<LensList><Lens><focusMode>auto</focusMode></Lens></LensList>");
+    channel = Read(kVideoInputRequired + "<LensList><Lens><focusMode>auto</focusMode></Lens></LensList>");
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel),
               kTightHead + kRoot + "<id>1</id>\n<inputPort>sensor0</inputPort>\n<LensList>\n<Lens>\n"
                                    "<lensModuleName>quenta</lensModuleName>\n<focusMode>auto</focusMode>\n</Lens>\n"
                                    "</LensList>\n</VideoInputChannel>");
 
     // Without its type the whole filter block goes, schedule and times too.
-    channel = Read(kRequired + "<DayNightFilter><switchScheduleEnabled>true</switchScheduleEnabled>"
+    channel = Read(kVideoInputRequired + "<DayNightFilter><switchScheduleEnabled>true</switchScheduleEnabled>"
                                "<beginTime>06:00</beginTime><endTime>18:00</endTime></DayNightFilter>");
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel),
               kTightHead + kRoot + "<id>1</id>\n<inputPort>sensor0</inputPort>\n</VideoInputChannel>");
@@ -162,16 +162,16 @@ TEST(VideoInputChannel, BlocksAreWrittenByTheFieldThatCarriesThem) {
 TEST(VideoInputFamily, GoldenMakeUps) {
     auto channel = Zeroed<_DVL_VIDEO_INPUT_CHANNEL>();
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel), Golden("VideoInputChannel.zeroed.xml"));
-    AbsentChannel(channel);
+    AbsentVideoChannel(channel);
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel), Golden("VideoInputChannel.absent.xml"));
-    FullChannel(channel);
+    FullVideoChannel(channel);
     EXPECT_EQ(MakeUp(DVL_MakeUpVideoInputChannelToBuffer, channel), Golden("VideoInputChannel.full.xml"));
     ExpectBoundedMakeUp([channel](char* b, uint32_t c, uint32_t* l) {
         return DVL_MakeUpVideoInputChannelToBuffer(channel, b, c, l);
     });
 
     // The file form differs in its declaration only.
-    const std::string path = TempPath("channel.xml");
+    const std::string path = VideoTempPath("channel.xml");
     ASSERT_EQ(DVL_MakeUpVideoInputChannelToFile(channel, path.c_str()), DVL_OK);
     EXPECT_EQ(ReadFile(path), Golden("VideoInputChannel.file.xml"));
     auto back = Patterned<_DVL_VIDEO_INPUT_CHANNEL>();
@@ -188,7 +188,7 @@ TEST(VideoInputFamily, GoldenMakeUps) {
 }
 
 TEST(VideoInputChannel, TheFileFormFailsWithItsOwnCodeAndLoadsOnlyWholeDocuments) {
-    const std::string dir = TempPath("no-such-dir");
+    const std::string dir = VideoTempPath("no-such-dir");
     EXPECT_EQ(DVL_MakeUpVideoInputChannelToFile(Zeroed<_DVL_VIDEO_INPUT_CHANNEL>(), (dir + "/c.xml").c_str()),
               DVL_ERR_MISSING);
     struct stat st {};
@@ -197,7 +197,7 @@ TEST(VideoInputChannel, TheFileFormFailsWithItsOwnCodeAndLoadsOnlyWholeDocuments
 
     auto channel = Patterned<_DVL_VIDEO_INPUT_CHANNEL>();
     EXPECT_EQ(DVL_ParseVideoInputChannelWithFile((dir + "/c.xml").c_str(), &channel), DVL_ERR_FILE_LOAD);
-    const std::string path = TempPath("broken.xml");
+    const std::string path = VideoTempPath("broken.xml");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("<VideoInputChannel><id>1</id><inputPort>p</inputPort>", file);  // never closed

@@ -17,10 +17,6 @@ using namespace psiatest;
 
 namespace {
 
-const std::string kMethods = "/PSIA/Custom/Event/notification";
-const std::string kFtp = kMethods + "/ftp";
-const std::string kHttp = kMethods + "/httpHost";
-const std::string kUsers = "/PSIA/Security/AAA/users";
 const std::string kInterfaces = "/PSIA/System/Network/interfaces";
 
 // A 70-character URL and mail address: they fit Dorvel's fields, not the records'.
@@ -33,7 +29,6 @@ const std::string kLongPath = "/upload/" + std::string(70, 'p');            // 7
 const std::string kLongBase = "snapshot-" + std::string(66, 'b');           // 75 characters, record 64
 const std::string kLongSubject = "Alarm: " + std::string(66, 's');          // 73 characters, record 70
 const std::string kLongDescription = "Door contact on the north loading bay, gate 12";  // record 30
-const std::string kTriggers = "/PSIA/Custom/Event/triggers";
 
 std::string FtpItem(const std::string& password)
 {
@@ -285,7 +280,6 @@ const Case kCases[] = {
 
 class AbsentTexts : public CameraFixture {};
 
-} // namespace
 
 TEST_F(AbsentTexts, NeverReachTheCameraAsNAOrEmpty)
 {
@@ -340,3 +334,5 @@ TEST_F(AbsentTexts, ANewRecordShowingNALeavesTheElementOut)
     EXPECT_EQ(sentHttp.Text("url"), std::nullopt);
     EXPECT_EQ(sentHttp.Text("hostName"), "h");
 }
+
+} // namespace

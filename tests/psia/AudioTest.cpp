@@ -8,18 +8,17 @@ using namespace psiatest;
 
 namespace {
 
-const std::string kChannels = "/PSIA/System/Audio/channels";
+const std::string kAudioChannels = "/PSIA/System/Audio/channels";
 
 class Audio : public CameraFixture {
 protected:
     void SetUp() override
     {
         CameraFixture::SetUp();
-        Serve(kChannels, "audioChannels.xml");
+        Serve(kAudioChannels, "audioChannels.xml");
     }
 };
 
-} // namespace
 
 TEST_F(Audio, TheListCarriesItsChannels)
 {
@@ -57,7 +56,7 @@ TEST_F(Audio, AWrittenChannelIsReadBackWithoutARequest)
     cam.ClearRequests();
     ASSERT_EQ(VARKEL_SetAudioInfo(handle, info), VARKEL_SUCCESS);
     const RecordedRequest put = Only("PUT");
-    EXPECT_EQ(put.target, kChannels + "/5");
+    EXPECT_EQ(put.target, kAudioChannels + "/5");
     Xml sent(put.body);
     ASSERT_EQ(sent.RootName(), "AudioChannel");
     EXPECT_EQ(sent.Text("id"), "5");
@@ -75,16 +74,18 @@ TEST_F(Audio, WriteOutcomes)
 {
     ST_VARKEL_AUDIO_INFO info{};
     std::strcpy(info.id, "1");
-    cam.SetPutStatus(kChannels + "/1", -1);   // a reply that is not a ResponseStatus
+    cam.SetPutStatus(kAudioChannels + "/1", -1);   // a reply that is not a ResponseStatus
     EXPECT_EQ(VARKEL_SetAudioInfo(handle, info), VARKEL_FAILED_PARSING_RESPONSE);
 
     // The camera holds 19 bytes of an id: a longer one is refused, not cut.
     std::strcpy(info.id, "channel-id-twenty-c");
     cam.ClearRequests();
     EXPECT_EQ(VARKEL_SetAudioInfo(handle, info), VARKEL_SUCCESS);
-    EXPECT_EQ(Only("PUT").target, kChannels + "/channel-id-twenty-c");
+    EXPECT_EQ(Only("PUT").target, kAudioChannels + "/channel-id-twenty-c");
     std::strcpy(info.id, "channel-id-twenty-ch");
     cam.ClearRequests();
     EXPECT_EQ(VARKEL_SetAudioInfo(handle, info), VARKEL_FAILED_UPDATE_CAMERA);
     EXPECT_EQ(RequestCount(), 0u);
 }
+
+} // namespace

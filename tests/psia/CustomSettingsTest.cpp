@@ -9,12 +9,6 @@ using namespace psiatest;
 
 namespace {
 
-std::string Doc(const std::string& root, const std::string& inner)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root +
-           " version=\"1.0\" xmlns=\"urn:psialliance-org\">\n" + inner + "</" + root + ">\n";
-}
-
 std::string Table(int id, int gain, int shutter)
 {
     return Doc("TriggerGainShutterTable", "<id>" + std::to_string(id) + "</id>\n<increment>1</increment>\n<gain>" +

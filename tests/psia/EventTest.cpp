@@ -12,12 +12,8 @@ using namespace psiatest;
 
 namespace {
 
-const std::string kTriggers = "/PSIA/Custom/Event/triggers";
 const std::string kSchedule = "/PSIA/Custom/Event/schedule";
-const std::string kMethods = "/PSIA/Custom/Event/notification";
 const std::string kMailing = kMethods + "/mailing";
-const std::string kFtp = kMethods + "/ftp";
-const std::string kHttp = kMethods + "/httpHost";
 
 std::string NotificationXml(const std::string& id, int interval = 5)
 {
@@ -143,7 +139,6 @@ protected:
     }
 };
 
-} // namespace
 
 // --- Triggers ------------------------------------------------------------------
 
@@ -385,7 +380,6 @@ TEST_F(Events, TheMethodsWriteRefusesAListLongerThanOneDocumentCarries)
     }
 }
 
-namespace {
 
 // The five exports of one destination list, on a handle.
 struct DestinationList {
@@ -423,7 +417,6 @@ DestinationList Destinations(const char* name, std::string path, void* handle, i
             [=](int32_t id) { return remove(handle, id); }};
 }
 
-} // namespace
 
 // Every destination list goes through the same count, read, change, add and
 // delete exports, each on its own path.
@@ -537,3 +530,5 @@ TEST_F(Events, RefusedWritesSendNothing)
         EXPECT_EQ(RequestCount(), 0u);
     }
 }
+
+} // namespace

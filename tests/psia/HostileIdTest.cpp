@@ -11,8 +11,6 @@ using namespace psiatest;
 
 namespace {
 
-const std::string kUsers = "/PSIA/Security/AAA/users";
-
 std::string UserList(const std::vector<std::string>& escapedIds)
 {
     std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

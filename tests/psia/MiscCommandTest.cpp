@@ -11,15 +11,9 @@ namespace {
 
 constexpr const char* kMiscPath = "/PSIA/Custom/MiscCommand/";
 
-std::string Doc(const std::string& root, const std::string& inner)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root +
-           " version=\"1.0\" xmlns=\"urn:psialliance-org\">\n" + inner + "</" + root + ">\n";
-}
-
 // A write, the element and word it must put into the document, and the read
 // of the same resource that must give the value back.
-struct WriteCase {
+struct MiscWriteCase {
     const char* resource;
     std::function<VARKEL_RESULT(void*)> write;
     const char* element;
@@ -28,7 +22,7 @@ struct WriteCase {
     int64_t value;
 };
 
-std::vector<WriteCase> WriteCases()
+std::vector<MiscWriteCase> WriteCases()
 {
     return {
         {"aspectRatioControl", [](void* h) { return VARKEL_SetCustomAspectRatio(h, 1); }, "method", "squeezing",
@@ -69,7 +63,7 @@ class MiscCommands : public CameraFixture {};
 
 TEST_F(MiscCommands, EachWritesItsWordToItsResourceAndReadsItBack)
 {
-    for (const WriteCase& c : WriteCases()) {
+    for (const MiscWriteCase& c : WriteCases()) {
         SCOPED_TRACE(c.resource);
         cam.ClearRequests();
         ASSERT_EQ(c.write(handle), VARKEL_SUCCESS);

@@ -21,7 +21,7 @@ std::string MotionDoc(const std::string& id, size_t regionCount)
     return text + "</MotionDetectionRegionList></MotionDetection>";
 }
 
-std::string RegionDoc(const std::string& id)
+std::string MotionRegionDoc(const std::string& id)
 {
     return "<MotionDetectionRegion><id>" + id +
            "</id><enabled>true</enabled><sensitivityLevel>50</sensitivityLevel>"
@@ -42,8 +42,8 @@ protected:
         cam.Store(kMotion + "/10", MotionDoc("10", regionCount));
         std::string list = "<MotionDetectionRegionList>";
         for (size_t i = 1; i <= listed; ++i) {
-            list += RegionDoc(std::to_string(i));
-            cam.Store(regions + "/" + std::to_string(i), RegionDoc(std::to_string(i)));
+            list += MotionRegionDoc(std::to_string(i));
+            cam.Store(regions + "/" + std::to_string(i), MotionRegionDoc(std::to_string(i)));
         }
         cam.Store(regions, list + "</MotionDetectionRegionList>");
     }
@@ -51,7 +51,6 @@ protected:
     const std::string regions = kMotion + "/10/regions";
 };
 
-} // namespace
 
 TEST_F(Motion, EveryOperationActsOnTheDetectionFirstAsText)
 {
@@ -173,8 +172,8 @@ TEST_F(Motion, SettingsOfAnotherDetectionGoWithThatDetectionsRegions)
     ServeMotion(2, 2);
     cam.Store(kMotion + "/2", MotionDoc("2", 1));
     cam.Store(kMotion, "<MotionDetectionList>" + MotionDoc("2", 1) + MotionDoc("10", 2) + "</MotionDetectionList>");
-    cam.Store(kMotion + "/2/regions", "<MotionDetectionRegionList>" + RegionDoc("7") + "</MotionDetectionRegionList>");
-    cam.Store(kMotion + "/2/regions/7", RegionDoc("7"));
+    cam.Store(kMotion + "/2/regions", "<MotionDetectionRegionList>" + MotionRegionDoc("7") + "</MotionDetectionRegionList>");
+    cam.Store(kMotion + "/2/regions/7", MotionRegionDoc("7"));
     ST_VARKEL_MOTION_INFO info{};
     ASSERT_EQ(VARKEL_GetMotionInfo(handle, &info), VARKEL_SUCCESS);
     ASSERT_EQ(VARKEL_GetMotionRegionCount(handle), 2);   // the first detection's regions are held
@@ -212,3 +211,5 @@ TEST_F(Motion, NoDetectionListed)
     EXPECT_EQ(VARKEL_SetMotionInfo(handle, info), VARKEL_NOT_SUPPORTED);
     EXPECT_TRUE(Requests("PUT").empty());
 }
+
+} // namespace

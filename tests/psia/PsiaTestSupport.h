@@ -41,6 +41,20 @@ inline std::string Document(const std::string& name)
     return text.str();
 }
 
+// A document with the root `root` around `inner`, as a camera writes it.
+inline std::string Doc(const std::string& root, const std::string& inner)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root +
+           " version=\"1.0\" xmlns=\"urn:psialliance-org\">\n" + inner + "</" + root + ">\n";
+}
+
+// Resources more than one area's tests serve.
+inline const std::string kTriggers = "/PSIA/Custom/Event/triggers";
+inline const std::string kMethods = "/PSIA/Custom/Event/notification";
+inline const std::string kFtp = kMethods + "/ftp";
+inline const std::string kHttp = kMethods + "/httpHost";
+inline const std::string kUsers = "/PSIA/Security/AAA/users";
+
 // A parsed XML document; paths are element names joined by '/', below the root.
 class Xml {
 public:

@@ -12,7 +12,7 @@ using namespace psiatest;
 
 namespace {
 
-const std::string kChannels = "/PSIA/Streaming/channels";
+const std::string kStreamingChannels = "/PSIA/Streaming/channels";
 
 // The capabilities document with each list's option text; lists not named
 // get a plain default.
@@ -45,10 +45,10 @@ protected:
     void SetUp() override
     {
         CameraFixture::SetUp();
-        Serve(kChannels, "streamingChannels.xml");
-        Serve(kChannels + "/1", "streamingChannel_1.xml");
-        Serve(kChannels + "/2", "streamingChannel_2.xml");
-        cam.Store(kChannels + "/1/capabilities", Capabilities({}));
+        Serve(kStreamingChannels, "streamingChannels.xml");
+        Serve(kStreamingChannels + "/1", "streamingChannel_1.xml");
+        Serve(kStreamingChannels + "/2", "streamingChannel_2.xml");
+        cam.Store(kStreamingChannels + "/1/capabilities", Capabilities({}));
         // Channel 2 publishes no capabilities (404).
     }
 };
@@ -95,7 +95,6 @@ std::vector<std::string> ReadList(void* handle, const ListExports& list, int32_t
     return values;
 }
 
-} // namespace
 
 TEST_F(Streaming, ChannelsAreReadWithTheirCapabilities)
 {
@@ -225,7 +224,7 @@ TEST_F(Streaming, ASliceIsWrittenAsTheWholeChannel)
     cam.ClearRequests();
     ASSERT_EQ(VARKEL_SetStreamVideoInfo(handle, 1, video), VARKEL_SUCCESS);
     const RecordedRequest put = Only("PUT");
-    EXPECT_EQ(put.target, kChannels + "/1");
+    EXPECT_EQ(put.target, kStreamingChannels + "/1");
     Xml sent(put.body);
     ASSERT_EQ(sent.RootName(), "StreamingChannel");
     EXPECT_EQ(sent.Text("id"), "1");
@@ -319,7 +318,7 @@ TEST_F(Streaming, OptionTextsBecomeListValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " \"" + c.options + "\"");
-        cam.Store(kChannels + "/1/capabilities", Capabilities({{c.list, c.options}}));
+        cam.Store(kStreamingChannels + "/1/capabilities", Capabilities({{c.list, c.options}}));
         ASSERT_EQ(VARKEL_GetStreamCount(handle), 2);
         EXPECT_EQ(ReadList(handle, kLists.at(c.list), 1), c.values);
     }
@@ -352,7 +351,7 @@ TEST_F(Streaming, ChannelsWithoutGoodCapabilitiesAreListedWithEmptyLists)
     const size_t to = halfValid.find("</ControlProtocolList>") + std::strlen("</ControlProtocolList>");
     halfValid.erase(from, to - from);
     for (const std::string& capabilities : {halfValid, std::string("<StreamingChannel><id opt=\"1,2\">")}) {
-        cam.Store(kChannels + "/1/capabilities", capabilities);
+        cam.Store(kStreamingChannels + "/1/capabilities", capabilities);
         ASSERT_EQ(VARKEL_GetStreamCount(handle), 2);
         for (const int32_t channel : {1, 2}) {
             SCOPED_TRACE(channel);
@@ -377,7 +376,7 @@ TEST_F(Streaming, AWriteChangesOnlyAChannelTheKitHolds)
     Set(info.id, "5");
     cam.ClearRequests();
     ASSERT_EQ(VARKEL_SetStreamInfo(handle, info), VARKEL_SUCCESS);
-    EXPECT_EQ(Only("PUT").target, kChannels + "/5");
+    EXPECT_EQ(Only("PUT").target, kStreamingChannels + "/5");
     EXPECT_EQ(VARKEL_GetStreamInfo(handle, 5, &info), VARKEL_NOT_SUPPORTED) << "a write adds no channel";
     EXPECT_EQ(Camera().Streaming().CachedCount(), 2u);
 }
@@ -432,3 +431,5 @@ TEST(StreamingExports, NullHandleAndNullOutputs)
     EXPECT_TRUE(cam.Requests().empty());
     VARKEL_DestroyCameraHandle(handle);
 }
+
+} // namespace

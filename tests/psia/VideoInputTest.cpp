@@ -11,7 +11,7 @@ using namespace psiatest;
 
 namespace {
 
-const std::string kChannels = "/PSIA/System/Video/inputs/channels";
+const std::string kVideoInputChannels = "/PSIA/System/Video/inputs/channels";
 
 std::string ChannelDoc(const std::string& id, const std::string& extra = "")
 {
@@ -41,7 +41,7 @@ std::string OverlayList(size_t count)
     return text + "</TextOverlayList>";
 }
 
-std::string RegionDoc(const std::string& id)
+std::string MaskRegionDoc(const std::string& id)
 {
     return "<PrivacyMaskRegion><id>" + id + "</id><enabled>true</enabled><RegionCoordinatesList>"
            "<RegionCoordinates><positionX>1</positionX><positionY>2</positionY></RegionCoordinates>"
@@ -53,7 +53,7 @@ std::string RegionList(std::initializer_list<std::string> ids)
 {
     std::string text = "<PrivacyMaskRegionList>";
     for (const auto& id : ids)
-        text += RegionDoc(id);
+        text += MaskRegionDoc(id);
     return text + "</PrivacyMaskRegionList>";
 }
 
@@ -64,15 +64,15 @@ protected:
     void SetUp() override
     {
         CameraFixture::SetUp();
-        cam.Store(kChannels, ChannelList({"2", "10"}));
-        cam.Store(kChannels + "/2", ChannelDoc("2"));
-        cam.Store(kChannels + "/10", ChannelDoc("10", "<brightnessLevel>40</brightnessLevel>"
+        cam.Store(kVideoInputChannels, ChannelList({"2", "10"}));
+        cam.Store(kVideoInputChannels + "/2", ChannelDoc("2"));
+        cam.Store(kVideoInputChannels + "/10", ChannelDoc("10", "<brightnessLevel>40</brightnessLevel>"
                                                       "<LensList><Lens><irisMode>auto</irisMode>"
                                                       "<focusMode>auto</focusMode></Lens></LensList>"));
         cam.Store(ch10 + "/privacyMask", "<PrivacyMask><enabled>true</enabled></PrivacyMask>");
         cam.Store(ch10 + "/privacyMask/regions", RegionList({"1", "2"}));
-        cam.Store(ch10 + "/privacyMask/regions/1", RegionDoc("1"));
-        cam.Store(ch10 + "/privacyMask/regions/2", RegionDoc("2"));
+        cam.Store(ch10 + "/privacyMask/regions/1", MaskRegionDoc("1"));
+        cam.Store(ch10 + "/privacyMask/regions/2", MaskRegionDoc("2"));
     }
 
     void ServeOverlays(std::initializer_list<std::string> displayTexts)
@@ -93,10 +93,9 @@ protected:
         return out;
     }
 
-    const std::string ch10 = kChannels + "/10";
+    const std::string ch10 = kVideoInputChannels + "/10";
 };
 
-} // namespace
 
 TEST_F(VideoInput, OverlaysAndMaskActOnTheChannelFirstAsText)
 {
@@ -123,7 +122,7 @@ TEST_F(VideoInput, OverlaysAndMaskActOnTheChannelFirstAsText)
 
 TEST_F(VideoInput, NoChannelListedGivesUpAndAsksAgainEachTime)
 {
-    cam.Store(kChannels, "<VideoInputChannelList></VideoInputChannelList>");
+    cam.Store(kVideoInputChannels, "<VideoInputChannelList></VideoInputChannelList>");
     cam.ClearRequests();
     ST_VARKEL_TEXT_INFO text{};
     ST_VARKEL_PRIVACY_MASK_REGION_INFO region{};
@@ -133,7 +132,7 @@ TEST_F(VideoInput, NoChannelListedGivesUpAndAsksAgainEachTime)
     EXPECT_EQ(VARKEL_GetTextOverlayInfo(handle, 1, &text), VARKEL_FAILED_FIND_INDEX);
     EXPECT_EQ(VARKEL_GetPrivacyMaskRegionInfo(handle, 1, &region), VARKEL_NOT_SUPPORTED);
     EXPECT_EQ(VARKEL_GetPrivacyMaskInfo(handle, &enabled), VARKEL_NOT_SUPPORTED);
-    EXPECT_EQ(Targets("GET"), std::vector<std::string>(5, kChannels));
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>(5, kVideoInputChannels));
     EXPECT_TRUE(Requests("PUT").empty());
 }
 
@@ -326,3 +325,5 @@ TEST_F(VideoInput, CameraStatusesOneAndSevenCountAsSuccess)
     cam.SetPutStatus(4);
     EXPECT_EQ(VARKEL_SetPrivacyMaskInfo(handle, 1), VARKEL_FAILED_UPDATE_CAMERA);
 }
+
+} // namespace

@@ -26,7 +26,7 @@ struct WholeList {
 VARKEL_RESULT WriteSyslog(void* handle) { return VARKEL_SetNetworkSyslogInfo(handle, 1, 1); }
 VARKEL_RESULT WriteFilter(void* handle) { return VARKEL_SetNetworkIPFilterInfo(handle, 1, 0x00010001); }
 
-const WholeList kLists[] = {
+const WholeList kWholeLists[] = {
     {"syslog", kBase + "/syslog", kBase + "/syslog/servers", "syslog.xml", "syslogServers.xml",
      {"syslogServer_1.xml", "syslogServer_2.xml"}, "SyslogServerList", "SyslogServer", "SyslogServerList",
      WriteSyslog},
@@ -97,11 +97,10 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(WholeListWrite, AListNotReadWhollyIsNeverSent)
 {
-    for (const WholeList& list : kLists) {
+    for (const WholeList& list : kWholeLists) {
         for (const Fault& fault : kFaults) {
             SCOPED_TRACE(std::string(list.name) + ": " + fault.name);
             cam.ClearRoutes();
@@ -126,7 +125,7 @@ TEST_F(WholeListWrite, AListNotReadWhollyIsNeverSent)
 
 TEST_F(WholeListWrite, AnEmptyListReadWhollyIsSentEmptyAndNotReadAgain)
 {
-    for (const WholeList& list : kLists) {
+    for (const WholeList& list : kWholeLists) {
         SCOPED_TRACE(list.name);
         ServeList(list);
         cam.Store(list.listPath, ListOf(list, {}));
@@ -143,3 +142,5 @@ TEST_F(WholeListWrite, AnEmptyListReadWhollyIsSentEmptyAndNotReadAgain)
         EXPECT_EQ(Requests("PUT").size(), 1u);
     }
 }
+
+} // namespace

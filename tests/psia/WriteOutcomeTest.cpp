@@ -10,7 +10,7 @@ namespace {
 
 enum class Answer { Status, NoStatusCode, NotAResponseStatus, Empty200, Unauthorized, Refused };
 
-struct WriteCase {
+struct OutcomeCase {
     const char* name;
     Answer answer;
     int statusCode;
@@ -20,7 +20,7 @@ struct WriteCase {
 
 const char* const kItemPath = "/PSIA/System/time/ntpServers/3";
 
-void Arrange(SimCamera& cam, const WriteCase& c)
+void Arrange(SimCamera& cam, const OutcomeCase& c)
 {
     switch (c.answer) {
     case Answer::Status:
@@ -65,7 +65,7 @@ ST_VARKEL_NTP_SERVER_INFO NewServer()
 
 TEST(WriteOutcome, ResultAndCacheForEveryAnswer)
 {
-    const WriteCase cases[] = {
+    const OutcomeCase cases[] = {
         {"statusCode 0", Answer::Status, 0, VARKEL_SUCCESS, true},
         {"statusCode 1", Answer::Status, 1, VARKEL_SUCCESS, true},
         {"statusCode 2", Answer::Status, 2, VARKEL_FAILED_UPDATE_CAMERA, false},
@@ -78,7 +78,7 @@ TEST(WriteOutcome, ResultAndCacheForEveryAnswer)
         {"401", Answer::Unauthorized, 0, VARKEL_FAILED_AUTH_USER, false},
         {"refused connection", Answer::Refused, 0, VARKEL_FAILED_CONNECT, false},
     };
-    for (const WriteCase& c : cases) {
+    for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.name);
         SimCamera cam;
         cam.Store("/PSIA/System/time/ntpServers", Document("ntpServers.xml"));
