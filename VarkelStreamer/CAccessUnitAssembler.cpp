@@ -9,11 +9,7 @@
 namespace varkel::streamer {
 namespace {
 
-constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
-
-enum : int { kNalSlice = 1, kNalIdr = 5, kNalSps = 7 };
-
-bool IsSlice(int type) noexcept { return type == kNalSlice || type == kNalIdr; }
+bool IsSlice(int type) noexcept { return type == h264::kNalSlice || type == h264::kNalIdr; }
 
 } // namespace
 
@@ -46,8 +42,8 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
         if (!hasSlice_)
             time_ = rtpTimestamp;
         hasSlice_ = true;
-        idr_ = idr_ || type == kNalIdr;
-        intra_ = intra_ && (type == kNalIdr || sliceType == 2 || sliceType == 4);
+        idr_ = idr_ || type == h264::kNalIdr;
+        intra_ = intra_ && (type == h264::kNalIdr || sliceType == 2 || sliceType == 4);
         return;
     }
     if (opens && hasSlice_)
@@ -57,7 +53,7 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
         // After a slice of the same time: the next picture's prefix, or a
         // merged copy in front of the next slice of this one.
         if (Append(held_, nal)) {
-            heldSps_ = heldSps_ || type == kNalSps;
+            heldSps_ = heldSps_ || type == h264::kNalSps;
             heldRecovery_ = heldRecovery_ || recovery;
         }
         return;
@@ -65,20 +61,20 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
     if (hasSlice_)
         Complete(sink);
     if (Append(unit_, nal)) {
-        sps_ = sps_ || type == kNalSps;
+        sps_ = sps_ || type == h264::kNalSps;
         recovery_ = recovery_ || recovery;
     }
 }
 
 bool CAccessUnitAssembler::Append(std::vector<uint8_t>& to, ByteSpan bytes)
 {
-    const size_t more = sizeof kStartCode + bytes.size();
+    const size_t more = sizeof h264::kStartCode + bytes.size();
     if (unit_.size() + held_.size() + more > kMaxUnitBytes) {
         Reset();   // runaway: nothing of it is kept
         return false;
     }
     try {
-        to.insert(to.end(), std::begin(kStartCode), std::end(kStartCode));
+        to.insert(to.end(), std::begin(h264::kStartCode), std::end(h264::kStartCode));
         to.insert(to.end(), bytes.begin(), bytes.end());
     } catch (const std::bad_alloc&) {
         Reset();

@@ -2,11 +2,11 @@
 
 #include "CBitReader.h"
 #include "CStreamCtrl.h"
+#include "H264Pictures.h"
 
 namespace varkel::streamer {
 namespace {
 
-constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
 constexpr int64_t kLargestDimension = 65535;
 
 bool Starts(ByteSpan part, std::initializer_list<int> bytes) noexcept
@@ -74,7 +74,7 @@ void CFrameClassifier::ClassifyPart(CStreamCtrl& stream, ByteSpan part)
         return;
     const ByteSpan data = part.subspan(kind->skip);
     const bool h264 = kind->type >= kFrameSps && kind->type <= kFrameP;
-    const ByteSpan prefix = h264 ? ByteSpan(kStartCode) : ByteSpan();
+    const ByteSpan prefix = h264 ? ByteSpan(varkel::h264::kStartCode) : ByteSpan();
     if (kind->type == kFrameSps || kind->type == kFramePps)
         stream.StoreParameterSet(kind->type, {prefix, data});
     uint32_t width = 0;

@@ -7,7 +7,6 @@
 namespace varkel::streamer {
 namespace {
 
-enum : int { kNalSlice = 1, kNalIdr = 5, kNalSps = 7 };
 enum : uint8_t { kVisualObjectSequence = 0xB0, kVop = 0xB6, kVolFirst = 0x20, kVolLast = 0x2F };
 
 CPictureSurvey::Summary InspectH264(ByteSpan data) noexcept
@@ -16,14 +15,14 @@ CPictureSurvey::Summary InspectH264(ByteSpan data) noexcept
     bool allIntra = true;
     CPictureSurvey::ForEachNal(data, [&](ByteSpan nal) {
         const int type = nal[0] & 0x1F;
-        if (type == kNalSps) {
+        if (type == h264::kNalSps) {
             s.config = true;
-        } else if (type == kNalIdr) {
+        } else if (type == h264::kNalIdr) {
             s.picture = true;
             s.idr = true;
         } else if (h264::HasRecoveryPoint(nal)) {
             s.recovery = true;
-        } else if (type == kNalSlice) {
+        } else if (type == h264::kNalSlice) {
             s.picture = true;
             const uint32_t slice = CPictureSurvey::SliceType(nal);
             allIntra = allIntra && (slice == 2 || slice == 4);

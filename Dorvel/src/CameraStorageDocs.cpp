@@ -38,12 +38,6 @@ void ReadStorageControl(FieldReader& f, _DVL_STORAGE_CONTROL& r) {
     Switch(f, "audioEnable", r.audioEnable);
 }
 
-// The switches index the boolean table as signed numbers: a negative one
-// lies outside it like any other index past its end.
-uint32_t SwitchIndex(int32_t value) {
-    return static_cast<uint32_t>(value);
-}
-
 void WriteStorageControl(DocumentWriter& w, const _DVL_STORAGE_CONTROL& r) {
     w.Declaration().Open("StorageControl").Indent(" ");
     w.Boolean("cyclicEnable", SwitchIndex(r.cyclicEnable));

@@ -90,4 +90,10 @@ private:
     std::string indent_;
 };
 
+// The switches index the boolean table as signed numbers: a negative one
+// lies outside it like any other index past its end.
+inline uint32_t SwitchIndex(int32_t value) {
+    return static_cast<uint32_t>(value);
+}
+
 }  // namespace dorvel

@@ -26,12 +26,6 @@ void TrueSwitch(FieldReader& f, const char* name, int32_t& out) {
     if (const char* text = RequiredText(f, name)) out = std::string_view(text) == "true" ? 1 : 0;
 }
 
-// The switches index the boolean table as signed numbers; a negative one
-// lies outside it.
-uint32_t SwitchIndex(int32_t value) {
-    return static_cast<uint32_t>(value);
-}
-
 // A document of one root and its element lines, each one blank in.
 template <class Lines>
 int32_t MakeUpCommand(const char* root, char* buffer, uint32_t capacity, uint32_t* length, Lines lines) {

@@ -12,7 +12,7 @@ namespace {
 
 // A group whose children are required when it is there and read as absent
 // when it is not.
-Need NeedIn(const FieldReader& group) {
+Need RequiredInPresentGroup(const FieldReader& group) {
     return group.Present() ? Need::Required : Need::Optional;
 }
 
@@ -28,11 +28,11 @@ void ReadMotionDetection(FieldReader& f, _DVL_MOTION_DETECTION& r) {
     f.Number("minObjectSize", r.minObjectSize, Need::Optional);
     f.Number("maxObjectSize", r.maxObjectSize, Need::Optional);
     FieldReader grid = f.Group("Grid");
-    grid.Number("rowGranularity", r.rowGranularity, NeedIn(grid));
-    grid.Number("columnGranularity", r.columnGranularity, NeedIn(grid));
+    grid.Number("rowGranularity", r.rowGranularity, RequiredInPresentGroup(grid));
+    grid.Number("columnGranularity", r.columnGranularity, RequiredInPresentGroup(grid));
     FieldReader roi = f.Group("ROI");
-    roi.Number("minHorizontalResolution", r.minHorizontalResolution, NeedIn(roi));
-    roi.Number("minVerticalResolution", r.minVerticalResolution, NeedIn(roi));
+    roi.Number("minHorizontalResolution", r.minHorizontalResolution, RequiredInPresentGroup(roi));
+    roi.Number("minVerticalResolution", r.minVerticalResolution, RequiredInPresentGroup(roi));
     f.CountItems("MotionDetectionRegionList", "MotionDetectionRegion", r.regionCount, Need::Required);
 }
 

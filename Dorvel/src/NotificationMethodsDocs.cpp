@@ -13,7 +13,7 @@ namespace {
 
 // Under a group that is there, a missing child leaves its field zero; a
 // group that is missing gives its fields their absent values.
-Need NeedIn(const FieldReader& group) {
+Need KeptInPresentGroup(const FieldReader& group) {
     return group.Present() ? Need::Keep : Need::Optional;
 }
 
@@ -23,17 +23,17 @@ void ReadNotificationMethods(FieldReader& f, _DVL_EVENT_NOTIFICATION_METHODS& r)
     f.CountItems("HttpHostNotificationList", "HttpHostNotification", r.httpHostNotificationCount, Need::Keep);
 
     FieldReader ftp = f.Group("FTPFormat");
-    ftp.Boolean("uploadSnapShotEnabled", r.uploadSnapShotEnabled, NeedIn(ftp));
-    ftp.Boolean("uploadVideoClipEnabled", r.uploadVideoClipEnabled, NeedIn(ftp));
+    ftp.Boolean("uploadSnapShotEnabled", r.uploadSnapShotEnabled, KeptInPresentGroup(ftp));
+    ftp.Boolean("uploadVideoClipEnabled", r.uploadVideoClipEnabled, KeptInPresentGroup(ftp));
 
     FieldReader email = f.Group("EmailFormat");
-    email.Text("senderEmailAddress", r.senderEmailAddress, NeedIn(email));
-    email.Text("receiverEmailAddress", r.receiverEmailAddress, NeedIn(email));
-    email.Text("subject", r.subject, NeedIn(email));
+    email.Text("senderEmailAddress", r.senderEmailAddress, KeptInPresentGroup(email));
+    email.Text("receiverEmailAddress", r.receiverEmailAddress, KeptInPresentGroup(email));
+    email.Text("subject", r.subject, KeptInPresentGroup(email));
     FieldReader body = email.Group("BodySetting");
-    body.Boolean("attachedVideoURLEnabled", r.attachedVideoURLEnabled, NeedIn(body));
-    body.Boolean("attachedSnapShotEnabled", r.attachedSnapShotEnabled, NeedIn(body));
-    body.Boolean("attachedVideoClipEnabled", r.attachedVideoClipEnabled, NeedIn(body));
+    body.Boolean("attachedVideoURLEnabled", r.attachedVideoURLEnabled, KeptInPresentGroup(body));
+    body.Boolean("attachedSnapShotEnabled", r.attachedSnapShotEnabled, KeptInPresentGroup(body));
+    body.Boolean("attachedVideoClipEnabled", r.attachedVideoClipEnabled, KeptInPresentGroup(body));
 
     FieldReader media = f.Group("MediaFormat");
     media.Word("snapShotImageType", r.snapShotImageType, kSnapShotImageType, Need::Optional);

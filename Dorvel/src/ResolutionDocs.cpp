@@ -33,7 +33,7 @@ const TiXmlElement* SensorElement(const Document& document, int32_t& code) {
 
 // The resolution entries of the sensor (its stream_resolution or
 // max_resolution element), or null with `code` saying why.
-const TiXmlElement* Entries(const Document& document, const char* group, int32_t& code) {
+const TiXmlElement* ResolutionEntries(const Document& document, const char* group, int32_t& code) {
     const TiXmlElement* sensor = SensorElement(document, code);
     return sensor != nullptr ? sensor->FirstChildElement(group) : nullptr;
 }
@@ -56,7 +56,7 @@ int32_t DVL_GetNumSupportResolution(const char* text, uint32_t* count) {
     const std::shared_ptr<const Document> parsed = ParsedDocument(text);
     const Document& document = *parsed;
     int32_t code = DVL_OK;
-    const TiXmlElement* stream = Entries(document, "stream_resolution", code);
+    const TiXmlElement* stream = ResolutionEntries(document, "stream_resolution", code);
     if (stream == nullptr) return code;
     const size_t entries = FieldReader::CountChildren(stream, "support_resolution");
     // A sensor that lists no resolution is an error, not a count of 0.
@@ -70,7 +70,7 @@ int32_t DVL_GetSupportResolution(const char* text, int32_t index, char* resoluti
     const std::shared_ptr<const Document> parsed = ParsedDocument(text);
     const Document& document = *parsed;
     int32_t code = DVL_OK;
-    const TiXmlElement* stream = Entries(document, "stream_resolution", code);
+    const TiXmlElement* stream = ResolutionEntries(document, "stream_resolution", code);
     if (stream == nullptr) return code;
     const TiXmlElement* entry = document.Item(stream, "support_resolution", index < 0 ? 0 : index);
     if (entry == nullptr) return DVL_ERR_MISSING;
@@ -84,7 +84,7 @@ int32_t DVL_GetMaxResolution(const char* text, char* resolution, uint32_t buffer
     const std::shared_ptr<const Document> parsed = ParsedDocument(text);
     const Document& document = *parsed;
     int32_t code = DVL_OK;
-    const TiXmlElement* max = Entries(document, "max_resolution", code);
+    const TiXmlElement* max = ResolutionEntries(document, "max_resolution", code);
     if (max == nullptr) return code;
     const char* value = ElementText(max->FirstChildElement("support_resolution"));
     if (value == nullptr) return DVL_ERR_MISSING;

@@ -43,7 +43,7 @@ void ReadNotificationReceiver(FieldReader& f, _DVL_SNMP_NOTIFICATION_RECEIVER& r
     f.Number("retries", r.retries, Need::Required);
 }
 
-void ReadUser(FieldReader& f, _DVL_SNMP_USER& r) {
+void ReadSnmpUser(FieldReader& f, _DVL_SNMP_USER& r) {
     f.Text("id", r.id, Need::Required);
     f.Text("userName", r.userName, Need::Required);
     f.Hex("remoteEngineID", r.remoteEngineID, Need::Keep);
@@ -72,7 +72,7 @@ void ReadV2c(FieldReader& f, _DVL_SNMP_V2C& r) {
 void ReadAdvanced(FieldReader& f, _DVL_SNMP_ADVANCED& r) {
     f.Hex("localEngineID", r.localEngineID, Need::Required);
     f.Boolean("authenticationNotificationEnabled", r.authenticationNotificationEnabled, Need::Optional);
-    f.List("SNMPUserList", "SNMPUser", r.userCount, r.user, ReadUser);
+    f.List("SNMPUserList", "SNMPUser", r.userCount, r.user, ReadSnmpUser);
     f.List("SNMPNotificationFilterList", "SNMPNotificationFilter", r.notificationFilterCount, r.notificationFilter,
            ReadFilter);
     f.List("SNMPNotificationReceiverList", "SNMPNotificationReceiver", r.notificationReceiverCount,
@@ -100,7 +100,7 @@ void WriteTrapReceiver(DocumentWriter& w, const _DVL_SNMP_TRAP_RECEIVER& r) {
     w.Indent("  ").End("SNMPTrapReceiver");
 }
 
-void WriteUser(DocumentWriter& w, const _DVL_SNMP_USER& r) {
+void WriteSnmpUser(DocumentWriter& w, const _DVL_SNMP_USER& r) {
     w.Indent("  ").Open("SNMPUser").Indent("   ");
     w.Text("id", r.id);
     w.Text("userName", r.userName);
@@ -156,7 +156,7 @@ void WriteAdvanced(DocumentWriter& w, const _DVL_SNMP_ADVANCED& r) {
     w.Hex("localEngineID", r.localEngineID, "0x");
     w.OptBoolean("authenticationNotificationEnabled", r.authenticationNotificationEnabled);
     w.Start("SNMPUserList");
-    for (const auto& user : Entries(r.user, r.userCount)) WriteUser(w, user);
+    for (const auto& user : Entries(r.user, r.userCount)) WriteSnmpUser(w, user);
     w.Indent(" ").End("SNMPUserList").Start("SNMPNotificationFilterList");
     for (const auto& filter : Entries(r.notificationFilter, r.notificationFilterCount)) WriteFilter(w, filter);
     w.Indent(" ").End("SNMPNotificationFilterList");
@@ -201,11 +201,11 @@ int32_t DVL_MakeUpSNMPTrapReceiver(const _DVL_SNMP_TRAP_RECEIVER* receiver, char
 }
 
 int32_t DVL_ParseSNMPUser(const char* text, _DVL_SNMP_USER* user) {
-    return ParseText(text, "SNMPUser", user, ReadUser);
+    return ParseText(text, "SNMPUser", user, ReadSnmpUser);
 }
 
 int32_t DVL_MakeUpSNMPUser(const _DVL_SNMP_USER* user, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteAlone<_DVL_SNMP_USER, WriteUser>, user, buffer, capacity, length);
+    return MakeUpToBuffer(WriteAlone<_DVL_SNMP_USER, WriteSnmpUser>, user, buffer, capacity, length);
 }
 
 int32_t DVL_ParseSNMPNotiFilter(const char* text, _DVL_SNMP_NOTIFICATION_FILTER* filter) {

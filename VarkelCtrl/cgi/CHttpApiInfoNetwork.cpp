@@ -69,11 +69,6 @@ constexpr cgi::Service kPppoeSet{"custom", "pppoe", "sets", kPppoeParams};
 constexpr cgi::Service kSnmpGet{"custom", "snmp", "gets"};
 const cgi::Service kSnmpSet{"custom", "snmp", "sets", kSnmpParams};
 
-unsigned char* Bytes(void* record)
-{
-    return static_cast<unsigned char*>(record);
-}
-
 } // namespace
 
 bool CHttpApiInfo::GetRS485Info(int32_t* address, char* protocol)
@@ -93,7 +88,7 @@ bool CHttpApiInfo::GetDDNS(ST_VARKEL_DDNS_INFO* info)
     if (info == nullptr)
         return false;
     using D = ST_VARKEL_DDNS_INFO;
-    unsigned char* r = Bytes(info);
+    unsigned char* r = cgi::Bytes(info);
     const cgi::Out outs[] = {
         cgi::Out::PackedI32(r + offsetof(D, enabled)),
         cgi::Out::PackedI32(r + offsetof(D, services)),

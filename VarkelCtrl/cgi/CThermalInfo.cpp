@@ -23,14 +23,14 @@ namespace {
 
 constexpr WordEntry kPaletteWords[] = {{0, "Grey"},    {1, "Iron"},   {2, "Rainbow"}, {3, "Greyred"},
                                        {4, "Glowbow"}, {5, "Yellow"}, {6, "MidGrey"}};
-constexpr WordEntry kGainWords[] = {{1, "Auto"}, {2, "Manual"}};
+constexpr WordEntry kThermalGainWords[] = {{1, "Auto"}, {2, "Manual"}};
 constexpr WordEntry kLevelWords[] = {{1, "Off"}, {2, "Low"}, {3, "Middle"}, {4, "High"}};
 constexpr WordEntry kOnOffWords[] = {{1, "Off"}, {2, "On"}};
 constexpr WordEntry kNucWords[] = {{1, "Off"},   {2, "1min"},  {3, "2min"},  {4, "3min"},  {5, "4min"},
                                    {6, "5min"},  {7, "10min"}, {8, "20min"}, {9, "30min"}, {10, "60min"}};
 constexpr WordEntry kTempModeWords[] = {{1, "Normal"}, {2, "High"}};
 const WordTable kPalette{kPaletteWords};
-const WordTable kGain{kGainWords};
+const WordTable kGain{kThermalGainWords};
 const WordTable kLevels{kLevelWords};
 const WordTable kOnOff{kOnOffWords};
 const WordTable kNuc{kNucWords};
@@ -143,11 +143,6 @@ constexpr cgi::Service kTempGet{"thermal", "tempAdvInfo", "gets"};
 
 constexpr size_t kApiFlags = 19;
 
-unsigned char* Bytes(void* record)
-{
-    return static_cast<unsigned char*>(record);
-}
-
 } // namespace
 
 ST_VARKEL_THERMAL_CTRL_VALUE_INFO CThermalInfo::DefaultCtrlValue()
@@ -182,7 +177,7 @@ bool CThermalInfo::GetThermalCtrlValue(ST_VARKEL_THERMAL_CTRL_VALUE_INFO* value)
     ST_VARKEL_THERMAL_CTRL_VALUE_INFO read = DefaultCtrlValue();
     std::array<cgi::Out, 16> outs;
     for (size_t i = 0; i < outs.size(); ++i)
-        outs[i] = cgi::Out::PackedI32(Bytes(&read) + i * sizeof(int32_t));
+        outs[i] = cgi::Out::PackedI32(cgi::Bytes(&read) + i * sizeof(int32_t));
     if (!cgi::Read(*client_, kControlGet, Controls().reads, outs).ok)
         return false;
     *value = read;
@@ -206,7 +201,7 @@ bool CThermalInfo::GetThermalCorrectInfo(ST_VARKEL_THERMAL_CORRECT_INFO* info)
     if (info == nullptr)
         return false;
     using C = ST_VARKEL_THERMAL_CORRECT_INFO;
-    unsigned char* r = Bytes(info);
+    unsigned char* r = cgi::Bytes(info);
     const cgi::Out outs[] = {
         cgi::Out::PackedI32(r + offsetof(C, enabled)),      cgi::Out::PackedF32(r + offsetof(C, emissivity)),
         cgi::Out::PackedF32(r + offsetof(C, transmission)), cgi::Out::PackedF32(r + offsetof(C, atmosphere)),
@@ -236,7 +231,7 @@ bool CThermalInfo::GetThermalEntireRegionAlarm(ST_VARKEL_THERMAL_ENTIRE_REGION_A
     if (alarm == nullptr)
         return false;
     using A = ST_VARKEL_THERMAL_ENTIRE_REGION_ALARM_INFO;
-    unsigned char* r = Bytes(alarm);
+    unsigned char* r = cgi::Bytes(alarm);
     const cgi::Out outs[] = {
         cgi::Out::PackedI32(r + offsetof(A, enabled)),    cgi::Out::PackedI32(r + offsetof(A, mode)),
         cgi::Out::PackedF32(r + offsetof(A, temperature)), cgi::Out::PackedI32(r + offsetof(A, startDelay)),
@@ -260,7 +255,7 @@ bool CThermalInfo::GetThermalRegionInfo(ST_VARKEL_THERMAL_REGION_LIST_INFO* list
     if (!cgi::Query(*client_, kRegionGet, reply))
         return false;
     return cgi::ReadList(reply, cgi::kThermalRegionLines,
-                         Bytes(list) + offsetof(ST_VARKEL_THERMAL_REGION_LIST_INFO, regions), Bytes(list));
+                         cgi::Bytes(list) + offsetof(ST_VARKEL_THERMAL_REGION_LIST_INFO, regions), cgi::Bytes(list));
 }
 
 bool CThermalInfo::SetThermalRegion(const ST_VARKEL_THERMAL_REGION_INFO& region)
@@ -281,7 +276,7 @@ bool CThermalInfo::GetThermalRegionTemp(ST_VARKEL_THERMAL_REGION_TEMP_INFO* temp
         return false;
 
     ST_VARKEL_THERMAL_TEMP_INFO entire{};
-    unsigned char* e = Bytes(&entire);
+    unsigned char* e = cgi::Bytes(&entire);
     const cgi::Out outs[] = {
         cgi::Out::PackedI32(e + offsetof(Temp, alarmStatus)), cgi::Out::PackedI32(e + offsetof(Temp, minTempX)),
         cgi::Out::PackedI32(e + offsetof(Temp, minTempY)),    cgi::Out::PackedI32(e + offsetof(Temp, maxTempX)),

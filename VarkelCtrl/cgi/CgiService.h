@@ -165,6 +165,12 @@ struct ItemList {
     size_t count;
 };
 
+// A caller's record as the bytes the field offsets count in.
+inline unsigned char* Bytes(void* record)
+{
+    return static_cast<unsigned char*>(record);
+}
+
 // Fills fields[k] of one entry from the texts; missing texts read as empty.
 void FillItem(const ItemList& list, std::span<const std::string_view> texts, unsigned char* entry);
 // One item line into its entry of `entries`; false when it was ignored.

@@ -21,6 +21,11 @@
 #include <string_view>
 #include <vector>
 
+// Not file-local: CSipAgent::Parsed holds a message.
+struct SipMessageFree {
+    void operator()(osip_message_t* m) const { osip_message_free(m); }
+};
+
 namespace {
 
 constexpr size_t kMaxDatagram = 65535;
@@ -41,10 +46,7 @@ void EnsureParser()
     });
 }
 
-struct MessageFree {
-    void operator()(osip_message_t* m) const { osip_message_free(m); }
-};
-using MessagePtr = std::unique_ptr<osip_message_t, MessageFree>;
+using MessagePtr = std::unique_ptr<osip_message_t, SipMessageFree>;
 
 struct SdpFree {
     void operator()(sdp_message_t* s) const { sdp_message_free(s); }

@@ -8,15 +8,15 @@ using namespace varkel::psia;
 
 namespace {
 
-constexpr const char* kChannelsPath = "/PSIA/System/Audio/channels";
-constexpr size_t kIdWidth = sizeof(ST_VARKEL_AUDIO_INFO::id);
+constexpr const char* kAudioChannelsPath = "/PSIA/System/Audio/channels";
+constexpr size_t kAudioIdWidth = sizeof(ST_VARKEL_AUDIO_INFO::id);
 
 int32_t ParseChannelAt(const char* text, uint32_t index, _DVL_AUDIO_CHANNEL* channel)
 {
     return DVL_ParseAudioChannelList(text, static_cast<int32_t>(index), channel);
 }
 
-int32_t MakeUpChannel(const _DVL_AUDIO_CHANNEL& channel, char* buffer, uint32_t capacity, uint32_t* length)
+int32_t MakeUpAudioChannel(const _DVL_AUDIO_CHANNEL& channel, char* buffer, uint32_t capacity, uint32_t* length)
 {
     return DVL_MakeUpAudioChannel(channel, buffer, capacity, length);
 }
@@ -32,7 +32,7 @@ std::unique_ptr<ST_VARKEL_AUDIO_INFO> NewChannel(const _DVL_AUDIO_CHANNEL& libra
 
 int32_t CAudioInfo::GetAudioCount()
 {
-    return CountByItems<_DVL_AUDIO_CHANNEL>(List(kChannelsPath), kIdWidth, DVL_GetNumAudioChannelList,
+    return CountByItems<_DVL_AUDIO_CHANNEL>(List(kAudioChannelsPath), kAudioIdWidth, DVL_GetNumAudioChannelList,
                                             ParseChannelAt, NewChannel);
 }
 
@@ -43,6 +43,6 @@ bool CAudioInfo::GetAudioInfo(int32_t audioId, ST_VARKEL_AUDIO_INFO* out)
 
 bool CAudioInfo::SetAudioInfo(const ST_VARKEL_AUDIO_INFO* record, int32_t* status)
 {
-    return WriteItem<_DVL_AUDIO_CHANNEL>(List(kChannelsPath), *record, status, [this] { GetAudioCount(); },
-                                         AudioInfoToDVL, MakeUpChannel, KeepCallerRecord{});
+    return WriteItem<_DVL_AUDIO_CHANNEL>(List(kAudioChannelsPath), *record, status, [this] { GetAudioCount(); },
+                                         AudioInfoToDVL, MakeUpAudioChannel, KeepCallerRecord{});
 }

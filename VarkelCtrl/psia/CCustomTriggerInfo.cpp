@@ -9,9 +9,9 @@ namespace {
 constexpr const char* kTriggerPath = "/PSIA/Custom/Trigger";
 constexpr const char* kSoftwareTriggerPath = "/PSIA/Custom/Trigger/softwareTrigger";
 constexpr const char* kTablesPath = "/PSIA/Custom/Trigger/tables";
-constexpr size_t kIdWidth = sizeof(ST_VARKEL_TRIGGER_PARAM_INFO::id);
+constexpr size_t kTriggerParamIdWidth = sizeof(ST_VARKEL_TRIGGER_PARAM_INFO::id);
 
-int32_t ParseTrigger(const char* text, _DVL_CUSTOM_TRIGGER* trigger) { return DVL_ParseCustomTrigger(text, 0, trigger); }
+int32_t ParseCustomTrigger(const char* text, _DVL_CUSTOM_TRIGGER* trigger) { return DVL_ParseCustomTrigger(text, 0, trigger); }
 
 int32_t MakeUpTrigger(const _DVL_CUSTOM_TRIGGER& trigger, char* buffer, uint32_t capacity, uint32_t* length)
 {
@@ -49,7 +49,7 @@ bool CCustomTriggerInfo::SetCustomTriggerSoftwareEvent(int32_t receiveTimeoutSec
 
 bool CCustomTriggerInfo::GetCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* out)
 {
-    return settings_.Read(Client(), kTriggerPath, out, ParseTrigger, CustomTriggerInfoFromDVL);
+    return settings_.Read(Client(), kTriggerPath, out, ParseCustomTrigger, CustomTriggerInfoFromDVL);
 }
 
 bool CCustomTriggerInfo::SetCustomTriggerInfo(const ST_VARKEL_CUSTOM_TRIGGER_INFO* record, int32_t* status)
@@ -60,7 +60,7 @@ bool CCustomTriggerInfo::SetCustomTriggerInfo(const ST_VARKEL_CUSTOM_TRIGGER_INF
 
 int32_t CCustomTriggerInfo::GetCustomTriggerParamCount()
 {
-    return CountById<_DVL_TRIGGER_GAIN_SHUTTER_TABLE>(List(kTablesPath), kIdWidth, DVL_GetNumTriggerGainShutterTable,
+    return CountById<_DVL_TRIGGER_GAIN_SHUTTER_TABLE>(List(kTablesPath), kTriggerParamIdWidth, DVL_GetNumTriggerGainShutterTable,
                                                       GetTableId, ParseTable, TriggerParamInfoFromDVL);
 }
 

@@ -15,7 +15,7 @@ constexpr size_t kTriggerIdWidth = sizeof(ST_VARKEL_EVENT_TRIGGER_INFO::id);
 constexpr size_t kNotifyIdWidth = sizeof(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO::id);
 constexpr uint32_t kLastDayOfWeek = 7;
 
-int32_t ParseTrigger(const char* text, _DVL_EVENT_TRIGGER* trigger) { return DVL_ParseEventTrigger(text, 0, trigger); }
+int32_t ParseEventTrigger(const char* text, _DVL_EVENT_TRIGGER* trigger) { return DVL_ParseEventTrigger(text, 0, trigger); }
 
 int32_t ParseNotification(const char* text, _DVL_EVENT_TRIGGER_NOTIFICATION* notification)
 {
@@ -41,7 +41,7 @@ void ReleaseEntry(EventTriggerEntry& entry) noexcept
 int32_t CEventInfo::GetEventTriggerCount()
 {
     return CountById<_DVL_EVENT_TRIGGER>(List(kTriggersPath), kTriggerIdWidth, DVL_GetNumEventTrigger,
-                                         DVL_GetIDEventTrigger, ParseTrigger, EventTriggerInfoFromDVL);
+                                         DVL_GetIDEventTrigger, ParseEventTrigger, EventTriggerInfoFromDVL);
 }
 
 EventTriggerEntry* CEventInfo::FindTrigger(int32_t triggerId)

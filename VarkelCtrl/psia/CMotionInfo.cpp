@@ -10,7 +10,7 @@ using namespace varkel::psia;
 namespace {
 
 constexpr const char* kMotionPath = "/PSIA/Custom/MotionDetection";
-constexpr size_t kIdWidth = sizeof(ST_VARKEL_MOTION_INFO::id);
+constexpr size_t kMotionIdWidth = sizeof(ST_VARKEL_MOTION_INFO::id);
 
 int32_t ParseMotion(const char* text, _DVL_MOTION_DETECTION* r) { return DVL_ParseMotionDetection(text, 0, r); }
 int32_t ParseRegion(const char* text, _DVL_MOTION_DETECTION_REGION* r) { return DVL_ParseMotionDetectRegion(text, 0, r); }
@@ -49,7 +49,7 @@ void ReleaseEntry(MotionEntry& entry) noexcept
 
 bool CMotionInfo::GetMotionInfo(ST_VARKEL_MOTION_INFO* out)
 {
-    CountById<_DVL_MOTION_DETECTION>(List(kMotionPath), kIdWidth, DVL_GetNumMotionDetectionList,
+    CountById<_DVL_MOTION_DETECTION>(List(kMotionPath), kMotionIdWidth, DVL_GetNumMotionDetectionList,
                                      DVL_GetIDMotionDetectionList, ParseMotion, MotionInfoFromDVL);
     const MotionEntry* first = cache_.First();
     if (first == nullptr)
@@ -79,7 +79,7 @@ int32_t CMotionInfo::GetMotionRegionCount()
 int32_t CMotionInfo::CountRegions(MotionEntry& motion, const std::string& id)
 {
     return CountById<_DVL_MOTION_DETECTION_REGION>(
-        ItemList<ST_VARKEL_MOTION_REGION_INFO>{Client(), motion.regions, RegionsPath(id)}, kIdWidth,
+        ItemList<ST_VARKEL_MOTION_REGION_INFO>{Client(), motion.regions, RegionsPath(id)}, kMotionIdWidth,
         RegionCountOf(motion.settings), DVL_GetIDMotionDetectRegionList, ParseRegion, MotionRegionInfoFromDVL);
 }
 

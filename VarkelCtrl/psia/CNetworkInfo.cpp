@@ -11,9 +11,9 @@ namespace {
 
 constexpr const char* kInterfacesPath = "/PSIA/System/Network/interfaces";
 // Interface ids are read into a buffer as wide as the other public ids.
-constexpr size_t kIdWidth = 10;
-static_assert(kIdWidth == sizeof(ST_VARKEL_SYSLOG_SERVER_INFO::id));
-static_assert(kIdWidth == sizeof(ST_VARKEL_IP_FILTER_ADDRESS_INFO::id));
+constexpr size_t kNetworkIdWidth = 10;
+static_assert(kNetworkIdWidth == sizeof(ST_VARKEL_SYSLOG_SERVER_INFO::id));
+static_assert(kNetworkIdWidth == sizeof(ST_VARKEL_IP_FILTER_ADDRESS_INFO::id));
 
 std::string InterfacePath(int32_t interfaceId) { return ItemPath(kInterfacesPath, DecimalKey(interfaceId)); }
 std::string ServersPath(int32_t interfaceId) { return InterfacePath(interfaceId) + "/syslog/servers"; }
@@ -78,7 +78,7 @@ int32_t CNetworkInfo::GetNetworkCount()
     bool complete = true;
     for (uint32_t i = 0; i < count; ++i) {
         std::string id;
-        if (!ReadListId(DVL_GetIDNetworkInterfaces, text, i, kIdWidth, id) ||
+        if (!ReadListId(DVL_GetIDNetworkInterfaces, text, i, kNetworkIdWidth, id) ||
             cache_.Insert(std::move(id), std::make_unique<NetworkInterfaceEntry>()) == nullptr)
             complete = false;
     }
@@ -233,7 +233,7 @@ int32_t CNetworkInfo::GetNetworkSyslogServerCount(int32_t interfaceId)
         return 0;
     return CountById<_DVL_SYSLOG_SERVER>(ItemList<ST_VARKEL_SYSLOG_SERVER_INFO>{Client(), part->servers,
                                                                                 ServersPath(interfaceId)},
-                                         kIdWidth, DVL_GetNumSyslogServerList, DVL_GetIDSyslogServerList,
+                                         kNetworkIdWidth, DVL_GetNumSyslogServerList, DVL_GetIDSyslogServerList,
                                          ParseSyslogServer, SyslogServerInfoFromDVL);
 }
 
@@ -336,7 +336,7 @@ int32_t CNetworkInfo::GetNetworkIPFilterAddressCount(int32_t interfaceId)
     if (part == nullptr)
         return 0;
     return CountById<_DVL_IP_FILTER_ADDRESS>(
-        ItemList<ST_VARKEL_IP_FILTER_ADDRESS_INFO>{Client(), part->addresses, AddressesPath(interfaceId)}, kIdWidth,
+        ItemList<ST_VARKEL_IP_FILTER_ADDRESS_INFO>{Client(), part->addresses, AddressesPath(interfaceId)}, kNetworkIdWidth,
         DVL_GetNumIpFilterAddrList, DVL_GetIDIpFilterAddrList, ParseIpFilterAddress, IPFilterAddressInfoFromDVL);
 }
 

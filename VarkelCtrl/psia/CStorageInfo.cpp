@@ -9,8 +9,8 @@ using namespace varkel::psia;
 namespace {
 
 constexpr const char* kVolumesPath = "/PSIA/System/Storage/volumes";
-constexpr size_t kIdWidth = sizeof(ST_VARKEL_STORAGE_VOLUME_INFO::id);
-static_assert(kIdWidth == sizeof(ST_VARKEL_STORAGE_FILE_INFO::id));
+constexpr size_t kStorageIdWidth = sizeof(ST_VARKEL_STORAGE_VOLUME_INFO::id);
+static_assert(kStorageIdWidth == sizeof(ST_VARKEL_STORAGE_FILE_INFO::id));
 
 std::string VolumePath(int32_t volumeId) { return ItemPath(kVolumesPath, DecimalKey(volumeId)); }
 std::string FilesPath(int32_t volumeId) { return VolumePath(volumeId) + "/files"; }
@@ -34,7 +34,7 @@ std::unique_ptr<ST_VARKEL_STORAGE_FILE_INFO> NewFileRecord(const _DVL_STORAGE_FI
 
 int32_t CStorageInfo::GetStorageVolumeCount()
 {
-    return CountByItems<_DVL_STORAGE_VOLUME>(List(kVolumesPath), kIdWidth, DVL_GetNumStorageVolumeList,
+    return CountByItems<_DVL_STORAGE_VOLUME>(List(kVolumesPath), kStorageIdWidth, DVL_GetNumStorageVolumeList,
                                              DVL_ParseStorageVolumeList, NewVolumeEntry);
 }
 
@@ -78,7 +78,7 @@ int32_t CStorageInfo::GetStorageVolumeFileCount(int32_t volumeId)
     if (entry == nullptr)
         return 0;
     ItemList<ST_VARKEL_STORAGE_FILE_INFO> files{Client(), entry->files, FilesPath(volumeId)};
-    return CountByItems<_DVL_STORAGE_FILE>(files, kIdWidth, DVL_GetNumStorageFileList, DVL_ParseStorageFileList,
+    return CountByItems<_DVL_STORAGE_FILE>(files, kStorageIdWidth, DVL_GetNumStorageFileList, DVL_ParseStorageFileList,
                                            NewFileRecord);
 }
 

@@ -9,8 +9,8 @@ using namespace varkel::psia;
 
 namespace {
 
-constexpr const char* kChannelsPath = "/PSIA/Streaming/channels";
-constexpr size_t kIdWidth = sizeof(ST_VARKEL_STREAM_INFO::id);
+constexpr const char* kStreamingChannelsPath = "/PSIA/Streaming/channels";
+constexpr size_t kStreamIdWidth = sizeof(ST_VARKEL_STREAM_INFO::id);
 
 // The slices are byte ranges of the channel record, field for field.
 template <typename Slice>
@@ -41,7 +41,7 @@ int32_t ParseChannel(const char* text, _DVL_STREAMING_CHANNEL* channel)
     return DVL_ParseStreamingChannelWithBuffer(text, 0, channel);
 }
 
-int32_t MakeUpChannel(const _DVL_STREAMING_CHANNEL& channel, char* buffer, uint32_t capacity, uint32_t* length)
+int32_t MakeUpStreamingChannel(const _DVL_STREAMING_CHANNEL& channel, char* buffer, uint32_t capacity, uint32_t* length)
 {
     return DVL_MakeUpStreamingChannelToBuffer(channel, buffer, capacity, length);
 }
@@ -104,7 +104,7 @@ void ReleaseEntry(StreamEntry& entry) noexcept
 int32_t CStreamingInfo::GetStreamCount()
 {
     return CountById<_DVL_STREAMING_CHANNEL>(
-        List(kChannelsPath), kIdWidth, DVL_GetNumStreamingChannels, DVL_GetIDStreamingChannels, ParseChannel,
+        List(kStreamingChannelsPath), kStreamIdWidth, DVL_GetNumStreamingChannels, DVL_GetIDStreamingChannels, ParseChannel,
         StreamInfoFromDVL,
         [this](StreamEntry& entry, const std::string& channelPath, const _DVL_STREAMING_CHANNEL& library) {
             FinishStream(entry, channelPath, library);
@@ -152,8 +152,8 @@ bool CStreamingInfo::SetStreamInfo(const ST_VARKEL_STREAM_INFO* record, int32_t*
         }
         return true;
     };
-    const bool sent = WriteItem<_DVL_STREAMING_CHANNEL>(List(kChannelsPath), *record, status,
-                                                        [this] { GetStreamCount(); }, toDvl, MakeUpChannel,
+    const bool sent = WriteItem<_DVL_STREAMING_CHANNEL>(List(kStreamingChannelsPath), *record, status,
+                                                        [this] { GetStreamCount(); }, toDvl, MakeUpStreamingChannel,
                                                         NoNewEntry{});
     // An id the caller set replaces the camera's for good.
     if (sent && StatusUpdatesCache(*status)) {
@@ -222,7 +222,7 @@ bool CStreamingInfo::GetStreamingURL(int32_t channel, char* url, size_t capacity
     if (!CHttpClient::IsSafeHost(host))
         return false;
     const std::string text = "rtsp://" + host + ":" + std::to_string(entry->settings.rtspPortNo) +
-                             kChannelsPath + "/" + std::to_string(channel);
+                             kStreamingChannelsPath + "/" + std::to_string(channel);
     if (url == nullptr || text.size() >= capacity)
         return false;
     std::memcpy(url, text.c_str(), text.size() + 1);

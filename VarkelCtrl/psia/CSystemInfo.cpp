@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kDeviceInfoPath = "/PSIA/System/deviceInfo";
 constexpr const char* kRebootPath = "/PSIA/System/reboot";
 constexpr const char* kSerialPortsPath = "/PSIA/System/Serial/ports";
-constexpr size_t kIdWidth = sizeof(ST_VARKEL_SERIAL_PORT_INFO::id);
+constexpr size_t kSerialPortIdWidth = sizeof(ST_VARKEL_SERIAL_PORT_INFO::id);
 
 int32_t ParseDeviceInfo(const char* text, _DVL_DEVICE_INFO* r) { return DVL_ParseDeviceInfoWithBuffer(text, 0, r); }
 int32_t ParseSerialPort(const char* text, _DVL_SERIAL_PORT* r) { return DVL_ParseSerialPorts(text, 0, r); }
@@ -82,7 +82,7 @@ bool CSystemInfo::Reboot()
 bool CSystemInfo::GetSerialPortInfo(ST_VARKEL_SERIAL_PORT_INFO* out)
 {
     CountById<_DVL_SERIAL_PORT>(ItemList<ST_VARKEL_SERIAL_PORT_INFO>{*client_, serialPorts_, kSerialPortsPath},
-                                kIdWidth, DVL_GetNumSerialPorts, DVL_GetIDSerialPorts, ParseSerialPort,
+                                kSerialPortIdWidth, DVL_GetNumSerialPorts, DVL_GetIDSerialPorts, ParseSerialPort,
                                 SerialPortInfoFromDVL);
     const ST_VARKEL_SERIAL_PORT_INFO* first = serialPorts_.First();
     if (first == nullptr)

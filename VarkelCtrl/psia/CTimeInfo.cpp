@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kTimePath = "/PSIA/System/time";
 constexpr const char* kNtpServersPath = "/PSIA/System/time/ntpServers";
-constexpr size_t kIdWidth = sizeof(ST_VARKEL_NTP_SERVER_INFO::id);
+constexpr size_t kNtpServerIdWidth = sizeof(ST_VARKEL_NTP_SERVER_INFO::id);
 
 int32_t ParseTime(const char* text, _DVL_TIME* time) { return DVL_ParseTime(text, 0, time); }
 int32_t ParseNtpServer(const char* text, _DVL_NTP_SERVER* server) { return DVL_ParseNtpServer(text, 0, server); }
@@ -42,7 +42,7 @@ bool CTimeInfo::SetTimeInfo(const ST_VARKEL_TIME_INFO* record, int32_t* status)
 
 int32_t CTimeInfo::GetTimeNTPServerCount()
 {
-    return CountById<_DVL_NTP_SERVER>(List(kNtpServersPath), kIdWidth, DVL_GetNumNtpServers, DVL_GetIDNtpServers,
+    return CountById<_DVL_NTP_SERVER>(List(kNtpServersPath), kNtpServerIdWidth, DVL_GetNumNtpServers, DVL_GetIDNtpServers,
                                       ParseNtpServer, NTPServerInfoFromDVL);
 }
 

@@ -7,7 +7,7 @@ using namespace varkel::psia;
 namespace {
 
 constexpr const char* kUsersPath = "/PSIA/Security/AAA/users";
-constexpr size_t kIdWidth = sizeof(ST_VARKEL_USER_ACCOUNT_INFO::id);
+constexpr size_t kUserIdWidth = sizeof(ST_VARKEL_USER_ACCOUNT_INFO::id);
 
 int32_t ParseUser(const char* text, _DVL_USER* user) { return DVL_ParseUser(text, 0, user); }
 
@@ -20,7 +20,7 @@ int32_t MakeUpUser(const _DVL_USER& user, char* buffer, uint32_t capacity, uint3
 
 int32_t CUserAccountInfo::GetUserAccountCount()
 {
-    return CountById<_DVL_USER>(List(kUsersPath), kIdWidth, DVL_GetNumUsers, DVL_GetIDUsers, ParseUser,
+    return CountById<_DVL_USER>(List(kUsersPath), kUserIdWidth, DVL_GetNumUsers, DVL_GetIDUsers, ParseUser,
                                 UserAccountInfoFromDVL);
 }
 

@@ -8,15 +8,15 @@ using namespace varkel::psia;
 
 namespace {
 
-constexpr const char* kChannelsPath = "/PSIA/System/Video/inputs/channels";
-constexpr size_t kIdWidth = sizeof(ST_VARKEL_FEATURE_INFO::id);
+constexpr const char* kVideoInputChannelsPath = "/PSIA/System/Video/inputs/channels";
+constexpr size_t kVideoInputIdWidth = sizeof(ST_VARKEL_FEATURE_INFO::id);
 
 int32_t ParseChannel(const char* text, _DVL_VIDEO_INPUT_CHANNEL* r) { return DVL_ParseVideoInputChannelWithBuffer(text, 0, r); }
 int32_t ParseOverlay(const char* text, _DVL_TEXT_OVERLAY* r) { return DVL_ParseTextOverlay(text, 0, r); }
 int32_t ParseRegion(const char* text, _DVL_PRIVACY_MASK_REGION* r) { return DVL_ParsePrivacyMaskRegion(text, 0, r); }
 int32_t ParseMask(const char* text, uint16_t* enabled) { return DVL_ParsePrivacyMask(text, 0, enabled); }
 
-int32_t MakeUpChannel(const _DVL_VIDEO_INPUT_CHANNEL& r, char* buffer, uint32_t capacity, uint32_t* length)
+int32_t MakeUpVideoInputChannel(const _DVL_VIDEO_INPUT_CHANNEL& r, char* buffer, uint32_t capacity, uint32_t* length)
 {
     return DVL_MakeUpVideoInputChannelToBuffer(r, buffer, capacity, length);
 }
@@ -32,7 +32,7 @@ int32_t MakeUpRegion(const _DVL_PRIVACY_MASK_REGION& r, char* buffer, uint32_t c
 // The channel's own path. The overlay list and the mask documents are
 // reached through the id the channel document states, items through the
 // list's id (the two differ on some cameras).
-std::string ChannelPath(std::string_view id) { return ItemPath(kChannelsPath, id); }
+std::string ChannelPath(std::string_view id) { return ItemPath(kVideoInputChannelsPath, id); }
 std::string OwnIdPath(const VideoInputEntry& channel) { return ChannelPath(FieldText(channel.feature.id)); }
 
 } // namespace
@@ -46,7 +46,7 @@ void ReleaseEntry(VideoInputEntry& entry) noexcept
 
 bool CVideoInputInfo::GetFeatureInfo(ST_VARKEL_FEATURE_INFO* out)
 {
-    CountById<_DVL_VIDEO_INPUT_CHANNEL>(List(kChannelsPath), kIdWidth, DVL_GetNumVideoInputChannels,
+    CountById<_DVL_VIDEO_INPUT_CHANNEL>(List(kVideoInputChannelsPath), kVideoInputIdWidth, DVL_GetNumVideoInputChannels,
                                         DVL_GetIDVideoInputChannels, ParseChannel, FeatureInfoFromDVL);
     const VideoInputEntry* first = cache_.First();
     if (first == nullptr || out == nullptr)
@@ -57,8 +57,8 @@ bool CVideoInputInfo::GetFeatureInfo(ST_VARKEL_FEATURE_INFO* out)
 
 bool CVideoInputInfo::SetFeatureInfo(const ST_VARKEL_FEATURE_INFO* record, int32_t* status)
 {
-    return WriteItem<_DVL_VIDEO_INPUT_CHANNEL>(List(kChannelsPath), *record, status, [] {}, FeatureInfoToDVL,
-                                               MakeUpChannel, NoNewEntry{});
+    return WriteItem<_DVL_VIDEO_INPUT_CHANNEL>(List(kVideoInputChannelsPath), *record, status, [] {}, FeatureInfoToDVL,
+                                               MakeUpVideoInputChannel, NoNewEntry{});
 }
 
 VideoInputEntry* CVideoInputInfo::GetFirstChannel(std::string& listId)
@@ -79,7 +79,7 @@ void CVideoInputInfo::LoadTextOverlays(VideoInputEntry& channel, const std::stri
         _DVL_TEXT_OVERLAY library{};
         std::string id;
         if (!ReadLibraryRecord(Client(), listPath + "/" + std::to_string(n), library, ParseOverlay) ||
-            !IdFromLibraryField(library.id, kIdWidth, id)) {
+            !IdFromLibraryField(library.id, kVideoInputIdWidth, id)) {
             complete = false;
             continue;
         }
@@ -188,7 +188,7 @@ int32_t CVideoInputInfo::GetPrivacyMaskRegionCount()
         return 0;
     return CountById<_DVL_PRIVACY_MASK_REGION>(
         ItemList<ST_VARKEL_PRIVACY_MASK_REGION_INFO>{Client(), mask->regions, OwnIdPath(*channel) + "/privacyMask/regions"},
-        kIdWidth, DVL_GetNumPrivacyMaskRegionList, DVL_GetIDPrivacyMaskRegionList, ParseRegion,
+        kVideoInputIdWidth, DVL_GetNumPrivacyMaskRegionList, DVL_GetIDPrivacyMaskRegionList, ParseRegion,
         PrivacyMaskRegionInfoFromDVL);
 }
 

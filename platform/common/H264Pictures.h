@@ -12,8 +12,11 @@ namespace varkel::h264 {
 
 using Nal = std::span<const uint8_t>;   // header byte first, no start code
 
+inline constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
+enum : int { kNalSlice = 1, kNalIdr = 5, kNalSps = 7 };
+
 inline int NalType(Nal nal) noexcept { return nal.empty() ? 0 : nal[0] & 0x1F; }
-inline bool IsSlice(Nal nal) noexcept { return NalType(nal) == 1 || NalType(nal) == 5; }
+inline bool IsSlice(Nal nal) noexcept { return NalType(nal) == kNalSlice || NalType(nal) == kNalIdr; }
 
 // After a slice, this unit begins the next picture even at the same RTP
 // time: an access unit delimiter, or a slice whose first_mb_in_slice is 0
