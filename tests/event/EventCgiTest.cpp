@@ -75,8 +75,6 @@ protected:
     void* handle = nullptr;
 };
 
-} // namespace
-
 TEST_F(EventCgi, RequestsAreHttp10GetsWithTheAgentAndBasicHeader)
 {
     int32_t port = 0;
@@ -528,3 +526,5 @@ TEST(EventExports, NullHandleAndNullPointers)
     EXPECT_EQ(VEvent_Stop(h), 0);
     EXPECT_EQ(VEvent_DestroyHandle(h), 1);
 }
+
+} // namespace

@@ -130,8 +130,6 @@ protected:
     VK_HANDLE notify = nullptr;
 };
 
-} // namespace
-
 TEST_F(EventConnection, EachCodeIsQueuedWithItsFields)
 {
     struct Case {
@@ -578,3 +576,5 @@ TEST(EventConnectionStart, DestroyWhileConnectedEndsEverything)
     EXPECT_EQ(VEvent_DestroyHandle(handle), 1);
     EXPECT_TRUE(port.ClientClosed());
 }
+
+} // namespace

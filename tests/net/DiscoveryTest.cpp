@@ -65,8 +65,6 @@ std::vector<ST_VARKEL_DISCOVERY_INFO> All(const CCameraDiscovery& d)
     return out;
 }
 
-} // namespace
-
 TEST_F(DiscoveryTest, RecordHoldsTheReplyFieldsAndNothingElse)
 {
     responder.Script(Replies({CameraA()}));
@@ -214,3 +212,5 @@ TEST(DiscoveryExports, GettersRefuseOutOfRangeAndNull)
     EXPECT_EQ(VARKEL_GetDiscoveryCameraInfo(-1, &info), 1);
     EXPECT_EQ(VARKEL_GetDiscoveryCameraInfo(0, nullptr), 1);
 }
+
+} // namespace

@@ -38,8 +38,6 @@ protected:
     WindowRecorder window;
 };
 
-} // namespace
-
 TEST_P(ServerExports, StartNeedsTheCleanUpThreadAWindowAndAFreePort)
 {
     const Kind& k = GetParam();
@@ -206,3 +204,5 @@ TEST(ServerExportsGetters, ImageSizeFirstThenDataAndEveryOutputOptional)
     EXPECT_EQ(VARKEL_StopTriggerServer(server), VARKEL_SUCCESS);
     VARKEL_UninitTriggerServer();
 }
+
+} // namespace

@@ -100,6 +100,11 @@ void RawSipPeer::SendTo(const std::string& message, const sockaddr_in& to)
     ::sendto(fd_.get(), message.data(), message.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
+std::string Method(const std::string& message)
+{
+    return message.substr(0, message.find(' '));
+}
+
 std::string Header(const std::string& message, const std::string& name)
 {
     const std::string key = "\r\n" + name + ":";

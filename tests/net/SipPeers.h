@@ -54,6 +54,8 @@ private:
 
 // The value of a header of a SIP message (first occurrence), empty if none.
 std::string Header(const std::string& message, const std::string& name);
+// The method of a SIP request (its first word).
+std::string Method(const std::string& message);
 // A response to request with status line and extra header lines (CRLF-ended)
 // and body, its To given the tag.
 std::string ResponseTo(const std::string& request, const std::string& statusLine, const std::string& toTag,

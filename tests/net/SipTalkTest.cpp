@@ -31,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace varkel::talktest;
 using varkel::siptest::Header;
+using varkel::siptest::Method;
 using varkel::siptest::RawSipPeer;
 using varkel::siptest::ResponseTo;
 using varkel::siptest::SippCamera;
@@ -65,11 +66,6 @@ std::string Sdp(uint16_t audioPort)
 {
     return "v=0\r\no=cam 1 1 IN IP4 127.0.0.1\r\ns=talk\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio " +
            std::to_string(audioPort) + " RTP/AVP 0\r\n";
-}
-
-std::string Method(const std::string& message)
-{
-    return message.substr(0, message.find(' '));
 }
 
 // A request of the camera's side in the call that `answer` (to `invite`)

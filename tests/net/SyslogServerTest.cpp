@@ -22,7 +22,7 @@ using namespace varkel::nettest;
 
 namespace {
 
-size_t ServersLeft()
+size_t SyslogServersLeft()
 {
     return CServerRegistry::Syslogs().LiveCount() + CServerRegistry::Syslogs().ReapingCount();
 }
@@ -81,8 +81,6 @@ protected:
     void* server = nullptr;
     varkel::Fd sender;
 };
-
-} // namespace
 
 TEST_F(SyslogServerTest, LoggerMessagesInBothFormats)
 {
@@ -212,7 +210,7 @@ TEST_F(SyslogServerTest, TheAnnouncedTextOutlivesAStopUntilItsHandlerReturns)
             char* text = nullptr;
             int32_t length = 0;
             VARKEL_GetSyslogData(s, nullptr, nullptr, nullptr, &length, &text);
-            deleted = StopAndWaitDeleted(s, VARKEL_StopSyslogServer, ServersLeft, fromOtherThread, &stopped);
+            deleted = StopAndWaitDeleted(s, VARKEL_StopSyslogServer, SyslogServersLeft, fromOtherThread, &stopped);
             intact = text != nullptr && length == static_cast<int32_t>(line.size()) &&
                      std::memcmp(text, line.data(), line.size()) == 0;
         });
@@ -241,3 +239,5 @@ TEST(SyslogServerBind, APortHeldByAnotherSocketIsReportedAsBindFailure)
     EXPECT_EQ(VARKEL_StopSyslogServer(server), VARKEL_SUCCESS);
     VARKEL_UninitSyslogServer();
 }
+
+} // namespace

@@ -30,6 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace varkel::talktest;
+using varkel::siptest::Method;
 using varkel::test::Reply;
 using varkel::test::RtpReceiver;
 using varkel::test::SimCamera;
@@ -86,11 +87,6 @@ protected:
     void* handle_ = nullptr;
     Notes notes_;
 };
-
-std::string Method(const std::string& message)
-{
-    return message.substr(0, message.find(' '));
-}
 
 // A simulated camera whose talk mode is a SIP call, the raw SIP peer on its
 // port 5060, on a loopback address of the test's own so that the SIP port is

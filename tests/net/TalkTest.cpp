@@ -211,7 +211,7 @@ TEST_F(TalkTest, ASecondStartEndsTheFirstTalk)
 
 TEST_F(TalkTest, TheMicrophoneIsAnAlsaFilePcmCapturedInOrder)
 {
-    const std::string bytes = Pattern(5 * 1024, 3);
+    const std::string bytes = varkel::talktest::Pattern(5 * 1024, 3);
     TempFile input(bytes);
     TalkPeer peer;
     CAudioTalk talk(CAudioCapture::AlsaMicrophone({"talkin", FilePcm("talkin", input.path())}));
@@ -296,7 +296,7 @@ TEST_F(TalkTest, AMicrophoneThatFailsMidTalkIsReportedOnceAndClosesTheTalk)
 // queue, not cut: every byte arrives, in order, after the camera stalled.
 TEST_F(TalkTest, AFileOutrunningTheCameraArrivesWhole)
 {
-    const std::string bytes = Pattern(4 * 1024 * 1024, 9);
+    const std::string bytes = varkel::talktest::Pattern(4 * 1024 * 1024, 9);
     TempFile file(bytes);
     TalkPeer peer;
     peer.PauseReading(true);
@@ -326,7 +326,7 @@ TEST(TalkPortTest, RawTcpUsesTheModesPortAndEveryOtherMethodTheSipPort)
 // RTP mode: one mu-law packet per 1,024-byte mono block.
 void ExpectRtpFileTalk(void* camera, Notes& notes, uint32_t* ssrc)
 {
-    const std::string bytes = Pattern(3 * 1024, 5);
+    const std::string bytes = varkel::talktest::Pattern(3 * 1024, 5);
     TempFile file(bytes);
     RtpReceiver receiver;
     CAudioCapture capture(PacedSilence());

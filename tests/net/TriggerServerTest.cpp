@@ -25,7 +25,7 @@ using namespace varkel::nettest;
 
 namespace {
 
-size_t ServersLeft()
+size_t TriggerServersLeft()
 {
     return CServerRegistry::Triggers().LiveCount() + CServerRegistry::Triggers().ReapingCount();
 }
@@ -72,8 +72,6 @@ protected:
     int32_t port = 0;
     void* server = nullptr;
 };
-
-} // namespace
 
 TEST_F(TriggerServerTest, AnnouncesAPushedImageAndTheHandlerReadsIt)
 {
@@ -241,7 +239,7 @@ TEST_F(TriggerServerTest, TheAnnouncedImageOutlivesAStopUntilItsHandlerReturns)
             void* bytes = nullptr;
             int32_t length = 0;
             VARKEL_GetTriggerPointer(s, nullptr, nullptr, &length, &bytes);
-            deleted = StopAndWaitDeleted(s, VARKEL_StopTriggerServer, ServersLeft, fromOtherThread, &stopped);
+            deleted = StopAndWaitDeleted(s, VARKEL_StopTriggerServer, TriggerServersLeft, fromOtherThread, &stopped);
             intact = bytes != nullptr && length == static_cast<int32_t>(image.size()) &&
                      std::memcmp(bytes, image.data(), image.size()) == 0;
         });
@@ -445,3 +443,5 @@ TEST_F(TriggerServerTest, StalledPushesStayWithinTheHeldLimit)
     const auto closed = [](TriggerPusher& push) { return push.WaitClosedByServer(std::chrono::milliseconds(10)); };
     EXPECT_TRUE(WaitUntil([&] { return closed(first) || closed(second) || closed(third); }));
 }
+
+} // namespace

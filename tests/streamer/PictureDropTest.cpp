@@ -34,7 +34,7 @@ struct Shape {
     std::string x264;   // more x264 options
 };
 
-struct Source {
+struct EncodedSource {
     struct Nal {
         std::string bytes;   // start code included
         uint32_t type;       // as an RTSP source types it
@@ -61,17 +61,17 @@ std::string DecodeYuv(CDecoderFFMpeg& decoder, const std::string& unit)
     return picture ? std::string(reinterpret_cast<const char*>(picture.get()), size) : std::string();
 }
 
-const Source& MakeSource(const Shape& shape)
+const EncodedSource& MakeSource(const Shape& shape)
 {
     static std::mutex lock;
-    static std::map<std::string, Source> made;
+    static std::map<std::string, EncodedSource> made;
     const std::string params = "slices=" + std::to_string(shape.slices) + ":ref=1:scenecut=0:repeat-headers=1" +
                                (shape.x264.empty() ? "" : ":" + shape.x264);
     const std::string name = std::to_string(shape.gop) + "/" + std::to_string(shape.frames) + "/" + params;
     std::lock_guard<std::mutex> guard(lock);
     if (const auto it = made.find(name); it != made.end())
         return it->second;
-    Source s;
+    EncodedSource s;
     const std::string es = TestMedia::RunFfmpeg(
         {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", std::to_string(shape.frames), "-pix_fmt",
          "yuv420p", "-c:v", "libx264", "-profile:v", "baseline", "-preset", "ultrafast", "-g",
@@ -102,12 +102,12 @@ const Source& MakeSource(const Shape& shape)
     return made.emplace(name, std::move(s)).first->second;
 }
 
-const Source& MultiSliceSource()
+const EncodedSource& MultiSliceSource()
 {
     return MakeSource(Shape{});
 }
 
-void PushNal(FakeStream& s, const Source::Nal& nal, bool constantTime = false)
+void PushNal(FakeStream& s, const EncodedSource::Nal& nal, bool constantTime = false)
 {
     // Some cameras stamp every picture with the same RTP time.
     const uint32_t time = constantTime ? 0x12345u : static_cast<uint32_t>(nal.picture) * kTicks;
@@ -115,7 +115,7 @@ void PushNal(FakeStream& s, const Source::Nal& nal, bool constantTime = false)
 }
 
 // Index of the source picture equal to `yuv`, or -1.
-int MatchingPicture(const Source& src, const std::string& yuv)
+int MatchingPicture(const EncodedSource& src, const std::string& yuv)
 {
     const auto it = std::find(src.reference.begin(), src.reference.end(), yuv);
     return it == src.reference.end() ? -1 : static_cast<int>(it - src.reference.begin());
@@ -147,7 +147,7 @@ struct HeldSink {
 
 // Pushes the source in three bursts, each while the frame thread is held in
 // the callback, so the raw queue overflows three times.
-void PushHeldBack(FakeStream& s, HeldSink& sink, const Source& src)
+void PushHeldBack(FakeStream& s, HeldSink& sink, const EncodedSource& src)
 {
     const size_t third = src.nals.size() / 3;
     for (size_t part = 0; part < 3; ++part) {
@@ -187,7 +187,7 @@ std::vector<std::string> GroupPictures(const std::vector<std::string>& records)
 
 // Every delivered picture is a whole source picture, later than the one
 // before, and the delivered stream decodes to the source's pictures.
-void ExpectWholePicturesFromKeys(const Source& src, const std::vector<std::string>& pictures)
+void ExpectWholePicturesFromKeys(const EncodedSource& src, const std::vector<std::string>& pictures)
 {
     CDecoderFFMpeg decoder;
     decoder.SetOutputFormat(OutputFormat::Yuv420);
@@ -211,7 +211,7 @@ void ExpectWholePicturesFromKeys(const Source& src, const std::vector<std::strin
 
 TEST(PictureDrops, DecodedPicturesBehindAHeldFrameThreadAreIntact)
 {
-    const Source& src = MultiSliceSource();
+    const EncodedSource& src = MultiSliceSource();
     ASSERT_EQ(src.pictures.size(), 60u);
     TraceCapture trace;
     HeldSink sink;
@@ -238,7 +238,7 @@ TEST(PictureDrops, DecodedPicturesBehindAHeldFrameThreadAreIntact)
 
 TEST(PictureDrops, RawRecordsBehindAHeldFrameThreadFormWholePictures)
 {
-    const Source& src = MultiSliceSource();
+    const EncodedSource& src = MultiSliceSource();
     HeldSink sink;
     FakeStream s(STREAM_OUTPUT_RAW, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
     ASSERT_TRUE(s.Start());
@@ -252,9 +252,9 @@ TEST(PictureDrops, RawRecordsBehindAHeldFrameThreadFormWholePictures)
 
 // Pushes the source with the frame thread held while pictures [from, to)
 // come: one long stall.
-void PushWithStall(FakeStream& s, HeldSink& sink, const Source& src, int from, int to, bool constantTime)
+void PushWithStall(FakeStream& s, HeldSink& sink, const EncodedSource& src, int from, int to, bool constantTime)
 {
-    for (const Source::Nal& nal : src.nals) {
+    for (const EncodedSource::Nal& nal : src.nals) {
         if (nal.picture == from)
             sink.hold = true;
         if (nal.picture == to && sink.hold.load()) {
@@ -292,7 +292,7 @@ TEST(PictureDrops, DecodedPicturesResumeAfterALongStall)
 {
     for (const StallCase& c : kStallCases) {
         SCOPED_TRACE(c.name);
-        const Source& src = MakeSource(c.shape);
+        const EncodedSource& src = MakeSource(c.shape);
         ASSERT_EQ(src.pictures.size(), static_cast<size_t>(c.shape.frames));
         HeldSink sink;
         FakeStream s(STREAM_OUTPUT_YUV420, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
@@ -326,7 +326,7 @@ TEST(PictureDrops, DecodedPicturesResumeAfterALongStall)
 // lasts until the next IDR.
 TEST(PictureDrops, APictureGatheredBetweenTwoDropsLeavesTheSecondWait)
 {
-    const Source& src = MakeSource(Shape{10, 4, 150, ""});
+    const EncodedSource& src = MakeSource(Shape{10, 4, 150, ""});
     ASSERT_EQ(src.pictures.size(), 150u);
     struct Collect final : CCodecMgr::Output {
         void Picture(FramePtr picture) override
@@ -341,7 +341,7 @@ TEST(PictureDrops, APictureGatheredBetweenTwoDropsLeavesTheSecondWait)
     CCodecMgr codec;
     codec.SetOutputMode(STREAM_OUTPUT_YUV420);
     const auto feed = [&](int from, int to) {
-        for (const Source::Nal& nal : src.nals) {
+        for (const EncodedSource::Nal& nal : src.nals) {
             if (nal.picture < from || nal.picture >= to)
                 continue;
             StreamFrame frame;
@@ -376,7 +376,7 @@ TEST(PictureDrops, RawPicturesResumeAfterALongStall)
 {
     for (const StallCase& c : kStallCases) {
         SCOPED_TRACE(c.name);
-        const Source& src = MakeSource(c.shape);
+        const EncodedSource& src = MakeSource(c.shape);
         HeldSink sink;
         FakeStream s(STREAM_OUTPUT_RAW, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
         ASSERT_TRUE(s.Start());
@@ -417,7 +417,7 @@ TEST(PictureDrops, RawRecordsAwaitingASlowCallerFormWholePictures)
     for (const auto& c : cases) {
         SCOPED_TRACE("gop " + std::to_string(c.shape.gop) + ", " + std::to_string(c.shape.slices) +
                      " slices, first poll after " + std::to_string(c.pollAfter));
-        const Source& src = MakeSource(c.shape);
+        const EncodedSource& src = MakeSource(c.shape);
         ASSERT_EQ(src.pictures.size(), static_cast<size_t>(c.shape.frames));
         TraceCapture trace;
         FakeStream s(STREAM_OUTPUT_RAW);
@@ -434,7 +434,7 @@ TEST(PictureDrops, RawRecordsAwaitingASlowCallerFormWholePictures)
             }
         };
         size_t polls = 0;
-        for (const Source::Nal& nal : src.nals) {
+        for (const EncodedSource::Nal& nal : src.nals) {
             if (c.pollAfter != 0 && static_cast<size_t>(nal.picture) == c.pollAfter && polls == 0) {
                 drain();
                 ++polls;

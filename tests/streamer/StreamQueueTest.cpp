@@ -446,7 +446,7 @@ struct Seen {
     std::vector<std::string> frames;
 };
 
-int32_t Collect(uintptr_t user, ST_VARKEL_FRAME_INFO* info)
+int32_t CollectFrameBytes(uintptr_t user, ST_VARKEL_FRAME_INFO* info)
 {
     auto* seen = reinterpret_cast<Seen*>(user);
     std::lock_guard<std::mutex> lock(seen->lock);
@@ -457,7 +457,7 @@ int32_t Collect(uintptr_t user, ST_VARKEL_FRAME_INFO* info)
 TEST(FramePool, DeliveryReusesRecordsAndEachFrameKeepsItsBytes)
 {
     Seen seen;
-    FakeStream s(STREAM_OUTPUT_RAW, &Collect, reinterpret_cast<uintptr_t>(&seen));
+    FakeStream s(STREAM_OUTPUT_RAW, &CollectFrameBytes, reinterpret_cast<uintptr_t>(&seen));
     ASSERT_TRUE(s.Start());
     std::vector<std::string> sent;
     for (int i = 0; i < 40; ++i) {

@@ -10,7 +10,7 @@ constexpr size_t npos = std::string_view::npos;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimXmlSpace(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
@@ -142,7 +142,7 @@ std::optional<PsiaList::Layout> PsiaList::Scan(std::string_view text) {
   size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (const auto tag = NextTag(text, pos, bad)) {
     // Around the root stand only blanks, comments and processing instructions.
-    if (open.empty() && !Trim(text.substr(pos, tag->begin - pos)).empty()) return std::nullopt;
+    if (open.empty() && !TrimXmlSpace(text.substr(pos, tag->begin - pos)).empty()) return std::nullopt;
     pos = tag->end;
     if (tag->kind == Tag::kOther) continue;
     if (open.empty()) {
@@ -165,7 +165,7 @@ std::optional<PsiaList::Layout> PsiaList::Scan(std::string_view text) {
       if (open.back() != tag->name) return std::nullopt;
       open.pop_back();
       if (depth == 3 && idTextBegin != npos) {
-        layout.items.back().id = std::string(Trim(DecodeText(text.substr(idTextBegin, tag->begin - idTextBegin))));
+        layout.items.back().id = std::string(TrimXmlSpace(DecodeText(text.substr(idTextBegin, tag->begin - idTextBegin))));
         idTextBegin = npos;
       } else if (depth == 2) {
         layout.items.back().end = tag->end;
@@ -184,7 +184,7 @@ std::optional<PsiaList::Layout> PsiaList::Scan(std::string_view text) {
     }
     if (tag->kind == Tag::kOpen) open.push_back(tag->name);
   }
-  if (bad || !haveRoot || !open.empty() || !Trim(text.substr(pos)).empty()) return std::nullopt;
+  if (bad || !haveRoot || !open.empty() || !TrimXmlSpace(text.substr(pos)).empty()) return std::nullopt;
   return layout;
 }
 
