@@ -56,6 +56,7 @@
 #include <new>
 #include <numeric>
 
+using varkel::programkit::FieldString;
 using varkel::programkit::FieldText;
 using varkel::programkit::GetErrorCodeText;
 using varkel::programkit::ShowMessage;
