@@ -48,12 +48,17 @@ std::string_view FieldText(const char (&field)[N])
     return std::string_view(field, length);
 }
 
+// A UTF-8 text as a QString.
+inline QString Utf8String(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // The same as a QString (UTF-8).
 template <size_t N>
 QString FieldString(const char (&field)[N])
 {
-    const std::string_view text = FieldText(field);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return Utf8String(FieldText(field));
 }
 
 } // namespace varkel::programkit

@@ -5,6 +5,7 @@
 
 #include "VarkelCtrl.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace varkel::programs {
@@ -30,5 +31,10 @@ public:
 
 // The library's exports; stateless, shared by every pump.
 StreamApi& KitStreamApi();
+
+// The buffer the programs give VARKEL_GetStreamingURL: larger than the
+// longest URL the library makes.
+inline constexpr size_t kStreamingUrlBufferSize = 500;
+static_assert(kStreamingUrlBufferSize >= VARKEL_STREAMING_URL_SIZE);
 
 } // namespace varkel::programs

@@ -35,7 +35,7 @@ QString ModeText(uint16_t value)
 }
 
 // The record is packed: its numbers go in and out by value.
-uint16_t Taken(uint16_t field, const QComboBox* combo)
+uint16_t ChoiceTaken(uint16_t field, const QComboBox* combo)
 {
     return IsNotReported(field) ? field : ChosenIndexOr(combo, field);
 }
@@ -143,9 +143,9 @@ void CCustomStrobeInfoDlg::OnModify()
     if (row < 0)
         return;
     ST_VARKEL_STROBE_INFO strobe = strobes_[static_cast<size_t>(row)];
-    strobe.strobeOnOff = Taken(strobe.strobeOnOff, onOff_);
-    strobe.strobePolarity = Taken(strobe.strobePolarity, polarity_);
-    strobe.strobeMode = Taken(strobe.strobeMode, mode_);
+    strobe.strobeOnOff = ChoiceTaken(strobe.strobeOnOff, onOff_);
+    strobe.strobePolarity = ChoiceTaken(strobe.strobePolarity, polarity_);
+    strobe.strobeMode = ChoiceTaken(strobe.strobeMode, mode_);
     DataExchange dx(this);
     strobe.strobeDelayMin = dx.Reported(delayMin_, strobe.strobeDelayMin);
     strobe.strobeDelayMax = dx.Reported(delayMax_, strobe.strobeDelayMax);

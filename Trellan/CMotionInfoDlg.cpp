@@ -20,7 +20,7 @@ using namespace varkel::trellan;
 namespace {
 
 // The record is packed: fields go in and out by value.
-uint16_t Taken(uint16_t field, const QCheckBox* check)
+uint16_t CheckTaken(uint16_t field, const QCheckBox* check)
 {
     return IsNotReported(field) ? field : static_cast<uint16_t>(check->isChecked() ? 1 : 0);
 }
@@ -195,7 +195,7 @@ void CMotionInfoDlg::OnModifyMotion()
 {
     ST_VARKEL_MOTION_INFO motion = motion_;
     DataExchange dx(this);
-    motion.enabled = Taken(motion.enabled, enable_);
+    motion.enabled = CheckTaken(motion.enabled, enable_);
     motion.samplingInterval = dx.Reported(samplingInterval_, motion.samplingInterval);
     motion.startTriggerTime = dx.Reported(startTrigger_, motion.startTriggerTime);
     motion.endTriggerTime = dx.Reported(endTrigger_, motion.endTriggerTime);
@@ -226,8 +226,8 @@ bool CMotionInfoDlg::TakeRegion(ST_VARKEL_MOTION_REGION_INFO& region)
     TakeCorners(region.coordinates, corners_, dx);
     if (!dx.Ok())
         return false;
-    region.maskEnabled = Taken(region.maskEnabled, maskEnable_);
-    region.enabled = Taken(region.enabled, regionEnable_);
+    region.maskEnabled = CheckTaken(region.maskEnabled, maskEnable_);
+    region.enabled = CheckTaken(region.enabled, regionEnable_);
     region.sensitivityLevel = dx.Reported(sensitivity_, region.sensitivityLevel);
     region.detectionThreshold = dx.Reported(threshold_, region.detectionThreshold);
     return dx.Ok();

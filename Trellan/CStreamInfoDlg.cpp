@@ -28,12 +28,6 @@ using namespace varkel::programkit;
 
 namespace {
 
-template <size_t N>
-QString Text(const char (&field)[N])
-{
-    return QString::fromStdString(std::string(FieldText(field)));
-}
-
 const char* const kCodecNames[] = {"MPEG4", "MJPEG", "3GP", "H.264", "MPNG"};
 const char* const kScanNames[] = {"progressive", "interlaced"};
 const char* const kQualityNames[] = {"cbr", "vbr"};
@@ -354,8 +348,8 @@ void CStreamInfoDlg::ReadChannels()
         const QString codec = info.videoCodecType < std::size(codecs) ? QString::fromLatin1(codecs[info.videoCodecType])
                                                                       : QStringLiteral("undefined");
         list_->addTopLevelItem(new QTreeWidgetItem(
-            {QString::number(id + 1), Text(info.id), Text(info.channelName), EnableWord(info.enabled),
-             EnableWord(info.videoEnabled), Text(info.videoInputChannelID), codec,
+            {QString::number(id + 1), FieldString(info.id), FieldString(info.channelName), EnableWord(info.enabled),
+             EnableWord(info.videoEnabled), FieldString(info.videoInputChannelID), codec,
              QStringLiteral("%1x%2").arg(info.videoResolutionWidth).arg(info.videoResolutionHeight)}));
     }
     if (list_->topLevelItemCount() > 0) {
@@ -467,7 +461,7 @@ void CStreamInfoDlg::ShowSelectedRow()
     const ST_VARKEL_STREAM_INFO s = streams_[row];
     LoadCapabilities(row);
 
-    streamId_->setText(!IsNotReported(s.id) ? Text(s.id) : QString());
+    streamId_->setText(!IsNotReported(s.id) ? FieldString(s.id) : QString());
     streamId_->setEnabled(!IsNotReported(s.id));
     ShowText(channelName_, s.channelName);
     ShowEnable(enabled_, s.enabled);

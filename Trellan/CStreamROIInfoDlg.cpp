@@ -21,7 +21,7 @@ namespace {
 
 // The controls of rows "1" to "3": enable combo, start x, start y, width,
 // height, Modify.
-constexpr int kIds[3][6] = {
+constexpr int kRoiRowIds[3][6] = {
     {1045, 1048, 1051, 1536, 1539, 1060},
     {1046, 1049, 1052, 1537, 1540, 1022},
     {1047, 1050, 1053, 1538, 1541, 1061},
@@ -51,19 +51,19 @@ CStreamROIInfoDlg::CStreamROIInfoDlg(QWidget* parent) : QDialog(parent)
         Row& row = rows_[r];
         grid->addWidget(new QLabel(QString::number(r + 1)), r + 1, 0);
         row.enabled = new QComboBox;
-        row.enabled->setObjectName(QString::number(kIds[r][0]));
+        row.enabled->setObjectName(QString::number(kRoiRowIds[r][0]));
         row.enabled->insertItem(0, QStringLiteral("false"));
         row.enabled->insertItem(1, QStringLiteral("true"));
         row.enabled->setCurrentIndex(0);
         grid->addWidget(row.enabled, r + 1, 1);
         for (int i = 0; i < 4; ++i) {
             row.edits[i] = new QLineEdit;
-            row.edits[i]->setObjectName(QString::number(kIds[r][i + 1]));
+            row.edits[i]->setObjectName(QString::number(kRoiRowIds[r][i + 1]));
             row.edits[i]->setValidator(digits);
             grid->addWidget(row.edits[i], r + 1, i + 2);
         }
         row.modify = new QPushButton(QStringLiteral("Modify"));
-        row.modify->setObjectName(QString::number(kIds[r][5]));
+        row.modify->setObjectName(QString::number(kRoiRowIds[r][5]));
         row.modify->setAutoDefault(false);
         grid->addWidget(row.modify, r + 1, 6);
         connect(row.modify, &QPushButton::clicked, this, [this, r] { Modify(r); });

@@ -36,7 +36,7 @@ enum Bit {
 
 using Items = std::initializer_list<std::pair<const char*, int>>;
 
-QComboBox* List(int id, Items items)
+QComboBox* DataList(int id, Items items)
 {
     auto* combo = Named(new QComboBox, id);
     for (const auto& [text, data] : items)
@@ -89,7 +89,7 @@ CThermalCtrlInfoDlg::CThermalCtrlInfoDlg(QWidget* parent) : QDialog(parent)
     version_ = Named(new QLineEdit, 1127);
     version_->setReadOnly(true);
     form.Row(DialogLayout::kUnnamed, "Thermal Ver", version_);
-    palette_ = List(1128, {{"Grey", 0}, {"Iron", 1}, {"Rainbow", 2}, {"GreyRed", 3}, {"Glowbow", 4}, {"Yellow", 5},
+    palette_ = DataList(1128, {{"Grey", 0}, {"Iron", 1}, {"Rainbow", 2}, {"GreyRed", 3}, {"Glowbow", 4}, {"Yellow", 5},
                            {"MidGrey", 6}});
     form.Row(DialogLayout::kUnnamed, "Palette", palette_);
     invert_ = Named(new QCheckBox(QStringLiteral("Color Invert")), 1021);
@@ -108,16 +108,16 @@ CThermalCtrlInfoDlg::CThermalCtrlInfoDlg(QWidget* parent) : QDialog(parent)
     form.Row(DialogLayout::kUnnamed, "Brightness ( 0 ~ 100 )", brightness_);
     contrast_ = edit(1529);
     form.Row(DialogLayout::kUnnamed, "contrast ( 0 ~ 100 )", contrast_);
-    temperatureMode_ = List(1134, {{"Normal", 1}, {"High", 2}});
+    temperatureMode_ = DataList(1134, {{"Normal", 1}, {"High", 2}});
     form.Row(DialogLayout::kUnnamed, "Temperature Mode", temperatureMode_);
-    noiseFilter_ = List(1135, kOffToHigh);
+    noiseFilter_ = DataList(1135, kOffToHigh);
     form.Row(DialogLayout::kUnnamed, "Noise Reduction Filter", noiseFilter_);
-    edgeEnhancement_ = List(1138, kOffToHigh);
+    edgeEnhancement_ = DataList(1138, kOffToHigh);
     form.Row(DialogLayout::kUnnamed, "Edge Enhancement", edgeEnhancement_);
-    nucTime_ = List(1136, {{"Off", 1}, {"1 min", 2}, {"2 min", 3}, {"3 min", 4}, {"4 min", 5}, {"5 min", 6},
+    nucTime_ = DataList(1136, {{"Off", 1}, {"1 min", 2}, {"2 min", 3}, {"3 min", 4}, {"4 min", 5}, {"5 min", 6},
                            {"10 min", 7}, {"20 min", 8}, {"30 min", 9}, {"60 min", 10}});
     form.Row(DialogLayout::kUnnamed, "NUC Time", nucTime_);
-    nucAuto_ = List(1137, kOffToHigh);
+    nucAuto_ = DataList(1137, kOffToHigh);
     form.Row(DialogLayout::kUnnamed, "NUC Auto(Sensitivity)", nucAuto_);
     showCenter_ = Named(new QCheckBox(QStringLiteral("Show Center")), 1025);
     showIndicator_ = Named(new QCheckBox(QStringLiteral("Show Indicator")), 1026);

@@ -26,7 +26,7 @@ namespace {
 
 // Per row: region enable, x, y, width, height, alarm enable, mode,
 // condition, temperature, start delay, stop delay, Modify.
-constexpr int kIds[11][12] = {
+constexpr int kRegionRowIds[11][12] = {
     {1161, 1162, 1163, 1167, 1168, 1169, 1170, 1171, 1164, 1166, 1172, 1165},
     {1532, 1533, 1534, 1126, 1561, 1143, 1150, 1160, 1535, 1116, 1127, 1571},
     {1045, 1101, 1104, 1536, 1539, 1048, 1051, 1151, 1562, 1107, 1117, 1060},
@@ -45,7 +45,7 @@ constexpr int kMinimumSide = 20;
 // such as "-20.5", a delay of four digits).
 constexpr int kValueCharacters = 6;
 
-QComboBox* List(int id, std::initializer_list<const char*> texts)
+QComboBox* IndexedList(int id, std::initializer_list<const char*> texts)
 {
     auto* combo = Named(new QComboBox, id);
     int data = 0;
@@ -108,7 +108,7 @@ CThermalRegionInfoDlg::CThermalRegionInfoDlg(const ST_VARKEL_THERMAL_CTRL_INFO* 
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (int r = 0; r < 11; ++r) {
         Row& row = rows_[r];
-        const int* ids = kIds[r];
+        const int* ids = kRegionRowIds[r];
         const int line = r == 0 ? 1 : r + 2;  // a separator below the whole picture
         auto edit = [&](int id, bool digitsOnly) {
             auto* e = new QLineEdit;
@@ -120,12 +120,12 @@ CThermalRegionInfoDlg::CThermalRegionInfoDlg(const ST_VARKEL_THERMAL_CTRL_INFO* 
             varkel::programs::FitToCharacters(e, kValueCharacters);
             return e;
         };
-        row.regionEnabled = List(ids[0], {"Disable", "Enable"});
+        row.regionEnabled = IndexedList(ids[0], {"Disable", "Enable"});
         for (int i = 0; i < 4; ++i)
             row.rect[i] = edit(ids[i + 1], true);
-        row.alarmEnabled = List(ids[5], {"Disable", "Enable"});
-        row.mode = List(ids[6], {"Center", "Average", "Min", "Max"});
-        row.condition = List(ids[7], {"Above", "Below"});
+        row.alarmEnabled = IndexedList(ids[5], {"Disable", "Enable"});
+        row.mode = IndexedList(ids[6], {"Center", "Average", "Min", "Max"});
+        row.condition = IndexedList(ids[7], {"Above", "Below"});
         row.temperature = edit(ids[8], false);
         row.startDelay = edit(ids[9], true);
         row.stopDelay = edit(ids[10], true);

@@ -16,7 +16,7 @@ using namespace varkel::programkit;
 namespace {
 
 // Per row: valid, alarm, centre, min, max, average, min x, min y, max x, max y.
-constexpr int kIds[11][10] = {
+constexpr int kTemperatureRowIds[11][10] = {
     {1632, 1674, 1573, 1574, 1575, 1576, 1577, 1578, 1579, 1580},
     {1631, 1675, 1581, 1582, 1583, 1584, 1585, 1586, 1587, 1588},
     {1633, 1676, 1589, 1590, 1591, 1592, 1593, 1594, 1595, 1596},
@@ -51,14 +51,14 @@ CThermalTempInfoDlg::CThermalTempInfoDlg(QWidget* parent) : QDialog(parent)
         Row& row = rows_[r];
         grid->addWidget(new QLabel(r == 0 ? QStringLiteral("Entire") : QString::number(r - 1)), r + 1, 0);
         row.valid = new QLabel(QStringLiteral("X"));
-        row.valid->setObjectName(QString::number(kIds[r][0]));
+        row.valid->setObjectName(QString::number(kTemperatureRowIds[r][0]));
         row.alarm = new QLabel(QStringLiteral("Off"));
-        row.alarm->setObjectName(QString::number(kIds[r][1]));
+        row.alarm->setObjectName(QString::number(kTemperatureRowIds[r][1]));
         grid->addWidget(row.valid, r + 1, 1);
         grid->addWidget(row.alarm, r + 1, 2);
         for (int i = 0; i < 8; ++i) {
             auto* edit = new QLineEdit;
-            edit->setObjectName(QString::number(kIds[r][i + 2]));
+            edit->setObjectName(QString::number(kTemperatureRowIds[r][i + 2]));
             edit->setReadOnly(true);
             edit->setAlignment(Qt::AlignCenter);
             grid->addWidget(edit, r + 1, i + 3);

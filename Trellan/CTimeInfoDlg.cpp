@@ -18,11 +18,6 @@ using namespace varkel::trellan;
 
 namespace {
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The Address column: the host name, or the IPv4 address (the IPv6 one when
 // that is empty), by the server's format.
 std::string_view ServerAddress(const ST_VARKEL_NTP_SERVER_INFO& server)
@@ -120,12 +115,12 @@ void CTimeInfoDlg::LoadTimeInfo()
         const ST_VARKEL_NTP_SERVER_INFO& server = servers_[i];
         auto* item = new QTreeWidgetItem(list_);
         item->setText(0, QString::number(i + 1));
-        item->setText(1, Text(FieldText(server.id)));
+        item->setText(1, FieldString(server.id));
         if (!IsNotReported(server.portNo))
             item->setText(2, QString::number(server.portNo));
         const std::string_view address = ServerAddress(server);
         if (!address.empty())
-            item->setText(3, Text(address));
+            item->setText(3, Utf8String(address));
     }
     if (failure != 0)
         ShowFailure(this, failure);

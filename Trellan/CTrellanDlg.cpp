@@ -29,6 +29,7 @@
 #include "DialogHelpers.h"
 #include "LocalAddresses.h"
 #include "PictureFiles.h"
+#include "StreamApi.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
 #include "TriggerImageFiles.h"
@@ -55,6 +56,7 @@
 #include <new>
 #include <numeric>
 
+using varkel::programkit::FieldString;
 using varkel::programkit::FieldText;
 using varkel::programkit::GetErrorCodeText;
 using varkel::programkit::ShowMessage;
@@ -73,9 +75,6 @@ constexpr int32_t kCameraPort = 80;
 // refuses a longer reply (code 19) rather than overrun.
 constexpr int32_t kExportCapacity = 30720;
 constexpr int32_t kSnapShotCapacity = 36000000;
-// The streaming URL buffer: what the programs give, never less than the
-// library fills.
-constexpr size_t kUrlBufferSize = 500 > VARKEL_STREAMING_URL_SIZE ? 500 : VARKEL_STREAMING_URL_SIZE;
 
 const char* const kUserKey = "Camera/User";
 const char* const kPasswordKey = "Camera/Password";
@@ -95,15 +94,6 @@ QString CTrellanDlg::ProtocolText(uint8_t flags)
         text += QStringLiteral("onvif ");
     return text;
 }
-
-namespace {
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 CTrellanDlg::CTrellanDlg(QWidget* parent)
     : QDialog(parent),
@@ -253,8 +243,8 @@ CTrellanDlg::CTrellanDlg(QWidget* parent)
             for (int32_t i = 0; i < count; ++i) {
                 ST_VARKEL_DISCOVERY_INFO info{};
                 VARKEL_GetDiscoveryCameraInfo(i, &info);
-                cameras.push_back({Text(FieldText(info.vendorName)), Text(FieldText(info.ipAddress)),
-                                   Text(FieldText(info.modelName)), Text(FieldText(info.macAddress)),
+                cameras.push_back({FieldString(info.vendorName), FieldString(info.ipAddress),
+                                   FieldString(info.modelName), FieldString(info.macAddress),
                                    ProtocolText(info.discoveryProtocol)});
             }
             QMetaObject::invokeMethod(this, [this, found = std::move(cameras)]() mutable {
@@ -422,7 +412,7 @@ void CTrellanDlg::CheckTriggerServer(const ST_VARKEL_CUSTOM_TRIGGER_INFO& trigge
         addresses_ = LocalAddresses().mid(0, 10);
         addressesRead_ = true;
     }
-    const QString server = Text(FieldText(trigger.ipAddress));
+    const QString server = FieldString(trigger.ipAddress);
     if (!addresses_.contains(server) || triggerServer_ != nullptr)
         return;
     // The server reports to this window; the library needs nothing more.
@@ -615,7 +605,7 @@ void CTrellanDlg::OnStartStreaming()
         ShowMessage(this, QStringLiteral("Select camera to play stream"));
         return;
     }
-    char url[kUrlBufferSize] = {};
+    char url[varkel::programs::kStreamingUrlBufferSize] = {};
     varkel::programs::UnderWaitCursor([&] { VARKEL_GetStreamingURL(camera, 0, url); });
     const std::string text(FieldText(url));
     if (text.empty()) {

@@ -4,6 +4,7 @@
 
 #include "NumberText.h"
 #include "ResultTexts.h"
+#include "StreamApi.h"
 
 namespace varkel::trellan {
 
@@ -15,9 +16,6 @@ using programkit::GetErrorCodeText;
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-// The URL buffer the programs give: larger than the longest URL the kit makes.
-constexpr size_t kUrlBufferSize = 500;
-static_assert(kUrlBufferSize >= VARKEL_STREAMING_URL_SIZE);
 
 // A report under construction: pieces appended in order.
 class Report {
@@ -96,7 +94,7 @@ void AppendStreams(Report& report, void* camera)
         // The lines number from 1; the kit's stream ids asked for start at 0.
         report << "Stream [" << int64_t{i} + 1 << "] ";
         if (ReadOrReport(report, "stream info : ", VARKEL_GetStreamInfo, camera, i, &stream)) {
-            char url[kUrlBufferSize] = {};
+            char url[varkel::programs::kStreamingUrlBufferSize] = {};
             VARKEL_GetStreamingURL(camera, i, url);  // a failure leaves the URL empty
             report << CodecWord(stream.videoCodecType) << "( " << int64_t{stream.videoResolutionWidth} << " x "
                    << int64_t{stream.videoResolutionHeight} << " )"

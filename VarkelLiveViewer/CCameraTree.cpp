@@ -2,6 +2,7 @@
 
 #include "DialogControls.h"
 #include "VarkelCtrl.h"
+#include "StreamApi.h"
 #include "ViewerImages.h"
 #include "WaitCursor.h"
 
@@ -63,8 +64,6 @@ const char* CodecWord(uint16_t codec)
     }
 }
 
-// Buffer the viewer gives VARKEL_GetStreamingURL.
-constexpr size_t kUrlBufferSize = 500;
 
 } // namespace
 
@@ -211,7 +210,7 @@ std::vector<CCameraTree::ChannelRead> CCameraTree::ReadChannels(CCameraConnectio
                                   .arg(info.videoResolutionHeight)
                                   .arg(QLatin1String(CodecWord(info.videoCodecType)));
         const auto number = static_cast<uint32_t>(varkel::programkit::LeadingInteger(id));
-        std::array<char, kUrlBufferSize> url{};
+        std::array<char, varkel::programs::kStreamingUrlBufferSize> url{};
         if (VARKEL_GetStreamingURL(handle, static_cast<int32_t>(number), url.data()) != VARKEL_SUCCESS)
             continue;
         url.back() = '\0';

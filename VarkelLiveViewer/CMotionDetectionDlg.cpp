@@ -24,7 +24,7 @@ using varkel::programkit::ShowMessage;
 
 namespace {
 
-using Region = ST_VARKEL_MOTION_REGION_INFO;
+using MotionRegion = ST_VARKEL_MOTION_REGION_INFO;
 
 // A 32-bit detector field's mark of a value the camera did not report.
 
@@ -155,9 +155,9 @@ bool CMotionDetectionDlg::OnInitDialog()
     ShowCheck(motionEnable_, motion_.enabled);
     OnEnable();
     ReadMaxResolution();
-    LoadRegions<Region>(
+    LoadRegions<MotionRegion>(
         [](void* handle) { return VARKEL_GetMotionRegionCount(handle); },
-        [](void* handle, int32_t i, Region* region) {
+        [](void* handle, int32_t i, MotionRegion* region) {
             return VARKEL_GetMotionRegionInfo(handle, i, region);
         });
     StartPreview();
@@ -261,7 +261,7 @@ void CMotionDetectionDlg::OnGranularityEdited(Value which)
 
 void CMotionDetectionDlg::OnSelchangeRegion()
 {
-    const auto region = CurrentRecord<Region>();
+    const auto region = CurrentRecord<MotionRegion>();
     if (!region)
         return;
     ShowRegion(*region);
@@ -278,7 +278,7 @@ void CMotionDetectionDlg::OnSelchangeRegion()
 
 void CMotionDetectionDlg::OnRegionEnable()
 {
-    const auto region = CurrentRecord<Region>();
+    const auto region = CurrentRecord<MotionRegion>();
     if (!region)
         return;
     const bool on = regionEnable_->isChecked();
@@ -292,8 +292,8 @@ void CMotionDetectionDlg::OnModifyRegion()
 {
     if (!ReadControls())
         return;
-    ModifyCurrentRegion<Region>(
-        [this](Region& region) {
+    ModifyCurrentRegion<MotionRegion>(
+        [this](MotionRegion& region) {
             if (!IsNotReported(region.maskEnabled))
                 region.maskEnabled = maskEnable_->isChecked() ? 1 : 0;
             if (!IsNotReported(region.sensitivityLevel))
@@ -301,7 +301,7 @@ void CMotionDetectionDlg::OnModifyRegion()
             if (!IsNotReported(region.detectionThreshold))
                 region.detectionThreshold = static_cast<uint16_t>(detectionThreshold_);
         },
-        [](void* handle, const Region& region) { return VARKEL_SetMotionRegionInfo(handle, region); });
+        [](void* handle, const MotionRegion& region) { return VARKEL_SetMotionRegionInfo(handle, region); });
 }
 
 void CMotionDetectionDlg::OnPreviewSelection(quint32 wParam, quint32 lParam)
@@ -311,7 +311,7 @@ void CMotionDetectionDlg::OnPreviewSelection(quint32 wParam, quint32 lParam)
     const std::optional<int> id = NextRegionId();
     if (!id)
         return;
-    auto region = NewRegion<Region>(*id, wParam, lParam);
+    auto region = NewRegion<MotionRegion>(*id, wParam, lParam);
     const PreviewOverlay::Rect corners = CornersOf(region);
     if (regionType_ == kRoi && (corners.right - corners.left < values_[kMinHorizontalResolution] ||
                                 corners.bottom - corners.top < values_[kMinVerticalResolution])) {
@@ -321,7 +321,7 @@ void CMotionDetectionDlg::OnPreviewSelection(quint32 wParam, quint32 lParam)
     region.maskEnabled = maskEnable_->isChecked() ? 1 : 0;
     region.sensitivityLevel = static_cast<uint16_t>(sensitivityLevel_);
     region.detectionThreshold = static_cast<uint16_t>(detectionThreshold_);
-    InsertRegion(*id, region, [](void* handle, const Region& r) { return VARKEL_AddMotionRegionInfo(handle, r); });
+    InsertRegion(*id, region, [](void* handle, const MotionRegion& r) { return VARKEL_AddMotionRegionInfo(handle, r); });
 }
 
 void CMotionDetectionDlg::OnOK()
@@ -344,12 +344,12 @@ void CMotionDetectionDlg::OnOK()
 
 PreviewOverlay::Rect CMotionDetectionDlg::StoredRect(const QVariant& region) const
 {
-    return RectOf<Region>(region);
+    return RectOf<MotionRegion>(region);
 }
 
 int32_t CMotionDetectionDlg::StoredId(const QVariant& region) const
 {
-    return IdOf<Region>(region);
+    return IdOf<MotionRegion>(region);
 }
 
 void CMotionDetectionDlg::OverlayMode(PreviewOverlay& overlay) const

@@ -16,7 +16,7 @@ using varkel::programkit::ShowMessage;
 
 namespace {
 
-using Region = ST_VARKEL_PRIVACY_MASK_REGION_INFO;
+using MaskRegion = ST_VARKEL_PRIVACY_MASK_REGION_INFO;
 
 } // namespace
 
@@ -54,9 +54,9 @@ void CPrivacyMaskInfoDlg::OnInitDialog()
         maskEnable_->setChecked(switch_ != 0);
     switchShown_ = true;
     ReadMaxResolution();
-    LoadRegions<Region>(
+    LoadRegions<MaskRegion>(
         [](void* handle) { return VARKEL_GetPrivacyMaskRegionCount(handle); },
-        [](void* handle, int32_t i, Region* region) {
+        [](void* handle, int32_t i, MaskRegion* region) {
             return VARKEL_GetPrivacyMaskRegionInfo(handle, i, region);
         });
     StartPreview();
@@ -64,7 +64,7 @@ void CPrivacyMaskInfoDlg::OnInitDialog()
 
 void CPrivacyMaskInfoDlg::OnSelchangeRegion()
 {
-    const auto region = CurrentRecord<Region>();
+    const auto region = CurrentRecord<MaskRegion>();
     if (!region)
         return;
     ShowRegion(*region);
@@ -74,7 +74,7 @@ void CPrivacyMaskInfoDlg::OnSelchangeRegion()
 
 void CPrivacyMaskInfoDlg::OnRegionEnable()
 {
-    const auto region = CurrentRecord<Region>();
+    const auto region = CurrentRecord<MaskRegion>();
     if (!region)
         return;
     EnableCoordinates(!IsNotReported(region->coordinateCount) && regionEnable_->isChecked());
@@ -86,7 +86,7 @@ void CPrivacyMaskInfoDlg::OnModifyRegion()
     ExchangeCoordinates(dx);
     if (!dx.Ok())
         return;
-    ModifyCurrentRegion<Region>([](Region&) {}, [](void* handle, const Region& region) {
+    ModifyCurrentRegion<MaskRegion>([](MaskRegion&) {}, [](void* handle, const MaskRegion& region) {
         return VARKEL_SetPrivacyMaskRegionInfo(handle, region);
     });
 }
@@ -97,8 +97,8 @@ void CPrivacyMaskInfoDlg::OnPreviewSelection(quint32 wParam, quint32 lParam)
         return;
     // Any size is taken, even one unit.
     if (const std::optional<int> id = NextRegionId())
-        InsertRegion(*id, NewRegion<Region>(*id, wParam, lParam),
-                     [](void* handle, const Region& region) { return VARKEL_AddPrivacyMaskRegionInfo(handle, region); });
+        InsertRegion(*id, NewRegion<MaskRegion>(*id, wParam, lParam),
+                     [](void* handle, const MaskRegion& region) { return VARKEL_AddPrivacyMaskRegionInfo(handle, region); });
 }
 
 void CPrivacyMaskInfoDlg::OnOK()
@@ -120,12 +120,12 @@ void CPrivacyMaskInfoDlg::OnOK()
 
 PreviewOverlay::Rect CPrivacyMaskInfoDlg::StoredRect(const QVariant& region) const
 {
-    return RectOf<Region>(region);
+    return RectOf<MaskRegion>(region);
 }
 
 int32_t CPrivacyMaskInfoDlg::StoredId(const QVariant& region) const
 {
-    return IdOf<Region>(region);
+    return IdOf<MaskRegion>(region);
 }
 
 void CPrivacyMaskInfoDlg::OverlayMode(PreviewOverlay& overlay) const

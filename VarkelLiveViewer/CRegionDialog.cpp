@@ -3,6 +3,7 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "NumberText.h"
+#include "StreamApi.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -30,8 +31,6 @@ namespace {
 
 // Region ids run from 0 to 9.
 constexpr int kRegionIds = 10;
-constexpr size_t kUrlBufferSize = 500;
-static_assert(kUrlBufferSize >= VARKEL_STREAMING_URL_SIZE);
 
 } // namespace
 
@@ -142,7 +141,7 @@ void CRegionDialog::ReadMaxResolution()
 
 void CRegionDialog::StartPreview()
 {
-    char url[kUrlBufferSize] = {};
+    char url[varkel::programs::kStreamingUrlBufferSize] = {};
     if (CameraCall(camera_, [&](void* handle) { return VARKEL_GetStreamingURL(handle, 0, url); }) != VARKEL_SUCCESS)
         return;
     spaceWidth_ = static_cast<uint32_t>(std::max(maxWidth_, 0));

@@ -154,8 +154,6 @@ protected:
     qsizetype seenBoxes = 0;
 };
 
-} // namespace
-
 TEST_F(LudrikSetupDialogs, ListsOneRowPerEventAndTheSelectedEventsNotifications)
 {
     ServeList(kTwoEvents);
@@ -567,3 +565,5 @@ TEST_F(LudrikSetupDialogs, EveryEditShowsItsLongestValueWhole)
             EXPECT_EQ(LongestValueFault(dialog.get(), filled.id, filled.value), "");
     }
 }
+} // namespace
+

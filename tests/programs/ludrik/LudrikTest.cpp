@@ -141,8 +141,6 @@ protected:
     std::unique_ptr<CLudrikDlg> dialog_;
 };
 
-} // namespace
-
 TEST(LudrikTexts, EventLinesAndRegionLists)
 {
     struct Case {
@@ -606,3 +604,5 @@ TEST_F(LudrikCamera, CaptureEventRunsTheSelectedChannel)
     Button(dialog_.get(), 1017)->click();
     EXPECT_EQ(answer.Text(), QStringLiteral("Failed. return code 17"));
 }
+} // namespace
+

@@ -165,8 +165,6 @@ bool PushAndWaitForLog(const Window& window, int32_t port, const std::string& na
            varkel::programs::test::SpinUntil([&] { return window.Log().endsWith(line); });
 }
 
-} // namespace
-
 class PallixTest : public QObject {
     Q_OBJECT
 private slots:
@@ -638,6 +636,8 @@ void PallixTest::endToEndInside()
     for (const QPoint p : {QPoint(0, 24), QPoint(63, 47), QPoint(30, 40)})
         QVERIFY2(near(picture.pixel(p), 238, 14, 14), qPrintable(QString::number(picture.pixel(p), 16)));
 }
+
+} // namespace
 
 VARKEL_PROGRAM_TEST_MAIN(PallixTest)
 #include "PallixTest.moc"

@@ -2,13 +2,13 @@
 // pages: what each group shows of the camera and the exact query of each
 // Modify.
 #include "CCustomCtrlDlg.h"
+#include "CameraPages.h"
 #include "TrellanSettingsFixture.h"
 
 using namespace trellantest;
 
 namespace {
 
-const std::string kPage = "/cgi-bin/httpapi/custom.cgi?svc=";
 const std::string kAutoClip = "/PSIA/Custom/MiscCommand/autoClip";
 
 std::string Maxima(int count)
@@ -26,7 +26,7 @@ protected:
     void Serve(const std::string& channels)
     {
         cam.Store(kAutoClip, "<autoClip><enabled>true</enabled><nightClipValue>48</nightClipValue></autoClip>");
-        cam.Route("GET", kPage + "sensupMaxList&action=gets", varkel::test::Reply::Text(Maxima(60)));
+        cam.Route("GET", kCustomPage + "sensupMaxList&action=gets", varkel::test::Reply::Text(Maxima(60)));
         auto& cgi = cam.Cgi();
         cgi.Set("custom", "sensupInfo", {{"enabled", "true"}, {"maxValue", "30"}});
         cgi.Set("custom", "multichannels", {{"channelCount", channels}, {"mode", "all"}});
@@ -46,8 +46,6 @@ protected:
         return targets;
     }
 };
-
-} // namespace
 
 TEST_F(CustomCtrlDialog, EachGroupShowsTheCameraAndSendsItsChoice)
 {
@@ -90,7 +88,7 @@ TEST_F(CustomCtrlDialog, EachGroupShowsTheCameraAndSendsItsChoice)
         cam.ClearRequests();
         Press(&dlg, c.button);
         EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
-        EXPECT_EQ(WriteTargets(), std::vector<std::string>{"GET " + kPage + c.query});
+        EXPECT_EQ(WriteTargets(), std::vector<std::string>{"GET " + kCustomPage + c.query});
     }
 
     // The strength combo the camera's 5 left disabled sends nothing, even
@@ -113,7 +111,7 @@ TEST_F(CustomCtrlDialog, AStrengthTheListHoldsIsSent)
     cam.ClearRequests();
     Press(&dlg, 1045);
     EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
-    EXPECT_EQ(WriteTargets(), std::vector<std::string>{"GET " + kPage + "strobeStrength&action=sets&strength=2"});
+    EXPECT_EQ(WriteTargets(), std::vector<std::string>{"GET " + kCustomPage + "strobeStrength&action=sets&strength=2"});
 }
 
 TEST_F(CustomCtrlDialog, AutoClipWritesTheTypedValueAndReadsAgain)
@@ -156,7 +154,7 @@ TEST_F(CustomCtrlDialog, AFailedReadGreysOnlyItsGroup)
 {
     Serve("4");
     cam.Cgi().SetOverride("custom", "deFog", {.status = 500});
-    cam.Route("GET", kPage + "multichannels&action=gets", varkel::test::Reply{404});
+    cam.Route("GET", kCustomPage + "multichannels&action=gets", varkel::test::Reply{404});
     CCustomCtrlDlg dlg;
     EXPECT_EQ(TakeBoxes(), QStringList());
     EXPECT_FALSE(Enabled(&dlg, 1060));
@@ -184,3 +182,5 @@ TEST_F(CustomCtrlDialog, GroupsTheCameraDidNotReportSendNothing)
     EXPECT_EQ(TakeBoxes(), QStringList());
     EXPECT_EQ(WriteTargets(), std::vector<std::string>{});
 }
+} // namespace
+

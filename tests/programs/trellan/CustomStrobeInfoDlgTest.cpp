@@ -35,8 +35,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(StrobeDialog, WithoutPortsTheControlsStayInitialAndModifyIsIdle)
 {
     Serve({});
@@ -132,3 +130,5 @@ TEST_F(StrobeDialog, TypedNumbersAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit)
         EXPECT_EQ(SentAfterTyping(&dlg, id, "40", 1017, element), "40");
     }
 }
+} // namespace
+

@@ -229,8 +229,6 @@ TEST_F(UserDialog, DeleteNamesTheRowPosition)
     EXPECT_EQ(Rows(&dialog, 235), (std::vector<std::vector<std::string>>{{"1", "0", "a"}}));
 }
 
-} // namespace
-
 TEST_F(DeviceDialog, AUuidIdAndTheMacAddressShowWholeAndTheDialogFitsTheScreen)
 {
     std::string document = DeviceDocument("Gate 3");
@@ -253,3 +251,5 @@ TEST_F(DeviceDialog, AUuidIdAndTheMacAddressShowWholeAndTheDialogFitsTheScreen)
     EXPECT_LE(dialog.frameGeometry().width(), 1366);
     EXPECT_LE(dialog.frameGeometry().height(), 768);
 }
+} // namespace
+

@@ -2,6 +2,7 @@
 // pages: the rows shown, the prompts of the typed numbers, and the exact
 // queries of Save, Execute and Set Toggle.
 #include "CDigitalIOInfoDlg.h"
+#include "CameraPages.h"
 #include "TrellanSettingsFixture.h"
 
 #include <QTreeWidget>
@@ -10,16 +11,15 @@ using namespace trellantest;
 
 namespace {
 
-const std::string kPage = "/cgi-bin/httpapi/custom.cgi?svc=";
 
 class DigitalIODialog : public TrellanDialog {
 protected:
     DigitalIODialog()
     {
-        cam.Route("GET", kPage + "digitalInputs&action=gets",
+        cam.Route("GET", kCustomPage + "digitalInputs&action=gets",
                   varkel::test::Reply::Text("total=7\r\n0;true;NO\r\n1;false;NC\r\n2;true;NC\r\n3;true;NO\r\n"
                                             "4;false;NO\r\n5;true;NO\r\n6;true;NO\r\n"));
-        cam.Route("GET", kPage + "digitalOutputs&action=gets",
+        cam.Route("GET", kCustomPage + "digitalOutputs&action=gets",
                   varkel::test::Reply::Text("total=3\r\n0;true;NO;100\r\n1;false;NC;200\r\n2;true;NC;300\r\n"));
         cam.Cgi().Set("custom", "digitalInputs", {});
         cam.Cgi().Set("custom", "digitalOutputs", {});
@@ -38,8 +38,6 @@ protected:
         tree->setCurrentItem(tree->topLevelItem(row));
     }
 };
-
-} // namespace
 
 TEST_F(DigitalIODialog, SevenInputsShowFiveRowsAndSaveRewritesTheRow)
 {
@@ -61,7 +59,7 @@ TEST_F(DigitalIODialog, SevenInputsShowFiveRowsAndSaveRewritesTheRow)
     Press(&dlg, 1115);
     EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
     EXPECT_EQ(WriteTargets(),
-              std::vector<std::string>{kPage + "digitalInputs&action=sets&id=1&InputEnable=true&InputActive=NO"});
+              std::vector<std::string>{kCustomPage + "digitalInputs&action=sets&id=1&InputEnable=true&InputActive=NO"});
     EXPECT_EQ(inputs->topLevelItem(1)->text(1), "enable");
     EXPECT_EQ(inputs->topLevelItem(1)->text(2), "active");
 }
@@ -101,7 +99,7 @@ TEST_F(DigitalIODialog, ExecuteAndToggleActOnTheSelectedOutput)
     cam.ClearRequests();
     Press(&dlg, 1122);
     EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
-    EXPECT_EQ(WriteTargets(), std::vector<std::string>{kPage + "digitalOutputs&action=exec&id=1&OutputActive=NO"});
+    EXPECT_EQ(WriteTargets(), std::vector<std::string>{kCustomPage + "digitalOutputs&action=exec&id=1&OutputActive=NO"});
     EXPECT_EQ(outputs->topLevelItem(1)->text(1), "disable");
     EXPECT_EQ(outputs->topLevelItem(1)->text(2), "active");
     EXPECT_EQ(outputs->topLevelItem(1)->text(3), "200");
@@ -112,7 +110,7 @@ TEST_F(DigitalIODialog, ExecuteAndToggleActOnTheSelectedOutput)
     cam.ClearRequests();
     Press(&dlg, 1126);
     EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
-    EXPECT_EQ(WriteTargets(), std::vector<std::string>{kPage + "digitalOutputs&action=exec&id=2&togglingEnable=true"
+    EXPECT_EQ(WriteTargets(), std::vector<std::string>{kCustomPage + "digitalOutputs&action=exec&id=2&togglingEnable=true"
                                                                "&togglingInterval=300&secMaxDuration=60"});
 
     // Disabled, the interval is greyed but still checked before sending.
@@ -126,7 +124,7 @@ TEST_F(DigitalIODialog, ExecuteAndToggleActOnTheSelectedOutput)
     Type(&dlg, 1119, "200");
     Press(&dlg, 1126);
     EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
-    EXPECT_EQ(WriteTargets(), std::vector<std::string>{kPage + "digitalOutputs&action=exec&id=2&togglingEnable=false"});
+    EXPECT_EQ(WriteTargets(), std::vector<std::string>{kCustomPage + "digitalOutputs&action=exec&id=2&togglingEnable=false"});
 }
 
 TEST_F(DigitalIODialog, SaveOutputWritesTheTypedDuration)
@@ -137,7 +135,9 @@ TEST_F(DigitalIODialog, SaveOutputWritesTheTypedDuration)
     cam.ClearRequests();
     Press(&dlg, 1116);
     EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
-    EXPECT_EQ(WriteTargets(), std::vector<std::string>{kPage + "digitalOutputs&action=sets&id=0&OutputEnable=false"
+    EXPECT_EQ(WriteTargets(), std::vector<std::string>{kCustomPage + "digitalOutputs&action=sets&id=0&OutputEnable=false"
                                                                "&OutputActive=NO&Duration=10000"});
     EXPECT_EQ(Find<QTreeWidget>(&dlg, 1111)->topLevelItem(0)->text(3), "10000");
 }
+} // namespace
+

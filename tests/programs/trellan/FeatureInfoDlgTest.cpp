@@ -37,8 +37,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FeatureDialog, AbsentFieldsAreGreyedAndSentBackAsTheyCame)
 {
     ServeAutoExposure();
@@ -156,3 +154,5 @@ TEST_F(FeatureDialog, AfterAFailedReadModifySendsNothing)
     EXPECT_EQ(TakeBoxes(), boxes);
     EXPECT_TRUE(cam.Requests().empty());
 }
+} // namespace
+

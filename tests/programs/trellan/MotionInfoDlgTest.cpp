@@ -53,8 +53,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MotionDialog, TheDetectorIsShownAndWrittenWithoutItsAbsentFields)
 {
     Serve({4});
@@ -193,3 +191,5 @@ TEST_F(MotionDialog, TypedNumbersAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit)
         EXPECT_EQ(SentAfterTyping(&dlg, e.id, "7", e.button, e.element), "7");
     }
 }
+} // namespace
+

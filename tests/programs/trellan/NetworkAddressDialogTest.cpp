@@ -151,10 +151,6 @@ TEST_F(NetworkAddressDialog, ModifyDiscoverySendsTheLeadingDigitsAndKeepsWhatWas
     EXPECT_NE(body.find("<UPnP><enabled>true</enabled>"), std::string::npos) << body;
 }
 
-} // namespace
-
-namespace {
-
 // The multicast port and TTL as typed: their leading digits, 0 without
 // any, and a number beyond the 16-bit field is refused with the prompt and
 // nothing is sent, never cut to 16 bits.

@@ -1,5 +1,6 @@
 // The dynamic DNS, PPPoE and SNMP dialogs against the simulated camera's
 // key=value pages: what they show, what Modify sends and which boxes appear.
+#include "CameraPages.h"
 #include "CDynamicDNSInfoDlg.h"
 #include "CPPPoEInfoDlg.h"
 #include "CSNMPInfoDlg.h"
@@ -14,7 +15,6 @@ using namespace trellantest;
 
 namespace {
 
-const std::string kCustom = "/cgi-bin/httpapi/custom.cgi?svc=";
 
 class NetworkServices : public DialogFixture {
 protected:
@@ -64,7 +64,7 @@ TEST_F(NetworkServices, DdnsShowsTheCameraAndModifySendsTheControls)
     Control<QLineEdit>(&dlg, 1129)->setText("120");
     cam.ClearRequests();
     Control<QPushButton>(&dlg, 1115)->click();
-    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "ddns&action=sets&enabled=true&services=no-ip.com"
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustomPage + "ddns&action=sets&enabled=true&services=no-ip.com"
                                                        "&hostName=cam.example&userName=bob&password=pw"
                                                        "&hashCode=abc&updatePeriod=120"});
     EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
@@ -83,7 +83,7 @@ TEST_F(NetworkServices, DdnsDisableGreysTheSettingsButModifySendsEnabledOff)
     ASSERT_TRUE(Control<QWidget>(&dlg, 1115)->isEnabled());
     cam.ClearRequests();
     Control<QPushButton>(&dlg, 1115)->click();
-    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "ddns&action=sets&enabled=false&services=dyndns.org"
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustomPage + "ddns&action=sets&enabled=false&services=dyndns.org"
                                                        "&hostName=cam.example&userName=bob&password=pw"
                                                        "&hashCode=abc&updatePeriod=60"});
 }
@@ -97,7 +97,7 @@ TEST_F(NetworkServices, DdnsPeriodOutOfRangeIsPromptedAndStillSent)
     Control<QLineEdit>(&dlg, 1129)->setText("5");
     cam.ClearRequests();
     Control<QPushButton>(&dlg, 1115)->click();
-    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "ddns&action=sets&enabled=true&services=dyndns.org"
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustomPage + "ddns&action=sets&enabled=true&services=dyndns.org"
                                                        "&hostName=cam.example&userName=bob&password=pw&hashCode=abc"});
     // The prompt on Modify, "Success.", then OK's own validation prompts again.
     const BoxLog::Box prompt{"Trellan", "Enter an integer between 10 and 86400."};
@@ -132,7 +132,7 @@ TEST_F(NetworkServices, DdnsPeriodTypedAsUsersTypeIsPromptedOrSent)
         cam.ClearRequests();
         boxes.Clear();
         Control<QPushButton>(&dlg, 1115)->click();
-        EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "ddns&action=sets&enabled=true&services=dyndns.org"
+        EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustomPage + "ddns&action=sets&enabled=true&services=dyndns.org"
                                                            "&hostName=cam.example&userName=bob&password=pw"
                                                            "&hashCode=abc" + c.sent});
         EXPECT_EQ(boxes.Boxes(), c.boxes);
@@ -160,7 +160,7 @@ TEST_F(NetworkServices, PppoeFillsOnlyTheIdAndSendsAnEmptyPasswordUntilOneIsType
     cam.ClearRequests();
     Control<QPushButton>(&dlg, 1021)->click();
     EXPECT_EQ(Targets("GET"),
-              std::vector<std::string>{kCustom + "pppoe&action=sets&userName=me%40isp&password="});
+              std::vector<std::string>{kCustomPage + "pppoe&action=sets&userName=me%40isp&password="});
     EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
@@ -195,7 +195,7 @@ TEST_F(NetworkServices, SnmpEnablingRulesOfBothLists)
     address->setText("10.9.8.7");
     cam.ClearRequests();
     Control<QPushButton>(&dlg, 1021)->click();
-    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "snmp&action=sets&enabled=true&cst_enabled=true"
+    EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustomPage + "snmp&action=sets&enabled=true&cst_enabled=true"
                                                        "&cst_ipAddress=10.9.8.7"});
     EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
 }
@@ -242,7 +242,7 @@ TEST_F(NetworkServices, SnmpTrapAddressIsAnAddressControl)
             EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{prompt});
             continue;
         }
-        EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustom + "snmp&action=sets&enabled=true&cst_enabled=" +
+        EXPECT_EQ(Targets("GET"), std::vector<std::string>{kCustomPage + "snmp&action=sets&enabled=true&cst_enabled=" +
                                                            c.trap + "&cst_ipAddress=" + c.sent});
         EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
     }

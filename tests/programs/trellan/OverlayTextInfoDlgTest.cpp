@@ -47,8 +47,6 @@ const std::string kPlain = "<timeStampEnabled>false</timeStampEnabled><dateTimeF
                            "<backgroundColor>000000</backgroundColor><fontColor>FFFFFF</fontColor>"
                            "<fontSize>12</fontSize>";
 
-} // namespace
-
 TEST_F(OverlayDialog, OnlyAClickShowsARowAndAModifyShowsTheFirstAgain)
 {
     Serve({kPlain + "<displayText>first</displayText>", kPlain + "<displayText>second</displayText>",
@@ -141,3 +139,5 @@ TEST_F(OverlayDialog, TheFontSizeIsReadByItsDigitsAndRefusedWhenItDoesNotFit)
     for (const auto& [typed, sent] : cases)
         EXPECT_EQ(SentAfterTyping(&dlg, 1307, typed, 1288, "fontSize"), sent) << typed;
 }
+} // namespace
+

@@ -52,8 +52,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MaskDialog, ARegionShowsAndWritesItsFirstFourCorners)
 {
     Serve("<enabled>true</enabled>", {6, 4});
@@ -130,3 +128,5 @@ TEST_F(MaskDialog, TheCornerEditsAreLabelledByAxisAndPair)
     for (const auto& [id, label] : labels)
         EXPECT_EQ(LabelBeside(&dlg, id), label) << id;
 }
+} // namespace
+

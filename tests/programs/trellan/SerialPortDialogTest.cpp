@@ -1,6 +1,7 @@
 // The serial port dialog: its settings against the simulated camera's port
 // document, the RS-485 page, and the pass-through tunnel against a TCP peer
 // of the test on loopback.
+#include "CameraPages.h"
 #include "CSerialPortInfoDlg.h"
 #include "ProgramTestSupport.h"
 #include "TcpListener.h"
@@ -22,7 +23,6 @@ using varkel::programs::test::SpinUntil;
 namespace {
 
 const std::string kPorts = "/PSIA/System/Serial/ports";
-const std::string kCustom = "/cgi-bin/httpapi/custom.cgi?svc=";
 
 std::string PortXml(const std::string& id, const std::string& enabled)
 {
@@ -168,7 +168,7 @@ TEST_F(SerialPort, CommandAndRs485Requests)
     EXPECT_EQ(Targets("GET"),
               (std::vector<std::string>{"/cgi-bin/httpapi/serial.cgi?svc=command&action=exec&szCmd=" +
                                             std::string(64, 'x'),
-                                        kCustom + "rs485&action=sets&address=40&protocol=path"}));
+                                        kCustomPage + "rs485&action=sets&address=40&protocol=path"}));
     EXPECT_EQ(boxes.Boxes(), (std::vector<BoxLog::Box>{{"Trellan", "Success"}, {"Trellan", "Success"}}));
 }
 

@@ -2,6 +2,7 @@
 // (ids 0 and 1, the numbers the dialog asks for), the first with
 // capabilities, the picture sizes, the image size and the I-frame intervals.
 // What Modify sent is read back from the camera's store with a fresh handle.
+#include "CameraPages.h"
 #include "CStreamInfoDlg.h"
 #include "CTrellanApp.h"
 #include "DialogTestSupport.h"
@@ -28,13 +29,13 @@
 using trellantest::BoxAfter;
 using trellantest::Control;
 using trellantest::Press;
+using trellantest::kResolutions;
 using varkel::test::Reply;
 using varkel::test::SimCamera;
 
 namespace {
 
 const std::string kChannels = "/PSIA/Streaming/channels";
-const std::string kResolutions = "/cgi-bin/httpapi/streaming.cgi?svc=resolutions&action=gets";
 
 // Channel 0: both control protocols, unicast over TCP, multicast, cbr at 25
 // frames a second. Channel 1 is off, has no audio part and a rotation of 45.

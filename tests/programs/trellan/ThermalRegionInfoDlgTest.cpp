@@ -2,6 +2,7 @@
 // largest picture size, the whole-picture alarm and the regions. What a
 // row's Modify sent is compared with what the kit sends for the record
 // expected.
+#include "CameraPages.h"
 #include "CThermalRegionInfoDlg.h"
 #include "CTrellanApp.h"
 #include "DialogTestSupport.h"
@@ -19,12 +20,12 @@
 using trellantest::BoxAfter;
 using trellantest::Control;
 using trellantest::Press;
+using trellantest::kResolutions;
 using varkel::test::Reply;
 using varkel::test::SimCamera;
 
 namespace {
 
-const std::string kResolutions = "/cgi-bin/httpapi/streaming.cgi?svc=resolutions&action=gets";
 const std::string kRegionsRead = "/cgi-bin/httpapi/thermal.cgi?svc=regionAdvInfo&action=gets";
 
 // Per region row: region enable, x, y, width, height, alarm enable, mode,

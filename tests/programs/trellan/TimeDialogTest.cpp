@@ -182,10 +182,6 @@ TEST_F(TimeDialog, AFailedReadLeavesTheInitialState)
     EXPECT_EQ(Changes(), std::vector<std::string>{});
 }
 
-} // namespace
-
-namespace {
-
 // The server's port as typed: its leading digits, 0 without any, and a
 // port beyond 16 bits is refused with the prompt and nothing is sent (the
 // Part's "kept to 16 bits" would have sent 70000 as 4464).

@@ -205,6 +205,8 @@ void ServeCannedCamera(LoopbackCamera& camera, const std::string& triggerAddress
 
 Q_DECLARE_METATYPE(std::function<void(Window*)>)
 
+namespace {
+
 class TrellanTest : public QObject {
     Q_OBJECT
 private slots:
@@ -905,6 +907,8 @@ void TrellanTest::theProgramClosesItsCameraBeforeItsServers()
     QCOMPARE(endCalls, (QStringList{"DestroyCameraHandle", "StopTriggerServer", "UninitTriggerServer",
                                     "UninitSyslogServer", "UninitStreaming"}));
 }
+
+} // namespace
 
 VARKEL_PROGRAM_TEST_MAIN(TrellanTest)
 #include "TrellanTest.moc"

@@ -265,8 +265,6 @@ private:
     std::unique_ptr<CCameraItem> item_;
 };
 
-} // namespace
-
 // --- Motion detection ------------------------------------------------------
 
 TEST_F(RegionDialogs, MotionLoadsTheDetectorRegionsAndPreview)
@@ -772,3 +770,5 @@ TEST_F(RegionDialogs, SetupCommandsOpenTheRegionDialogsWithTheViewsStreamSetting
         EXPECT_EQ(run(command), title + " 0 1");
     }
 }
+} // namespace
+
