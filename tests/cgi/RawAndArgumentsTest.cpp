@@ -154,18 +154,19 @@ TEST_F(RawReplies, ASilenceLongerThanTheReceiveTimeOutIsNoAnswer)
 }
 
 // A large configuration goes whole to a camera that reads it slowly, for
-// longer than connect plus receive time-out (6 s): 12 MiB at some 1.6 MB/s.
-// (The camera's own copies of the body after reading it must stay well
-// inside the 3 s it has to answer, also on a loaded machine: hence 12 MiB
-// and not more.) A camera that stops reading for longer than the receive
-// time-out is no answer.
+// longer than connect plus receive time-out (6 s): 6 MiB at some 0.8 MB/s.
+// (The simulated camera's own copies of the body after reading it must stay
+// well inside the 3 s it has to answer, also on a loaded 2-core machine
+// under AddressSanitizer: hence a slow reader and not a larger body.) A
+// camera that stops reading for longer than the receive time-out is no
+// answer.
 TEST_F(RawReplies, ALargeImportTakesAsLongAsTheCameraReads)
 {
     Cgi().Set("storage", "cfgData", {});
-    const std::string config = Pattern(size_t{12} << 20);
+    const std::string config = Pattern(size_t{6} << 20);
     SimCamera::BodyReading reading;
     reading.bytesPerChunk = 64 * 1024;
-    reading.intervalMs = 40;
+    reading.intervalMs = 80;
     cam.SetBodyReading(reading);
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(VARKEL_ImportConfig(handle, static_cast<int32_t>(config.size()), config.data()), VARKEL_SUCCESS);
