@@ -2606,13 +2606,18 @@ VARKEL_API VARKEL_RESULT VARKEL_ExeThermalNUC(void* handle);
  * The camera's talk mode (VARKEL_GetTalkInfo) picks the way: raw TCP sends
  * 16-bit 8,000 Hz stereo PCM to the mode's port in 1,024-byte blocks; a SIP
  * call to the camera's port 5060 sends G.711 mu-law over RTP to the audio
- * port of the camera's answer. Each camera handle has at most one talk
+ * port of the camera's answer. The audio stays there for the whole call: a
+ * camera's re-INVITE whose offer would move it (another address or port) or
+ * stop the camera hearing it gets 488 and the call goes on as it was; a
+ * re-INVITE without an offer gets the kit's, and when the camera's answer
+ * in the ACK would do the same, the kit hangs up (BYE) and posts
+ * VARKEL_TALK_NOTIFY_CAMERA_ENDED. Each camera handle has at most one talk
  * session; what happens after a start is told through the talk callback.
  * ------------------------------------------------------------------------ */
 
 /** Talk notification codes passed to VARKEL_TALK_NOTIFY_CALLBACK. */
 #define VARKEL_TALK_NOTIFY_CONNECT_FAILED 0  /**< the talk connection failed (TCP, a SIP call that cannot carry audio, or the recording device failed mid-talk) */
-#define VARKEL_TALK_NOTIFY_CAMERA_ENDED   1  /**< the camera ended the talk */
+#define VARKEL_TALK_NOTIFY_CAMERA_ENDED   1  /**< the camera ended the talk (also by answering a re-INVITE with a move of the audio) */
 #define VARKEL_TALK_NOTIFY_FILE_END       2  /**< file talking reached the end of the file */
 
 /**

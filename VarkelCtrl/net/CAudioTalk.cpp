@@ -151,6 +151,7 @@ void CAudioTalk::EventLoop()
             OnAnswered(event->audioPort);
             break;
         case CSipAgent::EventType::Closed:
+            // The camera's BYE, or its answer that moved the audio (the agent hung up).
             EndCall(VARKEL_TALK_NOTIFY_CAMERA_ENDED, false);
             break;
         case CSipAgent::EventType::Failure:

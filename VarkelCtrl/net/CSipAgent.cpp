@@ -167,6 +167,25 @@ int32_t PortNumber(const std::string& text)
     return port;
 }
 
+// The call's audio among the media lines of the camera's later offer or
+// answer: the first audio line with a port and PCMU. It must stay where the
+// audio goes (port and address) and want to hear it; anything else would
+// need a new stream, which the call does not start. The end when there is
+// no such line.
+std::vector<MediaLine>::const_iterator CallAudio(const std::vector<MediaLine>& lines, int32_t port,
+                                                 const std::string& address)
+{
+    const auto pcmu = [](const MediaLine& line) {
+        return line.media == "audio" && PortNumber(line.port) != 0 &&
+               std::find(line.formats.begin(), line.formats.end(), "0") != line.formats.end();
+    };
+    const auto audio = std::find_if(lines.begin(), lines.end(), pcmu);
+    if (audio == lines.end() || PortNumber(audio->port) != port || audio->address != address ||
+        audio->direction == "sendonly" || audio->direction == "inactive")
+        return lines.end();
+    return audio;
+}
+
 } // namespace
 
 // The parts of one received message the agent needs, read once.
@@ -417,16 +436,8 @@ std::optional<std::string> CSipAgent::AnswerReOffer(const std::string& offer)
     const auto lines = ReadMedia(offer);
     if (!lines)
         return std::nullopt;
-    // The call's audio: the first audio line with a port and PCMU. It must
-    // stay where the audio goes and want to hear it; anything else would
-    // need a new stream, and the call goes on as it was instead.
-    const auto pcmu = [](const MediaLine& line) {
-        return line.media == "audio" && PortNumber(line.port) != 0 &&
-               std::find(line.formats.begin(), line.formats.end(), "0") != line.formats.end();
-    };
-    const auto audio = std::find_if(lines->begin(), lines->end(), pcmu);
-    if (audio == lines->end() || PortNumber(audio->port) != remoteAudioPort_ ||
-        audio->address != remoteAudioAddress_ || audio->direction == "sendonly" || audio->direction == "inactive")
+    const auto audio = CallAudio(*lines, remoteAudioPort_, remoteAudioAddress_);
+    if (audio == lines->end())
         return std::nullopt;
     // RFC 3264: every offered line is answered in its place, any other
     // stream refused with port 0.
@@ -769,10 +780,12 @@ std::optional<CSipAgent::Event> CSipAgent::HandleInviteResponse(const Parsed& me
 std::optional<CSipAgent::Event> CSipAgent::HandleRequest(const Parsed& message)
 {
     // Requests of the call come from the camera's side of the dialog.
-    if (message.toTag != localTag_ || message.method == "ACK")
+    if (message.toTag != localTag_)
         return std::nullopt;
     if (!remoteTag_.empty() && message.fromTag != remoteTag_)
         return std::nullopt;
+    if (message.method == "ACK")
+        return HandleAck(message);
     if (message.method == "BYE") {
         Reply(message, 200, "OK");
         if (state_ != CallState::Confirmed)
@@ -791,14 +804,38 @@ std::optional<CSipAgent::Event> CSipAgent::HandleRequest(const Parsed& message)
 
 // The camera asks to refresh or change the session. We have one stream to
 // offer, unchanged: an offer it cannot meet gets 488, and the call goes on
-// as it was.
+// as it was. A re-INVITE without an offer gets ours in the 200, and the
+// camera's answer comes in its ACK.
 std::optional<CSipAgent::Event> CSipAgent::HandleReInvite(const Parsed& message)
 {
-    if (const auto answer = AnswerReOffer(message.body))
+    if (const auto answer = AnswerReOffer(message.body)) {
+        if (message.body.empty())
+            answerAwaitedInAck_ = message.cseq;
         Reply(message, 200, "OK", *answer);
-    else
+    } else {
         Reply(message, 488, "Not Acceptable Here");
+    }
     return std::nullopt;
+}
+
+// The ACK of a 200 that carried our offer holds the camera's answer, which
+// must keep the call's audio as an offer must. An answer cannot be refused
+// as an offer is: one that moves or drops the audio ends the call with our
+// BYE, told as the camera's end. An ACK without a body answers nothing and
+// changes nothing.
+std::optional<CSipAgent::Event> CSipAgent::HandleAck(const Parsed& message)
+{
+    if (!answerAwaitedInAck_ || message.cseq != *answerAwaitedInAck_ || state_ != CallState::Confirmed)
+        return std::nullopt;
+    answerAwaitedInAck_.reset();
+    if (message.body.empty())
+        return std::nullopt;
+    if (const auto lines = ReadMedia(message.body);
+        lines && CallAudio(*lines, remoteAudioPort_, remoteAudioAddress_) != lines->end())
+        return std::nullopt;
+    state_ = CallState::Ended;
+    SendBye();
+    return Event{EventType::Closed, 0, 0};
 }
 
 void CSipAgent::Reply(const Parsed& request, int status, const char* reason, const std::string& sdp)

@@ -41,7 +41,7 @@ public:
     enum class EventType {
         Ringing,    // a 180
         Answered,   // the first 2xx to the INVITE (already acknowledged)
-        Closed,     // the camera's BYE (already answered)
+        Closed,     // the camera's BYE (already answered), or its answer in an ACK that moved the audio (our BYE sent)
         Failure,    // a final status of 300 or more, or no answer at all (status 408)
     };
     struct Event {
@@ -67,7 +67,12 @@ public:
     // its offer keeps the call's PCMU audio where it goes (same address and
     // port) and wants to hear it (recvonly is answered sendonly), or when it
     // has no offer; every other offered line is answered refused (port 0).
-    // Any other offer gets 488. The call goes on either way.
+    // Any other offer gets 488. The call goes on either way. A re-INVITE
+    // without an offer gets the call's audio as our offer, and the camera's
+    // ACK of it carries the answer: one held to the same rules changes
+    // nothing (as does an ACK without a body); any other answer (a new
+    // address or port, no PCMU, sendonly or inactive audio, or no SDP
+    // document) ends the call with our BYE and gives Closed.
     std::optional<Event> Wait(int timeoutMs, int wakeFd);
     // Ends the call: CANCEL while it rings, BYE once answered; nothing when
     // it has not been answered provisionally yet (retransmissions stop).
@@ -116,6 +121,7 @@ private:
     std::optional<Event> RunTimersLocked(Clock::time_point now);
     void Reply(const Parsed& request, int status, const char* reason, const std::string& sdp = {});
     std::optional<Event> HandleReInvite(const Parsed& message);
+    std::optional<Event> HandleAck(const Parsed& message);
     // The answer to a re-INVITE's offer; nothing when it cannot be met.
     std::optional<std::string> AnswerReOffer(const std::string& offer);
     std::string SessionAnswer(const std::string& media);
@@ -157,6 +163,9 @@ private:
     // line), which the RTP goes to; a re-INVITE must keep it.
     int32_t remoteAudioPort_ = 0;
     std::string remoteAudioAddress_;
+    // The CSeq number of the camera's re-INVITE without an offer while our
+    // 200 with one waits for the ACK that carries the answer.
+    std::optional<uint32_t> answerAwaitedInAck_;
     // Our session description's version and media lines as last sent.
     uint64_t sdpVersion_ = 0;
     std::string lastSdpMedia_ = kAudioMedia;

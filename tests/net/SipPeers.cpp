@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -30,6 +31,7 @@ SippCamera::SippCamera(const std::string& scenario, const std::vector<std::pair<
                           " -error_file '" + dir_ + "/errors.log' -trace_msg -message_file '" + dir_ + "/messages.log'";
     for (const auto& [name, value] : keys)
         command += " -key " + name + " " + value;
+    command += " -key marker '" + dir_ + "/marker'";
     command += " >'" + dir_ + "/screen.log' 2>&1";
     child_ = std::make_unique<varkel::test::ChildProcess>(std::vector<std::string>{"/bin/sh", "-c", command});
     if (!varkel::nettest::WaitUntil([&] { return varkel::nettest::UdpPortBound(port_); }))
@@ -39,10 +41,8 @@ SippCamera::SippCamera(const std::string& scenario, const std::vector<std::pair<
 SippCamera::~SippCamera()
 {
     child_.reset();
-    std::remove((dir_ + "/errors.log").c_str());
-    std::remove((dir_ + "/screen.log").c_str());
-    std::remove((dir_ + "/messages.log").c_str());
-    ::rmdir(dir_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
 }
 
 int SippCamera::Finish(std::chrono::milliseconds limit)
@@ -62,6 +62,33 @@ std::string SippCamera::Log() const
     }
     // The end of a long exchange tells what went wrong.
     return text.size() > 6000 ? text.substr(text.size() - 6000) : text;
+}
+
+std::optional<std::string> SippCamera::WaitMarker(const std::string& suffix, std::chrono::milliseconds limit) const
+{
+    // The scenario writes a marker whole under another name and renames it.
+    const std::string path = dir_ + "/marker" + suffix;
+    if (!varkel::nettest::WaitUntil([&] { return ::access(path.c_str(), F_OK) == 0; }, limit))
+        return std::nullopt;
+    std::ifstream file(path);
+    std::stringstream all;
+    all << file.rdbuf();
+    return all.str();
+}
+
+void SippCamera::Step(const std::string& callId)
+{
+    RawSipPeer peer;
+    const std::string n = std::to_string(++steps_);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port_);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    peer.SendTo("INFO sip:cam@127.0.0.1:" + std::to_string(port_) + " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" +
+                    std::to_string(peer.port()) + ";branch=z9hG4bKstep" + n +
+                    "\r\nFrom: <sip:test@127.0.0.1>;tag=step\r\nTo: <sip:cam@127.0.0.1>\r\nCall-ID: " + callId +
+                    "\r\nCSeq: " + n + " INFO\r\nContent-Length: 0\r\n\r\n",
+                to);
 }
 
 RawSipPeer::RawSipPeer(const char* address, uint16_t port)

@@ -18,7 +18,8 @@ namespace varkel::siptest {
 
 // SIPp as the camera: plays tests/net/sip/<scenario> for `calls` calls on
 // 127.0.0.1 at port (0: a free one), its SDP naming keys given as
-// "-key name value".
+// "-key name value". The key "marker" names a path prefix in the camera's
+// own folder, under which a scenario leaves files for the test to wait for.
 class SippCamera {
 public:
     SippCamera(const std::string& scenario, const std::vector<std::pair<std::string, std::string>>& keys,
@@ -30,10 +31,19 @@ public:
     int Finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
     // SIPp's own account of the run (for failure messages).
     std::string Log() const;
+    // The text of the scenario's file [marker]<suffix> once it exists;
+    // nothing when it did not appear within the limit.
+    std::optional<std::string> WaitMarker(const std::string& suffix,
+                                          std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // Steps a scenario that waits in <recv request="INFO"/> on: an INFO of
+    // the call callId, sent from a socket of the test's own (the scenario
+    // answers nothing).
+    void Step(const std::string& callId);
 
 private:
     uint16_t port_ = 0;
     std::string dir_;
+    int steps_ = 0;
     std::unique_ptr<varkel::test::ChildProcess> child_;
 };
 

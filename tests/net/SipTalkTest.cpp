@@ -190,6 +190,43 @@ TEST_F(SipTalkTest, TheCamerasByeStopsTheSendingAndIsPostedOnce)
     EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CAMERA_ENDED}));
 }
 
+// A re-INVITE without SDP gets the kit's offer in the 200, and the camera
+// answers in its ACK, which the kit holds to the call's audio as it holds an
+// offer: an answer that keeps the port changes nothing, the audio goes on to
+// it from the same stream; one that names a new port ends the call with the
+// kit's BYE, told once as the camera's end, and no audio goes to the new
+// port.
+TEST_F(SipTalkTest, AnAnswerInTheAckKeepsTheAudioOrEndsTheCall)
+{
+    RtpReceiver receiver;
+    RtpReceiver moved;
+    SippCamera sipp("reinvite_without_sdp.xml",
+                    {{"rtpport", std::to_string(receiver.port())}, {"newport", std::to_string(moved.port())}});
+    CAudioTalk talk(PacedSilence());
+    ASSERT_EQ(Call(talk, sipp.port()), 0) << sipp.Log();
+    const auto callId = sipp.WaitMarker(".call");
+    ASSERT_TRUE(callId.has_value()) << sipp.Log();
+    const std::string id = callId->substr(0, callId->find('\n'));
+    sipp.Step(id);
+
+    // The same port: the camera's OPTIONS after the ACK was answered.
+    ASSERT_TRUE(sipp.WaitMarker(".1").has_value()) << sipp.Log();
+    const size_t before = MediaPackets(receiver).size();
+    ASSERT_TRUE(receiver.WaitPackets(before + 3)) << before;
+    EXPECT_TRUE(talk.IsTalking());
+    EXPECT_TRUE(notes_.Drained().empty());
+
+    // A new port.
+    sipp.Step(id);
+    ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_CAMERA_ENDED)) << sipp.Log();
+    EXPECT_FALSE(talk.IsTalking());
+    EXPECT_EQ(sipp.Finish(), 0) << sipp.Log();   // the BYE came and was answered
+    talk.StopTalking();
+    EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CAMERA_ENDED}));
+    EXPECT_TRUE(MediaPackets(moved).empty());
+    ExpectOneStreamFromTheStart(MediaPackets(receiver));
+}
+
 // After a ringing start, an end on the camera's side or an answer that
 // cannot carry audio is posted once; the call is acknowledged or hung up.
 struct LateEnd {
@@ -519,6 +556,108 @@ TEST_F(SipTalkTest, ReInvitesAreAnsweredAndACutRequestIsRefusedWhileTheCallGoesO
     EXPECT_EQ(Method(*bye), "BYE");
     ExpectOneStreamFromTheStart(MediaPackets(receiver));
 }
+
+// The camera's answer in the ACK of a 200 that carried the kit's offer (its
+// re-INVITE had none) is held to the call's audio as an offer is: kept
+// where it goes and heard, the call goes on sending there; anything else
+// cannot be refused as an offer is, so the kit hangs up and tells the
+// camera's end. An ACK without a body, or one after a re-INVITE that
+// carried the offer itself, answers nothing.
+struct AckAnswer {
+    const char* name;
+    bool offerInInvite;                   // the re-INVITE carried the camera's offer
+    std::string (*body)(uint16_t port);   // the ACK's body for the call's audio port
+    bool ends;                            // the kit hangs up
+};
+
+void PrintTo(const AckAnswer& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SipAckAnswerTest : public SipTalkTest, public ::testing::WithParamInterface<AckAnswer> {};
+
+TEST_P(SipAckAnswerTest, KeepsTheCallsAudioOrEndsTheCall)
+{
+    const AckAnswer& c = GetParam();
+    RawSipPeer peer;
+    RtpReceiver receiver;
+    CAudioTalk talk(PacedSilence());
+    const RawCall call = AnswerRaw(talk, peer, receiver.port());
+    ASSERT_EQ(call.result, 0);
+    ASSERT_EQ(Method(call.ack), "ACK");
+    ASSERT_TRUE(receiver.WaitPackets(2));   // the audio goes to the answer's port
+    const std::string& invite = call.invites.at(0);
+    const auto request = [&](const std::string& method, int cseq, const std::string& body) {
+        return CameraRequest(method, cseq, invite, call.answer, peer.port(), Header(invite, "Call-ID"), body,
+                             std::to_string(body.size()));
+    };
+    peer.SendTo(request("INVITE", 2, c.offerInInvite ? Sdp(receiver.port()) : ""), call.agent);
+    const auto ok = peer.Receive(3s);
+    ASSERT_TRUE(ok.has_value());
+    ASSERT_EQ(ok->substr(0, ok->find("\r\n")), "SIP/2.0 200 OK");
+    EXPECT_EQ(ok->substr(ok->find("\r\n\r\n") + 4), CSipAgent::OfferSdp("127.0.0.1"));
+    peer.SendTo(request("ACK", 2, c.body(receiver.port())), call.agent);
+    // Answered once the ACK before it was taken.
+    peer.SendTo(request("OPTIONS", 3, ""), call.agent);
+    auto next = peer.Receive(3s);
+    ASSERT_TRUE(next.has_value());
+    if (c.ends) {
+        ASSERT_EQ(Method(*next), "BYE") << *next;
+        EXPECT_EQ(Header(*next, "Call-ID"), Header(invite, "Call-ID"));
+        peer.SendTo(ResponseTo(*next, "200 OK", {}), call.agent);
+        ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_CAMERA_ENDED));
+        EXPECT_FALSE(talk.IsTalking());
+        next = peer.Receive(3s);
+        ASSERT_TRUE(next.has_value());
+    }
+    EXPECT_EQ(next->substr(0, next->find("\r\n")), "SIP/2.0 200 OK");
+    EXPECT_EQ(Header(*next, "CSeq"), "3 OPTIONS");
+    if (!c.ends) {
+        const size_t before = MediaPackets(receiver).size();
+        ASSERT_TRUE(receiver.WaitPackets(before + 2)) << before;
+        EXPECT_TRUE(talk.IsTalking());
+    }
+    talk.StopTalking();
+    if (!c.ends) {
+        const auto bye = peer.Receive(3s);
+        ASSERT_TRUE(bye.has_value());
+        EXPECT_EQ(Method(*bye), "BYE");
+    }
+    EXPECT_EQ(notes_.Drained(),
+              c.ends ? std::vector<int32_t>{VARKEL_TALK_NOTIFY_CAMERA_ENDED} : std::vector<int32_t>{});
+    ExpectOneStreamFromTheStart(MediaPackets(receiver));
+}
+
+std::string AtAddress(std::string sdp, const std::string& address)
+{
+    for (size_t at = sdp.find("IN IP4 127.0.0.1"); at != std::string::npos; at = sdp.find("IN IP4 127.0.0.1", at))
+        sdp.replace(at, 16, "IN IP4 " + address);
+    return sdp;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SipAckAnswerTest,
+    ::testing::Values(
+        AckAnswer{"SamePort", false, +[](uint16_t port) { return Sdp(port); }, false},
+        AckAnswer{"NoBody", false, +[](uint16_t) { return std::string(); }, false},
+        AckAnswer{"Recvonly", false, +[](uint16_t port) { return Sdp(port) + "a=recvonly\r\n"; }, false},
+        AckAnswer{"AfterAnOffer", true, +[](uint16_t port) { return Sdp(static_cast<uint16_t>(port + 2)); },
+                  false},
+        AckAnswer{"NewPort", false, +[](uint16_t port) { return Sdp(static_cast<uint16_t>(port + 2)); }, true},
+        AckAnswer{"NewAddress", false, +[](uint16_t port) { return AtAddress(Sdp(port), "127.0.0.2"); }, true},
+        AckAnswer{"PortZero", false, +[](uint16_t) { return Sdp(0); }, true},
+        AckAnswer{"PcmaOnly", false,
+                  +[](uint16_t port) {
+                      std::string sdp = Sdp(port);
+                      sdp.replace(sdp.rfind(" 0\r\n"), 2, " 8");
+                      return sdp;
+                  },
+                  true},
+        AckAnswer{"Sendonly", false, +[](uint16_t port) { return Sdp(port) + "a=sendonly\r\n"; }, true},
+        AckAnswer{"Inactive", false, +[](uint16_t port) { return Sdp(port) + "a=inactive\r\n"; }, true},
+        AckAnswer{"NotSdp", false, +[](uint16_t) { return std::string("audio please\r\n"); }, true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // In a SIP call a recording device that fails mid-talk is told once (code 0)
 // and the call stays up without audio: the camera's re-INVITE is still
