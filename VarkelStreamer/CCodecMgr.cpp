@@ -69,13 +69,13 @@ bool CCodecMgr::SkipUntilKey(bool picture, bool key, uint32_t rtpTimestamp)
 
 void CCodecMgr::DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp)
 {
-    FramePtr picture = job.pool.Take(lastPictureSize_);
+    FramePtr picture = job.pool.TakePicture();
     if (!picture || !decoder_.Decode(decodeType, job.width, job.height, data, *picture)) {
         job.pool.Give(std::move(picture));
         job.out.Failed(type, static_cast<uint32_t>(data.size()));
         return;
     }
-    lastPictureSize_ = picture->size;
+    job.pool.SetPictureBytes(picture->size);
     picture->type = type;
     picture->rtpClockRate = job.frame.rtpClockRate;
     picture->rtpTimestamp = rtpTimestamp;

@@ -79,7 +79,6 @@ private:
     int32_t mode_ = kOutputRaw;
     CDecoderFFMpeg decoder_;
     CAccessUnitAssembler units_;
-    size_t lastPictureSize_ = 0;
     h264::KeyWait wait_;
     uint32_t clockRate_ = 0;   // of the record being fed
     bool beforeGap_ = false;   // the picture being gathered precedes a drop

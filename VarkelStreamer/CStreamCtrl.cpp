@@ -374,6 +374,7 @@ bool CStreamCtrl::StopFrameThread(uint32_t ms)
     wake_.notify_all();
     if (!frameThread_.Wait(ms))
         return false;   // the stop stays requested; the thread ends at its next look
+    pool_.Release();    // a stopped stream holds no spare pictures
     std::lock_guard<std::mutex> lock(wakeLock_);
     stopSignal_ = false;
     return true;

@@ -60,6 +60,13 @@
  *   units gathered first: over RTSP a picture is complete when the next one
  *   begins, so it is delivered one picture interval late; an HTTP part is a
  *   whole picture.
+ *   Besides its queues a stream keeps spare blocks for reuse, so that a
+ *   reader who keeps up costs no newly mapped memory per picture: up to 32
+ *   records within 32 MiB, and up to three decoded pictures of the current
+ *   size within 128 MiB together (three 12 MP BGR24 pictures of 36 MB, one
+ *   8K, none above 128 MiB). Only blocks that were in use at once are kept,
+ *   so the stream's peak does not grow; a new picture size frees the old
+ *   spares, and so does an RTSP stream's stop, a new start or destruction.
  *
  * Threads and locks
  *   Every export that takes a handle runs under one library-wide lock, so
