@@ -148,7 +148,8 @@ FramePtr CFrameQueue::TakeFrontLocked()
     FramePtr front = std::move(queue_.front());
     queue_.pop_front();
     bytes_ -= front->size;
-    taken_ = front->unit;
+    if (front->unit != 0)
+        taken_ = front->unit;   // audio or an event taken in between leaves the picture under way
     return front;
 }
 

@@ -3,9 +3,10 @@
 //
 // Records of one picture share a unit number, and the bound drops whole
 // pictures: the oldest picture goes with all its records, never a part of
-// it. The picture whose records the consumer has begun to take is finished
-// first, so the next one goes instead (only a run of more than
-// kMaxUnitRecords records of one picture is cut). Records of no picture
+// it. The picture whose records the consumer has begun to take (audio or
+// events taken in between notwithstanding) is finished first, so the next
+// one goes instead (only a run of more than kMaxUnitRecords records of one
+// picture is cut). Records of no picture
 // (audio, events) are dropped one by one. Each drop is traced with the
 // running count of dropped pictures and the stream's handle, after the lock
 // is released: a slow trace file never holds the queue.
@@ -106,7 +107,7 @@ private:
     mutable std::mutex mu_;
     std::deque<FramePtr> queue_;
     size_t bytes_ = 0;
-    uint64_t taken_ = 0;          // unit of the record the consumer took last
+    uint64_t taken_ = 0;          // picture of the last picture record the consumer took
     h264::KeyWait wait_;          // skipToKey: pictures are dropped until a key record
     uint64_t droppedUnit_ = 0;    // the newest picture dropped
     Gap gap_;
