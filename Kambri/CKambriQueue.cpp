@@ -12,19 +12,17 @@ constexpr size_t kNalAt = sizeof(KAMBRI_FRAME_HEADER) + 4;   // header, start co
 
 void CKambriQueue::Classify(Entry& e)
 {
+    // Only H.264 frames are numbered, and only they move the numbering:
+    // audio between a picture's packets must not split the picture.
     KAMBRI_FRAME_HEADER header{};
-    if (!e.buffer || e.size <= kNalAt) {
-        h264_ = false;
+    if (!e.buffer || e.size <= kNalAt)
         return;
-    }
     std::memcpy(&header, e.buffer.get(), sizeof header);
-    if (header.frameType > KAMBRI_FRAME_H264_P) {
-        h264_ = false;
+    if (header.frameType > KAMBRI_FRAME_H264_P)
         return;
-    }
     const varkel::h264::Nal nal(e.buffer.get() + kNalAt, e.size - kNalAt);
     const bool timed = header.clockRate != 0;
-    const bool begins = !h264_ || units_ == 0 || (timed && header.rtpTimestamp != time_) ||
+    const bool begins = units_ == 0 || (timed && header.rtpTimestamp != time_) ||
                         (hasSlice_ && (varkel::h264::OpensPicture(nal) || varkel::h264::LeadsPicture(nal)));
     if (begins) {
         ++units_;
@@ -32,7 +30,6 @@ void CKambriQueue::Classify(Entry& e)
         sps_ = false;
         recovery_ = false;
     }
-    h264_ = true;
     time_ = header.rtpTimestamp;
     const int type = varkel::h264::NalType(nal);
     sps_ = sps_ || type == 7;
@@ -134,7 +131,8 @@ bool CKambriQueue::Pop(Entry& out)
     out = std::move(queue_.front());
     queue_.pop_front();
     bytes_ -= out.buffer ? out.size : 0;
-    taken_ = out.unit;
+    if (out.unit != 0)
+        taken_ = out.unit;   // audio taken in between leaves the picture under way
     return true;
 }
 

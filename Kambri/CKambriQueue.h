@@ -6,7 +6,8 @@
 // (h264::OpensPicture and h264::KeyWait: the rule the streaming library
 // uses); while none has come, every picture pushed until one does or the
 // bounded wait ends. Other frames (audio, JPEG, MPEG-4, lost frames) go one
-// by one, oldest first.
+// by one, oldest first; they are no part of any picture, so audio between a
+// picture's packets neither splits it nor ends the picture being taken.
 #pragma once
 
 #include "H264Pictures.h"
@@ -57,9 +58,8 @@ private:
     uint64_t droppedUnit_ = 0;    // the newest picture dropped
     uint64_t droppedPictures_ = 0;
     varkel::h264::KeyWait wait_;
-    // Picture numbering (the pushing thread).
+    // Picture numbering of the H.264 frames (the pushing thread).
     uint64_t units_ = 0;
-    bool h264_ = false;           // the last frame was H.264
     bool hasSlice_ = false;
     bool sps_ = false;
     bool recovery_ = false;

@@ -126,6 +126,15 @@ bool EnsurePath()
     return true;
 }
 
+// The only files the log and the trace write: a regular file of the user
+// the process runs as, with no other name. Whatever else a path may name
+// (a FIFO or device someone put there, another user's file, a second name
+// of a file elsewhere) gets nothing.
+bool OwnPlainFile(const struct stat& st) noexcept
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
 // A read-only log file is made writable again; never through a link.
 void ClearReadOnly(const std::string& path)
 {
@@ -133,10 +142,25 @@ void ClearReadOnly(const std::string& path)
     if (!probe)
         return;
     struct stat st{};
-    if (::fstat(probe.get(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) != 0)
+    if (::fstat(probe.get(), &st) != 0 || !OwnPlainFile(st) || (st.st_mode & S_IWUSR) != 0)
         return;
     const std::string viaFd = "/proc/self/fd/" + std::to_string(probe.get());
     (void)::chmod(viaFd.c_str(), 0600);
+}
+
+// Opens path for appending, creating it with mode 0600, never through a
+// link; the open never waits (a FIFO without a reader fails at once), and
+// the file is kept only when OwnPlainFile holds.
+Fd OpenForAppend(const char* path)
+{
+    Fd fd(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    struct stat st{};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !OwnPlainFile(st))
+        return Fd();
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags == -1 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Fd();
+    return fd;
 }
 
 void WriteAll(int fd, const std::string& text)
@@ -158,12 +182,8 @@ void OpenTraceFile()
     if (g_traceState.load(std::memory_order_relaxed) != kTraceUnknown)
         return;
     const char* path = std::getenv(CDiagnosticLog::kTraceVariable);
-    if (path != nullptr && path[0] != '\0') {
-        g_traceFile.reset(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        struct stat st{};
-        if (g_traceFile && (::fstat(g_traceFile.get(), &st) != 0 || !S_ISREG(st.st_mode)))
-            g_traceFile.reset();
-    }
+    if (path != nullptr && path[0] != '\0')
+        g_traceFile = OpenForAppend(path);
     g_traceState.store(g_traceFile ? kTraceOpen : kTraceNone, std::memory_order_release);
 }
 
@@ -182,7 +202,7 @@ void CDiagnosticLog::LogToFile(const char* format, ...) noexcept
             return;
         ClearReadOnly(g_logPath);
         const std::string stamp = LocalTime("%Y-%m-%d %H:%M:%S");
-        Fd fd(::open(g_logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        const Fd fd = OpenForAppend(g_logPath.c_str());
         if (!fd)
             return;
         struct stat st{};

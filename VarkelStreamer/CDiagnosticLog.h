@@ -1,7 +1,9 @@
 // The streaming library's diagnostics: error lines appended to a per-process
 // log file under $XDG_STATE_HOME/VarkelStreamer, and trace lines for a
 // debugger: to the sink installed, else appended to the file the environment
-// variable kTraceVariable names, else discarded.
+// variable kTraceVariable names, else discarded. Both files are written only
+// when they are regular files of the user the process runs as with no other
+// name (created with mode 0600), and opening them never waits.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +23,8 @@ public:
     // printf-style; hands "\t[tid:0xtid]" and the message to the trace sink.
     static void TraceToDebugger(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
 
-    // Names the trace file (read at the first trace line; mode 0600, never
-    // through a link, emptied once it passes kSizeLimit).
+    // Names the trace file (read at the first trace line, which opens it
+    // once for the life of the process; emptied once it passes kSizeLimit).
     static constexpr const char* kTraceVariable = "VARKEL_STREAM_TRACE";
 
     using TraceSink = void (*)(const char* line);

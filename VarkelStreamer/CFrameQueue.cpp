@@ -19,7 +19,7 @@ void CFrameQueue::EraseUnitLocked(size_t from, uint64_t unit, std::deque<FramePt
     }
 }
 
-bool CFrameQueue::DropOldestLocked(std::deque<FramePtr>& out)
+bool CFrameQueue::DropOldestLocked(Drops& out)
 {
     if (queue_.empty())
         return false;
@@ -41,10 +41,10 @@ bool CFrameQueue::DropOldestLocked(std::deque<FramePtr>& out)
     uint64_t pictures = picture ? 1 : 0;
     if (unit == 0) {
         bytes_ -= queue_[victim]->size;
-        out.push_back(std::move(queue_[victim]));
+        out.records.push_back(std::move(queue_[victim]));
         queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(victim));
     } else {
-        EraseUnitLocked(victim, unit, out);
+        EraseUnitLocked(victim, unit, out.records);
     }
     if (picture && limits_.skipToKey) {
         // What followed the dropped picture may refer to it: everything up to
@@ -58,7 +58,7 @@ bool CFrameQueue::DropOldestLocked(std::deque<FramePtr>& out)
                 found = true;
             } else {
                 ++pictures;
-                EraseUnitLocked(0, f.unit, out);
+                EraseUnitLocked(0, f.unit, out.records);
                 i = victim;
             }
         }
@@ -73,40 +73,54 @@ bool CFrameQueue::DropOldestLocked(std::deque<FramePtr>& out)
         gap_.dropped = true;
         droppedPictures_ += pictures;
     }
-    CDiagnosticLog::TraceToDebugger("Full %s info\n", name_);
-    if (pictures != 0)
-        CDiagnosticLog::TraceToDebugger("Dropped %s pictures : %llu, in all : %llu\n", name_,
-                                        static_cast<unsigned long long>(pictures),
-                                        static_cast<unsigned long long>(droppedPictures_));
+    out.lines.push_back({true, pictures, droppedPictures_});
     return true;
+}
+
+void CFrameQueue::Trace(const Drops& drops) const
+{
+    for (const Drops::Line& line : drops.lines) {
+        if (line.full)
+            CDiagnosticLog::TraceToDebugger("Full %s info\n", name_);
+        CDiagnosticLog::TraceToDebugger("Dropped %s pictures : %llu, in all : %llu, handle : 0x%08x\n", name_,
+                                        static_cast<unsigned long long>(line.pictures),
+                                        static_cast<unsigned long long>(line.inAll), handle_);
+    }
 }
 
 void CFrameQueue::Push(FramePtr frame)
 {
-    std::deque<FramePtr> dropped;   // freed outside the lock
-    std::lock_guard<std::mutex> lock(mu_);
+    Drops drops;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        PushLocked(std::move(frame), drops);
+    }
+    Trace(drops);
+}
+
+void CFrameQueue::PushLocked(FramePtr frame, Drops& drops)
+{
     // The bound goes first: its drops may take this record's picture or
     // begin a wait for a key picture, and the record obeys both.
-    while (queue_.size() > limits_.records && DropOldestLocked(dropped)) {
+    while (queue_.size() > limits_.records && DropOldestLocked(drops)) {
     }
     if (frame->unit != 0 && frame->unit == droppedUnit_) {
-        dropped.push_back(std::move(frame));   // the rest of a picture dropped
+        drops.records.push_back(std::move(frame));   // the rest of a picture dropped
         return;
     }
     if (wait_.Waiting() && frame->picture) {
         if (!wait_.Resume(frame->key, frame->rtpClockRate, frame->rtpTimestamp)) {
             // Its headers already queued go with it.
-            EraseUnitLocked(0, frame->unit, dropped);
+            EraseUnitLocked(0, frame->unit, drops.records);
             ++droppedPictures_;
-            CDiagnosticLog::TraceToDebugger("Dropped %s pictures : 1, in all : %llu\n", name_,
-                                            static_cast<unsigned long long>(droppedPictures_));
-            dropped.push_back(std::move(frame));
+            drops.lines.push_back({false, 1, droppedPictures_});
+            drops.records.push_back(std::move(frame));
             return;
         }
     }
     bytes_ += frame->size;
     queue_.push_back(std::move(frame));
-    while (bytes_ > limits_.bytes && PicturesLocked() > limits_.keepPictures && DropOldestLocked(dropped)) {
+    while (bytes_ > limits_.bytes && PicturesLocked() > limits_.keepPictures && DropOldestLocked(drops)) {
     }
 }
 
@@ -134,7 +148,8 @@ FramePtr CFrameQueue::TakeFrontLocked()
     FramePtr front = std::move(queue_.front());
     queue_.pop_front();
     bytes_ -= front->size;
-    taken_ = front->unit;
+    if (front->unit != 0)
+        taken_ = front->unit;   // audio or an event taken in between leaves the picture under way
     return front;
 }
 

@@ -3,11 +3,13 @@
 //
 // Records of one picture share a unit number, and the bound drops whole
 // pictures: the oldest picture goes with all its records, never a part of
-// it. The picture whose records the consumer has begun to take is finished
-// first, so the next one goes instead (only a run of more than
-// kMaxUnitRecords records of one picture is cut). Records of no picture
+// it. The picture whose records the consumer has begun to take (audio or
+// events taken in between notwithstanding) is finished first, so the next
+// one goes instead (only a run of more than kMaxUnitRecords records of one
+// picture is cut). Records of no picture
 // (audio, events) are dropped one by one. Each drop is traced with the
-// running count of dropped pictures.
+// running count of dropped pictures and the stream's handle, after the lock
+// is released: a slow trace file never holds the queue.
 //
 // A queue made with skipToKey also drops the pictures behind a dropped one
 // up to the next record marked key, and while none has come, every picture
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace varkel::streamer {
 
@@ -51,8 +54,12 @@ public:
         CFrameQueue& q_;
     };
 
-    // name: how the trace calls the queue ("frame", "result").
-    CFrameQueue(const char* name, Limits limits) noexcept : name_(name), limits_(limits) {}
+    // name: how the trace calls the queue ("frame", "result"); handle: the
+    // stream's, as the trace prints it.
+    CFrameQueue(const char* name, Limits limits, uint32_t handle) noexcept
+        : name_(name), limits_(limits), handle_(handle)
+    {
+    }
 
     // Applies the bound, then appends.
     void Push(FramePtr frame);
@@ -73,9 +80,21 @@ public:
     }
 
 private:
+    // What one push dropped: freed and traced once the lock is released.
+    struct Drops {
+        struct Line {
+            bool full;           // a bound's drop, not a picture left out while waiting for a key
+            uint64_t pictures;   // pictures it took
+            uint64_t inAll;      // the running count
+        };
+        std::deque<FramePtr> records;
+        std::vector<Line> lines;
+    };
+    void PushLocked(FramePtr frame, Drops& drops);
+    void Trace(const Drops& drops) const;
     // Drops the oldest picture (and, with skipToKey, those up to the next key
     // record) into `out`; false when nothing may go.
-    bool DropOldestLocked(std::deque<FramePtr>& out);
+    bool DropOldestLocked(Drops& out);
     // Moves every record of `unit` from position `from` on into `out`.
     void EraseUnitLocked(size_t from, uint64_t unit, std::deque<FramePtr>& out);
     FramePtr TakeFrontLocked();
@@ -84,10 +103,11 @@ private:
 
     const char* name_;
     const Limits limits_;
+    const uint32_t handle_;
     mutable std::mutex mu_;
     std::deque<FramePtr> queue_;
     size_t bytes_ = 0;
-    uint64_t taken_ = 0;          // unit of the record the consumer took last
+    uint64_t taken_ = 0;          // picture of the last picture record the consumer took
     h264::KeyWait wait_;          // skipToKey: pictures are dropped until a key record
     uint64_t droppedUnit_ = 0;    // the newest picture dropped
     Gap gap_;

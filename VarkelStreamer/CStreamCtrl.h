@@ -125,8 +125,8 @@ private:
 
     std::atomic<uint64_t> resolution_{0};   // width in the high half, height in the low
     CFramePool pool_;                        // outlives the queues' records
-    CFrameQueue raw_{"frame", {kQueueBound, SIZE_MAX, 1, false}};
-    CFrameQueue delivered_{"result", {kQueueBound, kDeliveredByteBound, kDeliveredPictures, true}};
+    CFrameQueue raw_{"frame", {kQueueBound, SIZE_MAX, 1, false}, HandleValue()};
+    CFrameQueue delivered_{"result", {kQueueBound, kDeliveredByteBound, kDeliveredPictures, true}, HandleValue()};
     std::unique_ptr<CCodecMgr> codec_;       // used by the frame thread only
     CKeyPictureGate gate_;                   // raw output; frame thread only
     // Frame thread: the raw queue dropped pictures after gapUnit_ (0: it cut

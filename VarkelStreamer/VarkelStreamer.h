@@ -48,8 +48,9 @@
  *   that its oldest frames are dropped the same way while more than three
  *   pictures wait (the newest three are kept whatever their size), so a slow
  *   reader of 1080p BGR24 pictures holds about four of them, not 51, and one
- *   of 4K or 12 MP pictures holds three. Each drop and the running count of dropped
- *   pictures are written to the diagnostic trace. A stream made with
+ *   of 4K or 12 MP pictures holds three. Each drop, with the running count of
+ *   dropped pictures and the stream's handle, is written to the diagnostic
+ *   trace. A stream made with
  *   STREAM_CreateStreamingHandle sets its event and posts WM_STREAM_FRAME
  *   (wParam = stream handle, lParam = 0) to its window for every delivered
  *   entry, each when given; the caller then takes entries with
@@ -82,12 +83,19 @@
  * Diagnostics: oversized or undecodable frames are logged to
  * $XDG_STATE_HOME/VarkelStreamer/<program><pid>_<YYYYmmddHHMMSS>.log
  * (default ~/.local/state), mode 0600, emptied once it passes 100 MiB.
- * Trace lines (each queue drop with the running count of dropped pictures,
- * the pictures skipped to the next key picture, each callback) are written
- * only when the environment variable VARKEL_STREAM_TRACE names a file when
- * the first of them comes: they are appended to it (created with mode 0600,
- * never through a symbolic link, emptied once it passes 100 MiB), e.g.
- *   VARKEL_STREAM_TRACE=/tmp/stream-trace.txt ./viewer
+ * Trace lines (each queue drop with the running count of dropped pictures
+ * and the stream's handle as "handle : 0x%08x" of its low 32 bits, the
+ * pictures skipped to the next key picture, each callback) are written only
+ * when the environment variable VARKEL_STREAM_TRACE names a file when the
+ * first of them comes; that line opens it, once for the process. They are
+ * appended to it (emptied once it passes 100 MiB), created with mode 0600
+ * when missing. Both files are written only when they are regular files
+ * owned by the user the process runs as (its effective user id) with no
+ * other hard link: a symbolic link, FIFO, device, directory, another user's
+ * file or a second name of a file gets no line, and no stream ever waits
+ * for the file (opening never blocks; trace lines are written outside the
+ * stream's queue locks). Name a file in a folder of your own, e.g.
+ *   VARKEL_STREAM_TRACE=$HOME/stream-trace.txt ./viewer
  */
 #ifndef VARKELSTREAMER_H
 #define VARKELSTREAMER_H

@@ -1,7 +1,8 @@
 // The session's frame queue behind a callback that falls behind: whole
 // pictures go, and what the callback gets after a drop starts where a
-// decoder can resume, for multi-slice streams, long GOPs, intra refresh and
-// cameras that stamp every picture alike.
+// decoder can resume, for multi-slice streams, long GOPs, intra refresh,
+// cameras that stamp every picture alike, and audio between a picture's
+// slices.
 #include "CKambriQueue.h"
 #include "Kambri.h"
 #include "TestMedia.h"
@@ -28,6 +29,7 @@ struct Shape {
     bool constantTime;
     size_t maxFrames;   // the queue's bound
     int takeEvery;      // the callback takes one frame per this many pushed
+    int audioEvery = 0; // a G.711 frame after every this many NAL units (0: none)
 };
 
 struct Source {
@@ -96,6 +98,114 @@ void Push(CKambriQueue& q, const std::string& nal, uint32_t time)
     q.Push(std::move(buffer), size);
 }
 
+// A G.711 frame of 20 ms whose first bytes carry its number.
+void PushAudio(CKambriQueue& q, uint32_t number)
+{
+    KAMBRI_FRAME_HEADER header{};
+    header.headerLength = sizeof header;
+    header.frameType = KAMBRI_FRAME_PCMU;
+    header.rtpTimestamp = number * 160u;
+    header.clockRate = 8000;
+    const uint32_t size = static_cast<uint32_t>(sizeof header + 160);
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
+    std::memset(buffer.get(), 0xFF, size);
+    std::memcpy(buffer.get(), &header, sizeof header);
+    std::memcpy(buffer.get() + sizeof header, &number, sizeof number);
+    q.Push(std::move(buffer), size);
+}
+
+// Pushes the shape's stream (and audio) into a queue whose callback takes
+// one frame in takeEvery, and checks what the callback got.
+void PlayThrough(const Shape& shape)
+{
+    const Source src = MakeSource(shape);
+    ASSERT_EQ(src.pictures.size(), static_cast<size_t>(shape.frames));
+    CKambriQueue q(shape.maxFrames, 64u * 1024 * 1024);
+    std::vector<std::string> taken;
+    std::vector<uint32_t> audio;   // the numbers of the audio frames taken
+    const auto take = [&] {
+        CKambriQueue::Entry e;
+        if (!q.Pop(e))
+            return false;
+        KAMBRI_FRAME_HEADER header{};
+        std::memcpy(&header, e.buffer.get(), sizeof header);
+        if (header.frameType == KAMBRI_FRAME_PCMU) {
+            uint32_t number = 0;
+            std::memcpy(&number, e.buffer.get() + sizeof header, sizeof number);
+            audio.push_back(number);
+            return true;
+        }
+        taken.emplace_back(reinterpret_cast<const char*>(e.buffer.get()) + sizeof(KAMBRI_FRAME_HEADER),
+                           e.size - sizeof(KAMBRI_FRAME_HEADER));
+        return true;
+    };
+    size_t most = 0;
+    uint32_t audioPushed = 0;
+    for (size_t i = 0; i < src.nals.size(); ++i) {
+        const uint32_t time = shape.constantTime ? 0x4000u : static_cast<uint32_t>(src.picture[i]) * 3600u;
+        Push(q, src.nals[i], time);
+        most = std::max(most, q.Count());
+        if (shape.audioEvery != 0 && i % static_cast<size_t>(shape.audioEvery) == 0) {
+            PushAudio(q, audioPushed++);
+            most = std::max(most, q.Count());
+        }
+        if (i % static_cast<size_t>(shape.takeEvery) == 0)
+            take();
+    }
+    while (take()) {
+    }
+    EXPECT_LE(most, shape.maxFrames);
+    EXPECT_GT(q.DroppedPictures(), 0u);
+    // Regrouped: a slice with first_mb 0 opens a picture, headers go
+    // with the slice behind them.
+    std::vector<std::string> pictures;
+    std::string headers;
+    size_t broken = 0;   // pictures that are no whole picture of the source
+    for (const std::string& frame : taken) {
+        const std::string nal = frame.substr(kStartCode.size());
+        const int type = TestMedia::NalType(nal);
+        if (OpensPicture(nal)) {
+            pictures.push_back(headers + frame);
+            headers.clear();
+        } else if (type == 1 || type == 5) {
+            if (pictures.empty()) {
+                ADD_FAILURE() << "a slice without the start of its picture";
+                ++broken;
+                continue;
+            }
+            pictures.back() += frame;
+        } else {
+            headers += frame;
+        }
+    }
+    ASSERT_GE(pictures.size(), 10u);
+    int last = -1;
+    for (const std::string& picture : pictures) {
+        const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
+        if (it == src.pictures.end()) {
+            ADD_FAILURE() << "a picture not whole after picture " << last;
+            ++broken;
+            continue;
+        }
+        const int index = static_cast<int>(it - src.pictures.begin());
+        EXPECT_GT(index, last);
+        if (index != last + 1) {
+            EXPECT_TRUE(src.key[static_cast<size_t>(index)]) << "after a gap, picture " << index;
+        }
+        last = index;
+    }
+    EXPECT_EQ(broken, 0u);
+    // Pictures come after the drops, not only before them.
+    EXPECT_GT(last, shape.frames / 2);
+    // Audio goes one frame at a time, oldest first; the newest stays.
+    EXPECT_TRUE(std::is_sorted(audio.begin(), audio.end()));
+    EXPECT_EQ(std::adjacent_find(audio.begin(), audio.end()), audio.end());
+    if (shape.audioEvery != 0) {
+        ASSERT_FALSE(audio.empty());
+        EXPECT_EQ(audio.back(), audioPushed - 1);
+    }
+}
+
 TEST(KambriQueue, ASlowCallbackGetsWholePicturesFromAPlaceToResume)
 {
     const Shape shapes[] = {
@@ -106,64 +216,16 @@ TEST(KambriQueue, ASlowCallbackGetsWholePicturesFromAPlaceToResume)
         {"intra refresh, 3 slices", 30, 3, 240, "intra-refresh=1", false, 60, 3},
         {"constant RTP time", 10, 4, 120, "", true, 60, 3},
         {"the session's bound", 30, 4, 1200, "", false, kSessionFrames, 2},
+        // Audio packets arrive between a picture's packets.
+        {"gop 30, 8 slices, audio", 30, 8, 240, "", false, 120, 2, 4},
+        {"gop 60, 3 slices, audio", 60, 3, 240, "", false, 60, 3, 4},
+        {"intra refresh, 3 slices, audio", 30, 3, 240, "intra-refresh=1", false, 60, 3, 4},
+        {"constant RTP time, audio", 10, 4, 120, "", true, 60, 3, 4},
+        {"the session's bound, audio", 30, 8, 1200, "", false, kSessionFrames, 2, 5},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
-        const Source src = MakeSource(shape);
-        ASSERT_EQ(src.pictures.size(), static_cast<size_t>(shape.frames));
-        CKambriQueue q(shape.maxFrames, 64u * 1024 * 1024);
-        std::vector<std::string> taken;
-        const auto take = [&] {
-            CKambriQueue::Entry e;
-            if (!q.Pop(e))
-                return false;
-            taken.emplace_back(reinterpret_cast<const char*>(e.buffer.get()) + sizeof(KAMBRI_FRAME_HEADER),
-                               e.size - sizeof(KAMBRI_FRAME_HEADER));
-            return true;
-        };
-        size_t most = 0;
-        for (size_t i = 0; i < src.nals.size(); ++i) {
-            const uint32_t time = shape.constantTime ? 0x4000u : static_cast<uint32_t>(src.picture[i]) * 3600u;
-            Push(q, src.nals[i], time);
-            most = std::max(most, q.Count());
-            if (i % static_cast<size_t>(shape.takeEvery) == 0)
-                take();
-        }
-        while (take()) {
-        }
-        EXPECT_LE(most, shape.maxFrames);
-        EXPECT_GT(q.DroppedPictures(), 0u);
-        // Regrouped: a slice with first_mb 0 opens a picture, headers go
-        // with the slice behind them.
-        std::vector<std::string> pictures;
-        std::string headers;
-        for (const std::string& frame : taken) {
-            const std::string nal = frame.substr(kStartCode.size());
-            const int type = TestMedia::NalType(nal);
-            if (OpensPicture(nal)) {
-                pictures.push_back(headers + frame);
-                headers.clear();
-            } else if (type == 1 || type == 5) {
-                ASSERT_FALSE(pictures.empty()) << "a slice without the start of its picture";
-                pictures.back() += frame;
-            } else {
-                headers += frame;
-            }
-        }
-        ASSERT_GE(pictures.size(), 10u);
-        int last = -1;
-        for (const std::string& picture : pictures) {
-            const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
-            ASSERT_NE(it, src.pictures.end()) << "a picture not whole after picture " << last;
-            const int index = static_cast<int>(it - src.pictures.begin());
-            EXPECT_GT(index, last);
-            if (index != last + 1) {
-                EXPECT_TRUE(src.key[static_cast<size_t>(index)]) << "after a gap, picture " << index;
-            }
-            last = index;
-        }
-        // Pictures come after the drops, not only before them.
-        EXPECT_GT(last, shape.frames / 2);
+        PlayThrough(shape);
     }
 }
 

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 namespace varkel::streamer::test {
 namespace {
@@ -510,6 +512,125 @@ TEST(PictureDrops, AudioDoesNotCountAsAKeptPicture)
         ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
     }
     EXPECT_EQ(s.DeliveredBytes(), 3 * picture + 4 * audio.size());   // the audio before the oldest picture stays
+}
+
+// Audio between a picture's records is no part of the picture: the frame
+// thread or a polling caller that took the first records of a picture, then
+// an audio frame, still gets the rest of that picture when the queue it
+// takes from overflows.
+struct AudioHeldSink {
+    static int32_t Callback(uintptr_t user, ST_VARKEL_FRAME_INFO* info)
+    {
+        auto* self = reinterpret_cast<AudioHeldSink*>(user);
+        std::unique_lock<std::mutex> lock(self->lock);
+        if (info->isAudio != 0) {
+            if (self->armed) {
+                self->holding = true;
+                self->changed.notify_all();
+                self->changed.wait(lock, [&] { return !self->armed; });
+            }
+        } else if (info->data != nullptr) {
+            self->frames.emplace_back(reinterpret_cast<const char*>(info->data), info->dataSize);
+        }
+        return 1;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            armed = false;
+        }
+        changed.notify_all();
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    bool armed = false;
+    bool holding = false;
+    std::vector<std::string> frames;
+};
+
+TEST(PictureDrops, AudioTakenInsideAPictureLeavesTheRestOfItToCome)
+{
+    const EncodedSource& src = MultiSliceSource();
+    constexpr int kHeld = 23;   // a P picture inside the third GOP
+    ASSERT_FALSE(src.key[kHeld]);
+    const std::string audio(160, '\x7F');
+    bool audioSent = false;
+    const auto firstSliceOfHeld = [&](const EncodedSource::Nal& nal) {
+        const std::string unit = nal.bytes.substr(kStartCode.size());
+        const int type = TestMedia::NalType(unit);
+        return nal.picture == kHeld && (type == 1 || type == 5) && FirstMb(unit) == 0;
+    };
+
+    {
+        SCOPED_TRACE("the frame thread");
+        AudioHeldSink sink;
+        FakeStream s(STREAM_OUTPUT_RAW, &AudioHeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
+        ASSERT_TRUE(s.Start());
+        for (const EncodedSource::Nal& nal : src.nals) {
+            PushNal(s, nal);
+            if (audioSent)
+                continue;   // the frame thread is held: the raw queue overflows
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+            if (firstSliceOfHeld(nal)) {
+                {
+                    std::lock_guard<std::mutex> guard(sink.lock);
+                    sink.armed = true;
+                }
+                s.PushFrame(kFramePcmu, {Bytes(audio)}, 8000, 0);
+                audioSent = true;
+                std::unique_lock<std::mutex> lock(sink.lock);
+                sink.changed.wait(lock, [&] { return sink.holding; });
+            }
+        }
+        sink.Release();
+        ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+        EXPECT_GT(s.DroppedPictures(), 0u);
+        std::lock_guard<std::mutex> guard(sink.lock);
+        const std::vector<std::string> pictures = GroupPictures(sink.frames);
+        ASSERT_GT(pictures.size(), static_cast<size_t>(kHeld));
+        EXPECT_TRUE(pictures[kHeld] == src.pictures[kHeld]) << "the held picture did not come whole";
+        ExpectWholePicturesFromKeys(src, pictures);
+    }
+
+    {
+        SCOPED_TRACE("a polling caller");
+        FakeStream s(STREAM_OUTPUT_RAW);
+        ASSERT_TRUE(s.Start());
+        std::vector<std::string> records;
+        std::vector<uint8_t> buffer(1 << 20);
+        const auto take = [&] {
+            uint32_t size = static_cast<uint32_t>(buffer.size());
+            uint8_t isAudio = 0;
+            if (s.GetFrameData(nullptr, &size, buffer.data(), &isAudio, nullptr, nullptr) != STREAM_OK)
+                return false;
+            if (isAudio == 0)
+                records.emplace_back(reinterpret_cast<const char*>(buffer.data()), size);
+            return true;
+        };
+        audioSent = false;
+        for (const EncodedSource::Nal& nal : src.nals) {
+            PushNal(s, nal);
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+            if (audioSent)
+                continue;   // the caller stops taking: the delivered queue overflows
+            while (take()) {
+            }
+            if (firstSliceOfHeld(nal)) {
+                s.PushFrame(kFramePcmu, {Bytes(audio)}, 8000, 0);
+                ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+                ASSERT_TRUE(take());
+                audioSent = true;
+            }
+        }
+        while (take()) {
+        }
+        EXPECT_GT(s.DroppedPictures(), 0u);
+        const std::vector<std::string> pictures = GroupPictures(records);
+        ASSERT_GT(pictures.size(), static_cast<size_t>(kHeld));
+        EXPECT_TRUE(pictures[kHeld] == src.pictures[kHeld]) << "the held picture did not come whole";
+        ExpectWholePicturesFromKeys(src, pictures);
+    }
 }
 
 } // namespace

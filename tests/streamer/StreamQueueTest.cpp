@@ -1,10 +1,14 @@
 // The stream object's queues, merge rule and frame thread, on a stream whose
 // frames the test pushes.
+#include "CDiagnosticLog.h"
 #include "CFramePool.h"
 #include "StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
 
 #include <cstring>
@@ -49,6 +53,66 @@ TEST(StreamQueue, DeliveredQueueDropsItsOldestBeyond50)
     uint32_t size = 1;
     ASSERT_EQ(s.GetFrameData(nullptr, &size, &got, nullptr, nullptr, nullptr), STREAM_OK);
     EXPECT_EQ(got, 4);
+}
+
+// A trace receiver as slow as a stalled file: it holds the frame thread in
+// the first drop's trace line until the caller has taken a frame.
+struct SlowTrace {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool inside = false;
+    bool taken = false;
+    bool waited = false;   // the caller did not get through
+};
+SlowTrace* g_slowTrace = nullptr;
+
+void HoldInFirstDrop(const char* line)
+{
+    if (std::strstr(line, "Full result info") == nullptr)
+        return;
+    SlowTrace& t = *g_slowTrace;
+    std::unique_lock<std::mutex> lock(t.lock);
+    if (t.inside)
+        return;
+    t.inside = true;
+    t.changed.notify_all();
+    t.waited = !t.changed.wait_for(lock, std::chrono::seconds(20), [&] { return t.taken; });
+}
+
+TEST(StreamQueue, ATraceLineThatTakesLongHoldsNoQueue)
+{
+    SlowTrace trace;
+    g_slowTrace = &trace;
+    CDiagnosticLog::SetTraceSink(HoldInFirstDrop);
+    {
+        FakeStream s;
+        ASSERT_TRUE(s.Start());
+        for (int i = 0; i < 52; ++i) {
+            const uint8_t tag = static_cast<uint8_t>(i);
+            s.PushFrame(kFramePcmu, {ByteSpan(&tag, 1)});
+            if (i < 51) {
+                ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+            }
+        }
+        {
+            std::unique_lock<std::mutex> lock(trace.lock);
+            ASSERT_TRUE(trace.changed.wait_for(lock, std::chrono::seconds(20), [&] { return trace.inside; }));
+        }
+        // The frame thread is in the trace: the caller still takes frames.
+        uint8_t got = 0;
+        uint32_t size = 1;
+        EXPECT_EQ(s.GetFrameData(nullptr, &size, &got, nullptr, nullptr, nullptr), STREAM_OK);
+        EXPECT_EQ(got, 1);
+        {
+            std::lock_guard<std::mutex> lock(trace.lock);
+            trace.taken = true;
+        }
+        trace.changed.notify_all();
+        ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+    }
+    CDiagnosticLog::SetTraceSink(nullptr);
+    g_slowTrace = nullptr;
+    EXPECT_FALSE(trace.waited);
 }
 
 struct GetCase {
