@@ -972,8 +972,11 @@ VARKEL_API VARKEL_RESULT VARKEL_GetStorageVolumeStatus(void* handle, int32_t vol
  *  1,048,576 markup (its '<' and '=' bytes, DVL_MAX_DOCUMENT_MARKUP): a list
  *  as cameras send it, some 250 bytes and 12 markup a file, reads whole up
  *  to some 65,000 files (50,000 files are 12.7 MB), in time linear in its
- *  size; the parsed list, some 100 MB for 50,000 files, is freed when the
- *  count returns. A larger list cannot be read: the count is 0. */
+ *  size (about two parses of it). No parsed list outlives the call: the
+ *  calling thread keeps only Dorvel's index of it, 8 bytes a file (400 KB
+ *  for 50,000 files, at most 8 MiB), and 4 KiB for a list of none, such as
+ *  4.16 MB of elements that are no files. A larger list cannot be read:
+ *  the count is 0. */
 VARKEL_API int32_t VARKEL_GetStorageVolumeFileCount(void* handle, int32_t volumeId);
 
 /** Copies the file whose id is @p fileId on the volume @p volumeId (read form). */

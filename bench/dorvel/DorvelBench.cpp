@@ -252,10 +252,9 @@ std::string EmptyItems(size_t markup) {
 // What a list walk holds at its peak (rss_peak) and leaves resident once it
 // has returned (rss_after), bytes over the level before the first call, for
 // three lists: 16 MiB of empty items (refused before any tree is grown), a
-// list at the markup bound (parsed, held while walked, freed by the call that
-// finds its walk over) and one at the kept bound (held by the thread until
-// its next list call). The walk is a count and a read of the first user,
-// which these lists do not hold.
+// list at the markup bound and one of 65,536 markup (found one child at a
+// time; only the index, here empty, stays with the thread). The walk is a
+// count and a read of the first user, which these lists do not hold.
 void Dorvel_HostileList(benchmark::State& state) {
     const size_t kind = static_cast<size_t>(state.range(0));
     const std::string text = kind == 0   ? EmptyItems(DVL_MAX_DOCUMENT_BYTES / 4 - 8)
