@@ -1,11 +1,12 @@
 #include "DocumentCache.h"
 
-#include "ListScan.h"
+#include "SecureWipe.h"
 #include "Utf8Text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace dorvel {
 namespace {
@@ -15,7 +16,7 @@ constexpr size_t kHeadBytes = 4096;
 uint64_t HashOf(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
 
 // True when `text` starts with `bytes`; nothing past its terminator is read.
-bool StartsWith(const char* text, std::string_view bytes) {
+bool BeginsWith(const char* text, std::string_view bytes) {
     return strnlen(text, bytes.size()) == bytes.size() && std::memcmp(text, bytes.data(), bytes.size()) == 0;
 }
 
@@ -59,16 +60,31 @@ bool DocumentCache::RegionHolds(const char* text, size_t index) const {
 
 bool DocumentCache::Holds(const char* text, const ListPlace& place, int64_t index) const {
     if (!valid_ || text != address_ || index < 0 || static_cast<uint64_t>(index) >= starts_.size() ||
-        !SamePlace(place) || !StartsWith(text, {head_.data(), head_.size()})) {
+        !SamePlace(place) || !BeginsWith(text, {head_.data(), head_.size()})) {
         return false;
     }
     if (head_.size() == size_ && text[size_] != '\0') return false;
     return RegionHolds(text, static_cast<size_t>(index));
 }
 
+DocumentCache::~DocumentCache() { varkel::SecureWipe(head_.data(), head_.size()); }
+
 void DocumentCache::Forget() {
-    DocumentCache fresh;
-    std::swap(*this, fresh);
+    varkel::SecureWipe(head_.data(), head_.size());
+    std::vector<char>().swap(head_);
+    std::vector<uint32_t>().swap(starts_);
+    std::vector<uint32_t>().swap(regionHashes_);
+    std::vector<std::string>().swap(placeSteps_);
+    placeItem_.clear();
+    address_ = nullptr;
+    size_ = 0;
+    hash_ = 0;
+    valid_ = false;
+    locate_ = nullptr;
+    code_ = DVL_OK;
+    depth_ = 0;
+    found_ = false;
+    encoding_ = TIXML_ENCODING_UNKNOWN;
 }
 
 void DocumentCache::Refresh(const char* text, const ListPlace& place) {
@@ -99,11 +115,13 @@ void DocumentCache::Build(const char* text, size_t size, uint64_t hash, const Li
     const std::string_view view(text, size);
     if (MarkupOf(view, kMaxMarkup) > kMaxMarkup || !NestingWithin(view, kMaxNestingDepth)) return;
     const bool wellFormed = IsWellFormedUtf8(view);
-    const std::string repaired = wellFormed ? std::string() : RepairedUtf8(view);
+    std::string repaired = wellFormed ? std::string() : RepairedUtf8(view);
     const char* parsed = wellFormed ? text : repaired.c_str();
     std::vector<std::string> path = placeSteps_;
-    if (locate_ != nullptr && (code_ = locate_(parsed, path)) != DVL_OK) return;
-    ListLayout layout = ListScan::Scan(parsed, path, placeItem_);
+    if (locate_ != nullptr) code_ = locate_(parsed, path);
+    ListLayout layout = code_ == DVL_OK ? ListScan::Scan(parsed, path, placeItem_) : ListLayout{};
+    varkel::SecureWipe(repaired);
+    if (code_ != DVL_OK) return;
     depth_ = layout.depth;
     found_ = depth_ == path.size();
     encoding_ = layout.encoding;
@@ -125,7 +143,9 @@ FoundItem DocumentCache::Found(const char* text, int64_t index) const {
     if (IsWellFormedUtf8(region)) {
         found.element = ListScan::ParseItem(region.data(), encoding_);
     } else {
-        found.element = ListScan::ParseItem(RepairedUtf8(region).c_str(), encoding_);
+        std::string repaired = RepairedUtf8(region);
+        found.element = ListScan::ParseItem(repaired.c_str(), encoding_);
+        varkel::SecureWipe(repaired);
     }
     return found;
 }

@@ -16,6 +16,7 @@
 
 #include "Document.h"
 #include "Dorvel.h"
+#include "ListScan.h"
 
 namespace dorvel {
 
@@ -43,11 +44,16 @@ struct FoundItem {
     size_t depth = 0;       // steps of the path found
     bool list = false;      // the whole path was found
     size_t count = 0;       // the list's items
-    std::unique_ptr<TiXmlElement> element;  // the item, parsed on its own; null when none
+    WipedElement element;   // the item, parsed on its own; null when none
 };
 
 class DocumentCache {
 public:
+    DocumentCache() = default;
+    ~DocumentCache();
+    DocumentCache(const DocumentCache&) = delete;
+    DocumentCache& operator=(const DocumentCache&) = delete;
+
     // The list at `place` in `text` (null reads as empty), its whole text
     // checked against the kept one.
     FoundItem Count(const char* text, const ListPlace& place);

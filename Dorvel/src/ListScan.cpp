@@ -1,8 +1,31 @@
 #include "ListScan.h"
 
+#include "SecureWipe.h"
+
 #include <unordered_set>
 
 namespace dorvel {
+namespace {
+
+using WipedNode = std::unique_ptr<TiXmlNode, WipingDelete>;
+
+// TinyXML hands its strings out read-only; the nodes themselves are ours.
+void Wipe(const std::string& text) noexcept { varkel::SecureWipe(const_cast<std::string&>(text)); }
+
+void WipeAttribute(const TiXmlAttribute& attribute) noexcept {
+    Wipe(attribute.NameTStr());
+    Wipe(attribute.ValueStr());
+}
+
+}  // namespace
+
+void WipeTree(TiXmlNode& node) noexcept {
+    Wipe(node.ValueStr());
+    if (const TiXmlElement* element = node.ToElement()) {
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) WipeAttribute(*a);
+    }
+    for (TiXmlNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling()) WipeTree(*child);
+}
 
 ListLayout ListScan::Scan(const char* text, std::span<const std::string> path, std::string_view item) {
     ListScan scan(path, item, text);
@@ -10,15 +33,15 @@ ListLayout ListScan::Scan(const char* text, std::span<const std::string> path, s
     return std::move(scan.layout_);
 }
 
-std::unique_ptr<TiXmlElement> ListScan::ElementAt(const char* text, std::span<const std::string> path) {
+WipedElement ListScan::ElementAt(const char* text, std::span<const std::string> path) {
     ListScan scan(path, {}, text);
     scan.wantElement_ = true;
     if (text != nullptr && !path.empty()) scan.TopLevel(text);
     return std::move(scan.element_);
 }
 
-std::unique_ptr<TiXmlElement> ListScan::ParseItem(const char* at, TiXmlEncoding encoding) {
-    auto element = std::make_unique<TiXmlElement>("");
+WipedElement ListScan::ParseItem(const char* at, TiXmlEncoding encoding) {
+    WipedElement element(new TiXmlElement(""));
     element->Parse(at, nullptr, encoding);
     return element;
 }
@@ -37,7 +60,7 @@ void ListScan::TopLevel(const char* p) {
     if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) encoding = TIXML_ENCODING_UTF8;
     p = SkipWhiteSpace(p, encoding);
     while (p != nullptr && *p != '\0') {
-        std::unique_ptr<TiXmlNode> node(Identify(p, encoding));
+        WipedNode node(Identify(p, encoding));
         if (node == nullptr || Reached(node, p, encoding, 0)) return;
         p = node->Parse(p, nullptr, encoding);
         if (const TiXmlDeclaration* declaration = node->ToDeclaration();
@@ -51,7 +74,7 @@ void ListScan::TopLevel(const char* p) {
     }
 }
 
-bool ListScan::Reached(std::unique_ptr<TiXmlNode>& node, const char* p, TiXmlEncoding encoding, size_t step) {
+bool ListScan::Reached(WipedNode& node, const char* p, TiXmlEncoding encoding, size_t step) {
     if (node->ToElement() == nullptr || NameAt(p, encoding) != path_[step]) return false;
     if (wantElement_ && step + 1 == path_.size()) {
         layout_.depth = path_.size();
@@ -81,7 +104,9 @@ void ListScan::Enter(const char* p, TiXmlEncoding encoding, size_t step) {
         }
         TiXmlAttribute attribute;
         p = attribute.Parse(p, nullptr, encoding);
-        if (p == nullptr || *p == '\0' || !attributes.insert(attribute.NameTStr()).second) return;
+        const bool added = attributes.insert(attribute.NameTStr()).second;
+        WipeAttribute(attribute);
+        if (p == nullptr || *p == '\0' || !added) return;
     }
 }
 
@@ -93,10 +118,11 @@ void ListScan::Children(const char* p, TiXmlEncoding encoding, size_t step) {
         if (*p != '<') {
             TiXmlText text("");
             p = text.Parse(IsWhiteSpaceCondensed() ? p : withWhiteSpace, nullptr, encoding);
+            WipeTree(text);
         } else if (StringEqual(p, "</", false, encoding)) {
             return;
         } else {
-            std::unique_ptr<TiXmlNode> node(Identify(p, encoding));
+            WipedNode node(Identify(p, encoding));
             if (node == nullptr || (!list && Reached(node, p, encoding, step + 1))) return;
             const char* start = p;
             // Parsed and let go; an item cut short still counts, as

@@ -21,6 +21,18 @@
 
 namespace dorvel {
 
+// Lists may carry passwords (users, mail and FTP servers): every tree the
+// scan grows, and every item it hands out, is wiped before it is freed.
+void WipeTree(TiXmlNode& node) noexcept;
+struct WipingDelete {
+    void operator()(TiXmlNode* node) const noexcept {
+        if (node == nullptr) return;
+        WipeTree(*node);
+        delete node;
+    }
+};
+using WipedElement = std::unique_ptr<TiXmlElement, WipingDelete>;
+
 // A list as a document holds it.
 struct ListLayout {
     size_t depth = 0;  // steps of the path found, from the top
@@ -36,10 +48,10 @@ public:
     static ListLayout Scan(const char* text, std::span<const std::string> path, std::string_view item);
 
     // The element at `path`, parsed on its own; null when there is none.
-    static std::unique_ptr<TiXmlElement> ElementAt(const char* text, std::span<const std::string> path);
+    static WipedElement ElementAt(const char* text, std::span<const std::string> path);
 
     // The element that starts at `at`, as a list reads its items.
-    static std::unique_ptr<TiXmlElement> ParseItem(const char* at, TiXmlEncoding encoding);
+    static WipedElement ParseItem(const char* at, TiXmlEncoding encoding);
 
 private:
     ListScan(std::span<const std::string> path, std::string_view item, const char* base)
@@ -55,7 +67,7 @@ private:
     void Children(const char* p, TiXmlEncoding encoding, size_t step);
     // True when `node`, at p, is the path's element at `step`, which is then
     // entered (or, for ElementAt's last step, parsed and kept).
-    bool Reached(std::unique_ptr<TiXmlNode>& node, const char* p, TiXmlEncoding encoding, size_t step);
+    bool Reached(std::unique_ptr<TiXmlNode, WipingDelete>& node, const char* p, TiXmlEncoding encoding, size_t step);
     static std::string NameAt(const char* p, TiXmlEncoding encoding);
 
     std::span<const std::string> path_;
@@ -63,7 +75,7 @@ private:
     const char* base_;
     bool wantElement_ = false;
     ListLayout layout_;
-    std::unique_ptr<TiXmlElement> element_;
+    WipedElement element_;
 };
 
 }  // namespace dorvel

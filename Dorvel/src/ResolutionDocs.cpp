@@ -48,7 +48,7 @@ const TiXmlElement* ResolutionEntries(const Document& document, const char* grou
 // text as SensorElement finds it; the codes are its own.
 int32_t LocateStreamResolutions(const char* text, std::vector<std::string>& path) {
     const std::array<std::string, 2> typePath{"root", "sensor_type"};
-    const std::unique_ptr<TiXmlElement> type = ListScan::ElementAt(text, typePath);
+    const WipedElement type = ListScan::ElementAt(text, typePath);
     if (type == nullptr) return DVL_ERR_ROOT;
     const char* name = ElementText(type.get());
     if (name == nullptr || std::strlen(name) > kMaxSensorTypeName) return DVL_ERR_MISSING;
