@@ -9,23 +9,27 @@
  *
  * Lists are read one call per item (GetNum, GetID, ParseList and the other
  * functions that take a list document and an index), each handed the same
- * text. So that reading all N items of a list costs one parse and not N,
- * each thread keeps the last list document text it was given, and its
- * parsed form, until its next list call with another text or until the
- * thread ends. The kept text is reused only when the new text is the same
- * byte for byte, so a buffer changed in place is parsed again; the one
- * exception keeps a walk over a long list linear: a GetID or ParseList call
- * for the item right after the one the thread's previous such call read, on
- * the same list and handed the same address, compares only the first 4 KiB
- * of the text. So change a list buffer in place only before a GetNum call or
- * a call for item 0, as a new reply is read. A list with at most
- * DVL_MAX_KEPT_MARKUP markup (see the bounds below) stays kept; a longer one
- * (up to DVL_MAX_DOCUMENT_MARKUP) is let go by the call that reads its last
- * item or finds no item, so a thread that reads such a list to its end holds
- * nothing of it once that call returns; one that stops on the way holds it
- * (some 100 MB for a list of 50,000 recordings) until its next list call.
- * Single documents (Parse, WithFile) are parsed for their call alone and not
- * kept.
+ * text. So that reading all N items of a list costs about two parses of it
+ * and not N, in any order (oldest first, newest first or shuffled), each
+ * thread keeps an index of the last list it was given: where each item
+ * starts and a hash of its bytes (8 bytes an item), with the text's length,
+ * the hash of all its bytes and its first 4 KiB. The parsed list is never
+ * kept: each call parses the one item it reads, and finding the items grows
+ * one of them at a time. So after any call returns a thread keeps at most
+ * some 8 MiB (1,048,576 items, the markup bound), 400 KB for a list of
+ * 50,000 recordings and 4 KiB for a list of none, whether or not its walk
+ * ended, until its next list call with another text or until the thread
+ * ends. A GetNum call checks the whole text it is handed against the kept
+ * one; a call for an item checks, when handed the same address, the text's
+ * first 4 KiB and the item's own bytes up to the next item's start (the
+ * last item's up to and with the terminator), and the whole text otherwise.
+ * So a list read anew into the same buffer is never read as the old one
+ * once a changed or moved item is asked for or the list is counted: with
+ * an item added or removed, every item after it has moved. (A call for an
+ * item past the new list's end reads, when its old bytes are still in the
+ * buffer behind the new terminator, the old item: count a list read anew
+ * before reading it from its end.) Single documents (Parse, WithFile) are
+ * parsed for their call alone and not kept.
  *
  * ---------------------------------------------------------------------------
  * CONVENTIONS
@@ -150,9 +154,10 @@
  * and the markup bound keeps the parsed tree to a few hundred megabytes. The
  * markup of a document is the number of its '<' and '=' bytes together: each
  * element, comment and attribute needs one. The parsed tree costs some 170
- * to 230 bytes of memory per markup, so a document at the markup bound grows
- * at most some 240 MB while it is read; 16 MiB of empty elements (4 million
- * markup, nearly a gigabyte of tree) is refused before it is parsed.
+ * to 230 bytes of memory per markup, so a single document at the markup
+ * bound grows at most some 240 MB while it is read (a list grows one item at
+ * a time); 16 MiB of empty elements (4 million markup, nearly a gigabyte of
+ * tree) is refused before it is parsed.
  * A storage file item as cameras send it (id, file name, time stamp and size,
  * the item's version and namespace attributes) is some 250 bytes and 12
  * markup, so some 65,000 recordings reach the 16 MiB size bound first; items
@@ -162,8 +167,8 @@
 #define DVL_MAX_DOCUMENT_BYTES (16u * 1024u * 1024u)
 #define DVL_MAX_NESTING_DEPTH 64
 #define DVL_MAX_DOCUMENT_MARKUP 1048576u
-/* The most markup a list document may hold to stay kept between calls once
- * its items have been read to the end (see the list note at the top). */
+/* No longer a bound, kept for callers that name it: a thread keeps no
+ * parsed list, only its item index (see the list note at the top). */
 #define DVL_MAX_KEPT_MARKUP 65536u
 
 /* Absent values. */

@@ -92,9 +92,9 @@ VARKEL_API VARKEL_RESULT VARKEL_GetCameraConnectParameter(void* handle, char* ad
 
 /**
  * Asks the camera for its device information with a 3 s connect time-out and
- * the given receive time-out (seconds; 0 or less: 30), which together bound
- * the whole exchange (at most 3 s plus the receive time-out, give or take
- * a second). 0 when it answered 200 with a body;
+ * the given receive time-out (seconds; 0 or less: 30): a silence of the
+ * receive time-out ends it, and so does a camera that trickles (the rate
+ * floor of the PSIA settings below). 0 when it answered 200 with a body;
  * otherwise 16 (no answer), 8 (401) or 9 (any other status). 1 for NULL.
  */
 VARKEL_API VARKEL_RESULT VARKEL_IsConnectable(void* handle, int32_t receiveTimeoutSeconds);
@@ -171,19 +171,19 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  * still holds that cut, and the caller's text once it was changed. After a
  * successful write the texts the kit holds for a record are those written.
  * Time: reads and deletes wait 3 s to connect and 3 s to receive, writes
- * 10 s and 30 s. A silence of the receive time-out (no byte moving either
- * way) ends an exchange as no answer (16). A document exchange (every read,
- * write and delete here; replies held in memory, at most 16 MiB) also ends
- * as no answer once connect plus receive time-out have passed (6 s for a
- * read, 40 s for a write; a write's body still going out by then is bounded
- * by silence, its reply by the receive time-out after the body's last byte),
- * however slowly the camera sends. VARKEL_GetStorageVolumeFileData has no
- * such whole limit, so a large file is never cut: only silence (3 s) and
- * the rate floor end it: once 6 s have passed, fewer than 1 KiB moving in
- * 3 s is a camera that trickles (16). The limits are checked about once a
- * second, so an exchange may run up to a second past them. A 200 reply cut
- * short of its Content-Length is no answer either (16), never a shorter
- * list; an error status whose page is cut keeps its status (401: 8).
+ * 10 s and 30 s. No exchange has a total time: a long list (50,000
+ * recordings, 9.8 MB, at 1 MB/s; 100 recordings, 19 KB, at 2 KB/s) comes
+ * whole at the camera's pace, as a large file does through
+ * VARKEL_GetStorageVolumeFileData. Two limits end an exchange as no answer
+ * (16): a silence of the receive time-out (no byte moving either way), and
+ * the rate floor: once connect plus receive time-out have passed (6 s for a
+ * read, 40 s for a write), fewer than 1 KiB moving in one receive time-out
+ * (341 bytes/s for a read) is a camera that trickles. Replies held in
+ * memory (every read, write and delete here) are at most 16 MiB. The limits
+ * are checked about once a second, so an exchange may run up to a second
+ * past them. A 200 reply cut short of its Content-Length is no answer
+ * either (16), never a shorter list; an error status whose page is cut
+ * keeps its status (401: 8).
  * ------------------------------------------------------------------------ */
 
 #ifdef __cplusplus
@@ -972,8 +972,11 @@ VARKEL_API VARKEL_RESULT VARKEL_GetStorageVolumeStatus(void* handle, int32_t vol
  *  1,048,576 markup (its '<' and '=' bytes, DVL_MAX_DOCUMENT_MARKUP): a list
  *  as cameras send it, some 250 bytes and 12 markup a file, reads whole up
  *  to some 65,000 files (50,000 files are 12.7 MB), in time linear in its
- *  size; the parsed list, some 100 MB for 50,000 files, is freed when the
- *  count returns. A larger list cannot be read: the count is 0. */
+ *  size (about two parses of it). No parsed list outlives the call: the
+ *  calling thread keeps only Dorvel's index of it, 8 bytes a file (400 KB
+ *  for 50,000 files, at most 8 MiB), and 4 KiB for a list of none, such as
+ *  4.16 MB of elements that are no files. A larger list cannot be read:
+ *  the count is 0. */
 VARKEL_API int32_t VARKEL_GetStorageVolumeFileCount(void* handle, int32_t volumeId);
 
 /** Copies the file whose id is @p fileId on the volume @p volumeId (read form). */
@@ -2183,18 +2186,14 @@ VARKEL_API VARKEL_RESULT VARKEL_Event_GetPollingData(void* eventHandle, uint8_t*
  * picture sizes, network services, digital I/O, image and stream settings
  *
  * Each call is one GET of the camera's CGI page (configuration import: one
- * POST) with 3 s connect and receive time-outs. A silence of 3 s (no byte
- * moving either way) ends any of them as no answer (16). Replies read as
- * text (at most 16 MiB) are also bounded as a whole: after 6 s the exchange
- * ends as no answer (16), however slowly the camera trickles its reply (for
- * the import, whose body may take longer, 3 s after the body's last byte
- * left). The raw transfers (configuration export, still images) and the
- * import's body have no whole limit, so large ones are never cut: besides
- * silence, only the rate floor ends them: once 6 s have passed, fewer than
- * 1 KiB moving in 3 s is a camera that trickles (16). The limits are
- * checked about once a second. A 200 reply cut short of its Content-Length
- * is no answer (16); an error status whose page is cut keeps its status
- * (401: 8, others 9). Result forms:
+ * POST) with 3 s connect and receive time-outs. No call has a total time,
+ * so a large reply, image or import is never cut at the camera's pace:
+ * a silence of 3 s (no byte moving either way) ends any of them as no
+ * answer (16), and so does the rate floor: once 6 s have passed, fewer than
+ * 1 KiB moving in 3 s is a camera that trickles. Replies read as text are
+ * at most 16 MiB. The limits are checked about once a second. A 200 reply
+ * cut short of its Content-Length is no answer (16); an error status whose
+ * page is cut keeps its status (401: 8, others 9). Result forms:
  *  - reads: 1 for a NULL handle, 3 for a NULL output (where said), 0 on
  *    success; otherwise the outcome of the last HTTP exchange: 16 no answer,
  *    8 for 401, 9 for any other status, also for a 200 reply that is empty

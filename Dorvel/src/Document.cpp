@@ -130,17 +130,4 @@ const TiXmlElement* Document::Root(const char* name) const {
     return parsed_ ? doc_.FirstChildElement(name) : nullptr;
 }
 
-const TiXmlElement* Document::Item(const TiXmlElement* list, const char* item, int64_t index) const {
-    if (list == nullptr || index < 0) return nullptr;
-    int64_t at = 0;
-    const TiXmlElement* element = list->FirstChildElement(item);
-    if (cursor_.element != nullptr && cursor_.list == list && cursor_.item == item && cursor_.index <= index) {
-        at = cursor_.index;
-        element = cursor_.element;
-    }
-    for (; element != nullptr && at < index; ++at) element = element->NextSiblingElement(item);
-    if (element != nullptr) cursor_ = Cursor{list, item, at, element};
-    return element;
-}
-
 }  // namespace dorvel

@@ -46,11 +46,6 @@ public:
     // The first element child of the document node named `name`, or null.
     const TiXmlElement* Root(const char* name) const;
 
-    // The `item` child at `index` (from 0) of `list`, an element of this
-    // document, or null. The walk goes on from the previous call's item when
-    // it can, so reading a list's items in order costs one pass in all.
-    const TiXmlElement* Item(const TiXmlElement* list, const char* item, int64_t index) const;
-
     // The markup of the text last handed to Parse or Load (counted up to one
     // past the bound).
     size_t Markup() const { return markup_; }
@@ -58,18 +53,9 @@ public:
 private:
     bool ParseBounded(const char* text, size_t size);
 
-    // Where the last Item call ended.
-    struct Cursor {
-        const TiXmlElement* list = nullptr;
-        std::string item;
-        int64_t index = 0;
-        const TiXmlElement* element = nullptr;
-    };
-
     TiXmlDocument doc_;
     bool parsed_ = false;
     size_t markup_ = 0;
-    mutable Cursor cursor_;
 };
 
 }  // namespace dorvel

@@ -1,67 +1,110 @@
-// The last list document parsed on this thread, kept for the next call. A
-// list is read one export call per item, each handed the same text: parsing
-// it once keeps reading all its items linear instead of quadratic.
+// What a thread keeps of the last list document it was handed: where each
+// item of the list starts, not the parsed tree. A list is read one export
+// call per item, each handed the same text; with the index, each call parses
+// its own item alone, so reading all items costs about two parses of the
+// list in any order, and a thread keeps 8 bytes an item (at most 8 MiB, as
+// the markup bound allows at most 1,048,576 items) after any call.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Document.h"
+#include "Dorvel.h"
+#include "ListScan.h"
 
 namespace dorvel {
 
-inline constexpr size_t kMaxKeptMarkup = DVL_MAX_KEPT_MARKUP;
+// Where a list stands in its documents, and the name of its items. The path
+// runs from a top-level element down to the list, each step the first child
+// element of its name. `locate`, when set, works the path out from each text
+// instead (run once a text), or returns the code that says why the text holds
+// no such list.
+struct ListPlace {
+    using Locate = int32_t (*)(const char* text, std::vector<std::string>& path);
+    std::array<std::string_view, 2> steps{};
+    size_t stepCount = 0;
+    std::string_view item;
+    Locate locate = nullptr;
+};
 
-// An item of a list document, found by ListItem. The document is held as
-// long as the caller holds this; list and element point into it (null when
-// the root or the item is missing).
+// A list whose root element is the document's.
+inline ListPlace RootList(const char* root, const char* item) {
+    return ListPlace{{root}, 1, item};
+}
+
+// A list found in a text, and the item asked for.
 struct FoundItem {
-    std::shared_ptr<const Document> document;
-    const TiXmlElement* list = nullptr;
-    const TiXmlElement* element = nullptr;
+    int32_t code = DVL_OK;  // the locate step's, when it found no list
+    size_t depth = 0;       // steps of the path found
+    bool list = false;      // the whole path was found
+    size_t count = 0;       // the list's items
+    WipedElement element;   // the item, parsed on its own; null when none
 };
 
 class DocumentCache {
 public:
-    // The document parsed from `text` (null reads as empty). The previous
-    // document is reused only when `text` is the same as the text it was
-    // parsed from, byte for byte: a buffer the caller has changed in place
-    // is parsed again. A document with at most kMaxKeptMarkup markup is kept
-    // until the next call with another text; a larger one only until its
-    // walk ends (see ListItem).
-    std::shared_ptr<const Document> Parse(const char* text);
+    DocumentCache() = default;
+    ~DocumentCache();
+    DocumentCache(const DocumentCache&) = delete;
+    DocumentCache& operator=(const DocumentCache&) = delete;
 
-    // The `item` child at `index` of the root `root` of `text`, parsed as
-    // Parse does, with one exception that keeps a walk over a long list
-    // linear: a call for the item after the one the previous call found, on
-    // the same root and item names and handed the same address, compares
-    // only the text's first piece with the kept text instead of all of it.
-    // A document larger than kMaxKeptMarkup is let go once its walk ends:
-    // when the item found is the list's last, or none is found.
-    FoundItem ListItem(const char* text, const char* root, const char* item, int64_t index);
+    // The list at `place` in `text` (null reads as empty), its whole text
+    // checked against the kept one.
+    FoundItem Count(const char* text, const ListPlace& place);
+
+    // The same with the item at `index` parsed. A call handed the address
+    // of the kept list checks only its first 4 KiB and the item's own bytes,
+    // up to the next item's start (the last item's up to the end of the
+    // text); any other call checks the whole text.
+    FoundItem Item(const char* text, const ListPlace& place, int64_t index);
+
+    // The heap memory the thread keeps between calls.
+    size_t KeptBytes() const;
 
 private:
-    bool WalkGoesOn(const char* text, const char* root, const char* item, int64_t index) const;
+    bool SamePlace(const ListPlace& place) const;
+    bool Holds(const char* text, const ListPlace& place, int64_t index) const;
+    bool RegionHolds(const char* text, size_t index) const;
+    // Makes the index that of `text`, built anew unless the kept one is of
+    // the same bytes and place.
+    void Refresh(const char* text, const ListPlace& place);
+    void Build(const char* text, size_t size, uint64_t hash, const ListPlace& place);
+    std::string_view Region(const char* text, size_t index) const;
+    // Back to a cache that keeps nothing, its memory freed.
     void Forget();
+    FoundItem Found(const char* text, int64_t index) const;
 
-    // Where the last ListItem call ended; index -1 when no walk is under way.
-    struct Walk {
-        std::string root;
-        std::string item;
-        int64_t index = -1;
-    };
-
-    std::string text_;               // what document_ was parsed from, when document_ is kept
-    const char* address_ = nullptr;  // where the caller held that text
-    std::shared_ptr<const Document> document_;
-    Walk walk_;
+    // The text the index is of: where the caller held it, its length, the
+    // hash of its bytes and its first piece.
+    const char* address_ = nullptr;
+    size_t size_ = 0;
+    uint64_t hash_ = 0;
+    std::vector<char> head_;
+    bool valid_ = false;
+    // The place it was built for.
+    std::vector<std::string> placeSteps_;
+    std::string placeItem_;
+    ListPlace::Locate locate_ = nullptr;
+    // The list.
+    int32_t code_ = DVL_OK;
+    size_t depth_ = 0;
+    bool found_ = false;
+    TiXmlEncoding encoding_ = TIXML_ENCODING_UNKNOWN;
+    std::vector<uint32_t> starts_;       // each item's start
+    std::vector<uint32_t> regionHashes_; // the hash of each item's bytes up to the next start
 };
 
 // The calling thread's cache: each thread keeps its own, so nothing is
 // shared between threads.
 DocumentCache& ThreadCache();
-std::shared_ptr<const Document> ParsedDocument(const char* text);
+FoundItem ListCount(const char* text, const ListPlace& place);
+FoundItem ParsedListItem(const char* text, const ListPlace& place, int64_t index);
 FoundItem ParsedListItem(const char* text, const char* root, const char* item, int64_t index);
 
 }  // namespace dorvel

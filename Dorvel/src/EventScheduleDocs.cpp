@@ -50,6 +50,12 @@ BlockList ScheduleBlocks(const Document& document) {
     return list != nullptr ? BlockList{list, DVL_OK} : BlockList{nullptr, DVL_ERR_MISSING};
 }
 
+// The same list, read one block a call.
+constexpr ListPlace kScheduleBlocks{{"EventSchedule", "TimeBlockList"}, 2, "TimeBlock"};
+
+// Why a schedule holds no block list, as ScheduleBlocks says it.
+int32_t BlockListCode(const FoundItem& found) { return found.depth == 0 ? DVL_ERR_ROOT : DVL_ERR_MISSING; }
+
 // Reads a schedule block whose day is known into a zeroed record of its own
 // and hands it to the caller.
 int32_t DeliverBlock(const TiXmlElement* block, uint32_t day, _DVL_TIME_BLOCK* out) {
@@ -106,12 +112,10 @@ int32_t DVL_ParseEventSchedule(const char* text, int32_t, _DVL_EVENT_SCHEDULE* s
 
 int32_t DVL_GetDayofWeekTimeBlock(const char* text, int32_t index, uint32_t* dayOfWeek) {
     if (dayOfWeek == nullptr) return DVL_ERR_ARGUMENT;
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
-    const BlockList blocks = ScheduleBlocks(document);
-    if (blocks.list == nullptr) return blocks.code;
     // As for ids: an index of 0 or less names the first block.
-    const TiXmlElement* block = document.Item(blocks.list, "TimeBlock", std::max(index, 0));
+    const FoundItem found = ParsedListItem(text, kScheduleBlocks, std::max(index, 0));
+    if (!found.list) return BlockListCode(found);
+    const TiXmlElement* block = found.element.get();
     if (block == nullptr) return DVL_ERR_MISSING;
     if (block->FirstChildElement("dayOfWeek") == nullptr) return DVL_ERR_NO_ID;
     DayOfWeek(block, *dayOfWeek);  // an empty dayOfWeek leaves the caller's value
@@ -120,8 +124,8 @@ int32_t DVL_GetDayofWeekTimeBlock(const char* text, int32_t index, uint32_t* day
 
 int32_t DVL_ParseTimeBlock(const char* text, int32_t dayOfWeek, _DVL_TIME_BLOCK* block) {
     if (block == nullptr) return DVL_ERR_ARGUMENT;
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
+    Document document;
+    document.Parse(text);
     const BlockList blocks = ScheduleBlocks(document);
     if (blocks.list == nullptr) return blocks.code;
     // The first block of that day; blocks without a day are passed over.
@@ -135,11 +139,9 @@ int32_t DVL_ParseTimeBlock(const char* text, int32_t dayOfWeek, _DVL_TIME_BLOCK*
 
 int32_t DVL_ParseTimeBlockAt(const char* text, int32_t index, _DVL_TIME_BLOCK* block) {
     if (block == nullptr) return DVL_ERR_ARGUMENT;
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
-    const BlockList blocks = ScheduleBlocks(document);
-    if (blocks.list == nullptr) return blocks.code;
-    const TiXmlElement* item = document.Item(blocks.list, "TimeBlock", index);
+    const FoundItem found = ParsedListItem(text, kScheduleBlocks, index);
+    if (!found.list) return BlockListCode(found);
+    const TiXmlElement* item = found.element.get();
     if (item == nullptr) return DVL_ERR_MISSING;
     // The same block the by-day read gives: one without a day is none.
     uint32_t day = 0;
@@ -165,11 +167,11 @@ int32_t DVL_ParseTimeBlockList(const char* text, uint32_t index, _DVL_TIME_BLOCK
     // This reader clears the caller's record first, whatever follows.
     std::memset(static_cast<void*>(block), 0, sizeof *block);
     const FoundItem found = ParsedListItem(text, "TimeBlockList", "TimeBlock", index);
-    if (found.list == nullptr) return DVL_ERR_ROOT;
+    if (!found.list) return DVL_ERR_ROOT;
     // An index that names no block leaves the record all zero.
     if (found.element == nullptr) return DVL_OK;
     ReadOutcome outcome;
-    FieldReader f(found.element, outcome);
+    FieldReader f(found.element.get(), outcome);
     f.Number("dayOfWeek", block->dayOfWeek, Need::Keep);
     FieldReader range = f.Group("TimeRange");
     range.Text("beginTime", block->beginTime, Need::Keep);

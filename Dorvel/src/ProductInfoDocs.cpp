@@ -133,10 +133,10 @@ int32_t DVL_ParseLogMessageList(const char* text, uint32_t index, _DVL_LOG_MESSA
     int64_t position = 0;
     if (!LogPosition(index, position)) position = -1;  // names no entry
     const FoundItem found = ParsedListItem(text, "LogMessageList", "LogMessage", position);
-    if (found.list == nullptr) return DVL_ERR_ROOT;
+    if (!found.list) return DVL_ERR_ROOT;
     if (found.element == nullptr) return DVL_OK;  // no entry of that number: the record stays zero
     ReadOutcome outcome;
-    FieldReader reader(found.element, outcome);
+    FieldReader reader(found.element.get(), outcome);
     ReadLogMessage(reader, *message);
     return outcome.code;
 }

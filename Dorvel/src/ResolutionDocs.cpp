@@ -1,10 +1,16 @@
 // The supported-resolutions document: root/sensor_type names the element
 // under root/sensor_dependent_info that holds the sensor's
 // stream_resolution and max_resolution entries.
+#include <array>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Document.h"
+#include "DocumentCache.h"
+#include "ListScan.h"
 #include "Dorvel.h"
 #include "FieldReader.h"
 #include "Shims.h"
@@ -38,6 +44,20 @@ const TiXmlElement* ResolutionEntries(const Document& document, const char* grou
     return sensor != nullptr ? sensor->FirstChildElement(group) : nullptr;
 }
 
+// The path to the sensor's stream_resolution list, worked out from the
+// text as SensorElement finds it; the codes are its own.
+int32_t LocateStreamResolutions(const char* text, std::vector<std::string>& path) {
+    const std::array<std::string, 2> typePath{"root", "sensor_type"};
+    const WipedElement type = ListScan::ElementAt(text, typePath);
+    if (type == nullptr) return DVL_ERR_ROOT;
+    const char* name = ElementText(type.get());
+    if (name == nullptr || std::strlen(name) > kMaxSensorTypeName) return DVL_ERR_MISSING;
+    path = {"root", "sensor_dependent_info", name, "stream_resolution"};
+    return DVL_OK;
+}
+
+constexpr ListPlace kStreamResolutions{{}, 0, "support_resolution", LocateStreamResolutions};
+
 // Copies an entry's text with its terminator when it fits `size` bytes.
 int32_t CopyEntry(std::string_view text, char* out, uint32_t size) {
     if (text.size() >= size) return DVL_ERR_CAPACITY;
@@ -53,26 +73,19 @@ using namespace dorvel;
 
 int32_t DVL_GetNumSupportResolution(const char* text, uint32_t* count) {
     if (count == nullptr) return DVL_ERR_ARGUMENT;
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
-    int32_t code = DVL_OK;
-    const TiXmlElement* stream = ResolutionEntries(document, "stream_resolution", code);
-    if (stream == nullptr) return code;
-    const size_t entries = FieldReader::CountChildren(stream, "support_resolution");
+    const FoundItem found = ListCount(text, kStreamResolutions);
+    if (found.code != DVL_OK) return found.code;
     // A sensor that lists no resolution is an error, not a count of 0.
-    if (entries == 0) return DVL_ERR_MISSING;
-    *count = static_cast<uint32_t>(entries);
+    if (!found.list || found.count == 0) return DVL_ERR_MISSING;
+    *count = static_cast<uint32_t>(found.count);
     return DVL_OK;
 }
 
 int32_t DVL_GetSupportResolution(const char* text, int32_t index, char* resolution, uint32_t bufferSize) {
     if (resolution == nullptr) return DVL_ERR_ARGUMENT;
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
-    int32_t code = DVL_OK;
-    const TiXmlElement* stream = ResolutionEntries(document, "stream_resolution", code);
-    if (stream == nullptr) return code;
-    const TiXmlElement* entry = document.Item(stream, "support_resolution", index < 0 ? 0 : index);
+    const FoundItem found = ParsedListItem(text, kStreamResolutions, index < 0 ? 0 : index);
+    if (found.code != DVL_OK) return found.code;
+    const TiXmlElement* entry = found.element.get();
     if (entry == nullptr) return DVL_ERR_MISSING;
     const char* value = ElementText(entry);
     if (value == nullptr) return DVL_OK;  // an empty entry leaves the buffer
@@ -81,8 +94,8 @@ int32_t DVL_GetSupportResolution(const char* text, int32_t index, char* resoluti
 
 int32_t DVL_GetMaxResolution(const char* text, char* resolution, uint32_t bufferSize) {
     if (resolution == nullptr) return DVL_ERR_ARGUMENT;
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
+    Document document;
+    document.Parse(text);
     int32_t code = DVL_OK;
     const TiXmlElement* max = ResolutionEntries(document, "max_resolution", code);
     if (max == nullptr) return code;

@@ -9,11 +9,9 @@ namespace dorvel {
 
 int32_t CountList(const char* text, const char* root, const char* item, uint32_t* count, ListCodes codes) {
     if (count == nullptr) return DVL_ERR_ARGUMENT;
-    const std::shared_ptr<const Document> parsed = ParsedDocument(text);
-    const Document& document = *parsed;
-    const TiXmlElement* list = document.Root(root);
-    if (list == nullptr) return codes.noRoot;
-    *count = static_cast<uint32_t>(FieldReader::CountChildren(list, item));
+    const FoundItem found = ListCount(text, RootList(root, item));
+    if (!found.list) return codes.noRoot;
+    *count = static_cast<uint32_t>(found.count);
     return DVL_OK;
 }
 
@@ -21,7 +19,7 @@ int32_t ListItemId(const char* text, const char* root, const char* item, int64_t
                    ListCodes codes) {
     if (id == nullptr) return DVL_ERR_ARGUMENT;
     const FoundItem found = ParsedListItem(text, root, item, index < 0 ? 0 : index);
-    if (found.list == nullptr) return codes.noRoot;
+    if (!found.list) return codes.noRoot;
     if (found.element == nullptr) return codes.noItem;
     const TiXmlElement* idElement = found.element->FirstChildElement("id");
     if (idElement == nullptr) return codes.noId;

@@ -80,8 +80,8 @@ int32_t ParseInPlace(const char* text, const char* root, Read read, int32_t noRo
 }
 
 // A single document is parsed for the call alone; the list functions below
-// (GetNum, GetID, ParseList) share the thread's last parsed list document,
-// since a list is read one call per item.
+// (GetNum, GetID, ParseList) share the thread's index of its last list
+// document (DocumentCache.h), since a list is read one call per item.
 
 // ParseList: the item at `index` of the list read into the caller's record.
 template <class Rec, class Read>
@@ -89,8 +89,8 @@ int32_t ParseListItem(const char* text, const char* root, const char* item, int6
                       ListCodes codes = kPsiaList) {
     if (out == nullptr) return DVL_ERR_ARGUMENT;
     const FoundItem found = ParsedListItem(text, root, item, index);
-    if (found.list == nullptr) return codes.noRoot;
-    return found.element != nullptr ? ReadInto(found.element, out, read) : codes.noItem;
+    if (!found.list) return codes.noRoot;
+    return found.element != nullptr ? ReadInto(found.element.get(), out, read) : codes.noItem;
 }
 
 // GetNum: the number of `item` children of the list root.

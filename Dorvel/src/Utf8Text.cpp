@@ -64,4 +64,17 @@ std::string RepairedUtf8(std::string_view text) {
     return out;
 }
 
+void PlacesBeforeRepair(std::string_view text, std::vector<uint32_t>& places) {
+    size_t original = 0;
+    size_t repaired = 0;
+    for (uint32_t& place : places) {
+        while (repaired < place && original < text.size()) {
+            const size_t length = LengthAt(text, original);
+            original += length == 0 ? 1 : length;
+            repaired += length == 0 ? kReplacement.size() : length;
+        }
+        place = static_cast<uint32_t>(original);
+    }
+}
+
 }  // namespace dorvel

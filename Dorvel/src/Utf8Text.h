@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dorvel {
 
@@ -22,5 +24,9 @@ bool IsWellFormedUtf8(std::string_view text);
 
 // `text` with every byte that is no such character replaced by U+FFFD.
 std::string RepairedUtf8(std::string_view text);
+
+// Turns places in RepairedUtf8(text), ascending and each at an ASCII byte,
+// into the places of the same bytes in `text`.
+void PlacesBeforeRepair(std::string_view text, std::vector<uint32_t>& places);
 
 }  // namespace dorvel

@@ -35,13 +35,6 @@ int EffectiveTimeout(int32_t ms, int fallback)
     return ms <= 0 ? fallback : ms;
 }
 
-// A document exchange as a whole: connect plus receive time-out.
-int WholeLimitMs(const varkel::http::Request& request)
-{
-    const int64_t ms = int64_t{request.connectTimeoutMs} + request.receiveTimeoutMs;
-    return ms > INT32_MAX ? INT32_MAX : static_cast<int>(ms);
-}
-
 } // namespace
 
 void CHttpClient::SetConnectParameter(const std::string& host, uint16_t port, const std::string& user,
@@ -144,8 +137,8 @@ bool CHttpClient::SendRequest(const std::string& url, std::string& response, int
         request.body = body;
         request.bodyLength = bodyLength != 0 ? bodyLength : std::strlen(static_cast<const char*>(body));
     }
-    // The reply is a document held in memory: bounded as a whole.
-    request.wholeTimeoutMs = WholeLimitMs(request);
+    // A long list comes at the camera's pace: bounded by silence and the
+    // rate floor as a raw transfer is, and in memory by the transport's cap.
     varkel::http::Result result = Perform(request);
     // Replies may carry passwords (user lists): only the caller's copy stays.
     struct WipeBody {

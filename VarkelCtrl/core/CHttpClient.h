@@ -40,10 +40,10 @@ public:
     // Time-outs of a request that leaves them at -1 (or 0).
     static constexpr int32_t kDefaultConnectSeconds = 10;
     static constexpr int32_t kDefaultReceiveSeconds = 30;
-    // The rate floor of every exchange: once connect plus receive time-out
-    // have passed, fewer bytes than this moving in a receive time-out end it
-    // as no answer. Far below any real link (1 KiB in 3 s is 341 bytes/s);
-    // it only ends a camera that trickles.
+    // The rate floor of every exchange, document or raw: once connect plus
+    // receive time-out have passed, fewer bytes than this moving in a
+    // receive time-out end it as no answer. Far below any real link (1 KiB
+    // in 3 s is 341 bytes/s); it only ends a camera that trickles.
     static constexpr size_t kMinBytesPerReceiveTimeout = 1024;
 
     CHttpClient() = default;
@@ -60,11 +60,8 @@ public:
     // milliseconds, clamped so that the product never overflows. Each ends,
     // as no answer (status 0): the connect time-out a connection not made;
     // the receive time-out a silence of that length (no byte moving either
-    // way). A document exchange (SendRequest) also ends once connect plus
-    // receive time-out have passed, however the camera trickles (with a
-    // request body, at the latest a receive time-out after its last byte
-    // left). A raw transfer (GetToBuffer) has no whole limit, so a large
-    // image or file is never cut, only the rate floor below.
+    // way). No exchange has a whole limit, so a long list or a large image
+    // is never cut: besides silence only the rate floor above ends one.
     void SetTimeouts(int32_t connectSeconds, int32_t receiveSeconds);
     int32_t ConnectTimeoutMs() const { return connectTimeoutMs_; }
     int32_t ReceiveTimeoutMs() const { return receiveTimeoutMs_; }
@@ -82,13 +79,15 @@ public:
     // (or the reboot rule applied). The reply is UTF-8, invalid bytes replaced.
     // A 200 whose body ends before its Content-Length is no proper reply
     // (status 0); another status is kept as it came. Without a
-    // Content-Length the body runs to the connection's end.
+    // Content-Length the body runs to the connection's end. Bounded by
+    // silence and the rate floor (SetTimeouts), and in size by the
+    // transport's 16 MiB cap.
     bool SendRequest(const std::string& url, std::string& response, int32_t verb,
                      const void* body = nullptr, size_t bodyLength = 0);
 
     // GET straight into the caller's buffer; never writes past capacity. A
     // body cut short of its Content-Length fails as SendRequest's does.
-    // Bounded by silence and the rate floor, not as a whole (SetTimeouts).
+    // Bounded by silence and the rate floor, as SendRequest is.
     FetchResult GetToBuffer(const std::string& url, void* buffer, size_t capacity, uint64_t* bytesRead);
 
     // Utilities.

@@ -2,20 +2,25 @@
 // TinyXML. Dorvel adds its size and nesting guard, the walk over the tree and
 // the copy into the record; that should stay under 1.3 times the bare parse.
 // Counting and reading every item of a 4,000-file and of a 50,000-file list,
-// one call per item, should stay within 3 times one bare parse of the list.
+// one call per item, should stay within 3 times one bare parse of the list,
+// and so should reading a 20,000-file list in any order.
 // After the runs, the ratio of each pair is printed.
 #include <benchmark/benchmark.h>
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "Dorvel.h"
@@ -102,6 +107,11 @@ const std::string& FileList50000() {
     return text;
 }
 
+const std::string& FileList20000() {
+    static const std::string text = FileList(20000);
+    return text;
+}
+
 // Dorvel keeps the last document it parsed on a thread and reuses it for the
 // same text. Each round here stands for a fresh reply, so the rounds take in
 // turn two texts that differ in one trailing blank: every round parses.
@@ -171,6 +181,28 @@ void ReadWholeFileList(benchmark::State& state, const std::string& list, uint32_
 void Dorvel_FileList4000(benchmark::State& state) { ReadWholeFileList(state, FileList4000(), 4000); }
 void Dorvel_FileList50000(benchmark::State& state) { ReadWholeFileList(state, FileList50000(), 50000); }
 
+// Counting a 20,000-file list (5 MB) and reading every item, one call per
+// item, newest first (argument 1), oldest first (0) or in a shuffled order
+// (2): each should stay within 3 times one bare parse of the list.
+void Dorvel_FileList20000(benchmark::State& state) {
+    constexpr uint32_t kFiles = 20000;
+    std::vector<uint32_t> order(kFiles);
+    for (uint32_t i = 0; i < kFiles; ++i) order[i] = state.range(0) == 1 ? kFiles - 1 - i : i;
+    if (state.range(0) == 2) std::shuffle(order.begin(), order.end(), std::mt19937(20000));
+    Alternating texts(FileList20000());
+    for (auto _ : state) {
+        const char* text = texts.Next();
+        uint32_t count = 0;
+        if (DVL_GetNumStorageFileList(text, &count) != DVL_OK || count != kFiles) state.SkipWithError("count failed");
+        _DVL_STORAGE_FILE file;
+        for (const uint32_t i : order) {
+            if (DVL_ParseStorageFileList(text, i, &file) != DVL_OK) state.SkipWithError("item failed");
+            benchmark::DoNotOptimize(file);
+        }
+    }
+    state.SetLabel(state.range(0) == 0 ? "forward" : state.range(0) == 1 ? "backward" : "shuffled");
+}
+
 // Resident memory of the process in bytes.
 double ResidentBytes() {
     long pages = 0;
@@ -204,6 +236,12 @@ void ResetPeak() {
     }
 }
 
+// Heap memory in use by the process, in bytes.
+double HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
 // A list of empty items, as a hostile camera may send one.
 std::string EmptyItems(size_t markup) {
     std::string text = "<UserList>";
@@ -214,10 +252,9 @@ std::string EmptyItems(size_t markup) {
 // What a list walk holds at its peak (rss_peak) and leaves resident once it
 // has returned (rss_after), bytes over the level before the first call, for
 // three lists: 16 MiB of empty items (refused before any tree is grown), a
-// list at the markup bound (parsed, held while walked, freed by the call that
-// finds its walk over) and one at the kept bound (held by the thread until
-// its next list call). The walk is a count and a read of the first user,
-// which these lists do not hold.
+// list at the markup bound and one of 65,536 markup (found one child at a
+// time; only the index, here empty, stays with the thread). The walk is a
+// count and a read of the first user, which these lists do not hold.
 void Dorvel_HostileList(benchmark::State& state) {
     const size_t kind = static_cast<size_t>(state.range(0));
     const std::string text = kind == 0   ? EmptyItems(DVL_MAX_DOCUMENT_BYTES / 4 - 8)
@@ -243,7 +280,43 @@ void Dorvel_HostileList(benchmark::State& state) {
     DVL_GetNumUsers("<UserList/>", &count);
 }
 
+// One count of a list of 1,040,000 empty elements that are no recordings
+// (4.16 MB, count 0), as a hostile camera may send, on each of the
+// benchmark's threads: the memory the process holds over its level before,
+// at its peak (rss_peak) and once the calls have returned (rss_after, the
+// threads still running), and the heap still in use then (heap_after).
+void Dorvel_CountEmptyElements(benchmark::State& state) {
+    static const std::string text = [] {
+        std::string list = "<StorageFileList>";
+        for (int i = 0; i < 1040000; ++i) list += "<X/>";
+        return list + "</StorageFileList>";
+    }();
+    uint32_t count = 0;
+    static double before = 0;
+    static double heapBefore = 0;
+    if (state.thread_index() == 0) {
+        DVL_GetNumStorageFileList("<StorageFileList/>", &count);
+        before = ResidentBytes();
+        heapBefore = HeapInUse();
+        ResetPeak();
+    }
+    double after = 0;
+    double heapAfter = 0;
+    for (auto _ : state) {
+        if (DVL_GetNumStorageFileList(text.c_str(), &count) != DVL_OK || count != 0) state.SkipWithError("count failed");
+        after = ResidentBytes() - before;
+        heapAfter = HeapInUse() - heapBefore;
+    }
+    if (state.thread_index() == 0) {
+        state.counters["rss_after"] = after;
+        state.counters["rss_peak"] = PeakResidentBytes() - before;
+        state.counters["heap_after"] = heapAfter;
+    }
+    DVL_GetNumStorageFileList("<StorageFileList/>", &count);
+}
+
 void TinyXml_FileList4000(benchmark::State& state) { BareTinyXml(state, FileList4000()); }
+void TinyXml_FileList20000(benchmark::State& state) { BareTinyXml(state, FileList20000()); }
 void TinyXml_FileList50000(benchmark::State& state) { BareTinyXml(state, FileList50000()); }
 void TinyXml_DeviceInfo(benchmark::State& state) { BareTinyXml(state, DeviceInfo()); }
 void TinyXml_DeviceStatus16(benchmark::State& state) { BareTinyXml(state, DeviceStatus16()); }
@@ -259,6 +332,9 @@ BENCHMARK(TinyXml_FileList4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Dorvel_FileList4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(TinyXml_FileList50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Dorvel_FileList50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TinyXml_FileList20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Dorvel_FileList20000)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Dorvel_CountEmptyElements)->Threads(1)->Threads(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Dorvel_HostileList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Prints the console report, then Dorvel's CPU time over the bare parse
@@ -273,7 +349,9 @@ public:
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if ((single || median) && run.iterations > 0) {
-                times_[run.run_name.function_name] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+                const std::string& args = run.run_name.args;
+                times_[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
+                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
             }
         }
     }
@@ -284,6 +362,12 @@ public:
             const auto bare = times_.find(std::string("TinyXml_") + document);
             if (dorvel == times_.end() || bare == times_.end()) continue;
             std::printf("ratio %-15s Dorvel / bare TinyXML = %.3f\n", document, dorvel->second / bare->second);
+        }
+        const auto bare = times_.find("TinyXml_FileList20000");
+        for (const char* order : {"0", "1", "2"}) {
+            const auto dorvel = times_.find(std::string("Dorvel_FileList20000/") + order);
+            if (dorvel == times_.end() || bare == times_.end()) continue;
+            std::printf("ratio FileList20000/%s Dorvel / bare TinyXML = %.3f\n", order, dorvel->second / bare->second);
         }
     }
 

@@ -51,8 +51,6 @@ struct Transfer {
     curl_off_t lastDown = -1;
     curl_off_t lastUp = -1;
     int64_t receiveMs = 0;
-    int64_t deadlineMs = INT64_MAX;     // the whole limit, once it runs
-    bool bodySent = false;
     int64_t floorCheckMs = INT64_MAX;   // the end of the rate floor's window
     curl_off_t floorBytes = 0;          // bytes moved when the window began
     curl_socket_t socket = CURL_SOCKET_BAD;  // the connection's, for BodyTaken
@@ -122,19 +120,6 @@ int OnSocket(void* user, curl_socket_t fd, curlsocktype purpose)
     return CURL_SOCKOPT_OK;
 }
 
-// The whole limit starts to run once the request's body is out.
-void NoteBodySent(Transfer& t, curl_off_t ulnow, int64_t now)
-{
-    if (t.bodySent || t.request->wholeTimeoutMs < 0)
-        return;
-    const bool hasBody = t.request->body != nullptr && t.request->method != "HEAD";
-    if (hasBody && static_cast<uint64_t>(ulnow) < t.request->bodyLength)
-        return;
-    t.bodySent = true;
-    if (hasBody)
-        t.deadlineMs = std::max(t.deadlineMs, now + t.receiveMs);
-}
-
 // The rate floor: fewer bytes than the floor in a whole window is a trickle.
 bool Trickles(Transfer& t, curl_off_t moved, int64_t now)
 {
@@ -148,8 +133,8 @@ bool Trickles(Transfer& t, curl_off_t moved, int64_t now)
 }
 
 // Runs the receive time-out as an inactivity limit (not a total limit, so a
-// large snapshot is never cut), the whole limit and the rate floor when the
-// request asks for them, and the abort flag. libcurl calls this at least
+// large snapshot or a long list is never cut), the rate floor when the
+// request asks for it, and the abort flag. libcurl calls this at least
 // about once a second, also while nothing moves.
 int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
 {
@@ -160,8 +145,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
     }
     const int64_t now = MonotonicMs();
     ulnow = BodyTaken(*t, ulnow);
-    NoteBodySent(*t, ulnow, now);
-    if ((t->bodySent && now >= t->deadlineMs) || Trickles(*t, dlnow + ulnow, now)) {
+    if (Trickles(*t, dlnow + ulnow, now)) {
         t->timedOut = true;
         return 1;
     }
@@ -262,8 +246,6 @@ Result Perform(const Request& request)
     const int64_t connectMs = request.connectTimeoutMs < 0 ? kDefaultConnectTimeoutMs : request.connectTimeoutMs;
     t.receiveMs = request.receiveTimeoutMs < 0 ? kDefaultReceiveTimeoutMs : request.receiveTimeoutMs;
     const int64_t startMs = MonotonicMs();
-    if (request.wholeTimeoutMs >= 0)
-        t.deadlineMs = startMs + request.wholeTimeoutMs;
     if (request.minBytesPerReceiveTimeout > 0)
         t.floorCheckMs = startMs + connectMs + t.receiveMs;
 

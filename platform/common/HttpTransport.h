@@ -28,11 +28,6 @@ struct Request {
     bool http10 = true;
     int connectTimeoutMs = -1;          // -1: kDefaultConnectTimeoutMs
     int receiveTimeoutMs = -1;          // inactivity limit; -1: kDefaultReceiveTimeoutMs
-    // -1: none. Otherwise the exchange must be over within this many ms of
-    // its start or, when its body is still going out by then, within the
-    // receive time-out after the body's last byte: an upload is bounded by
-    // silence alone, the reply as a whole. Passing it is Outcome::Timeout.
-    int wholeTimeoutMs = -1;
     // 0: none. Otherwise, once connect plus receive time-out have passed,
     // each further receive time-out must move at least this many body bytes
     // (sent and received together), or the transfer ends as Outcome::Timeout:
@@ -56,7 +51,7 @@ enum class Outcome {
     ConnectFailed,   // refused, unreachable, name not resolved, connect time-out
     TlsFailed,       // handshake failed or the certificate was refused
     NoReply,         // the server closed without a reply, or its reply was not HTTP
-    Timeout,         // the receive inactivity limit, the whole limit or the rate floor was passed
+    Timeout,         // the receive inactivity limit or the rate floor was passed
     BodyTooLarge,    // the body passed Request::maxBody
     Aborted,         // Request::abort was set, or the sink refused data
     TransferFailed,  // another transfer error, possibly in the middle of the body

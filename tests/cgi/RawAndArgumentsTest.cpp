@@ -293,9 +293,9 @@ TEST_F(CgiArguments, FailedExchangesMapTheLastStatus)
     EXPECT_EQ(info.size, 55);
 }
 
-// A CGI call is bounded by its 3 s connect and 3 s receive time-outs as a
-// whole: a 17-byte reply trickled one byte every 1.5 s (each byte inside the
-// receive time-out) ends as no answer, where it held the caller for 24 s.
+// A CGI call is bounded by the rate floor: a 17-byte reply trickled one
+// byte every 1.5 s (each byte inside the receive time-out) ends as no answer
+// once 6 s have passed, where it held the caller for 24 s.
 TEST_F(CgiArguments, ATrickledReplyIsCutAtTheCallsTimeOuts)
 {
     Reply trickle = Reply::Text("type=high\nOK\n\n\n\n");

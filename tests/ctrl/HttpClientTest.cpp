@@ -190,12 +190,12 @@ TEST(HttpClientSim, ReplyCases)
     }
 }
 
-// A document exchange is bounded as a whole: a camera that trickles its
-// reply a byte at a time, each byte inside the receive time-out, is cut off
-// once connect plus receive time-out have passed, as no answer, also after a
-// request body. A raw transfer has no whole limit, but a trickle moves less
-// than the rate floor. Before, the 40-byte reply held the caller for some 28 s.
-TEST(HttpClientSim, ATrickledReplyEndsWithinConnectPlusReceiveTime)
+// A camera that trickles its reply a byte at a time, each byte inside the
+// receive time-out, is cut off by the rate floor once connect plus receive
+// time-out have passed, as no answer: a document exchange (also after a
+// request body) as a raw transfer. Before, the 40-byte reply held the
+// caller for some 28 s.
+TEST(HttpClientSim, ATrickledReplyEndsAtTheRateFloor)
 {
     SimCamera cam;
     Reply trickle = Reply::Xml(std::string(40, 't'));
@@ -225,11 +225,23 @@ TEST(HttpClientSim, ATrickledReplyEndsWithinConnectPlusReceiveTime)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
 }
 
-// A raw transfer is bounded by silence and by the rate floor (1 KiB per
-// receive time-out once connect plus receive time-out have passed), not as a
-// whole: a healthy image that takes longer than connect plus receive
-// time-out arrives whole. Before, every such image failed as no answer.
-TEST(HttpClientSim, RawTransfersEndOnSilenceOrATrickleOnly)
+// How a reply is taken: a document read, a document after a request body
+// (a write), or a raw transfer into the caller's buffer.
+enum class PacedExchange { Read, Write, Raw };
+
+void PrintTo(PacedExchange kind, std::ostream* os)
+{
+    *os << (kind == PacedExchange::Read ? "read" : kind == PacedExchange::Write ? "write" : "raw");
+}
+
+class PacedReply : public ::testing::TestWithParam<PacedExchange> {};
+
+// Every exchange is bounded by silence and by the rate floor (1 KiB per
+// receive time-out once connect plus receive time-out have passed), not as
+// a whole: a reply that takes longer than connect plus receive time-out
+// arrives whole. Before, every such document failed as no answer after
+// 2 s, as raw transfers had before that.
+TEST_P(PacedReply, EndsOnSilenceOrATrickleOnly)
 {
     struct Case {
         const char* name;
@@ -238,45 +250,65 @@ TEST(HttpClientSim, RawTransfersEndOnSilenceOrATrickleOnly)
         int intervalMs;
         size_t stallAfter;
         int stallMs;
-        FetchResult result;
-        int32_t lastStatus;
+        bool whole;
     };
     // Time-outs of 1 s and 1 s: each paced case runs well past 2 s.
     const Case cases[] = {
-        {"paced at 5 KiB/s, five times the floor", 16 * 1024, 1024, 200, 0, 0, FetchResult::Ok, 200},
-        {"paced at 320 bytes/s, a third of the floor", 16 * 1024, 64, 200, 0, 0, FetchResult::Failed, 0},
-        {"a pause of 0.3 s within the receive time-out", 64 * 1024, 8 * 1024, 200, 24 * 1024, 300,
-         FetchResult::Ok, 200},
-        {"silent for 2.5 s after 24 KiB", 64 * 1024, 8 * 1024, 200, 24 * 1024, 2500, FetchResult::Failed, 0},
+        {"paced at 5 KiB/s, five times the floor", 16 * 1024, 1024, 200, 0, 0, true},
+        {"paced at 320 bytes/s, a third of the floor", 16 * 1024, 64, 200, 0, 0, false},
+        {"a pause of 0.3 s within the receive time-out", 64 * 1024, 8 * 1024, 200, 24 * 1024, 300, true},
+        {"silent for 2.5 s after 24 KiB", 64 * 1024, 8 * 1024, 200, 24 * 1024, 2500, false},
     };
+    const PacedExchange exchange = GetParam();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimCamera cam;
-        std::string image(c.size, '\0');
-        for (size_t i = 0; i < image.size(); ++i)
-            image[i] = static_cast<char>(i * 7);
-        Reply paced = Reply::Text(image);
+        std::string reply(c.size, '\0');
+        for (size_t i = 0; i < reply.size(); ++i)
+            reply[i] = static_cast<char>('a' + i % 26);
+        Reply paced = Reply::Text(reply);
         paced.dripBytesPerChunk = c.chunk;
         paced.dripIntervalMs = c.intervalMs;
         paced.stallAfterBodyBytes = c.stallAfter;
         paced.stallMs = c.stallMs;
-        cam.Route("GET", "/snap", paced);
+        cam.Route("*", "/paced", paced);
         Client client(cam.port());
         client.http.SetTimeouts(1, 1);
-        std::vector<char> buffer(c.size, '#');
-        uint64_t bytes = 0;
-        EXPECT_EQ(client.http.GetToBuffer(client.http.MakeUrl("/snap"), buffer.data(), buffer.size(), &bytes),
-                  c.result);
-        EXPECT_EQ(client.http.LastStatusRaw(), c.lastStatus);
-        if (c.result == FetchResult::Ok) {
-            EXPECT_EQ(bytes, c.size);
-            EXPECT_TRUE(std::string(buffer.data(), c.size) == image);
+        const std::string url = client.http.MakeUrl("/paced");
+        std::string received;
+        bool whole = false;
+        if (exchange == PacedExchange::Raw) {
+            std::vector<char> buffer(c.size, '#');
+            uint64_t bytes = 0;
+            whole = client.http.GetToBuffer(url, buffer.data(), buffer.size(), &bytes) == FetchResult::Ok;
+            received.assign(buffer.data(), bytes);
         } else {
+            const bool write = exchange == PacedExchange::Write;
+            whole = client.http.SendRequest(url, received, write ? HTTP_VERB_PUT : HTTP_VERB_GET,
+                                            write ? "<Item/>" : nullptr);
+        }
+        EXPECT_EQ(whole, c.whole);
+        if (c.whole) {
+            EXPECT_EQ(client.http.LastStatusRaw(), 200);
+            EXPECT_EQ(received.size(), c.size);
+            EXPECT_TRUE(received == reply);
+        } else {
+            EXPECT_EQ(client.http.LastStatusRaw(), 0);
             EXPECT_EQ(HttpStatusToResult(client.http), VARKEL_FAILED_CONNECT);
-            EXPECT_LT(bytes, c.size);
+            EXPECT_LT(received.size(), c.size);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(HttpClientSim, PacedReply,
+                         ::testing::Values(PacedExchange::Read, PacedExchange::Write, PacedExchange::Raw),
+                         [](const ::testing::TestParamInfo<PacedExchange>& kind) {
+                             switch (kind.param) {
+                             case PacedExchange::Read: return "Read";
+                             case PacedExchange::Write: return "Write";
+                             default: return "Raw";
+                             }
+                         });
 
 TEST(HttpClientSim, RefusedConnectionAndStaleStatusReset)
 {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "Document.h"
-#include "DocumentCache.h"
 #include "DocumentWriter.h"
 #include "FieldReader.h"
 #include "FieldValues.h"
@@ -190,46 +189,6 @@ TEST(NestingGuard, ADocumentBeyondTheBoundsIsNotParsed) {
     EXPECT_EQ(none.Root("a"), nullptr);
 }
 
-TEST(Document, ItemsAreFoundByPositionInAnyOrder) {
-    Document document;
-    document.Parse("<r><L><I>0</I><x/><I>1</I><J>j0</J><I>2</I><J>j1</J></L><M><I>m0</I></M></r>");
-    const TiXmlElement* l = document.Root("r")->FirstChildElement("L");
-    const TiXmlElement* m = document.Root("r")->FirstChildElement("M");
-    const auto text = [](const TiXmlElement* e) { return e != nullptr ? std::string(ElementText(e)) : "null"; };
-    struct Step {
-        const TiXmlElement* list;
-        const char* item;
-        int64_t index;
-        const char* expect;
-    } const steps[] = {
-        {l, "I", 0, "0"},  {l, "I", 2, "2"},  {l, "I", 1, "1"},   {l, "I", 3, "null"}, {l, "I", 2, "2"},
-        {l, "J", 1, "j1"}, {l, "I", 1, "1"},  {m, "I", 0, "m0"},  {m, "I", 1, "null"}, {l, "J", 0, "j0"},
-        {l, "I", -1, "null"}, {nullptr, "I", 0, "null"},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(std::string(step.item) + " " + std::to_string(step.index));
-        EXPECT_EQ(text(document.Item(step.list, step.item, step.index)), step.expect);
-    }
-}
-
-TEST(DocumentCache, ReusesOnlyTheSameText) {
-    DocumentCache cache;
-    std::string text = "<a><b>1</b></a>";
-    const Document* first = cache.Parse(text.c_str()).get();
-    EXPECT_EQ(cache.Parse(std::string(text).c_str()).get(), first);  // equal bytes elsewhere: reused
-    EXPECT_EQ(std::string(ElementText(cache.Parse(text.c_str())->Root("a")->FirstChildElement("b"))), "1");
-    text[6] = '2';
-    EXPECT_EQ(std::string(ElementText(cache.Parse(text.c_str())->Root("a")->FirstChildElement("b"))), "2");
-    EXPECT_EQ(cache.Parse("<a><b>1</b></a>x")->Root("a")->FirstChildElement("b")->GetText(), std::string("1"));
-    EXPECT_EQ(cache.Parse("<a><b>1</b></")->Root("a")->FirstChildElement("b")->GetText(), std::string("1"));
-    EXPECT_EQ(cache.Parse(nullptr)->Root("a"), nullptr);
-    EXPECT_EQ(cache.Parse("")->Root("a"), nullptr);
-    const std::string large = "<a>" + std::string(kMaxDocumentBytes, ' ') + "</a>";
-    EXPECT_EQ(cache.Parse(large.c_str())->Root("a"), nullptr);
-    EXPECT_EQ(cache.Parse(large.c_str())->Root("a"), nullptr);
-    EXPECT_NE(cache.Parse("<a/>")->Root("a"), nullptr);
-}
-
 namespace {
 
 // A list of `markup` empty items: its markup is exactly `markup` ('<r>'
@@ -241,103 +200,6 @@ std::string ListWithMarkup(size_t markup) {
 }
 
 }  // namespace
-
-// A list is kept while its items are walked. Past the kept bound it is let go
-// by the call that reads its last item (or finds none), so the thread holds
-// no large tree once its walk is over; up to the bound it stays for the next
-// call.
-TEST(DocumentCache, KeepsLargeListsOnlyWhileTheyAreWalked) {
-    const auto items = [](size_t markup) { return static_cast<int64_t>(markup) - 2; };
-    struct Case {
-        const char* name;
-        size_t markup;
-        int64_t walkTo;       // items 0 to walkTo are read in turn
-        int64_t thenRead;     // then this index (-1: none)
-        bool keptAfterWalk;
-    } const cases[] = {
-        {"at the kept bound, walked to its end", kMaxKeptMarkup, items(kMaxKeptMarkup) - 1, -1, true},
-        {"one past it, walked to its end", kMaxKeptMarkup + 1, items(kMaxKeptMarkup + 1) - 1, -1, false},
-        {"one past it, walk stopped short", kMaxKeptMarkup + 1, 5, -1, true},
-        {"one past it, then an index past its end", kMaxKeptMarkup + 1, 5, items(kMaxKeptMarkup + 1), false},
-        {"at the markup bound, walked to its end", kMaxMarkup, items(kMaxMarkup) - 1, -1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DocumentCache cache;
-        const std::string text = ListWithMarkup(c.markup);
-        std::weak_ptr<const Document> first = cache.Parse(text.c_str());
-        EXPECT_FALSE(first.expired());  // kept for the walk that follows a count
-        const Document* parsed = first.lock().get();
-        EXPECT_EQ(parsed->Markup(), c.markup);
-        EXPECT_EQ(FieldReader::CountChildren(parsed->Root("r"), "X"), c.markup - 2);
-        int64_t found = 0;
-        for (int64_t i = 0; i <= c.walkTo; ++i) {
-            const FoundItem item = cache.ListItem(text.c_str(), "r", "X", i);
-            EXPECT_EQ(item.document.get(), parsed);  // one parse for the whole walk
-            found += item.element != nullptr ? 1 : 0;
-        }
-        EXPECT_EQ(found, c.walkTo + 1);
-        if (c.thenRead >= 0) {
-            const FoundItem item = cache.ListItem(text.c_str(), "r", "X", c.thenRead);
-            EXPECT_EQ(item.document.get(), parsed);
-            EXPECT_EQ(item.element, nullptr);
-        }
-        EXPECT_EQ(!first.expired(), c.keptAfterWalk);
-    }
-}
-
-// A text past the bounds is refused before any tree is grown, and nothing of
-// it stays once the call returns.
-TEST(DocumentCache, AHostileListKeepsNothing) {
-    const std::string text = ListWithMarkup(kMaxDocumentBytes / 4 - 2);  // 16 MiB of empty elements
-    DocumentCache cache;
-    std::weak_ptr<const Document> counted = cache.Parse(text.c_str());
-    EXPECT_TRUE(counted.expired());
-    const FoundItem item = cache.ListItem(text.c_str(), "r", "X", 0);
-    EXPECT_EQ(item.list, nullptr);
-    EXPECT_EQ(item.element, nullptr);
-    std::weak_ptr<const Document> walked = item.document;
-    EXPECT_EQ(walked.lock()->Markup(), kMaxMarkup + 1);  // counted no further than the bound
-    EXPECT_EQ(walked.use_count(), 1);                      // the caller's reference alone
-}
-
-// Inside a walk a call for the next item on the same address compares only
-// the text's first piece; any other call compares the whole text.
-TEST(DocumentCache, AWalkComparesTheWholeTextOnlyAsItStarts) {
-    const auto list = [](char mark) {
-        std::string text = "<r>";
-        for (int i = 0; i < 2000; ++i) text += "<X>" + std::to_string(i) + "</X>";
-        return text + "<X>" + mark + "</X></r>";
-    };
-    struct Case {
-        const char* name;
-        int64_t next;         // the call after items 0 and 1 were read
-        size_t changeAt;      // where the buffer is changed in place before it
-        bool sameDocument;
-    } const cases[] = {
-        {"next item, text unchanged", 2, 0, true},
-        {"next item, first piece changed", 2, 6, false},  // item 0's text
-        {"next item, change past the first piece", 2, std::string::npos, true},
-        {"an item skipped, change past the first piece", 3, std::string::npos, false},
-        {"back to the start, change past the first piece", 0, std::string::npos, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DocumentCache cache;
-        std::string buffer = list('a');
-        ASSERT_GT(buffer.size(), 8192u);
-        const std::shared_ptr<const Document> first = cache.ListItem(buffer.c_str(), "r", "X", 0).document;
-        EXPECT_EQ(cache.ListItem(buffer.c_str(), "r", "X", 1).document, first);
-        if (c.changeAt == std::string::npos) {
-            buffer[buffer.rfind(">a<") + 1] = 'b';  // the last item's text
-        } else if (c.changeAt != 0) {
-            buffer[c.changeAt] = '9';
-        }
-        const FoundItem item = cache.ListItem(buffer.c_str(), "r", "X", c.next);
-        EXPECT_EQ(item.document == first, c.sameDocument);
-        ASSERT_NE(item.element, nullptr);
-    }
-}
 
 TEST(NestingGuard, MarkupPastTheBudgetIsNotParsed) {
     struct Case {

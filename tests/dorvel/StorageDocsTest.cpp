@@ -251,6 +251,47 @@ TEST(StorageFileList, ABufferChangedInPlaceIsReadAgain) {
     EXPECT_EQ(idAt(0), "1");
 }
 
+// A list read anew into the same buffer, one recording deleted past its
+// first 4 KiB, is the new list, both for a walk that goes on where it had
+// stopped and for one from its end. Before, the walk that went on was served
+// from the old list: 11 of 60 recordings wrong, the deleted one returned.
+TEST(StorageFileList, AListReadAnewIntoTheSameBufferIsTheNewList) {
+    const std::string old = CameraFileList(60);
+    std::string fresh = old;
+    const size_t at = fresh.find("<id>50</id>");
+    ASSERT_GT(at, 4096u);
+    const size_t begin = fresh.rfind('\n', at) + 1;
+    fresh.erase(begin, fresh.find('\n', at) + 1 - begin);
+    std::vector<std::string> expected;
+    for (int id = 1; id <= 60; ++id)
+        if (id != 50) expected.push_back(std::to_string(id));
+    for (const bool fromTheEnd : {false, true}) {
+        SCOPED_TRACE(fromTheEnd ? "from the end" : "the walk goes on");
+        std::string buffer;
+        buffer.reserve(old.size() + 1);
+        buffer = old;
+        const char* address = buffer.c_str();
+        const auto idAt = [&](uint32_t index) {
+            auto file = Patterned<_DVL_STORAGE_FILE>();
+            const int32_t code = DVL_ParseStorageFileList(buffer.c_str(), index, &file);
+            return code == DVL_OK ? Field(file.id) : "error " + std::to_string(code);
+        };
+        uint32_t count = 0;
+        ASSERT_EQ(DVL_GetNumStorageFileList(buffer.c_str(), &count), DVL_OK);
+        ASSERT_EQ(count, 60u);
+        for (uint32_t i = 0; i < 49; ++i) ASSERT_EQ(idAt(i), std::to_string(i + 1));
+        buffer = fresh;
+        ASSERT_EQ(buffer.c_str(), address);
+        std::vector<std::string> ids(expected.size());
+        for (uint32_t k = 0; k < ids.size(); ++k) {
+            const uint32_t i = fromTheEnd ? static_cast<uint32_t>(ids.size()) - 1 - k : (49 + k) % 59;
+            ids[i] = idAt(i);
+        }
+        EXPECT_EQ(ids, expected);
+        EXPECT_EQ(idAt(59), "error 1");
+    }
+}
+
 // Each thread keeps its own last document.
 TEST(StorageFileList, ThreadsReadTheirOwnLists) {
     std::vector<std::thread> threads;

@@ -18,6 +18,19 @@ std::string Letters(size_t n)
     return s;
 }
 
+// A storage file list as cameras send it, files 1 to `files`: some 196
+// bytes a file.
+std::string StorageFileList(int files)
+{
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StorageFileList version=\"1.0\">\n";
+    for (int i = 1; i <= files; ++i)
+        list += "  <StorageFile version=\"1.0\" xmlns=\"urn:psialliance-org\"><id>" + std::to_string(i) +
+                "</id><fileName>rec_" + std::to_string(100000 + i) + ".mp4</fileName><fileTimeStamp>"
+                "2025-03-09T15:00:00</fileTimeStamp><fileSize>" + std::to_string(i) + "</fileSize></StorageFile>\n";
+    list += "</StorageFileList>\n";
+    return list;
+}
+
 } // namespace
 
 // --- System -------------------------------------------------------------------
@@ -602,13 +615,7 @@ TEST_F(StorageRoundTrip, ABufferOfAnySizeIsFilled)
 // the count reads the whole list, and every file is listed.
 TEST_F(StorageRoundTrip, FiftyThousandFilesAreCounted)
 {
-    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StorageFileList version=\"1.0\">\n";
-    for (int i = 1; i <= 50000; ++i)
-        list += "  <StorageFile version=\"1.0\" xmlns=\"urn:psialliance-org\"><id>" + std::to_string(i) +
-                "</id><fileName>rec_" + std::to_string(100000 + i) + ".mp4</fileName><fileTimeStamp>"
-                "2025-03-09T15:00:00</fileTimeStamp><fileSize>" + std::to_string(i) + "</fileSize></StorageFile>\n";
-    list += "</StorageFileList>\n";
-    cam.Store(volume + "/files", list);
+    cam.Store(volume + "/files", StorageFileList(50000));
     ASSERT_EQ(VARKEL_GetStorageVolumeFileCount(handle, 10), 50000);
     cam.ClearRequests();
     for (const int id : {1, 25000, 50000}) {
@@ -640,6 +647,58 @@ TEST_F(StorageRoundTrip, ALongDownloadArrivesWhole)
     EXPECT_TRUE(std::equal(big.begin(), big.end(), whole.begin()));
     EXPECT_EQ(std::count(whole.begin() + static_cast<long>(big.size()), whole.end(), '#'), 16);
 }
+
+// A file list comes at the camera's pace: like a download it is bounded by
+// silence (3 s) and the rate floor (1 KiB in 3 s once 6 s have passed), not
+// as a whole. Before, a list still arriving after 6 s was no answer: the
+// 50,000 files at 1 MB/s and the 100 files at 2 KB/s read as none.
+struct PacedListCase {
+    const char* name;
+    int files;
+    size_t chunk;        // chunk bytes every intervalMs (0: all at once)
+    int intervalMs;
+    size_t stallAfter;   // silent after this many body bytes (0: never)
+    bool whole;
+};
+
+void PrintTo(const PacedListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StorageListPace : public StorageRoundTrip, public ::testing::WithParamInterface<PacedListCase> {};
+
+TEST_P(StorageListPace, ReadWholeUnlessSilentOrBelowTheFloor)
+{
+    const PacedListCase& c = GetParam();
+    const std::string list = StorageFileList(c.files);
+    Reply paced = Reply::Xml(list);
+    paced.dripBytesPerChunk = c.chunk;
+    paced.dripIntervalMs = c.intervalMs;
+    paced.stallAfterBodyBytes = c.stallAfter;
+    paced.stallMs = c.stallAfter != 0 ? 20000 : 0;   // the teardown ends it
+    cam.Route("GET", volume + "/files", paced);
+    ST_VARKEL_STORAGE_FILE_INFO file{};
+    // The item read counts the list first: one read of the whole list.
+    if (!c.whole) {
+        EXPECT_EQ(VARKEL_GetStorageVolumeFileInfo(handle, 10, c.files, &file), VARKEL_FAILED_CONNECT);
+        return;
+    }
+    ASSERT_EQ(VARKEL_GetStorageVolumeFileInfo(handle, 10, c.files, &file), VARKEL_SUCCESS);
+    EXPECT_EQ(std::string(file.fileName), "rec_" + std::to_string(100000 + c.files) + ".mp4");
+    cam.ClearRequests();
+    ASSERT_EQ(VARKEL_GetStorageVolumeFileInfo(handle, 10, 1, &file), VARKEL_SUCCESS);
+    EXPECT_EQ(std::string(file.fileName), "rec_100001.mp4");
+    EXPECT_EQ(RequestCount(), 0u) << "every file came with the one read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StorageRoundTrip, StorageListPace,
+    ::testing::Values(PacedListCase{"FiftyThousandFilesAt1MBps", 50000, 64 * 1024, 64, 0, true},
+                      PacedListCase{"HundredFilesAt2KBps", 100, 200, 100, 0, true},
+                      PacedListCase{"HundredFilesAt100BpsBelowTheFloor", 100, 10, 100, 0, false},
+                      PacedListCase{"SilentAfter4KiB", 100, 0, 0, 4096, false}),
+    [](const ::testing::TestParamInfo<PacedListCase>& paced) { return std::string(paced.param.name); });
 
 TEST_F(StorageRoundTrip, TheFileListIsClearedBeforeItIsRefilled)
 {
