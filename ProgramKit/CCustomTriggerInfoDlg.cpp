@@ -368,8 +368,8 @@ void CCustomTriggerInfoDlg::OnModifyTrigger()
     trigger.triggerNoiseFilter = dx.Reported(noiseFilter_, trigger.triggerNoiseFilter);
     trigger.periodicInterval = dx.Reported(interval_, trigger.periodicInterval);
     trigger.triggerDelay = dx.Reported(delay_, trigger.triggerDelay);
-    std::string address;
-    if (!IsNotReported(FieldText(trigger.ipAddress)))
+    std::string address(FieldText(trigger.ipAddress));
+    if (!IsNotReported(address))
         dx.Address(address_, address, "Server IP Address");
     if (!dx.Ok())
         return;

@@ -344,6 +344,8 @@ private slots:
     void triggerDialogWritesOnlyWhatTheCameraReported();
     void triggerDialogPromptsAndSendsNothing_data();
     void triggerDialogPromptsAndSendsNothing();
+    void triggerDialogSendsAnAddressLeftAsReported_data();
+    void triggerDialogSendsAnAddressLeftAsReported();
     void triggerTablesAreListedAddedModifiedAndDeleted();
     void triggerSoftwareEventReportsItsOutcome();
     void triggerWritesTheCameraRefusesAreReported();
@@ -774,6 +776,59 @@ void CameraDialogsTest::triggerDialogPromptsAndSendsNothing()
     QVERIFY(Writes(*camera).empty());
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.focusWidget(), Control<QWidget>(&dialog, control));
+}
+
+// The address check is for what the user typed: an address still as the
+// camera reported it goes back exactly, empty included.
+void CameraDialogsTest::triggerDialogSendsAnAddressLeftAsReported_data()
+{
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<bool>("typing");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");   // null: prompted, nothing sent
+    QTest::newRow("empty, left alone") << "" << false << "" << "";
+    QTest::newRow("leading zeros, left alone") << "010.001.002.003" << false << "" << "010.001.002.003";
+    QTest::newRow("empty, emptied") << "" << true << "" << "";
+    QTest::newRow("empty, typed short") << "" << true << "1.2" << QString();
+    QTest::newRow("whole, emptied") << "10.1.2.3" << true << "" << QString();
+}
+
+void CameraDialogsTest::triggerDialogSendsAnAddressLeftAsReported()
+{
+    QFETCH(QString, reported);
+    QFETCH(bool, typing);
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    SERVED_OR_SKIP(camera);
+    camera->Sim().Store(kTrigger, TriggerDoc({{"ipAddress", "<ipAddress>" + reported.toStdString() + "</ipAddress>"},
+                                              {"triggerOnOff", "<triggerOnOff>off</triggerOnOff>"}}));
+    auto item = ItemOf(camera->address());
+    CTriggerInfoDlg dialog(item.get());
+    QVERIFY(dialog.Loaded());
+    dialog.show();
+    auto* address = Control<QLineEdit>(&dialog, 1048);
+    QCOMPARE(address->text(), reported);
+    if (typing) {
+        address->clear();
+        address->setFocus();
+        QTest::keyClicks(address, typed);
+    }
+    Control<QLineEdit>(&dialog, 1043)->setText(QStringLiteral("500"));
+    camera->Sim().ClearRequests();
+    MessageBoxAnswerer ok(QMessageBox::Ok);
+    Click(&dialog, 1);
+    const auto writes = Writes(*camera);
+    if (sent.isNull()) {
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), QStringLiteral("Enter a complete IPv4 address for Server IP."));
+        QVERIFY(writes.empty());
+        return;
+    }
+    QVERIFY(!ok.Answered());
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(Element(writes[0].body, "ipAddress"), std::optional<std::string>(sent.toStdString()));
+    QCOMPARE(Element(writes[0].body, "periodicInterval"), std::optional<std::string>("500"));
+    QCOMPARE(Element(writes[0].body, "triggerOnOff"), std::optional<std::string>("off"));
 }
 
 void CameraDialogsTest::triggerTablesAreListedAddedModifiedAndDeleted()
