@@ -20,6 +20,7 @@
 #include "TriggerPusher.h"
 #include "TriggerServerFailure.h"
 #include "VarkelCtrl.h"
+#include "WaitCursor.h"
 
 #include <QScopeGuard>
 #include <QComboBox>
@@ -39,6 +40,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 
@@ -221,6 +223,7 @@ private slots:
     void buttonsWithoutACameraOrRowShowTheirTextOrNothing();
     void selectionOpensTheCameraWithTheStoredLogin();
     void aNewSelectionReplacesTheCameraAndItsReport();
+    void aCameraReplacedDuringACallIsDestroyedAfterIt();
     void aSilentCameraLeavesTheWindowPaintingUnderTheWaitCursor();
     void commandsOnASilentCameraLeaveTheWindowPainting_data();
     void commandsOnASilentCameraLeaveTheWindowPainting();
@@ -414,6 +417,43 @@ void TrellanTest::aNewSelectionReplacesTheCameraAndItsReport()
     QVERIFY(window_->Report().contains(QStringLiteral("device info : ") + CodeText(16)));
     // The canned camera's trigger address is loopback, never a PC address.
     QCOMPARE(window_->TriggerServer(), nullptr);
+}
+
+// Replacing the camera while a call on it runs under the wait cursor (its
+// loop runs timers and notices) takes it out of use at once but destroys it
+// only once that call has returned.
+void TrellanTest::aCameraReplacedDuringACallIsDestroyedAfterIt()
+{
+    varkel::test::SimCamera sim;
+    std::ostringstream errors;
+    QVERIFY(varkel::test::ServeDirectory(sim, VARKEL_CANNED_CAMERA, errors));
+    void* camera = VARKEL_CreateCameraHandle("127.0.0.1", sim.port(), "admin", "pw");
+    QVERIFY(camera != nullptr);
+    app_->SetCameraHandle(camera);
+    endCalls.clear();
+    recordEndCalls = true;
+    auto stopRecording = qScopeGuard([] { recordEndCalls = false; });
+    std::promise<void> replaced;
+    bool outOfUse = false;
+    QTimer::singleShot(0, this, [&] {
+        app_->CloseCamera();
+        outOfUse = CurrentCameraHandle() == nullptr;
+        replaced.set_value();
+    });
+    QStringList callsBeforeTheCallEnded;
+    VARKEL_RESULT result = VARKEL_FAILED_CONNECT;
+    ST_VARKEL_DEVICE_INFO device{};
+    varkel::programs::RunWhilePainting([&] {
+        replaced.get_future().wait();
+        callsBeforeTheCallEnded = endCalls;
+        if (!callsBeforeTheCallEnded.contains(QStringLiteral("DestroyCameraHandle")))
+            result = VARKEL_GetDeviceInfo(camera, &device);
+    });
+    QVERIFY(outOfUse);
+    QCOMPARE(callsBeforeTheCallEnded, QStringList{});
+    QCOMPARE(result, VARKEL_SUCCESS);
+    QCOMPARE(QByteArray(device.model), QByteArray("VK-3120-B"));
+    QCOMPARE(endCalls, QStringList{QStringLiteral("DestroyCameraHandle")});
 }
 
 void TrellanTest::aSilentCameraLeavesTheWindowPaintingUnderTheWaitCursor()
