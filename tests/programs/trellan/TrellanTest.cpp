@@ -40,6 +40,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -233,6 +234,7 @@ private slots:
     void importSendsTheFileAndReportsFailures();
     void stillImagesAreSavedInTheDataFolder();
     void storageReportsWithAndWithoutACamera();
+    void everyButtonWorksOnTheShippedCamera();
     void triggerMessagesOfOtherServersAndCodes();
     void previewWithoutUrlShowsNoWindow();
     void previewOfARefusedStreamFailsToStart();
@@ -579,9 +581,16 @@ void TrellanTest::exportFailuresShowTheirCodes()
         std::function<void()> arrange;
         uint32_t code;
     };
+    varkel::test::SimCgiStore::Override gone;
+    gone.status = 404;
     const Case cases[] = {
-        {"no such service (404)", [] {}, 9},
-        {"one byte over the capacity", [&] { camera->Sim().Cgi().SetRaw("storage", "cfgData", Bytes(30721, 1)); }, 19},
+        {"no such service (404)", [&] { camera->Sim().Cgi().SetOverride("storage", "cfgData", gone); }, 9},
+        {"one byte over the capacity",
+         [&] {
+             camera->Sim().Cgi().ClearOverride("storage", "cfgData");
+             camera->Sim().Cgi().SetRaw("storage", "cfgData", Bytes(30721, 1));
+         },
+         19},
         {"refused login (401)", [&] { camera->Sim().SetCredentials("someone", "else"); }, 8},
     };
     for (const Case& c : cases) {
@@ -695,6 +704,134 @@ void TrellanTest::storageReportsWithAndWithoutACamera()
     QVERIFY(!window_->Report().contains(QLatin1Char('\r')));
     window_->OnCustomStorage();
     QCOMPARE(window_->Report(), shown(varkel::trellan::BuildSdCardReport(CurrentCameraHandle())));
+}
+
+// The camera folder shipped for trying the programs by hand serves what
+// every button asks: the report, each settings dialog's reads (also those of
+// the dialogs the thermal dialog opens), the storage reports, still images,
+// export, import and reboot, without a failure text and without a request
+// the folder has no answer for. (The preview needs an RTSP server, discovery
+// a network: neither is the folder's.)
+void TrellanTest::everyButtonWorksOnTheShippedCamera()
+{
+    START_CAMERA(camera);
+    {
+        std::ostringstream errors;
+        QVERIFY(varkel::test::ServeDirectory(camera->Sim(), VARKEL_CANNED_CAMERA, errors));
+        QCOMPARE(QString::fromStdString(errors.str()), QString());
+    }
+    QStringList failures;
+    // Texts the programs show for a failed call, in boxes and reports.
+    const auto failed = [](const QString& text) {
+        for (uint32_t code = 1; code < 64; ++code) {
+            const QString codeText = CodeText(code).trimmed();
+            if (!codeText.isEmpty() && text.contains(codeText))
+                return true;
+        }
+        return text.contains(QStringLiteral("Fail")) || text.contains(QStringLiteral("fail")) ||
+               text.contains(QStringLiteral("Could not"));
+    };
+    // Every settings dialog is closed as soon as it runs: by then its reads
+    // are done. The thermal dialog's buttons open dialogs of their own, one
+    // at a time (a click from the timer would hold the timer in its loop).
+    const std::map<QString, std::vector<int>> nested = {{QStringLiteral("Thermal Ctrl Info"), {1531, 1532, 1572}}};
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog == window_.get() || qobject_cast<QMessageBox*>(dialog) != nullptr)
+            return;
+        if (!dialog->property("walked").toBool()) {
+            dialog->setProperty("walked", true);
+            opened << dialog->windowTitle();
+            const auto buttons = nested.find(dialog->windowTitle());
+            dialog->setProperty("clicks", buttons != nested.end() ? static_cast<int>(buttons->second.size()) : 0);
+        }
+        const int clicks = dialog->property("clicks").toInt();
+        if (clicks == 0) {
+            dialog->reject();
+            return;
+        }
+        dialog->setProperty("clicks", clicks - 1);
+        const std::vector<int>& buttons = nested.at(dialog->windowTitle());
+        auto* button = dialog->findChild<QPushButton*>(QString::number(buttons[buttons.size() - clicks]));
+        if (!button->isEnabled())
+            failures << dialog->windowTitle() + QStringLiteral(": ") + button->text() + QStringLiteral(" disabled");
+        QTimer::singleShot(0, button, &QPushButton::click);
+    });
+    closer.start();
+    // The report's lines that tell of a failure, each named by its report.
+    const auto reportFailures = [&](const QString& report) {
+        for (const QString& line : window_->Report().split(QLatin1Char('\n'))) {
+            if (failed(line))
+                failures << report + QStringLiteral(": ") + line;
+        }
+    };
+    BoxLog boxes;
+    camera->Sim().ClearRequests();
+    window_->Select(camera->Address());
+    reportFailures(QStringLiteral("camera report"));
+    const QString saved = QDir(DataFolder()).filePath(QStringLiteral("walked_cfg.dat"));
+    window_->saveAnswer = saved;
+    window_->openAnswer = saved;
+    const std::pair<const char*, void (CTrellanDlg::*)()> buttons[] = {
+        {"Device Info", &CTrellanDlg::OnDeviceInfo},
+        {"Feature Info", &CTrellanDlg::OnFeatureInfo},
+        {"Motion Info", &CTrellanDlg::OnMotionInfo},
+        {"Overlay Text", &CTrellanDlg::OnOverlayText},
+        {"Privacy Mask", &CTrellanDlg::OnPrivacyMask},
+        {"Stream Info", &CTrellanDlg::OnStreamInfo},
+        {"Time Info", &CTrellanDlg::OnTimeInfo},
+        {"User Info", &CTrellanDlg::OnUserInfo},
+        {"Network IP Address", &CTrellanDlg::OnNetworkIpAddress},
+        {"Network IP Filter", &CTrellanDlg::OnNetworkIpFilter},
+        {"Notification Mailing", &CTrellanDlg::OnNotifyMailing},
+        {"Event Trigger", &CTrellanDlg::OnEventTrigger},
+        {"Event Schedule", &CTrellanDlg::OnEventSchedule},
+        {"Custom Trigger", &CTrellanDlg::OnCustomTrigger},
+        {"Custom Strobe", &CTrellanDlg::OnCustomStrobe},
+        {"Custom Ctrl", &CTrellanDlg::OnCustomCtrl},
+        {"Serial Port Connect", &CTrellanDlg::OnSerialPort},
+        {"Stream ROI Info", &CTrellanDlg::OnStreamRoi},
+        {"Thermal Ctrl", &CTrellanDlg::OnThermalCtrl},
+        {"Digital IO", &CTrellanDlg::OnDigitalIo},
+        {"Dynamic DNS", &CTrellanDlg::OnDynamicDns},
+        {"SNMP", &CTrellanDlg::OnSnmp},
+        {"PPPoE", &CTrellanDlg::OnPppoe},
+        {"Storage", &CTrellanDlg::OnStorage},
+        {"Custom Storage", &CTrellanDlg::OnCustomStorage},
+        {"SnapShot", &CTrellanDlg::OnSnapShot},
+        {"Ch.SnapShot", &CTrellanDlg::OnChannelSnapShot},
+        {"Export cfg from Camera", &CTrellanDlg::OnExportConfig},
+        {"Import cfg into Camera", &CTrellanDlg::OnImportConfig},
+        {"Reboot", &CTrellanDlg::OnReboot},
+    };
+    for (const auto& [name, handler] : buttons) {
+        const qsizetype seen = boxes.boxes.size();
+        (window_.get()->*handler)();
+        QTest::qWait(30);
+        for (const QString& box : boxes.boxes.mid(seen)) {
+            if (failed(box))
+                failures << QLatin1String(name) + QStringLiteral(": ") + box;
+        }
+        if (name == std::string_view("Storage") || name == std::string_view("Custom Storage"))
+            reportFailures(QLatin1String(name));
+    }
+    // The commands said what they did.
+    for (const QString& done :
+         {QStringLiteral("Trellan|SnapShot saved!!\n") + QDir(DataFolder()).filePath(camera->Address() + QStringLiteral("_Snapshot.jpg")),
+          QStringLiteral("Trellan|Success to export : ") + saved, QStringLiteral("Trellan|Success to import."),
+          QStringLiteral("Trellan|Reboot success. \n\nCamera will be accessable after complete to reboot.")}) {
+        if (!boxes.boxes.contains(done))
+            failures << QStringLiteral("missing: ") + done;
+    }
+    for (const std::string& request : camera->Sim().Unserved())
+        failures << QStringLiteral("not served: ") + QString::fromStdString(request);
+    for (const QString& failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
+    QCOMPARE(opened.size(), 26);
 }
 
 void TrellanTest::triggerMessagesOfOtherServersAndCodes()

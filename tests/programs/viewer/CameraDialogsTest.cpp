@@ -3,8 +3,11 @@
 #include "CAboutDlg.h"
 #include "CCameraItem.h"
 #include "CDeviceInfoDlg.h"
+#include "CCameraTree.h"
 #include "CCameraView.h"
 #include "CFeatureInfoDlg.h"
+#include "CMotionDetectionDlg.h"
+#include "CPrivacyMaskInfoDlg.h"
 #include "CSetupTalkDlg.h"
 #include "CStreamInfoDlg.h"
 #include "CSnapShotPathDlg.h"
@@ -15,6 +18,7 @@
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "ProgramTestMain.h"
+#include "ServeDirectory.h"
 #include "ViewerCommands.h"
 #include "Prerequisites.h"
 
@@ -358,6 +362,7 @@ private slots:
     void strobeNumbersTypedAsUsersType_data();
     void strobeNumbersTypedAsUsersType();
     void strobeDialogSendsTheCamerasOwnDelayBack();
+    void everyDialogWorksOnTheShippedCamera();
 };
 
 #define SERVED_OR_SKIP(camera)                                                       \
@@ -1199,6 +1204,77 @@ void CameraDialogsTest::everyEditShowsItsLongestValueWhole()
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The camera folder shipped for trying the programs by hand serves what
+// every camera dialog of the viewer and its channel list ask: each dialog
+// loads, shows no box, and the camera answers every request from the folder.
+// (The region dialogs' preview needs an RTSP server: not the folder's.)
+void CameraDialogsTest::everyDialogWorksOnTheShippedCamera()
+{
+    auto camera = LoopbackCamera::Start();
+    if (!camera)
+        VARKEL_QTEST_MISSING("port 80 on a loopback address");
+    std::ostringstream errors;
+    QVERIFY(varkel::test::ServeDirectory(camera->Sim(), VARKEL_CANNED_CAMERA, errors));
+    QCOMPARE(QString::fromStdString(errors.str()), QString());
+    MessageBoxAnswerer boxes(QMessageBox::Ok, true);
+    CCameraTree tree;
+    tree.AddCamera(ItemOf(camera->address()));
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    tree.PopulateChannels(root);
+    QCOMPARE(root->childCount(), 3);
+    tree.setCurrentItem(root);
+    CCameraItem* item = tree.GetSelectedCameraItem();
+    QVERIFY(item != nullptr);
+    // Each dialog as its command runs it (modal, closed once shown), and
+    // whether it read what it shows.
+    const auto loaded = [](QDialog* dialog) {
+        auto* cameraDialog = qobject_cast<CCameraDialog*>(dialog);
+        return cameraDialog == nullptr || cameraDialog->Loaded();
+    };
+    const auto combo = [](QDialog* dialog, int id) { return Control<QComboBox>(dialog, id)->count(); };
+    struct Dialog {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> open;
+        std::function<bool(QDialog*)> read;
+    };
+    const Dialog dialogs[] = {
+        {"Device Info", [&] { return std::make_unique<CDeviceInfoDlg>(item); }, loaded},
+        {"Feature", [&] { return std::make_unique<CFeatureInfoDlg>(item); }, loaded},
+        {"Stream", [&] { return std::make_unique<CStreamInfoDlg>(item, 0); },
+         [&](QDialog* d) { return combo(d, 1011) == 3 && combo(d, 1013) == 3; }},
+        {"Trigger", [&] { return std::make_unique<CTriggerInfoDlg>(item); }, loaded},
+        {"Strobe", [&] { return std::make_unique<CStrobeInfoDlg>(item); }, loaded},
+        {"Motion", [&] { return std::make_unique<CMotionDetectionDlg>(item, 0, 1); }, loaded},
+        {"PrivacyMask", [&] { return std::make_unique<CPrivacyMaskInfoDlg>(item, 0, 1); }, loaded},
+        {"Talk Setup", [&] { return std::make_unique<CSetupTalkDlg>(item); }, loaded},
+    };
+    QStringList failures;
+    for (const Dialog& d : dialogs) {
+        const qsizetype seen = boxes.Boxes().size();
+        auto dialog = d.open();
+        bool shown = false;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (QApplication::activeModalWidget() == dialog.get()) {
+                shown = true;
+                dialog->reject();
+            }
+        });
+        closer.start();
+        dialog->exec();
+        if (!shown || !d.read(dialog.get()))
+            failures << QLatin1String(d.name) + QStringLiteral(": not read");
+        for (const QString& box : boxes.Boxes().mid(seen))
+            failures << QLatin1String(d.name) + QStringLiteral(": ") + box;
+    }
+    for (const std::string& request : camera->Sim().Unserved())
+        failures << QStringLiteral("not served: ") + QString::fromStdString(request);
+    for (const QString& failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
 }
 
 VARKEL_PROGRAM_TEST_MAIN(CameraDialogsTest)
