@@ -8,6 +8,7 @@
 #include "CameraReports.h"
 #include "BusyWindowProbe.h"
 #include "DiscoveryResponder.h"
+#include "LongestValues.h"
 #include "LoopbackCamera.h"
 #include "PrivateNetwork.h"
 #include "ProgramFolders.h"
@@ -221,6 +222,7 @@ private slots:
     void protocolColumnJoinsTheFlagsInOrder();
     void waitDialogDotsRestartAfterThirtyOne();
     void theWindowOpensWithAReportLineWideAndFitsTheScreen();
+    void theCameraListAndTheChannelsShowEveryValueWhole();
     void buttonsWithoutACameraOrRowShowTheirTextOrNothing();
     void selectionOpensTheCameraWithTheStoredLogin();
     void aNewSelectionReplacesTheCameraAndItsReport();
@@ -301,6 +303,29 @@ void TrellanTest::theWindowOpensWithAReportLineWideAndFitsTheScreen()
     QVERIFY(list->viewport()->width() >= 570);
     QVERIFY2(window_->frameGeometry().width() <= 1366 && window_->frameGeometry().height() <= 768,
              qPrintable(QStringLiteral("%1 x %2").arg(window_->width()).arg(window_->height())));
+}
+
+// The camera list's columns at their longest (the vendor name the kit
+// gives, the widest address, a model name of 16 characters, every protocol)
+// and the channel combo show whole in the window as it opens.
+void TrellanTest::theCameraListAndTheChannelsShowEveryValueWhole()
+{
+    using namespace varkel::programtest;
+    const Longest longest{{},
+                          {{1002, 0, "999"},
+                           {1002, 1, "Quenta-Vare"},
+                           {1002, 2, kIPv4},
+                           {1002, 3, "VK-3120-B-IR-PTZ"},
+                           {1002, 4, "00:1A:2B:3C:4D:5E"},
+                           {1002, 5, "upnp bonjour onvif "}}};
+    QCOMPARE(QString::fromStdString(
+                 [&] {
+                     std::string all;
+                     for (const std::string& fault : LongestValueFaults(window_.get(), longest))
+                         all += fault + "; ";
+                     return all;
+                 }()),
+             QString());
 }
 
 void TrellanTest::waitDialogDotsRestartAfterThirtyOne()

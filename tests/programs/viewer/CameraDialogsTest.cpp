@@ -357,7 +357,7 @@ private slots:
     void strobeDialogKeepsWhatAPortCannotShow();
     void eachCommandOpensItsDialog();
     void everyDialogOpensAtANaturalSizeThatFitsA1366x768Screen();
-    void everyEditShowsItsLongestValueWhole();
+    void everyValueShowsWholeAtItsLongest();
     void strobeDialogPromptsAndReportsAFailedWrite();
     void strobeNumbersTypedAsUsersType_data();
     void strobeNumbersTypedAsUsersType();
@@ -1174,34 +1174,37 @@ void CameraDialogsTest::everyDialogOpensAtANaturalSizeThatFitsA1366x768Screen()
     }
 }
 
-// Every edit that holds an address, port or number, filled with its kind's
-// longest value, shows it whole in the dialog laid out at its natural size.
-void CameraDialogsTest::everyEditShowsItsLongestValueWhole()
+// Every value a dialog shows whole at its longest: each edit that holds an
+// address, port or number, each list column and each combo box (those the
+// camera fills with its longest values too: a 32-character channel name,
+// ids, picture sizes), in the dialog laid out at its natural size.
+void CameraDialogsTest::everyValueShowsWholeAtItsLongest()
 {
     using namespace varkel::programtest;
     SERVED_OR_SKIP(camera);
     ServeEverySetting(*camera);
     auto item = ItemOf(camera->address());
-    const std::vector<std::pair<std::function<std::unique_ptr<QDialog>()>, std::vector<Filled>>> dialogs = {
+    const std::vector<std::pair<std::function<std::unique_ptr<QDialog>()>, Longest>> dialogs = {
+        {[] { return std::make_unique<CAboutDlg>(); }, {}},
+        {[&] { return std::make_unique<CDeviceInfoDlg>(item.get()); }, {}},
         {[&] { return std::make_unique<CTriggerInfoDlg>(item.get()); },
-         {{1043, "1200"}, {1046, "4000"}, {1045, "1023"}, {1044, "3"}, {1048, kIPv4}, {1049, kPort},
-          {1052, kNumber}, {1053, "100"}, {1054, kNumber}, {1055, kNumber}}},
+         {{{1043, "1200"}, {1046, "4000"}, {1045, "1023"}, {1044, "3"}, {1048, kIPv4}, {1049, kPort},
+           {1052, kNumber}, {1053, "100"}, {1054, kNumber}, {1055, kNumber}},
+          {{1051, 0, kNumber}, {1051, 1, "100"}, {1051, 2, "1000000"}, {1051, 3, "65535"}}}},
         {[&] { return std::make_unique<CStrobeInfoDlg>(item.get()); },
-         {{1041, kNumber}, {1042, kNumber}, {1043, kNumber}, {1044, "200"}}},
+         {{{1041, kNumber}, {1042, kNumber}, {1043, kNumber}, {1044, "200"}}, {}, {{1037, kNumber}}}},
         {[&] { return std::make_unique<CFeatureInfoDlg>(item.get()); },
-         {{1032, kNumber}, {1033, kNumber}, {1034, kNumber}}},
-        {[&] { return std::make_unique<CSetupTalkDlg>(item.get()); }, {{1093, kPort}}},
+         {{{1032, kNumber}, {1033, kNumber}, {1034, kNumber}}}},
+        {[&] { return std::make_unique<CStreamInfoDlg>(item.get(), 1); },
+         {{}, {}, {{1011, "Main stream 1920x1080 H.264 vbr1"}, {1013, "9999 x 9999"}, {1014, "30.00"}}}},
+        {[&] { return std::make_unique<CSetupTalkDlg>(item.get()); }, {{{1093, kPort}}}},
+        {[] { return std::make_unique<CSnapShotPathDlg>(QString(64, QLatin1Char('p'))); }, {}},
     };
     QStringList faults;
-    for (const auto& [open, edits] : dialogs) {
+    for (const auto& [open, longest] : dialogs) {
         const std::unique_ptr<QDialog> dialog = open();
-        dialog->show();
-        QCoreApplication::processEvents();
-        for (const Filled& filled : edits) {
-            const std::string fault = LongestValueFault(dialog.get(), filled.id, filled.value);
-            if (!fault.empty())
-                faults << dialog->windowTitle() + QStringLiteral(": ") + QString::fromStdString(fault);
-        }
+        for (const std::string& fault : LongestValueFaults(dialog.get(), longest))
+            faults << dialog->windowTitle() + QStringLiteral(": ") + QString::fromStdString(fault);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
