@@ -758,14 +758,16 @@ void TrellanTest::everyButtonWorksOnTheShippedCamera()
     };
     // Every settings dialog is closed as soon as it runs: by then its reads
     // are done. The thermal dialog's buttons open dialogs of their own, one
-    // at a time (a click from the timer would hold the timer in its loop).
+    // at a time (a click from the timer would hold the timer in its loop),
+    // and, as a user's clicks, never while a camera call runs.
     const std::map<QString, std::vector<int>> nested = {{QStringLiteral("Thermal Ctrl Info"), {1531, 1532, 1572}}};
     QStringList opened;
     QTimer closer;
     closer.setInterval(10);
     connect(&closer, &QTimer::timeout, this, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog == window_.get() || qobject_cast<QMessageBox*>(dialog) != nullptr)
+        if (dialog == nullptr || dialog == window_.get() || qobject_cast<QMessageBox*>(dialog) != nullptr ||
+            varkel::programs::CameraCallRunning())
             return;
         if (!dialog->property("walked").toBool()) {
             dialog->setProperty("walked", true);
