@@ -90,7 +90,11 @@ CCustomTriggerInfoDlg::CCustomTriggerInfoDlg(Variant variant, std::function<void
     port_ = Named(new QLineEdit, 1014);
     tableOnOff_ = Named(new QComboBox, 1129);
     auto* modifyTrigger = MakeButton(1018, "Modify");
-    list_ = programkit::MakeList(1122, {{"Index", 50}, {"ID", 40}, {"Gain", 50}, {"Shutter", 60}, {"Increment", 70}});
+    list_ = programkit::MakeList(1122, {{"Index", 50, "000"},
+                                        {"ID", 40, "00000"},
+                                        {"Gain", 50, "000"},
+                                        {"Shutter", 60, "0000000"},
+                                        {"Increment", 70, "00000"}});
     list_->setAllColumnsShowFocus(true);
     // Room for the five columns.
     list_->setMinimumWidth(300);
@@ -368,8 +372,8 @@ void CCustomTriggerInfoDlg::OnModifyTrigger()
     trigger.triggerNoiseFilter = dx.Reported(noiseFilter_, trigger.triggerNoiseFilter);
     trigger.periodicInterval = dx.Reported(interval_, trigger.periodicInterval);
     trigger.triggerDelay = dx.Reported(delay_, trigger.triggerDelay);
-    std::string address;
-    if (!IsNotReported(FieldText(trigger.ipAddress)))
+    std::string address(FieldText(trigger.ipAddress));
+    if (!IsNotReported(address))
         dx.Address(address_, address, "Server IP Address");
     if (!dx.Ok())
         return;

@@ -130,6 +130,11 @@ DataExchange& DataExchange::Address(QLineEdit* edit, std::string& value, const s
 {
     if (Skip(edit))
         return *this;
+    // The camera's own text goes back as it came, also one the edit cut or
+    // would not take from a user ("", "010.0.0.1").
+    const QString reported = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    if (edit->text() == reported.left(edit->maxLength()))
+        return *this;
     if (edit->isEnabled() && !IsWholeAddress(edit->text()))
         Fail(edit, "Enter a complete IPv4 address for " + field + ".");
     else

@@ -70,10 +70,12 @@ public:
         return IsNotReported(static_cast<uint32_t>(field)) ? field : Value(edit, field);
     }
 
-    // The dotted IPv4 address of an address edit (NewAddressEdit): all four
-    // fields must be there, else "Enter a complete IPv4 address for FIELD."
-    // (an empty edit too). A disabled edit is not asked: its text is taken as
-    // AddressText reads it.
+    // The dotted IPv4 address of an address edit (NewAddressEdit). `value`
+    // comes in as the camera reported it: while the edit still shows that
+    // (as much of it as the edit holds), it goes back unchanged and unasked,
+    // empty or not. A typed address must have all four fields, else "Enter a
+    // complete IPv4 address for FIELD." (an emptied edit too). A disabled
+    // edit is not asked: its text is taken as AddressText reads it.
     DataExchange& Address(QLineEdit* edit, std::string& value, const std::string& field);
 
     // A floating-point number by its leading part; one that is not finite

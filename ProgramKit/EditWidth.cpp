@@ -1,8 +1,16 @@
 #include "EditWidth.h"
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStringList>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -57,6 +65,80 @@ void WidenToCharacters(QLineEdit* edit, int characters)
 void FitToCharacters(QLineEdit* edit, int characters)
 {
     edit->setFixedWidth(WidthToShow(edit, Digits(characters)));
+}
+
+QString WidestText(int characters)
+{
+    return Digits(characters);
+}
+
+int CellWidthToShow(const QAbstractItemView* list, const QString& text, bool bold, bool withImage)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.font.setBold(bold);
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    if (withImage) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = list->iconSize();
+    }
+    option.text = text;
+    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+}
+
+namespace {
+
+QHeaderView* ColumnsOf(QAbstractItemView* list)
+{
+    if (auto* tree = qobject_cast<QTreeView*>(list))
+        return tree->header();
+    if (auto* table = qobject_cast<QTableView*>(list))
+        return table->horizontalHeader();
+    return nullptr;
+}
+
+} // namespace
+
+void WidenColumnsToValues(QAbstractItemView* list, const QStringList& widest)
+{
+    QHeaderView* header = ColumnsOf(list);
+    if (header == nullptr)
+        return;
+    for (int column = 0; column < widest.size() && column < header->count(); ++column) {
+        int width = header->isHidden() ? header->sectionSize(column)
+                                       : std::max(header->sectionSize(column), header->sectionSizeHint(column));
+        if (!widest[column].isEmpty())
+            width = std::max(width, CellWidthToShow(list, widest[column]));
+        header->resizeSection(column, width);
+    }
+    int columns = 0;
+    for (int i = 0; i < header->count(); ++i)
+        columns += header->isSectionHidden(i) ? 0 : header->sectionSize(i);
+    if (auto* table = qobject_cast<QTableView*>(list); table != nullptr && !table->verticalHeader()->isHidden())
+        columns += table->verticalHeader()->sizeHint().width();
+    const int frame = 2 * list->frameWidth();
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(std::max(list->minimumWidth(), columns + frame + scrollBar));
+}
+
+void WidenToItems(QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    int text = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        int item = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
+        if (!combo->itemIcon(i).isNull())
+            item += combo->iconSize().width() + 4;
+        text = std::max(text, item);
+    }
+    const QSize contents(text, std::max(combo->fontMetrics().height(), 14) + 2);
+    const int width = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
+    combo->setMinimumWidth(std::max(combo->minimumWidth(), width));
 }
 
 } // namespace varkel::programs

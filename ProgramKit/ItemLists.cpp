@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "EditWidth.h"
 #include "NumberText.h"
 
 namespace varkel::programkit {
@@ -26,7 +27,7 @@ void EmptyAndDisable(QLineEdit* edit)
     edit->setEnabled(false);
 }
 
-QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& columns)
+QTreeWidget* MakeList(int id, const std::vector<ListColumn>& columns)
 {
     auto* list = new QTreeWidget;
     list->setObjectName(QString::number(id));
@@ -34,11 +35,15 @@ QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& co
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     QStringList labels;
-    for (const auto& column : columns)
-        labels << QString::fromUtf8(column.first);
+    QStringList widest;
+    for (const ListColumn& column : columns) {
+        labels << QString::fromUtf8(column.title);
+        widest << column.widest;
+    }
     list->setHeaderLabels(labels);
     for (size_t i = 0; i < columns.size(); ++i)
-        list->header()->resizeSection(static_cast<int>(i), columns[i].second);
+        list->header()->resizeSection(static_cast<int>(i), columns[i].width);
+    varkel::programs::WidenColumnsToValues(list, widest);
     return list;
 }
 

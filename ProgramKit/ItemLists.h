@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <QString>
@@ -47,9 +46,18 @@ Record NewListItem(const std::vector<Record>& rows)
 // Sets the edit's text to the empty text and disables it.
 void EmptyAndDisable(QLineEdit* edit);
 
+// A list column: its title, its width, and its widest value (empty: the
+// title is the widest); the column is widened to show either whole.
+struct ListColumn {
+    const char* title;
+    int width;
+    QString widest = {};
+};
+
 // A report-style list named by its id: one selectable row at a time, whole
-// rows selected, the given columns and widths.
-QTreeWidget* MakeList(int id, const std::vector<std::pair<const char*, int>>& columns);
+// rows selected, the given columns, and room for every column beside the
+// vertical scroll bar.
+QTreeWidget* MakeList(int id, const std::vector<ListColumn>& columns);
 // The list's selection mark (the current row) when it is below `records`
 // (the rows the dialog holds records for), else -1.
 int SelectedRecord(const QTreeWidget* list, size_t records);

@@ -10,6 +10,7 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "TrellanControls.h"
 
 using namespace varkel::programkit;
@@ -58,6 +59,9 @@ CCustomStrobeInfoDlg::CCustomStrobeInfoDlg(QWidget* parent) : QDialog(parent)
     const int widths[] = {50, 50, 100, 80, 100, 60, 70};
     for (int column = 0; column < 7; ++column)
         list_->setColumnWidth(column, widths[column]);
+    varkel::programs::WidenColumnsToValues(list_, {QStringLiteral("000"), QStringLiteral("00000"), QStringLiteral("Off"),
+                                                   QStringLiteral("High"), QStringLiteral("TriggerAndLiveMode"),
+                                                   QStringLiteral("00000"), QStringLiteral("00000")});
     group.Grow(list_);
 
     id_ = MakeEdit(this, 1163);

@@ -11,6 +11,7 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "TrellanControls.h"
 
 using namespace varkel::programkit;
@@ -23,7 +24,9 @@ constexpr int kEntries = 5;
 // Row item data: the entry's place in the held record.
 constexpr int kEntryRole = Qt::UserRole;
 
-QTreeWidget* MakeList(QWidget* parent, int id, const QStringList& columns)
+// A list of the titles' columns, each as wide as its title and its widest
+// value.
+QTreeWidget* MakeList(QWidget* parent, int id, const QStringList& columns, const QStringList& widest)
 {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QString::number(id));
@@ -31,6 +34,9 @@ QTreeWidget* MakeList(QWidget* parent, int id, const QStringList& columns)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setHeaderLabels(columns);
+    for (int column = 0; column < columns.size(); ++column)
+        list->setColumnWidth(column, 0);
+    varkel::programs::WidenColumnsToValues(list, widest);
     return list;
 }
 
@@ -70,7 +76,8 @@ CDigitalIOInfoDlg::CDigitalIOInfoDlg(QWidget* parent) : QDialog(parent)
     DialogLayout form(this);
     DialogLayout inputRows = form.Group("Digital Input");
     QWidget* input = inputRows.Frame();
-    inputList_ = MakeList(input, 1107, {QStringLiteral("ID"), QStringLiteral("Enable"), QStringLiteral("Active")});
+    inputList_ = MakeList(input, 1107, {QStringLiteral("ID"), QStringLiteral("Enable"), QStringLiteral("Active")},
+                          {QStringLiteral("00"), QStringLiteral("disable"), QStringLiteral("inactive")});
     inputRows.Grow(inputList_);
     inputId_ = MakeEdit(input, 1108, true);
     inputEnable_ = MakeCombo(input, 1109, {"disable", "enable"});
@@ -83,8 +90,11 @@ CDigitalIOInfoDlg::CDigitalIOInfoDlg(QWidget* parent) : QDialog(parent)
 
     DialogLayout outputRows = form.Beside().Group("Digital Output");
     QWidget* output = outputRows.Frame();
-    outputList_ = MakeList(output, 1111, {QStringLiteral("ID"), QStringLiteral("Enable"), QStringLiteral("Active"),
-                                          QStringLiteral("Duration")});
+    outputList_ = MakeList(output, 1111,
+                           {QStringLiteral("ID"), QStringLiteral("Enable"), QStringLiteral("Active"),
+                            QStringLiteral("Duration")},
+                           {QStringLiteral("00"), QStringLiteral("disable"), QStringLiteral("inactive"),
+                            QStringLiteral("00000")});
     outputRows.Grow(outputList_);
     outputId_ = MakeEdit(output, 1112, true);
     outputEnable_ = MakeCombo(output, 1113, {"disable", "enable"});

@@ -5,6 +5,7 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "RecordControls.h"
 #include "ResultTexts.h"
 #include "SettingsFields.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr std::array<const char*, 10> kEventTypes = {"IO",  "VMD",       "videoloss", "raidfailure", "recordingfailure",
                                                      "badvideo", "POS", "analytics", "fanfailure", "overheat"};
 constexpr std::array<const char*, 6> kMethods = {"email", "IM", "IO", "syslog", "HTTP", "FTP"};
+// A description as its 30-byte record field holds it.
+constexpr int kDescriptionCharacters = 29;
 
 template <size_t N>
 QString Word(const std::array<const char*, N>& words, uint16_t value)
@@ -55,6 +58,10 @@ CEventTriggerInfoDlg::CEventTriggerInfoDlg(QWidget* parent) : QDialog(parent)
     DialogLayout list = form.Group("Event Trigger");
     tree_ = new QTreeWidget(this);
     tree_->setHeaderHidden(true);
+    // A trigger's label at its longest: a type's longest name and the
+    // description as its record holds it.
+    varkel::programs::WidenColumnsToValues(
+        tree_, {QStringLiteral("[000] recordingfailure (%1)").arg(varkel::programs::WidestText(kDescriptionCharacters))});
     list.Row(1223, nullptr, tree_);
     QPushButton* addTrigger = list.Button(1020, "Add Trigger");
     QPushButton* deleteTrigger = list.Button(236, "Delete Trigger");

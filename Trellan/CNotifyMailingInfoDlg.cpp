@@ -27,7 +27,8 @@ namespace {
 
 // The mailing entries the list shows without scrolling.
 constexpr int kListedRows = 5;
-// Mail addresses and subject shown this wide in the narrow format column.
+// The subject shown this wide in the narrow format column; the mail
+// addresses show whole.
 constexpr int kFormatTextCharacters = 24;
 
 // 1 checked, 0 cleared, anything else (not reported) cleared and greyed.
@@ -71,12 +72,13 @@ CNotifyMailingInfoDlg::CNotifyMailingInfoDlg(QWidget* parent) : QDialog(parent)
     attachSnapShot_ = format.Check(1379, "Enable Attach SnapShot");
     attachVideoClip_ = format.Check(1380, "Enable Attach Video Clip");
     QPushButton* modifyFormat = format.Button(1022, "Modify");
-    for (QLineEdit* text : {sender_, receiver_, subject_})
-        varkel::programs::WidenToCharacters(text, kFormatTextCharacters);
+    for (QLineEdit* text : {sender_, receiver_})
+        varkel::programs::WidenToCharacters(text, varkel::programs::kEmailCharacters);
+    varkel::programs::WidenToCharacters(subject_, kFormatTextCharacters);
 
-    // Two columns, the entry's fields beside its list: the dialog fits a
-    // 1366x768 screen with several rows of the list in view.
-    DialogLayout mailing = form.Beside().Group("Mailing Notification");
+    // Below the format, the entry's fields beside its list: the dialog fits
+    // a 1366x768 screen with several rows of the list in view.
+    DialogLayout mailing = form.Group("Mailing Notification");
     list_ = new QTableWidget(0, 4, this);
     list_->setHorizontalHeaderLabels({QStringLiteral("Index"), QStringLiteral("ID"), QStringLiteral("Address"),
                                       QStringLiteral("POP Server")});
@@ -88,10 +90,11 @@ CNotifyMailingInfoDlg::CNotifyMailingInfoDlg(QWidget* parent) : QDialog(parent)
     int column = 0;
     for (int width : {50, 50, 150, 150})
         list_->setColumnWidth(column++, width);
+    varkel::programs::WidenColumnsToValues(
+        list_, {QStringLiteral("000"), QStringLiteral("00000"), QString::fromLatin1(varkel::programs::kWidestIPv6In30),
+                QString::fromLatin1(varkel::programs::kWidestIPv6In30)});
     list_->setMinimumHeight(list_->horizontalHeader()->sizeHint().height() +
                             kListedRows * list_->verticalHeader()->defaultSectionSize() + 2 * list_->frameWidth());
-    list_->setMinimumWidth(list_->horizontalHeader()->length() + 2 * list_->frameWidth() +
-                           list_->verticalScrollBar()->sizeHint().width());
     mailing.Row(1374, nullptr, list_);
     QPushButton* add = mailing.Button(1020, "Add");
     QPushButton* remove = mailing.Button(236, "Delete");

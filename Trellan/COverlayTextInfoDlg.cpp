@@ -12,6 +12,7 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "TrellanControls.h"
 
 using namespace varkel::programkit;
@@ -22,6 +23,8 @@ namespace {
 // The vertical alignment as the record holds it.
 constexpr uint16_t kTop = 0;
 constexpr uint16_t kBottom = 1;
+// The longest text cameras overlay on their picture.
+constexpr int kDisplayTextCharacters = 32;
 // Enabled first, then the flag: 1 checked, 0 unchecked, else unchecked and greyed.
 void ShowOverlayFlag(QCheckBox* check, uint16_t flag)
 {
@@ -48,6 +51,8 @@ COverlayTextInfoDlg::COverlayTextInfoDlg(QWidget* parent) : QDialog(parent)
     list_->setColumnWidth(0, 50);
     list_->setColumnWidth(1, 50);
     list_->setColumnWidth(2, 250);
+    varkel::programs::WidenColumnsToValues(list_, {QStringLiteral("000"), QStringLiteral("00000"),
+                                                   varkel::programs::WidestText(kDisplayTextCharacters)});
     rows.Grow(list_);
 
     id_ = MakeEdit(group, 1287);

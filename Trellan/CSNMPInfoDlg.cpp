@@ -49,7 +49,8 @@ void CSNMPInfoDlg::OnInitDialog()
     }
     enable_->setCurrentIndex(enabled != 0 ? 1 : 0);
     trap_->setCurrentIndex(trapEnabled != 0 ? 1 : 0);
-    address_->setText(QString::fromStdString(std::string(FieldText(address))));
+    reported_ = FieldText(address);
+    address_->setText(QString::fromStdString(reported_));
     OnSelchangeEnable();
 }
 
@@ -69,11 +70,11 @@ void CSNMPInfoDlg::OnModify()
 {
     if (enable_->currentIndex() < 0 || trap_->currentIndex() < 0)
         return;
-    std::string typed;
-    if (!varkel::programkit::DataExchange(this).Address(address_, typed, "Cold Start Trap IP Address").Ok())
+    std::string trap = reported_;
+    if (!varkel::programkit::DataExchange(this).Address(address_, trap, "Cold Start Trap IP Address").Ok())
         return;
     char address[VARKEL_SNMP_TRAP_ADDRESS_SIZE] = {};
-    CopyStringToBuffer(typed, address);
+    CopyStringToBuffer(trap, address);
     const VARKEL_RESULT result = varkel::programs::UnderWaitCursor(
         [&, value1 = enable_->currentIndex() == 1 ? 1 : 0, value2 = trap_->currentIndex() == 1 ? 1 : 0] {
             return VARKEL_SetSNMP(CurrentCameraHandle(), value1, value2, address);

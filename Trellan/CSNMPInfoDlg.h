@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -22,4 +24,6 @@ private:
     QComboBox* trap_;
     QLineEdit* address_;
     QPushButton* modify_;
+    // The trap address as the camera reported it.
+    std::string reported_;
 };

@@ -74,8 +74,8 @@ constexpr int kLongNumberDigits = 11;
 constexpr int kListedChannels = 4;
 // A list row's height beyond its text.
 constexpr int kListRowPadding = 6;
-// A list cell's width beyond its text (the style's margins each side).
-constexpr int kCellPadding = 16;
+// The longest channel name cameras take.
+constexpr int kChannelNameCharacters = 32;
 
 } // namespace
 
@@ -107,18 +107,12 @@ void CStreamInfoDlg::BuildControls()
     // Each column as wide as its title and widest value, and the list as
     // wide as its columns with room for the scroll bar: every cell is read
     // whole.
-    const char* const widestValues[] = {"00", "00", "Channel Name 00", "Disable", "Disable", "00", "MPEG4",
-                                        "0000 x 0000"};
-    int columns = 0;
-    for (int c = 0; c < 8; ++c) {
-        const QFontMetrics metrics = list_->fontMetrics();
-        const int text = std::max(metrics.horizontalAdvance(list_->headerItem()->text(c)),
-                                  metrics.horizontalAdvance(QString::fromLatin1(widestValues[c])));
-        list_->setColumnWidth(c, text + kCellPadding);
-        columns += text + kCellPadding;
-    }
-    list_->setMinimumWidth(columns + 2 * list_->frameWidth() +
-                           list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_));
+    for (int c = 0; c < 8; ++c)
+        list_->setColumnWidth(c, 0);
+    varkel::programs::WidenColumnsToValues(
+        list_, {QStringLiteral("00"), QStringLiteral("00"), varkel::programs::WidestText(kChannelNameCharacters),
+                QStringLiteral("Disable"), QStringLiteral("Disable"), QStringLiteral("00"), QStringLiteral("MPEG4"),
+                QStringLiteral("0000 x 0000")});
     // A few channels in view: the fields below keep the height.
     list_->setMaximumHeight(list_->header()->sizeHint().height() +
                             kListedChannels * (list_->fontMetrics().height() + kListRowPadding) + 2 * list_->frameWidth());

@@ -31,12 +31,19 @@ std::string_view ServerAddress(const ST_VARKEL_NTP_SERVER_INFO& server)
     return {};
 }
 
+// The longest address the record holds: a host name as the camera stores
+// it, an IPv6 address in its 20-byte field.
+constexpr int kServerAddressCharacters = 19;
+
 } // namespace
 
 CTimeInfoDlg::CTimeInfoDlg(QWidget* parent)
     : QDialog(parent), timeMode_(MakeCombo(nullptr, 1140, {"NTP", "Manual"})), localTime_(Named(new QLineEdit, 1141)),
       timeZone_(Named(new QLineEdit, 1142)),
-      list_(MakeList(1143, {{"index", 50}, {"ID", 50}, {"Port", 50}, {"Address", 180}})), add_(MakeButton("Add", 1167)),
+      list_(MakeList(1143, {{"index", 50, "000"},
+                             {"ID", 50, "00000"},
+                             {"Port", 50, "00000"},
+                             {"Address", 180, varkel::programs::WidestText(kServerAddressCharacters)}})), add_(MakeButton("Add", 1167)),
       delete_(MakeButton("Delete", 1009)), modifyServer_(MakeButton("Modify", 1010)), id_(Named(new QLineEdit, 1145)),
       format_(MakeCombo(nullptr, 1144, {"IP Address", "Host Name"})), port_(Named(new QLineEdit, 1146)),
       ipAddress_(Named(new QLineEdit, 1147)), ipv6Address_(Named(new QLineEdit, 1148)),

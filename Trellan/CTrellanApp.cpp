@@ -3,6 +3,11 @@
 #include "CTrellanDlg.h"
 
 #include "VarkelCtrl.h"
+#include "WaitCursor.h"
+
+#include <QCoreApplication>
+
+#include <utility>
 
 namespace {
 CTrellanApp* instance = nullptr;
@@ -27,12 +32,12 @@ CTrellanApp* CTrellanApp::Instance()
 
 void CTrellanApp::CloseCamera()
 {
-    // Only from a click or at exit, never from a notice: no call on the
-    // handle runs under the wait cursor then.
-    if (cameraHandle_ != nullptr) {
-        VARKEL_DestroyCameraHandle(cameraHandle_);
-        cameraHandle_ = nullptr;
-    }
+    // Out of use at once; destroyed only after a call that may be running on
+    // it under the wait cursor has returned.
+    void* camera = std::exchange(cameraHandle_, nullptr);
+    if (camera != nullptr)
+        varkel::programs::AfterCameraCalls(QCoreApplication::instance(),
+                                           [camera] { VARKEL_DestroyCameraHandle(camera); });
 }
 
 int CTrellanApp::InitInstance()

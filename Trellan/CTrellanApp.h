@@ -24,7 +24,9 @@ public:
     // until it closes, then tears down what it started (the camera, the
     // servers, streaming). Returns the program's exit code.
     int InitInstance();
-    // Destroys the current camera handle, when there is one.
+    // Takes the current camera handle out of use and destroys it, when
+    // there is one; while a camera call runs under the wait cursor, only
+    // after that call has returned (AfterCameraCalls).
     void CloseCamera();
 
 private:

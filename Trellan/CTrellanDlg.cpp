@@ -26,6 +26,7 @@
 #include "CTrellanApp.h"
 #include "CUserInfoDlg.h"
 #include "CameraReports.h"
+#include "EditWidth.h"
 #include "DialogHelpers.h"
 #include "LocalAddresses.h"
 #include "PictureFiles.h"
@@ -54,7 +55,6 @@
 
 #include <algorithm>
 #include <new>
-#include <numeric>
 
 using varkel::programkit::FieldString;
 using varkel::programkit::FieldText;
@@ -69,6 +69,8 @@ constexpr uint32_t kDiscoveryTimeoutMs = 100;
 constexpr int kAddressColumn = 2;
 // Characters of a report line the report shows without wrapping.
 constexpr int kReportColumns = 72;
+// The longest model name cameras report.
+constexpr int kModelNameCharacters = 16;
 constexpr size_t kMaxAddressLength = 49;
 constexpr int32_t kCameraPort = 80;
 // The largest configuration and still image the window takes; the library
@@ -138,6 +140,13 @@ CTrellanDlg::CTrellanDlg(QWidget* parent)
     const int widths[] = {50, 100, 100, 100, 100, 120};
     for (int column = 0; column < 6; ++column)
         cameraList_->setColumnWidth(column, widths[column]);
+    // Each value whole: the widest address and MAC address ("D" is the
+    // widest hexadecimal figure), a model name of 16 characters, every
+    // protocol.
+    varkel::programs::WidenColumnsToValues(
+        cameraList_, {QStringLiteral("000"), QString(), QLatin1String(varkel::programs::kWidestIPv4),
+                      varkel::programs::WidestText(kModelNameCharacters), QStringLiteral("DD:DD:DD:DD:DD:DD"),
+                      ProtocolText(0xFF)});
     connect(cameraList_, &QTreeWidget::itemClicked, this, [this] { OnCameraListClick(); });
     left->addWidget(cameraList_, 1);
 
@@ -147,8 +156,7 @@ CTrellanDlg::CTrellanDlg(QWidget* parent)
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Wide enough for a report line and the list's columns, so neither
     // wraps nor scrolls when the window opens.
-    const int listWidth = std::accumulate(std::begin(widths), std::end(widths), 0) + 2 * cameraList_->frameWidth() +
-                          style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int listWidth = cameraList_->minimumWidth();
     const int reportWidth = report_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kReportColumns +
                             2 * report_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                             2 * static_cast<int>(report_->document()->documentMargin());

@@ -10,6 +10,7 @@
 #include "WaitCursor.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
+#include "EditWidth.h"
 #include "SettingsFields.h"
 
 using namespace varkel::programkit;
@@ -22,10 +23,16 @@ void Wipe(ST_VARKEL_USER_ACCOUNT_INFO& user)
     explicit_bzero(&user, sizeof user);
 }
 
+// The longest user name cameras take.
+constexpr int kUserNameCharacters = 32;
+
 } // namespace
 
 CUserInfoDlg::CUserInfoDlg(QWidget* parent)
-    : QDialog(parent), list_(MakeList(235, {{"index", 50}, {"ID", 50}, {"User Name", 100}})),
+    : QDialog(parent),
+      list_(MakeList(235, {{"index", 50, "000"},
+                           {"ID", 50, "00000"},
+                           {"User Name", 100, varkel::programs::WidestText(kUserNameCharacters)}})),
       id_(Named(new QLineEdit, 1163)), userName_(Named(new QLineEdit, 1164)), password_(Named(new QLineEdit, 1165))
 {
     setWindowTitle(QStringLiteral("User Info"));

@@ -1,6 +1,7 @@
 #include "CCameraTree.h"
 
 #include "DialogControls.h"
+#include "EditWidth.h"
 #include "VarkelCtrl.h"
 #include "StreamApi.h"
 #include "ViewerImages.h"
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 
 #include <arpa/inet.h>
 
@@ -44,6 +46,9 @@ private:
 
 namespace {
 
+// The longest model name cameras report.
+constexpr int kModelNameCharacters = 16;
+
 // The address in host order; an invalid text gives all ones and sorts last.
 uint32_t AddressKey(const std::string& address)
 {
@@ -72,6 +77,13 @@ CCameraTree::CCameraTree(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setIconSize(QSize(16, 15));
+    // Room for a camera's label at its longest (the widest address and a
+    // model name of 16 characters, in bold beside its image) under its
+    // expand button, beside the vertical scroll bar.
+    const QString widest = QStringLiteral("[%1] %2").arg(QLatin1String(varkel::programs::kWidestIPv4),
+                                                         varkel::programs::WidestText(kModelNameCharacters));
+    setMinimumWidth(indentation() + varkel::programs::CellWidthToShow(this, widest, true, true) + 2 * frameWidth() +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);

@@ -283,7 +283,7 @@ void CTriggerInfoDlg::OnSetSoftwareTrigger()
 
 void CTriggerInfoDlg::OnOK()
 {
-    std::string address;
+    std::string address(FieldText(trigger_.ipAddress));
     if (!ReadValues() || !DataExchange(this).Address(addressEdit_, address, "Server IP").Ok())
         return;
     ST_VARKEL_CUSTOM_TRIGGER_INFO trigger = trigger_;

@@ -1,8 +1,12 @@
 #include "CTriggerParamListCtrl.h"
 
 #include "DialogControls.h"
+#include "EditWidth.h"
 
 #include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace viewer {
 
@@ -49,6 +53,16 @@ CTriggerParamListCtrl::CTriggerParamListCtrl(QWidget* parent) : QTreeWidget(pare
     header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Four equal columns (see resizeEvent), each wide enough for its title
+    // and the widest value of any: an id, a gain, a shutter time, an
+    // increment.
+    int column = 0;
+    int index = 0;
+    for (const char* widest : {"00000", "000", "0000000", "00000"}) {
+        column = std::max({column, header()->sectionSizeHint(index++),
+                           varkel::programs::CellWidthToShow(this, QString::fromLatin1(widest))});
+    }
+    setMinimumWidth(4 * column + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     connect(header(), &QHeaderView::sectionClicked, this, &CTriggerParamListCtrl::OnHeaderClicked);
 }
 

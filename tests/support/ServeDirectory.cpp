@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "SimCamera.h"
 
@@ -18,6 +20,9 @@ constexpr std::uintmax_t kMaxServedFile = 64u << 20;
 constexpr std::string_view kFolderDocument = "_index.xml";
 // Files served at paths of their own: "<served path> <file below DIR>".
 constexpr std::string_view kPathList = "_paths.txt";
+// The key=value CGI pages: DIR/cgi-bin/httpapi/PAGE.cgi/SERVICE.
+constexpr std::string_view kCgiFolder = "cgi-bin/httpapi";
+constexpr std::string_view kCgiPage = ".cgi";
 
 std::string ContentTypeFor(const std::filesystem::path& file) {
   const std::string ext = file.extension().string();
@@ -47,6 +52,39 @@ std::map<std::filesystem::path, std::string> ReadPathList(const std::filesystem:
   return served;
 }
 
+// The page and service a file below DIR declares, when it lies in a page's
+// folder (cgi-bin/httpapi/PAGE.cgi/SERVICE); nullopt for any other file.
+std::optional<std::pair<std::string, std::string>> CgiService(const std::filesystem::path& rel) {
+  const std::filesystem::path page = rel.parent_path();
+  if (page.parent_path().generic_string() != kCgiFolder || page.extension() != kCgiPage) return std::nullopt;
+  return std::pair{page.stem().string(), rel.filename().string()};
+}
+
+// Declares the service: a file without an extension holds its key=value
+// lines (a "gets" answers them, a "sets" changes them); any other file is
+// answered as it lies, byte for byte (a picture, a configuration).
+void DeclareCgiService(SimCamera& camera, const std::filesystem::path& file, std::string page, std::string service,
+                       const std::string& body, std::ostream& errors) {
+  if (std::filesystem::path(service).has_extension()) {
+    camera.Cgi().SetRaw(page, std::filesystem::path(service).stem().string(), body);
+    return;
+  }
+  SimCgiStore::Pairs lines;
+  std::istringstream in(body);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      errors << "varkel-simcam: " << file.generic_string() << ":" << number << ": expected \"key=value\"\n";
+      continue;
+    }
+    lines.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+  }
+  camera.Cgi().Set(page, service, std::move(lines));
+}
+
 }  // namespace
 
 bool ServeDirectory(SimCamera& camera, const std::filesystem::path& dir, std::ostream& errors) {
@@ -70,6 +108,10 @@ bool ServeDirectory(SimCamera& camera, const std::filesystem::path& dir, std::os
     body << in.rdbuf();
     if (!in) {
       errors << "varkel-simcam: cannot read " << it->path() << "\n";
+      continue;
+    }
+    if (auto cgi = CgiService(rel)) {
+      DeclareCgiService(camera, rel, std::move(cgi->first), std::move(cgi->second), body.str(), errors);
       continue;
     }
     std::string served;

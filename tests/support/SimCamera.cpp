@@ -186,6 +186,7 @@ Reply SimCamera::Decide(const RecordedRequest& request) {
   // the first byte past a client's receive time-out on a loaded machine.
   if (auto cgi = cgi_.Answer(request)) return std::move(*cgi);
   if (auto stored = FromStore(request)) return std::move(*stored);
+  unserved_.push_back(request.method + " " + request.target);
   return Plain(404, "Not Found\n");
 }
 
@@ -385,9 +386,15 @@ std::vector<RecordedRequest> SimCamera::Requests() const {
   return requests_;
 }
 
+std::vector<std::string> SimCamera::Unserved() const {
+  std::lock_guard lock(mu_);
+  return unserved_;
+}
+
 void SimCamera::ClearRequests() {
   std::lock_guard lock(mu_);
   requests_.clear();
+  unserved_.clear();
 }
 
 bool SimCamera::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const {

@@ -98,6 +98,10 @@ class SimCamera {
   SimCgiStore& Cgi() { return cgi_; }
 
   std::vector<RecordedRequest> Requests() const;
+  // "METHOD TARGET" of each request that nothing served (no route, CGI
+  // service or stored document: answered 404), in order.
+  std::vector<std::string> Unserved() const;
+  // Forgets the requests and the unserved ones.
   void ClearRequests();
   // True once at least `count` requests were recorded within `timeout`.
   bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
@@ -159,6 +163,7 @@ class SimCamera {
   BodyReading bodyReading_;
   std::map<std::string, int> pathPutStatus_;
   std::vector<RecordedRequest> requests_;
+  std::vector<std::string> unserved_;
   Observer observer_;
   SimCgiStore cgi_;
 

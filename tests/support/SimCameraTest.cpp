@@ -366,6 +366,26 @@ std::string UserEntry(const std::string& id, const std::string& name) {
          "</userName></User>\n";
 }
 
+// The requests nothing answered (no route, CGI service or document) are
+// listed, a route's own 404 is not, and ClearRequests forgets them.
+TEST(SimCameraStore, UnservedRequestsAreListedUntilCleared) {
+  SimCamera cam;
+  cam.Store("/served", "doc");
+  cam.Route("GET", "/refused", Reply::Text("gone", 404));
+  cam.Cgi().Set("custom", "snmp", {{"enabled", "true"}});
+  EXPECT_EQ(Get(cam, "/served").status, 200);
+  EXPECT_EQ(Get(cam, "/refused").status, 404);
+  EXPECT_EQ(Get(cam, "/cgi-bin/httpapi/custom.cgi?svc=snmp&action=gets").status, 200);
+  EXPECT_EQ(Get(cam, "/missing?x=1").status, 404);
+  EXPECT_EQ(Get(cam, "/cgi-bin/httpapi/custom.cgi?svc=ddns&action=gets").status, 404);
+  EXPECT_EQ(Fetch(cam, MakeRequest("POST", "/PSIA/unknown", {}, "x")).status, 404);
+  EXPECT_EQ(cam.Unserved(), (std::vector<std::string>{"GET /missing?x=1",
+                                                      "GET /cgi-bin/httpapi/custom.cgi?svc=ddns&action=gets",
+                                                      "POST /PSIA/unknown"}));
+  cam.ClearRequests();
+  EXPECT_TRUE(cam.Unserved().empty());
+}
+
 TEST(SimCameraStore, ListFollowsThePutAndDeleteOfItsItems) {
   SimCamera cam;
   cam.Store(kUsersPath, kUserList);

@@ -323,6 +323,34 @@ TEST_F(SimCameraTool, ServesListedFilesAtTheirListedPathsOnly) {
             "varkel-simcam: _paths.txt: no file \"docs/none.xml\"\n");
 }
 
+TEST_F(SimCameraTool, ServesTheCgiServicesOfAPagesFolder) {
+  const auto page = dir_ / "cgi-bin" / "httpapi" / "custom.cgi";
+  std::filesystem::create_directories(page);
+  std::ofstream(page / "snmp") << "enabled=true\r\ncst_ipAddress=\r\n\nno equals sign\n";
+  std::ofstream(page / "digitalInputs.txt") << "total=1\r\n0;true;NO\r\n";
+  SimCamera camera;
+  std::ostringstream errors;
+  ASSERT_TRUE(ServeDirectory(camera, dir_, errors));
+  EXPECT_EQ(errors.str(), "varkel-simcam: cgi-bin/httpapi/custom.cgi/snmp:4: expected \"key=value\"\n");
+  const auto get = [&](const std::string& target) {
+    return ParsedReply::From(RawClient::Exchange(camera.port(), MakeRequest("GET", target)));
+  };
+  const std::string custom = "/cgi-bin/httpapi/custom.cgi?svc=";
+  // Key=value lines: read, changed by a "sets", read again.
+  EXPECT_EQ(get(custom + "snmp&action=gets").body, "enabled=true\r\ncst_ipAddress=\r\n");
+  EXPECT_EQ(get(custom + "snmp&action=sets&cst_ipAddress=192.0.2.9").body, "OK\r\n");
+  EXPECT_EQ(get(custom + "snmp&action=gets").body, "enabled=true\r\ncst_ipAddress=192.0.2.9\r\n");
+  // A file with an extension: its bytes as they lie, and a "sets" taken.
+  EXPECT_EQ(get(custom + "digitalInputs&action=gets").body, "total=1\r\n0;true;NO\r\n");
+  EXPECT_EQ(get(custom + "digitalInputs&action=sets&id=0&enabled=false").body, "OK\r\n");
+  EXPECT_EQ(camera.Cgi().LastParameters("custom", "digitalInputs"),
+            (SimCgiStore::Pairs{{"id", "0"}, {"enabled", "false"}}));
+  // The page's own file is still a document at its path; its folder is not.
+  EXPECT_EQ(get("/cgi-bin/httpapi/system.cgi?action=get").body, "model=SIM\n");
+  EXPECT_EQ(camera.Stored("/cgi-bin/httpapi/custom.cgi/snmp"), std::nullopt);
+  EXPECT_EQ(get(custom + "pppoe&action=gets").status, 404);
+}
+
 TEST_F(SimCameraTool, AnswersDiscoveryFromThisMachine) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

@@ -127,7 +127,7 @@ std::optional<Reply> SimCgiStore::Answer(const RecordedRequest& request) {
 
   Reply reply = Reply::Text("");
   const bool write = action == "sets" || action == "exec" || action == "import" || request.method == "POST";
-  if (state.raw && request.method == "GET") {
+  if (state.raw && request.method == "GET" && action != "sets") {
     reply.headers = {{"Content-Type", "application/octet-stream"}};
     reply.body = *state.raw;
   } else if (write) {

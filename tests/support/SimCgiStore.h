@@ -16,7 +16,8 @@ namespace varkel::test {
 // Each declared page and service keeps key=value lines: "gets" answers them,
 // "sets" and "exec" percent-decode their query, record its parameters in
 // order and update the lines, and answer "OK". A POST keeps its body. Raw
-// services answer exact bytes. Services that were never declared are left to
+// services answer exact bytes to every GET but a "sets", which they take as
+// the others do. Services that were never declared are left to
 // the camera's other answers (404). All methods are thread-safe.
 class SimCgiStore {
  public:
@@ -35,7 +36,7 @@ class SimCgiStore {
 
   // Declares the service with these lines (replacing what it held).
   void Set(const std::string& page, const std::string& service, Pairs lines);
-  // The service answers every GET with exactly these bytes.
+  // The service answers every GET but a "sets" with exactly these bytes.
   void SetRaw(const std::string& page, const std::string& service, std::string bytes);
   void SetOverride(const std::string& page, const std::string& service, Override o);
   void ClearOverride(const std::string& page, const std::string& service);

@@ -55,6 +55,12 @@ DIR/_paths.txt serves files at paths of their own choosing, one
 "<served path> <file below DIR>" a line ('#' starts a comment); a listed
 file is served only at its listed path, and the list itself is not served.
 
+DIR/cgi-bin/httpapi/PAGE.cgi/SERVICE declares the key=value CGI service
+/cgi-bin/httpapi/PAGE.cgi?svc=SERVICE: the file holds its "key=value" lines,
+which "action=gets" answers and "action=sets" changes. A file SERVICE.EXT
+(any extension, e.g. stillImage.jpg) is answered byte for byte instead, and
+still takes a "sets".
+
 GET returns a document, PUT stores one and answers a PSIA ResponseStatus,
 DELETE removes one; nothing is written back to DIR. A list document (root
 element named ...List) follows its items: a PUT of LIST/ID replaces the list

@@ -491,6 +491,54 @@ TEST_F(TypedNumbers, EachKindReadsItsValueOrPromptsAsTheClassLibrary)
     }
 }
 
+// An address edit is checked only when its text is no longer the camera's:
+// the camera's own text goes back whole and unasked (empty, with leading
+// zeros, longer than the edit holds); a typed text must be a whole address;
+// a disabled edit is read as it stands.
+TEST_F(TypedNumbers, AnAddressIsCheckedOnlyWhenItIsNotTheCamerasAnyMore)
+{
+    struct Case {
+        const char* reported;
+        const char* shown;   // null: the edit left showing the reported text
+        bool enabled;
+        const char* value;   // null: the prompt, the value unchanged
+    };
+    const Case cases[] = {
+        {"", nullptr, true, ""},
+        {"10.1.2.3", nullptr, true, "10.1.2.3"},
+        {"010.001.002.003", nullptr, true, "010.001.002.003"},
+        {"0192.0168.0001.0010", nullptr, true, "0192.0168.0001.0010"},
+        {"10.1.2.3", "10.1.2.3", true, "10.1.2.3"},
+        {"", "", true, ""},
+        {"10.1.2.3", "10.9.8.7", true, "10.9.8.7"},
+        {"", "1.2", true, nullptr},
+        {"10.1.2.3", "", true, nullptr},
+        {"10.1.2.3", "10.1.2", true, nullptr},
+        {"10.1.2.3", "1.2", false, "1.2.0.0"},
+    };
+    TakeAddressOnly(&first);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reported) + " shown as " + (c.shown != nullptr ? c.shown : "reported"));
+        first.setText(QString::fromLatin1(c.reported));
+        if (c.shown != nullptr)
+            first.setText(QString::fromLatin1(c.shown));
+        first.setEnabled(c.enabled);
+        std::string value = c.reported;
+        DataExchange dx(&dialog);
+        const std::vector<SeenBox> seen = AnswerBoxes([&] { dx.Address(&first, value, "Server IP"); });
+        if (c.value != nullptr) {
+            EXPECT_TRUE(dx.Ok());
+            EXPECT_TRUE(seen.empty());
+            EXPECT_EQ(value, c.value);
+            continue;
+        }
+        EXPECT_FALSE(dx.Ok());
+        EXPECT_EQ(value, c.reported);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Enter a complete IPv4 address for Server IP.");
+    }
+}
+
 TEST_F(TypedNumbers, TheFirstFailureFocusesItsFieldAndEndsTheExchange)
 {
     first.setText(QStringLiteral("80"));

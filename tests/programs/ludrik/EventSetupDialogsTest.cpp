@@ -540,29 +540,28 @@ TEST_F(LudrikSetupDialogs, EveryDialogOpensAtANaturalSizeThatFitsA1366x768Screen
     }
 }
 
-// Every edit that holds an address, id, number or offset, filled with its
-// kind's longest value, shows it whole in the dialog laid out at its natural
-// size.
-TEST_F(LudrikSetupDialogs, EveryEditShowsItsLongestValueWhole)
+// Every value a dialog shows whole at its longest: each edit that holds an
+// address, id, number or offset, each list column (an event type's and a
+// notification method's longest word) and each combo box, in the dialog
+// laid out at its natural size.
+TEST_F(LudrikSetupDialogs, EveryValueShowsWholeAtItsLongest)
 {
     using namespace varkel::programtest;
     ServeList(kTwoEvents);
-    const std::vector<std::pair<std::function<std::unique_ptr<QDialog>()>, std::vector<Filled>>> dialogs = {
-        {[] { return std::make_unique<CLudrikDlg>(); }, {{1005, kIPv4}}},
+    const std::vector<std::pair<std::function<std::unique_ptr<QDialog>()>, Longest>> dialogs = {
+        {[] { return std::make_unique<CLudrikDlg>(); }, {{{1005, kIPv4}}}},
         {[this] { return std::make_unique<CSetOffsetDlg>(handle); },
-         {{1018, kSize}, {1019, kSize}, {1020, kSize}, {1021, kSize}, {1022, kSize}, {1023, kSize}}},
+         {{{1018, kSize}, {1019, kSize}, {1020, kSize}, {1021, kSize}, {1022, kSize}, {1023, kSize}}}},
         {[this] { return std::make_unique<CEventListDlg>(handle); },
-         {{1028, kNumber}, {1030, kNumber}, {1031, kNumber}}},
-        {[] { return std::make_unique<CAddEventSetupDlg>(); }, {{1028, kNumber}}},
-        {[] { return std::make_unique<CAddEventNotifyDlg>(); }, {{1030, kNumber}, {1031, kNumber}}},
+         {{{1028, kNumber}, {1030, kNumber}, {1031, kNumber}},
+          {{1010, 0, kNumber}, {1010, 1, "recordingfailure"}, {1014, 0, kNumber}, {1014, 1, "syslog"}}}},
+        {[] { return std::make_unique<CAddEventSetupDlg>(); }, {{{1028, kNumber}}}},
+        {[] { return std::make_unique<CAddEventNotifyDlg>(); }, {{{1030, kNumber}, {1031, kNumber}}}},
     };
-    for (const auto& [open, edits] : dialogs) {
+    for (const auto& [open, longest] : dialogs) {
         const std::unique_ptr<QDialog> dialog = open();
         SCOPED_TRACE(dialog->windowTitle().toStdString());
-        dialog->show();
-        QCoreApplication::processEvents();
-        for (const Filled& filled : edits)
-            EXPECT_EQ(LongestValueFault(dialog.get(), filled.id, filled.value), "");
+        EXPECT_EQ(LongestValueFaults(dialog.get(), longest), std::vector<std::string>{});
     }
 }
 } // namespace

@@ -174,7 +174,7 @@ private slots:
 
     void startsIdleWithThePresetAddress();
     void opensAtANaturalSizeThatFitsA1366x768Screen();
-    void everyEditShowsItsLongestValueWhole();
+    void everyValueShowsWholeAtItsLongest();
     void reportOfAnotherHostsAddressPerSource_data();
     void reportOfAnotherHostsAddressPerSource();
     void refusedReadShowsTheSamplesCodeText();
@@ -234,17 +234,15 @@ void PallixTest::opensAtANaturalSizeThatFitsA1366x768Screen()
 }
 
 // The camera's address and the timer's numbers, each filled with its
-// longest value, show whole in the window laid out at its natural size.
-void PallixTest::everyEditShowsItsLongestValueWhole()
+// longest value, and every combo box show whole in the window laid out at
+// its natural size.
+void PallixTest::everyValueShowsWholeAtItsLongest()
 {
     using namespace varkel::programtest;
-    window_->show();
-    QCoreApplication::processEvents();
     std::string faults;
-    for (const Filled& filled : {Filled{1000, kIPv4}, Filled{1006, kNumber}, Filled{1009, kNumber}}) {
-        const std::string fault = LongestValueFault(window_.get(), filled.id, filled.value);
-        faults += fault.empty() ? "" : fault + "\n";
-    }
+    for (const std::string& fault :
+         LongestValueFaults(window_.get(), {{{1000, kIPv4}, {1006, kNumber}, {1009, kNumber}}}))
+        faults += fault + "\n";
     QVERIFY2(faults.empty(), faults.c_str());
 }
 

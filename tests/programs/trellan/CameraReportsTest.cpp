@@ -113,10 +113,8 @@ TEST_F(Reports, TheCannedCamerasReportLineByLine)
             pathsAtTriggerCheck = RequestedPaths();
         });
 
-    // Stream and table lines count from 1 while the ids asked for start at
-    // 0: the camera's channel 1 is line 2, and its channel 3 is never asked
-    // for; the kit answers an id it does not hold with NOT_SUPPORTED.
-    // Channel 1 sends codec 3GP, which the report calls "unknown".
+    // Stream and table lines count from 1, the ids asked for from 0.
+    // Channel 0 sends codec 3GP, which the report calls "unknown".
     EXPECT_EQ(report,
               "Camera Info of 127.0.0.1\r\n\r\n"
               "* Device Info ------------------\r\n"
@@ -127,9 +125,9 @@ TEST_F(Reports, TheCannedCamerasReportLineByLine)
               "firmware version : 1.8.12\r\n"
               "\r\n* Stream Info ------------------\r\n"
               "Stream Count : 3\r\n"
-              "Stream [1] stream info : NOT_SUPPORTED\t\t\t\t\r\n\r\n"
-              "Stream [2] unknown( 1280 x 720 ) stream url : rtsp://127.0.0.1:554/PSIA/Streaming/channels/1\r\n"
-              "Stream [3] mpeg4( 640 x 480 ) stream url : rtsp://127.0.0.1:8554/PSIA/Streaming/channels/2\r\n"
+              "Stream [1] unknown( 1280 x 720 ) stream url : rtsp://127.0.0.1:554/PSIA/Streaming/channels/0\r\n"
+              "Stream [2] mpeg4( 640 x 480 ) stream url : rtsp://127.0.0.1:8554/PSIA/Streaming/channels/1\r\n"
+              "Stream [3] h.264( 1920 x 1080 ) stream url : rtsp://127.0.0.1:554/PSIA/Streaming/channels/2\r\n"
               "\r\n* Time Info ------------------\r\n"
               "local time : 2026-02-17T06:41:09\r\n"
               "time zone : CST6CDT,M3.2.0,M11.1.0\r\n"
@@ -147,8 +145,8 @@ TEST_F(Reports, TheCannedCamerasReportLineByLine)
               "Server Port : 9021\r\n"
               "\r\n"
               "Param Count : 2\r\n"
-              "Param [1] NOT_SUPPORTED\t\t\t\t\r\n\r\n"
-              "Param [2] Gain : 0\r\nShutter : 10000\r\nIncrement : 1\r\n\r\n"
+              "Param [1] Gain : 0\r\nShutter : 10000\r\nIncrement : 1\r\n\r\n"
+              "Param [2] Gain : 6\r\nShutter : 5000\r\nIncrement : 2\r\n\r\n"
               "\r\n");
 
     // The trigger server check ran once, with the settings read, right after
@@ -168,8 +166,8 @@ TEST_F(Reports, TheCannedCamerasUsersAreReadAddedAndDeleted)
     OpenCannedCamera();
     ASSERT_EQ(VARKEL_GetUserAccountCount(handle), 2);
     ST_VARKEL_USER_ACCOUNT_INFO user{};
-    ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 2, &user), VARKEL_SUCCESS);
-    EXPECT_STREQ(user.id, "2");
+    ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 1, &user), VARKEL_SUCCESS);
+    EXPECT_STREQ(user.id, "1");
     EXPECT_STREQ(user.userName, "viewer");
     EXPECT_STREQ(user.protocolID, "https");
 
@@ -184,9 +182,9 @@ TEST_F(Reports, TheCannedCamerasUsersAreReadAddedAndDeleted)
     ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 5, &read), VARKEL_SUCCESS);
     EXPECT_STREQ(read.userName, "operator");
 
-    ASSERT_EQ(VARKEL_DeleteUserAccountInfo(handle, 1), VARKEL_SUCCESS);
+    ASSERT_EQ(VARKEL_DeleteUserAccountInfo(handle, 0), VARKEL_SUCCESS);
     EXPECT_EQ(VARKEL_GetUserAccountCount(handle), 2);
-    EXPECT_NE(VARKEL_GetUserAccountInfo(handle, 1, &read), VARKEL_SUCCESS);
+    EXPECT_NE(VARKEL_GetUserAccountInfo(handle, 0, &read), VARKEL_SUCCESS);
 }
 
 TEST_F(Reports, StorageWithAndWithoutACamera)
@@ -196,8 +194,8 @@ TEST_F(Reports, StorageWithAndWithoutACamera)
     OpenCannedCamera();
     EXPECT_EQ(BuildStorageReport(handle),
               "Storage Volume Count : 2\r\n"
-              "[1] Failed to get info\r\n"
-              "[2] Name : sd0, Type : microSD, Desc : Card slot\r\n");
+              "[1] Name : sd0, Type : microSD, Desc : Card slot\r\n"
+              "[2] Name : nas, Type : NAS, Desc : Recording share\r\n");
 }
 
 TEST_F(Reports, SdCardWithAndWithoutACamera)

@@ -254,32 +254,53 @@ TEST_F(TriggerDialog, TypedNumbersAreReadByTheirDigitsAndRefusedWhenTheyDoNotFit
     }
 }
 
-// The server address is an address control: letters are not taken, and an
-// address short of its four fields (or none) is refused by name with nothing
-// sent; a whole one is sent as typed.
-TEST_F(TriggerDialog, TheServerAddressIsAnAddressControl)
+// The server address is an address control: letters are not taken, and a
+// typed address short of its four fields (or none) is refused by name with
+// nothing sent; a whole one is sent as typed. The check is for typing alone:
+// an address still as the camera reported it goes back exactly, empty
+// included (a camera with its server off and no address once could not have
+// its interval changed).
+TEST_F(TriggerDialog, TheServerAddressIsAnAddressControlForWhatIsTyped)
 {
     struct Case {
-        const char* typed;
+        const char* reported;
+        const char* typed;   // null: the edit is left alone; else cleared and typed
         const char* shown;
-        const char* sent; // the PUT's address, or nullptr for no PUT
+        const char* sent;    // the PUT's address, or nullptr for the prompt and no PUT
     };
     const Case cases[] = {
-        {"hello1.2", "1.2", nullptr},
-        {"", "", nullptr},
-        {"1.2.3", "1.2.3", nullptr},
-        {"hello10.1.2.3", "10.1.2.3", "10.1.2.3"},
-        {"255.255.255.255", "255.255.255.255", "255.255.255.255"},
+        {"127.0.0.1", "hello1.2", "1.2", nullptr},
+        {"127.0.0.1", "", "", nullptr},
+        {"127.0.0.1", "1.2.3", "1.2.3", nullptr},
+        {"127.0.0.1", "hello10.1.2.3", "10.1.2.3", "10.1.2.3"},
+        {"127.0.0.1", "255.255.255.255", "255.255.255.255", "255.255.255.255"},
+        {"", nullptr, "", ""},
+        {"10.20.30.40", nullptr, "10.20.30.40", "10.20.30.40"},
+        {"010.020.030.040", nullptr, "010.020.030.040", "010.020.030.040"},
+        {"", "", "", ""},
+        {"", "1.2", "1.2", nullptr},
+        {"10.20.30.40", "10.20.30", "10.20.30", nullptr},
     };
     for (Variant variant : kVariants) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(Name(variant)) + ", typed " + c.typed);
+            SCOPED_TRACE(std::string(Name(variant)) + ", reported \"" + c.reported + "\", typed " +
+                         (c.typed != nullptr ? c.typed : "nothing"));
+            std::string settings = Settings("periodic");
+            settings.replace(settings.find("<ipAddress>127.0.0.1</ipAddress>"), 32,
+                             std::string("<ipAddress>") + c.reported + "</ipAddress>");
+            settings.replace(settings.find("<triggerOnOff>on</triggerOnOff>"), 31, "<triggerOnOff>off</triggerOnOff>");
+            cam.Store(kTrigger, settings);
             auto dlg = Open(variant);
             auto* address = Find<QLineEdit>(dlg.get(), AddressId(variant));
-            address->clear();
-            address->setFocus();
-            QTest::keyClicks(address, QString::fromLatin1(c.typed));
+            ASSERT_EQ(address->text(), QString::fromLatin1(c.reported));
+            ASSERT_TRUE(address->isEnabled());
+            if (c.typed != nullptr) {
+                address->clear();
+                address->setFocus();
+                QTest::keyClicks(address, QString::fromLatin1(c.typed));
+            }
             EXPECT_EQ(address->text(), QString::fromLatin1(c.shown));
+            Type(dlg.get(), 1203, QStringLiteral("500"));
             cam.ClearRequests();
             Press(dlg.get(), 1018);
             if (c.sent == nullptr) {
@@ -288,8 +309,10 @@ TEST_F(TriggerDialog, TheServerAddressIsAnAddressControl)
                 continue;
             }
             EXPECT_EQ(TakeBoxes(), QStringList{"Trellan: Success."});
-            EXPECT_TRUE(Holds(Only("PUT").body, std::string("<ipAddress>") + c.sent + "</ipAddress>"))
-                << Only("PUT").body;
+            const std::string body = Only("PUT").body;
+            EXPECT_TRUE(Holds(body, std::string("<ipAddress>") + c.sent + "</ipAddress>")) << body;
+            EXPECT_TRUE(Holds(body, "<periodicInterval>500</periodicInterval>")) << body;
+            EXPECT_TRUE(Holds(body, "<triggerOnOff>off</triggerOnOff>")) << body;
         }
     }
 }

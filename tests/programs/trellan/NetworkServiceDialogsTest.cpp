@@ -200,38 +200,48 @@ TEST_F(NetworkServices, SnmpEnablingRulesOfBothLists)
     EXPECT_EQ(boxes.Boxes(), std::vector<BoxLog::Box>{Success()});
 }
 
-// The trap address is an address control: letters are not taken, and an
-// address short of its four fields (or none) is refused by name with nothing
-// sent. An address the trap list disabled is not asked: it goes as shown.
-TEST_F(NetworkServices, SnmpTrapAddressIsAnAddressControl)
+// The trap address is an address control: letters are not taken, and a
+// typed address short of its four fields (or none) is refused by name with
+// nothing sent. The check is for typing alone: an address still as the
+// camera reported it goes back exactly, empty included, so the switches can
+// be changed on a camera that reports no address. An address the trap list
+// disabled is not asked: it goes as shown.
+TEST_F(NetworkServices, SnmpTrapAddressIsAnAddressControlForWhatIsTyped)
 {
     struct Case {
-        const char* trap;  // cst_enabled
-        const char* typed;
+        const char* trap;      // cst_enabled
+        const char* reported;  // cst_ipAddress
+        const char* typed;     // null: left alone; else cleared and typed
         const char* shown;
-        const char* sent;  // cst_ipAddress, or nullptr when refused
+        const char* sent;      // cst_ipAddress, or nullptr when refused
     };
     const Case cases[] = {
-        {"true", "hello1.2", "1.2", nullptr},
-        {"true", "", "", nullptr},
-        {"true", "10.9.8", "10.9.8", nullptr},
-        {"true", "hello10.9.8.7", "10.9.8.7", "10.9.8.7"},
-        {"false", "1.2", "1.2", "1.2.0.0"},
-        {"false", "", "", ""},
+        {"true", "10.1.2.3", "hello1.2", "1.2", nullptr},
+        {"true", "10.1.2.3", "", "", nullptr},
+        {"true", "10.1.2.3", "10.9.8", "10.9.8", nullptr},
+        {"true", "10.1.2.3", "hello10.9.8.7", "10.9.8.7", "10.9.8.7"},
+        {"false", "10.1.2.3", "1.2", "1.2", "1.2.0.0"},
+        {"false", "10.1.2.3", "", "", ""},
+        {"true", "", nullptr, "", ""},
+        {"true", "010.001.002.003", nullptr, "010.001.002.003", "010.001.002.003"},
+        {"true", "", "", "", ""},
+        {"true", "", "1.2", "1.2", nullptr},
     };
     const BoxLog::Box prompt{"Trellan", "Enter a complete IPv4 address for Cold Start Trap IP Address."};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("trap ") + c.trap + ", typed " + c.typed);
+        SCOPED_TRACE(std::string("trap ") + c.trap + ", reported \"" + c.reported + "\", typed " +
+                     (c.typed != nullptr ? c.typed : "nothing"));
         boxes.Clear();
-        cam.Cgi().Set("custom", "snmp", {{"enabled", "true"}, {"cst_enabled", c.trap}, {"cst_ipAddress", "10.1.2.3"}});
+        cam.Cgi().Set("custom", "snmp", {{"enabled", "true"}, {"cst_enabled", c.trap}, {"cst_ipAddress", c.reported}});
         CSNMPInfoDlg dlg;
         auto* address = Control<QLineEdit>(&dlg, 1122);
         ASSERT_EQ(address->isEnabled(), std::string(c.trap) == "true");
-        address->clear();
-        if (address->isEnabled()) {
+        ASSERT_EQ(address->text(), QString::fromLatin1(c.reported));
+        if (c.typed != nullptr && address->isEnabled()) {
+            address->clear();
             address->setFocus();
             QTest::keyClicks(address, QString::fromLatin1(c.typed));
-        } else {
+        } else if (c.typed != nullptr) {
             address->setText(QString::fromLatin1(c.typed));
         }
         EXPECT_EQ(address->text(), QString::fromLatin1(c.shown));

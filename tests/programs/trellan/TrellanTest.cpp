@@ -8,6 +8,7 @@
 #include "CameraReports.h"
 #include "BusyWindowProbe.h"
 #include "DiscoveryResponder.h"
+#include "LongestValues.h"
 #include "LoopbackCamera.h"
 #include "PrivateNetwork.h"
 #include "ProgramFolders.h"
@@ -20,6 +21,7 @@
 #include "TriggerPusher.h"
 #include "TriggerServerFailure.h"
 #include "VarkelCtrl.h"
+#include "WaitCursor.h"
 
 #include <QScopeGuard>
 #include <QComboBox>
@@ -39,6 +41,8 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <future>
 #include <memory>
 #include <sstream>
 
@@ -218,9 +222,11 @@ private slots:
     void protocolColumnJoinsTheFlagsInOrder();
     void waitDialogDotsRestartAfterThirtyOne();
     void theWindowOpensWithAReportLineWideAndFitsTheScreen();
+    void theCameraListAndTheChannelsShowEveryValueWhole();
     void buttonsWithoutACameraOrRowShowTheirTextOrNothing();
     void selectionOpensTheCameraWithTheStoredLogin();
     void aNewSelectionReplacesTheCameraAndItsReport();
+    void aCameraReplacedDuringACallIsDestroyedAfterIt();
     void aSilentCameraLeavesTheWindowPaintingUnderTheWaitCursor();
     void commandsOnASilentCameraLeaveTheWindowPainting_data();
     void commandsOnASilentCameraLeaveTheWindowPainting();
@@ -230,6 +236,7 @@ private slots:
     void importSendsTheFileAndReportsFailures();
     void stillImagesAreSavedInTheDataFolder();
     void storageReportsWithAndWithoutACamera();
+    void everyButtonWorksOnTheShippedCamera();
     void triggerMessagesOfOtherServersAndCodes();
     void previewWithoutUrlShowsNoWindow();
     void previewOfARefusedStreamFailsToStart();
@@ -296,6 +303,29 @@ void TrellanTest::theWindowOpensWithAReportLineWideAndFitsTheScreen()
     QVERIFY(list->viewport()->width() >= 570);
     QVERIFY2(window_->frameGeometry().width() <= 1366 && window_->frameGeometry().height() <= 768,
              qPrintable(QStringLiteral("%1 x %2").arg(window_->width()).arg(window_->height())));
+}
+
+// The camera list's columns at their longest (the vendor name the kit
+// gives, the widest address, a model name of 16 characters, every protocol)
+// and the channel combo show whole in the window as it opens.
+void TrellanTest::theCameraListAndTheChannelsShowEveryValueWhole()
+{
+    using namespace varkel::programtest;
+    const Longest longest{{},
+                          {{1002, 0, "999"},
+                           {1002, 1, "Quenta-Vare"},
+                           {1002, 2, kIPv4},
+                           {1002, 3, "VK-3120-B-IR-PTZ"},
+                           {1002, 4, "00:1A:2B:3C:4D:5E"},
+                           {1002, 5, "upnp bonjour onvif "}}};
+    QCOMPARE(QString::fromStdString(
+                 [&] {
+                     std::string all;
+                     for (const std::string& fault : LongestValueFaults(window_.get(), longest))
+                         all += fault + "; ";
+                     return all;
+                 }()),
+             QString());
 }
 
 void TrellanTest::waitDialogDotsRestartAfterThirtyOne()
@@ -414,6 +444,43 @@ void TrellanTest::aNewSelectionReplacesTheCameraAndItsReport()
     QVERIFY(window_->Report().contains(QStringLiteral("device info : ") + CodeText(16)));
     // The canned camera's trigger address is loopback, never a PC address.
     QCOMPARE(window_->TriggerServer(), nullptr);
+}
+
+// Replacing the camera while a call on it runs under the wait cursor (its
+// loop runs timers and notices) takes it out of use at once but destroys it
+// only once that call has returned.
+void TrellanTest::aCameraReplacedDuringACallIsDestroyedAfterIt()
+{
+    varkel::test::SimCamera sim;
+    std::ostringstream errors;
+    QVERIFY(varkel::test::ServeDirectory(sim, VARKEL_CANNED_CAMERA, errors));
+    void* camera = VARKEL_CreateCameraHandle("127.0.0.1", sim.port(), "admin", "pw");
+    QVERIFY(camera != nullptr);
+    app_->SetCameraHandle(camera);
+    endCalls.clear();
+    recordEndCalls = true;
+    auto stopRecording = qScopeGuard([] { recordEndCalls = false; });
+    std::promise<void> replaced;
+    bool outOfUse = false;
+    QTimer::singleShot(0, this, [&] {
+        app_->CloseCamera();
+        outOfUse = CurrentCameraHandle() == nullptr;
+        replaced.set_value();
+    });
+    QStringList callsBeforeTheCallEnded;
+    VARKEL_RESULT result = VARKEL_FAILED_CONNECT;
+    ST_VARKEL_DEVICE_INFO device{};
+    varkel::programs::RunWhilePainting([&] {
+        replaced.get_future().wait();
+        callsBeforeTheCallEnded = endCalls;
+        if (!callsBeforeTheCallEnded.contains(QStringLiteral("DestroyCameraHandle")))
+            result = VARKEL_GetDeviceInfo(camera, &device);
+    });
+    QVERIFY(outOfUse);
+    QCOMPARE(callsBeforeTheCallEnded, QStringList{});
+    QCOMPARE(result, VARKEL_SUCCESS);
+    QCOMPARE(QByteArray(device.model), QByteArray("VK-3120-B"));
+    QCOMPARE(endCalls, QStringList{QStringLiteral("DestroyCameraHandle")});
 }
 
 void TrellanTest::aSilentCameraLeavesTheWindowPaintingUnderTheWaitCursor()
@@ -539,9 +606,16 @@ void TrellanTest::exportFailuresShowTheirCodes()
         std::function<void()> arrange;
         uint32_t code;
     };
+    varkel::test::SimCgiStore::Override gone;
+    gone.status = 404;
     const Case cases[] = {
-        {"no such service (404)", [] {}, 9},
-        {"one byte over the capacity", [&] { camera->Sim().Cgi().SetRaw("storage", "cfgData", Bytes(30721, 1)); }, 19},
+        {"no such service (404)", [&] { camera->Sim().Cgi().SetOverride("storage", "cfgData", gone); }, 9},
+        {"one byte over the capacity",
+         [&] {
+             camera->Sim().Cgi().ClearOverride("storage", "cfgData");
+             camera->Sim().Cgi().SetRaw("storage", "cfgData", Bytes(30721, 1));
+         },
+         19},
         {"refused login (401)", [&] { camera->Sim().SetCredentials("someone", "else"); }, 8},
     };
     for (const Case& c : cases) {
@@ -655,6 +729,136 @@ void TrellanTest::storageReportsWithAndWithoutACamera()
     QVERIFY(!window_->Report().contains(QLatin1Char('\r')));
     window_->OnCustomStorage();
     QCOMPARE(window_->Report(), shown(varkel::trellan::BuildSdCardReport(CurrentCameraHandle())));
+}
+
+// The camera folder shipped for trying the programs by hand serves what
+// every button asks: the report, each settings dialog's reads (also those of
+// the dialogs the thermal dialog opens), the storage reports, still images,
+// export, import and reboot, without a failure text and without a request
+// the folder has no answer for. (The preview needs an RTSP server, discovery
+// a network: neither is the folder's.)
+void TrellanTest::everyButtonWorksOnTheShippedCamera()
+{
+    START_CAMERA(camera);
+    {
+        std::ostringstream errors;
+        QVERIFY(varkel::test::ServeDirectory(camera->Sim(), VARKEL_CANNED_CAMERA, errors));
+        QCOMPARE(QString::fromStdString(errors.str()), QString());
+    }
+    QStringList failures;
+    // Texts the programs show for a failed call, in boxes and reports.
+    const auto failed = [](const QString& text) {
+        for (uint32_t code = 1; code < 64; ++code) {
+            const QString codeText = CodeText(code).trimmed();
+            if (!codeText.isEmpty() && text.contains(codeText))
+                return true;
+        }
+        return text.contains(QStringLiteral("Fail")) || text.contains(QStringLiteral("fail")) ||
+               text.contains(QStringLiteral("Could not"));
+    };
+    // Every settings dialog is closed as soon as it runs: by then its reads
+    // are done. The thermal dialog's buttons open dialogs of their own, one
+    // at a time (a click from the timer would hold the timer in its loop),
+    // and, as a user's clicks, never while a camera call runs.
+    const std::map<QString, std::vector<int>> nested = {{QStringLiteral("Thermal Ctrl Info"), {1531, 1532, 1572}}};
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog == window_.get() || qobject_cast<QMessageBox*>(dialog) != nullptr ||
+            varkel::programs::CameraCallRunning())
+            return;
+        if (!dialog->property("walked").toBool()) {
+            dialog->setProperty("walked", true);
+            opened << dialog->windowTitle();
+            const auto buttons = nested.find(dialog->windowTitle());
+            dialog->setProperty("clicks", buttons != nested.end() ? static_cast<int>(buttons->second.size()) : 0);
+        }
+        const int clicks = dialog->property("clicks").toInt();
+        if (clicks == 0) {
+            dialog->reject();
+            return;
+        }
+        dialog->setProperty("clicks", clicks - 1);
+        const std::vector<int>& buttons = nested.at(dialog->windowTitle());
+        auto* button = dialog->findChild<QPushButton*>(QString::number(buttons[buttons.size() - clicks]));
+        if (!button->isEnabled())
+            failures << dialog->windowTitle() + QStringLiteral(": ") + button->text() + QStringLiteral(" disabled");
+        QTimer::singleShot(0, button, &QPushButton::click);
+    });
+    closer.start();
+    // The report's lines that tell of a failure, each named by its report.
+    const auto reportFailures = [&](const QString& report) {
+        for (const QString& line : window_->Report().split(QLatin1Char('\n'))) {
+            if (failed(line))
+                failures << report + QStringLiteral(": ") + line;
+        }
+    };
+    BoxLog boxes;
+    camera->Sim().ClearRequests();
+    window_->Select(camera->Address());
+    reportFailures(QStringLiteral("camera report"));
+    const QString saved = QDir(DataFolder()).filePath(QStringLiteral("walked_cfg.dat"));
+    window_->saveAnswer = saved;
+    window_->openAnswer = saved;
+    const std::pair<const char*, void (CTrellanDlg::*)()> buttons[] = {
+        {"Device Info", &CTrellanDlg::OnDeviceInfo},
+        {"Feature Info", &CTrellanDlg::OnFeatureInfo},
+        {"Motion Info", &CTrellanDlg::OnMotionInfo},
+        {"Overlay Text", &CTrellanDlg::OnOverlayText},
+        {"Privacy Mask", &CTrellanDlg::OnPrivacyMask},
+        {"Stream Info", &CTrellanDlg::OnStreamInfo},
+        {"Time Info", &CTrellanDlg::OnTimeInfo},
+        {"User Info", &CTrellanDlg::OnUserInfo},
+        {"Network IP Address", &CTrellanDlg::OnNetworkIpAddress},
+        {"Network IP Filter", &CTrellanDlg::OnNetworkIpFilter},
+        {"Notification Mailing", &CTrellanDlg::OnNotifyMailing},
+        {"Event Trigger", &CTrellanDlg::OnEventTrigger},
+        {"Event Schedule", &CTrellanDlg::OnEventSchedule},
+        {"Custom Trigger", &CTrellanDlg::OnCustomTrigger},
+        {"Custom Strobe", &CTrellanDlg::OnCustomStrobe},
+        {"Custom Ctrl", &CTrellanDlg::OnCustomCtrl},
+        {"Serial Port Connect", &CTrellanDlg::OnSerialPort},
+        {"Stream ROI Info", &CTrellanDlg::OnStreamRoi},
+        {"Thermal Ctrl", &CTrellanDlg::OnThermalCtrl},
+        {"Digital IO", &CTrellanDlg::OnDigitalIo},
+        {"Dynamic DNS", &CTrellanDlg::OnDynamicDns},
+        {"SNMP", &CTrellanDlg::OnSnmp},
+        {"PPPoE", &CTrellanDlg::OnPppoe},
+        {"Storage", &CTrellanDlg::OnStorage},
+        {"Custom Storage", &CTrellanDlg::OnCustomStorage},
+        {"SnapShot", &CTrellanDlg::OnSnapShot},
+        {"Ch.SnapShot", &CTrellanDlg::OnChannelSnapShot},
+        {"Export cfg from Camera", &CTrellanDlg::OnExportConfig},
+        {"Import cfg into Camera", &CTrellanDlg::OnImportConfig},
+        {"Reboot", &CTrellanDlg::OnReboot},
+    };
+    for (const auto& [name, handler] : buttons) {
+        const qsizetype seen = boxes.boxes.size();
+        (window_.get()->*handler)();
+        QTest::qWait(30);
+        for (const QString& box : boxes.boxes.mid(seen)) {
+            if (failed(box))
+                failures << QLatin1String(name) + QStringLiteral(": ") + box;
+        }
+        if (name == std::string_view("Storage") || name == std::string_view("Custom Storage"))
+            reportFailures(QLatin1String(name));
+    }
+    // The commands said what they did.
+    for (const QString& done :
+         {QStringLiteral("Trellan|SnapShot saved!!\n") + QDir(DataFolder()).filePath(camera->Address() + QStringLiteral("_Snapshot.jpg")),
+          QStringLiteral("Trellan|Success to export : ") + saved, QStringLiteral("Trellan|Success to import."),
+          QStringLiteral("Trellan|Reboot success. \n\nCamera will be accessable after complete to reboot.")}) {
+        if (!boxes.boxes.contains(done))
+            failures << QStringLiteral("missing: ") + done;
+    }
+    for (const std::string& request : camera->Sim().Unserved())
+        failures << QStringLiteral("not served: ") + QString::fromStdString(request);
+    for (const QString& failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
+    QCOMPARE(opened.size(), 26);
 }
 
 void TrellanTest::triggerMessagesOfOtherServersAndCodes()

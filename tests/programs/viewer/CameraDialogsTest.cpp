@@ -3,8 +3,11 @@
 #include "CAboutDlg.h"
 #include "CCameraItem.h"
 #include "CDeviceInfoDlg.h"
+#include "CCameraTree.h"
 #include "CCameraView.h"
 #include "CFeatureInfoDlg.h"
+#include "CMotionDetectionDlg.h"
+#include "CPrivacyMaskInfoDlg.h"
 #include "CSetupTalkDlg.h"
 #include "CStreamInfoDlg.h"
 #include "CSnapShotPathDlg.h"
@@ -15,6 +18,7 @@
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "ProgramTestMain.h"
+#include "ServeDirectory.h"
 #include "ViewerCommands.h"
 #include "Prerequisites.h"
 
@@ -344,6 +348,8 @@ private slots:
     void triggerDialogWritesOnlyWhatTheCameraReported();
     void triggerDialogPromptsAndSendsNothing_data();
     void triggerDialogPromptsAndSendsNothing();
+    void triggerDialogSendsAnAddressLeftAsReported_data();
+    void triggerDialogSendsAnAddressLeftAsReported();
     void triggerTablesAreListedAddedModifiedAndDeleted();
     void triggerSoftwareEventReportsItsOutcome();
     void triggerWritesTheCameraRefusesAreReported();
@@ -351,11 +357,12 @@ private slots:
     void strobeDialogKeepsWhatAPortCannotShow();
     void eachCommandOpensItsDialog();
     void everyDialogOpensAtANaturalSizeThatFitsA1366x768Screen();
-    void everyEditShowsItsLongestValueWhole();
+    void everyValueShowsWholeAtItsLongest();
     void strobeDialogPromptsAndReportsAFailedWrite();
     void strobeNumbersTypedAsUsersType_data();
     void strobeNumbersTypedAsUsersType();
     void strobeDialogSendsTheCamerasOwnDelayBack();
+    void everyDialogWorksOnTheShippedCamera();
 };
 
 #define SERVED_OR_SKIP(camera)                                                       \
@@ -776,6 +783,59 @@ void CameraDialogsTest::triggerDialogPromptsAndSendsNothing()
     QCOMPARE(dialog.focusWidget(), Control<QWidget>(&dialog, control));
 }
 
+// The address check is for what the user typed: an address still as the
+// camera reported it goes back exactly, empty included.
+void CameraDialogsTest::triggerDialogSendsAnAddressLeftAsReported_data()
+{
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<bool>("typing");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");   // null: prompted, nothing sent
+    QTest::newRow("empty, left alone") << "" << false << "" << "";
+    QTest::newRow("leading zeros, left alone") << "010.001.002.003" << false << "" << "010.001.002.003";
+    QTest::newRow("empty, emptied") << "" << true << "" << "";
+    QTest::newRow("empty, typed short") << "" << true << "1.2" << QString();
+    QTest::newRow("whole, emptied") << "10.1.2.3" << true << "" << QString();
+}
+
+void CameraDialogsTest::triggerDialogSendsAnAddressLeftAsReported()
+{
+    QFETCH(QString, reported);
+    QFETCH(bool, typing);
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    SERVED_OR_SKIP(camera);
+    camera->Sim().Store(kTrigger, TriggerDoc({{"ipAddress", "<ipAddress>" + reported.toStdString() + "</ipAddress>"},
+                                              {"triggerOnOff", "<triggerOnOff>off</triggerOnOff>"}}));
+    auto item = ItemOf(camera->address());
+    CTriggerInfoDlg dialog(item.get());
+    QVERIFY(dialog.Loaded());
+    dialog.show();
+    auto* address = Control<QLineEdit>(&dialog, 1048);
+    QCOMPARE(address->text(), reported);
+    if (typing) {
+        address->clear();
+        address->setFocus();
+        QTest::keyClicks(address, typed);
+    }
+    Control<QLineEdit>(&dialog, 1043)->setText(QStringLiteral("500"));
+    camera->Sim().ClearRequests();
+    MessageBoxAnswerer ok(QMessageBox::Ok);
+    Click(&dialog, 1);
+    const auto writes = Writes(*camera);
+    if (sent.isNull()) {
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), QStringLiteral("Enter a complete IPv4 address for Server IP."));
+        QVERIFY(writes.empty());
+        return;
+    }
+    QVERIFY(!ok.Answered());
+    QCOMPARE(writes.size(), size_t(1));
+    QCOMPARE(Element(writes[0].body, "ipAddress"), std::optional<std::string>(sent.toStdString()));
+    QCOMPARE(Element(writes[0].body, "periodicInterval"), std::optional<std::string>("500"));
+    QCOMPARE(Element(writes[0].body, "triggerOnOff"), std::optional<std::string>("off"));
+}
+
 void CameraDialogsTest::triggerTablesAreListedAddedModifiedAndDeleted()
 {
     SERVED_OR_SKIP(camera);
@@ -1114,36 +1174,110 @@ void CameraDialogsTest::everyDialogOpensAtANaturalSizeThatFitsA1366x768Screen()
     }
 }
 
-// Every edit that holds an address, port or number, filled with its kind's
-// longest value, shows it whole in the dialog laid out at its natural size.
-void CameraDialogsTest::everyEditShowsItsLongestValueWhole()
+// Every value a dialog shows whole at its longest: each edit that holds an
+// address, port or number, each list column and each combo box (those the
+// camera fills with its longest values too: a 32-character channel name,
+// ids, picture sizes), in the dialog laid out at its natural size.
+void CameraDialogsTest::everyValueShowsWholeAtItsLongest()
 {
     using namespace varkel::programtest;
     SERVED_OR_SKIP(camera);
     ServeEverySetting(*camera);
     auto item = ItemOf(camera->address());
-    const std::vector<std::pair<std::function<std::unique_ptr<QDialog>()>, std::vector<Filled>>> dialogs = {
+    const std::vector<std::pair<std::function<std::unique_ptr<QDialog>()>, Longest>> dialogs = {
+        {[] { return std::make_unique<CAboutDlg>(); }, {}},
+        {[&] { return std::make_unique<CDeviceInfoDlg>(item.get()); }, {}},
         {[&] { return std::make_unique<CTriggerInfoDlg>(item.get()); },
-         {{1043, "1200"}, {1046, "4000"}, {1045, "1023"}, {1044, "3"}, {1048, kIPv4}, {1049, kPort},
-          {1052, kNumber}, {1053, "100"}, {1054, kNumber}, {1055, kNumber}}},
+         {{{1043, "1200"}, {1046, "4000"}, {1045, "1023"}, {1044, "3"}, {1048, kIPv4}, {1049, kPort},
+           {1052, kNumber}, {1053, "100"}, {1054, kNumber}, {1055, kNumber}},
+          {{1051, 0, kNumber}, {1051, 1, "100"}, {1051, 2, "1000000"}, {1051, 3, "65535"}}}},
         {[&] { return std::make_unique<CStrobeInfoDlg>(item.get()); },
-         {{1041, kNumber}, {1042, kNumber}, {1043, kNumber}, {1044, "200"}}},
+         {{{1041, kNumber}, {1042, kNumber}, {1043, kNumber}, {1044, "200"}}, {}, {{1037, kNumber}}}},
         {[&] { return std::make_unique<CFeatureInfoDlg>(item.get()); },
-         {{1032, kNumber}, {1033, kNumber}, {1034, kNumber}}},
-        {[&] { return std::make_unique<CSetupTalkDlg>(item.get()); }, {{1093, kPort}}},
+         {{{1032, kNumber}, {1033, kNumber}, {1034, kNumber}}}},
+        {[&] { return std::make_unique<CStreamInfoDlg>(item.get(), 1); },
+         {{}, {}, {{1011, "Main stream 1920x1080 H.264 vbr1"}, {1013, "9999 x 9999"}, {1014, "30.00"}}}},
+        {[&] { return std::make_unique<CSetupTalkDlg>(item.get()); }, {{{1093, kPort}}}},
+        {[] { return std::make_unique<CSnapShotPathDlg>(QString(64, QLatin1Char('p'))); }, {}},
     };
     QStringList faults;
-    for (const auto& [open, edits] : dialogs) {
+    for (const auto& [open, longest] : dialogs) {
         const std::unique_ptr<QDialog> dialog = open();
-        dialog->show();
-        QCoreApplication::processEvents();
-        for (const Filled& filled : edits) {
-            const std::string fault = LongestValueFault(dialog.get(), filled.id, filled.value);
-            if (!fault.empty())
-                faults << dialog->windowTitle() + QStringLiteral(": ") + QString::fromStdString(fault);
-        }
+        for (const std::string& fault : LongestValueFaults(dialog.get(), longest))
+            faults << dialog->windowTitle() + QStringLiteral(": ") + QString::fromStdString(fault);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The camera folder shipped for trying the programs by hand serves what
+// every camera dialog of the viewer and its channel list ask: each dialog
+// loads, shows no box, and the camera answers every request from the folder.
+// (The region dialogs' preview needs an RTSP server: not the folder's.)
+void CameraDialogsTest::everyDialogWorksOnTheShippedCamera()
+{
+    auto camera = LoopbackCamera::Start();
+    if (!camera)
+        VARKEL_QTEST_MISSING("port 80 on a loopback address");
+    std::ostringstream errors;
+    QVERIFY(varkel::test::ServeDirectory(camera->Sim(), VARKEL_CANNED_CAMERA, errors));
+    QCOMPARE(QString::fromStdString(errors.str()), QString());
+    MessageBoxAnswerer boxes(QMessageBox::Ok, true);
+    CCameraTree tree;
+    tree.AddCamera(ItemOf(camera->address()));
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    tree.PopulateChannels(root);
+    QCOMPARE(root->childCount(), 3);
+    tree.setCurrentItem(root);
+    CCameraItem* item = tree.GetSelectedCameraItem();
+    QVERIFY(item != nullptr);
+    // Each dialog as its command runs it (modal, closed once shown), and
+    // whether it read what it shows.
+    const auto loaded = [](QDialog* dialog) {
+        auto* cameraDialog = qobject_cast<CCameraDialog*>(dialog);
+        return cameraDialog == nullptr || cameraDialog->Loaded();
+    };
+    const auto combo = [](QDialog* dialog, int id) { return Control<QComboBox>(dialog, id)->count(); };
+    struct Dialog {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> open;
+        std::function<bool(QDialog*)> read;
+    };
+    const Dialog dialogs[] = {
+        {"Device Info", [&] { return std::make_unique<CDeviceInfoDlg>(item); }, loaded},
+        {"Feature", [&] { return std::make_unique<CFeatureInfoDlg>(item); }, loaded},
+        {"Stream", [&] { return std::make_unique<CStreamInfoDlg>(item, 0); },
+         [&](QDialog* d) { return combo(d, 1011) == 3 && combo(d, 1013) == 3; }},
+        {"Trigger", [&] { return std::make_unique<CTriggerInfoDlg>(item); }, loaded},
+        {"Strobe", [&] { return std::make_unique<CStrobeInfoDlg>(item); }, loaded},
+        {"Motion", [&] { return std::make_unique<CMotionDetectionDlg>(item, 0, 1); }, loaded},
+        {"PrivacyMask", [&] { return std::make_unique<CPrivacyMaskInfoDlg>(item, 0, 1); }, loaded},
+        {"Talk Setup", [&] { return std::make_unique<CSetupTalkDlg>(item); }, loaded},
+    };
+    QStringList failures;
+    for (const Dialog& d : dialogs) {
+        const qsizetype seen = boxes.Boxes().size();
+        auto dialog = d.open();
+        bool shown = false;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (QApplication::activeModalWidget() == dialog.get()) {
+                shown = true;
+                dialog->reject();
+            }
+        });
+        closer.start();
+        dialog->exec();
+        if (!shown || !d.read(dialog.get()))
+            failures << QLatin1String(d.name) + QStringLiteral(": not read");
+        for (const QString& box : boxes.Boxes().mid(seen))
+            failures << QLatin1String(d.name) + QStringLiteral(": ") + box;
+    }
+    for (const std::string& request : camera->Sim().Unserved())
+        failures << QStringLiteral("not served: ") + QString::fromStdString(request);
+    for (const QString& failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
 }
 
 VARKEL_PROGRAM_TEST_MAIN(CameraDialogsTest)

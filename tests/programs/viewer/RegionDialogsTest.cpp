@@ -318,7 +318,7 @@ TEST_F(RegionDialogs, BothOpenAtANaturalSizeThatFitsA1366x768Screen)
 
 // Every number and size edit, filled with its kind's longest value, shows it
 // whole in the dialog laid out at its natural size.
-TEST_F(RegionDialogs, EveryEditShowsItsLongestValueWhole)
+TEST_F(RegionDialogs, EveryValueShowsWholeAtItsLongest)
 {
     using namespace varkel::programtest;
     ServeMotion({0, 1});
@@ -326,22 +326,20 @@ TEST_F(RegionDialogs, EveryEditShowsItsLongestValueWhole)
     CMotionDetectionDlg motion(Item(), 0, 1);
     ASSERT_TRUE(motion.Loaded());
     CPrivacyMaskInfoDlg mask(Item(), 0, 1);
-    // Corners of the largest picture served (2560 x 1920); the edits hold no more.
-    const Filled corners[] = {{1088, "2560"}, {1089, "1920"}, {1090, "2560"}, {1091, "1920"}};
-    const Filled detector[] = {{1061, kNumber}, {1062, kNumber}, {1063, kNumber}, {1065, kNumber},
-                               {1066, kNumber}, {1069, kSize},   {1070, kSize},   {1071, kSize},
-                               {1072, kSize},   {1077, "100"},   {1078, "100"}};
-    const std::vector<std::pair<QDialog*, std::vector<Filled>>> dialogs = {
-        {&motion, {std::begin(detector), std::end(detector)}},
-        {&motion, {std::begin(corners), std::end(corners)}},
-        {&mask, {std::begin(corners), std::end(corners)}},
+    // Corners of the largest picture served (2560 x 1920); the edits hold no
+    // more. The detector and region ids the camera gives go into the combos.
+    const std::vector<Filled> corners = {{1088, "2560"}, {1089, "1920"}, {1090, "2560"}, {1091, "1920"}};
+    std::vector<Filled> detector = {{1061, kNumber}, {1062, kNumber}, {1063, kNumber}, {1065, kNumber},
+                                    {1066, kNumber}, {1069, kSize},   {1070, kSize},   {1071, kSize},
+                                    {1072, kSize},   {1077, "100"},   {1078, "100"}};
+    detector.insert(detector.end(), corners.begin(), corners.end());
+    const std::vector<std::pair<QDialog*, Longest>> dialogs = {
+        {&motion, {detector, {}, {{1059, kNumber}, {1074, kNumber}}}},
+        {&mask, {corners, {}, {{1074, kNumber}}}},
     };
-    for (const auto& [dialog, edits] : dialogs) {
+    for (const auto& [dialog, longest] : dialogs) {
         SCOPED_TRACE(dialog->windowTitle().toStdString());
-        dialog->show();
-        QCoreApplication::processEvents();
-        for (const Filled& filled : edits)
-            EXPECT_EQ(LongestValueFault(dialog, filled.id, filled.value), "");
+        EXPECT_EQ(LongestValueFaults(dialog, longest), std::vector<std::string>{});
     }
 }
 

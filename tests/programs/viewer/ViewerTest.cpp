@@ -6,6 +6,7 @@
 #include "CDiscoveryDlg.h"
 #include "CMainFrame.h"
 #include "DiscoveryResponder.h"
+#include "LongestValues.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "PrivateNetwork.h"
@@ -134,6 +135,7 @@ private slots:
 
     void frameHasItsMenusStatusBarAndPane();
     void rootsFollowAddressOrderAndCountUp();
+    void theCameraListShowsItsLongestLabelsWhole();
     void expandingAReachableCameraListsItsChannels();
     void unreachableCameraGetsImage1AndTheShortMenuUntilRefreshFindsIt();
     void expandingASilentCameraLeavesTheFramePaintingUnderTheWaitCursor();
@@ -241,6 +243,17 @@ void ViewerTest::rootsFollowAddressOrderAndCountUp()
     QCOMPARE(first->childCount(), 0);
     QCOMPARE(CCameraTree::CameraOf(first)->address, std::string("10.0.0.2"));
     QCOMPARE(CCameraTree::CameraOf(first)->user, std::string());
+}
+
+// The camera pane shows a camera's label whole at its longest (the widest
+// address and a model name of 16 characters), in the frame as it opens.
+void ViewerTest::theCameraListShowsItsLongestLabelsWhole()
+{
+    frame_->CameraView()->OnAddCamera(Found("255.255.255.255", "VK-3120-B-IR-PTZ"));
+    QCoreApplication::processEvents();
+    QCOMPARE(QString::fromStdString(
+                 varkel::programtest::ColumnFault(Tree(), 0, "[255.255.255.255] VK-3120-B-IR-PTZ")),
+             QString());
 }
 
 void ViewerTest::expandingAReachableCameraListsItsChannels()
