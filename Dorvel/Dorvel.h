@@ -50,7 +50,8 @@
  * A text of W bytes or more fills the whole field and has NO terminating
  * zero; a longer text is cut at W bytes (or just before a UTF-8 character
  * that would straddle the cut). Always read text fields with the field width
- * as the bound. "NA" (with its terminator) marks an absent element.
+ * as the bound. "NA" (with its terminator) marks an absent element. The
+ * Whole forms (see WHOLE TEXTS below) also hand over such a text whole.
  *
  * Absent values. An element the camera did not send reads as:
  *   text "NA", 16-bit number/boolean/enumeration 0xFFFF, 32-bit number
@@ -92,7 +93,8 @@
  *   MakeUp   (record, char *buffer, uint32_t capacity, uint32_t *length)
  *            -- the record is passed by value, except in the SNMP and QoS
  *            make-ups, which take a pointer to it (the advanced SNMP
- *            record is some 32 KB). The document is built in full
+ *            record is some 32 KB), and in the Whole forms (WHOLE TEXTS
+ *            below), which take a pointer and the texts before the buffer. The document is built in full
  *            and copied with its terminating zero only when it fits capacity
  *            bytes; *length receives its length without the terminator.
  *            When it does not fit, the result is DVL_ERR_CAPACITY, *length
@@ -1179,6 +1181,51 @@ typedef struct _DVL_CUSTOMIZED_ISP {
 } _DVL_CUSTOMIZED_ISP;
 
 /* ===========================================================================
+ * WHOLE TEXTS
+ *
+ * A text field holds at most its width, but a camera may send longer texts:
+ * an IPv6 address of 28 characters for a 24-byte field, a description of 68
+ * for 64, a mail subject, URL or upload path of 96 bytes or more. A plain
+ * Parse keeps the cut, and a record written back with a plain MakeUp gives
+ * the camera that cut. The Whole forms of the documents that are read and
+ * written back carry such texts beside the record, each named by its field's
+ * byte offset in the record (list entries inside a record too):
+ *  - A Whole Parse or ParseList reads exactly as the plain form and then, on
+ *    DVL_OK only and after the record is written, calls
+ *    found(context, offset, text, length) once for each text field that was
+ *    filled from an element text of the field's width or longer, with the
+ *    element's whole text: any length (the document bounds it), UTF-8
+ *    repaired as every text, not zero-terminated, valid during the call
+ *    only. Fields of list items past the 16 a record holds are not read, so
+ *    not reported either.
+ *  - A Whole MakeUp writes exactly as the plain form, but asks
+ *    wanted(context, offset, &length) for each text field it writes: a
+ *    non-null answer (length bytes, escaped as every text) is written in
+ *    place of the field's bytes. Whether an optional element is written
+ *    still depends on the field alone ("NA" leaves it out), so a caller that
+ *    hands a longer text leaves something else in the field (its cut, say).
+ *    Where a make-up takes an array of items, their fields are named from
+ *    the start of the array; where it takes a record and items (the event
+ *    trigger and its notifications), the items follow the record: field f of
+ *    item i is at sizeof(record) + i * sizeof(item) + offsetof(item, f).
+ * A null `texts`, or a null callback, gives the plain form: every plain Parse
+ * and MakeUp of these documents is its Whole form without texts. Dorvel
+ * keeps nothing of the texts once the call returns.
+ * ======================================================================== */
+
+/* Reading: the whole text of the field at `offset`. */
+typedef void (*DVL_WHOLE_TEXT_FOUND)(void* context, uint32_t offset, const char* text, uint32_t length);
+/* Making up: the text to write for the field at `offset` (its length in
+ * *length), or NULL for the field's own bytes. */
+typedef const char* (*DVL_WHOLE_TEXT_WANTED)(void* context, uint32_t offset, uint32_t* length);
+
+typedef struct _DVL_WHOLE_TEXTS {
+    void* context; /* handed to both callbacks */
+    DVL_WHOLE_TEXT_FOUND found;
+    DVL_WHOLE_TEXT_WANTED wanted;
+} _DVL_WHOLE_TEXTS;
+
+/* ===========================================================================
  * FUNCTIONS
  * ======================================================================== */
 #ifdef __cplusplus
@@ -1197,6 +1244,8 @@ DORVEL_API int32_t DVL_ParseDeviceInfoWithFile(const char* path, _DVL_DEVICE_INF
 DORVEL_API int32_t DVL_MakeUpDeviceInfoToBuffer(_DVL_DEVICE_INFO info, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_MakeUpDeviceInfoToFile(_DVL_DEVICE_INFO info, const char* path);
 DORVEL_API int32_t DVL_ParseDeviceStatus(const char* text, int32_t length, _DVL_DEVICE_STATUS* status);
+DORVEL_API int32_t DVL_ParseDeviceInfoWhole(const char* text, _DVL_DEVICE_INFO* info, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpDeviceInfoWhole(const _DVL_DEVICE_INFO* info, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- Time and NTP server documents ----------------------------------------
  * Time ("Time"), NTPServer ("NTPServer"), list NTPServerList of NTPServer. */
@@ -1206,6 +1255,8 @@ DORVEL_API int32_t DVL_GetNumNtpServers(const char* text, uint32_t* count);
 DORVEL_API int32_t DVL_GetIDNtpServers(const char* text, int32_t index, char* id, uint32_t idSize);
 DORVEL_API int32_t DVL_ParseNtpServer(const char* text, int32_t length, _DVL_NTP_SERVER* server);
 DORVEL_API int32_t DVL_MakeUpNtpServer(_DVL_NTP_SERVER server, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseNtpServerWhole(const char* text, _DVL_NTP_SERVER* server, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpNtpServerWhole(const _DVL_NTP_SERVER* server, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- Network interface, IP address and discovery documents ---------------
  * NetworkInterfaceList of NetworkInterface (count and ids only), IPAddress
@@ -1218,6 +1269,10 @@ DORVEL_API int32_t DVL_MakeUpIpAddressToBuffer(_DVL_IP_ADDRESS address, char* bu
 DORVEL_API int32_t DVL_MakeUpIpAddressToFile(_DVL_IP_ADDRESS address, const char* path);
 DORVEL_API int32_t DVL_ParseDiscovery(const char* text, int32_t length, _DVL_DISCOVERY* discovery);
 DORVEL_API int32_t DVL_MakeUpDiscovery(_DVL_DISCOVERY discovery, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseIpAddressWhole(const char* text, _DVL_IP_ADDRESS* address, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpIpAddressWhole(const _DVL_IP_ADDRESS* address, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseDiscoveryWhole(const char* text, _DVL_DISCOVERY* discovery, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpDiscoveryWhole(const _DVL_DISCOVERY* discovery, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- User account documents -----------------------------------------------
  * User ("User"), list UserList of User. The password travels as plain text. */
@@ -1225,6 +1280,8 @@ DORVEL_API int32_t DVL_GetNumUsers(const char* text, uint32_t* count);
 DORVEL_API int32_t DVL_GetIDUsers(const char* text, int32_t index, char* id, uint32_t idSize);
 DORVEL_API int32_t DVL_ParseUser(const char* text, int32_t length, _DVL_USER* user);
 DORVEL_API int32_t DVL_MakeUpUser(_DVL_USER user, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseUserWhole(const char* text, _DVL_USER* user, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpUserWhole(const _DVL_USER* user, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- SNMP documents ---------------------------------------------------------
  * SNMPv2c, SNMPAdvanced and their items SNMPTrapReceiver, SNMPUser,
@@ -1242,6 +1299,14 @@ DORVEL_API int32_t DVL_ParseSNMPNotiFilter(const char* text, _DVL_SNMP_NOTIFICAT
 DORVEL_API int32_t DVL_MakeUpSNMPNotiFilter(const _DVL_SNMP_NOTIFICATION_FILTER* filter, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseSNMPNotiReceiver(const char* text, _DVL_SNMP_NOTIFICATION_RECEIVER* receiver);
 DORVEL_API int32_t DVL_MakeUpSNMPNotiReceiver(const _DVL_SNMP_NOTIFICATION_RECEIVER* receiver, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseSNMPv2cWhole(const char* text, _DVL_SNMP_V2C* v2c, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpSNMPv2cWhole(const _DVL_SNMP_V2C* v2c, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseSNMPAdvancedWhole(const char* text, _DVL_SNMP_ADVANCED* advanced, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpSNMPAdvancedWhole(const _DVL_SNMP_ADVANCED* advanced, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseSNMPTrapReceiverWhole(const char* text, _DVL_SNMP_TRAP_RECEIVER* receiver, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpSNMPTrapReceiverWhole(const _DVL_SNMP_TRAP_RECEIVER* receiver, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseSNMPNotiReceiverWhole(const char* text, _DVL_SNMP_NOTIFICATION_RECEIVER* receiver, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpSNMPNotiReceiverWhole(const _DVL_SNMP_NOTIFICATION_RECEIVER* receiver, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- QoS documents -----------------------------------------------------------
  * QoS (CoSList of Cos, DSCPList of DSCP), CoS, DSCP. */
@@ -1278,6 +1343,12 @@ DORVEL_API int32_t DVL_GetIDIpFilterAddrList(const char* text, int32_t index, ch
 DORVEL_API int32_t DVL_ParseIpFilterAddress(const char* text, int32_t length, _DVL_IP_FILTER_ADDRESS* address);
 DORVEL_API int32_t DVL_MakeUpIpFilterAddress(_DVL_IP_FILTER_ADDRESS address, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_MakeUpIpFilterAddrList(const _DVL_IP_FILTER_ADDRESS* addresses, uint32_t count, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpSyslogWhole(uint16_t enabled, const _DVL_SYSLOG_SERVER* servers, uint32_t count, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseSyslogServerWhole(const char* text, _DVL_SYSLOG_SERVER* server, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpSyslogServerWhole(const _DVL_SYSLOG_SERVER* server, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_MakeUpIPFilterWhole(_DVL_IP_FILTER filter, const _DVL_IP_FILTER_ADDRESS* addresses, uint32_t count, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseIpFilterAddressWhole(const char* text, _DVL_IP_FILTER_ADDRESS* address, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpIpFilterAddressWhole(const _DVL_IP_FILTER_ADDRESS* address, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- Diagnostic command and admin access protocol documents -------------- */
 DORVEL_API int32_t DVL_GetNumDiagnosticCmdList(const char* text, uint32_t* count);
@@ -1353,6 +1424,8 @@ DORVEL_API int32_t DVL_GetIDEventNotification(const char* text, int32_t index, c
 DORVEL_API int32_t DVL_ParseEventNotification(const char* text, int32_t length, _DVL_EVENT_TRIGGER_NOTIFICATION* notification);
 DORVEL_API int32_t DVL_MakeUpEventNotification(_DVL_EVENT_TRIGGER_NOTIFICATION notification, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_MakeUpEventNotificationList(const _DVL_EVENT_TRIGGER_NOTIFICATION* notifications, uint32_t count, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseEventTriggerWhole(const char* text, _DVL_EVENT_TRIGGER* trigger, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpEventTriggerWhole(const _DVL_EVENT_TRIGGER* trigger, const _DVL_EVENT_TRIGGER_NOTIFICATION* notifications, uint32_t count, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- Event schedule and time block documents ------------------------------
  * DVL_MakeUpEventSchedule writes schedule.timeBlockCount blocks, clamped to
@@ -1399,6 +1472,8 @@ DORVEL_API int32_t DVL_ParseStreamingChannelWithBuffer(const char* text, int32_t
 DORVEL_API int32_t DVL_ParseStreamingChannelWithFile(const char* path, _DVL_STREAMING_CHANNEL* channel);
 DORVEL_API int32_t DVL_MakeUpStreamingChannelToBuffer(_DVL_STREAMING_CHANNEL channel, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_MakeUpStreamingChannelToFile(_DVL_STREAMING_CHANNEL channel, const char* path);
+DORVEL_API int32_t DVL_ParseStreamingChannelWhole(const char* text, _DVL_STREAMING_CHANNEL* channel, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpStreamingChannelWhole(const _DVL_STREAMING_CHANNEL* channel, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_ParseStreamingStatus(const char* text, int32_t length, int32_t* totalStreamingSessions);
 DORVEL_API int32_t DVL_GetNumStreamingSessionStatusList(const char* text, uint32_t* count);
 DORVEL_API int32_t DVL_ParseStreamingSessionStatusList(const char* text, int32_t index, _DVL_STREAMING_SESSION_STATUS* session);
@@ -1498,6 +1573,8 @@ DORVEL_API int32_t DVL_ParsePTZPatrolStatus(const char* text, _DVL_PTZ_PATROL_ST
  * have C++ linkage. */
 DORVEL_API int32_t DVL_ParseCustomTrigger(const char* text, int32_t length, _DVL_CUSTOM_TRIGGER* trigger);
 DORVEL_API int32_t DVL_MakeUpCustomTrigger(_DVL_CUSTOM_TRIGGER trigger, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseCustomTriggerWhole(const char* text, _DVL_CUSTOM_TRIGGER* trigger, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpCustomTriggerWhole(const _DVL_CUSTOM_TRIGGER* trigger, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_GetNumTriggerGainShutterTable(const char* text, uint32_t* count);
 DORVEL_API int32_t DVL_GetIDTriggerGainShutterTable(const char* text, uint32_t index, char* id, uint32_t idSize);
 DORVEL_API int32_t DVL_ParseTriggerGainShutterTable(const char* text, int32_t length, _DVL_TRIGGER_GAIN_SHUTTER_TABLE* table);
@@ -1510,6 +1587,8 @@ DORVEL_API int32_t DVL_MakeUpCustomStrobePorts(_DVL_STROBE_PORT port, char* buff
 /* --- Event notification methods document ------------------------------------ */
 DORVEL_API int32_t DVL_ParseEventNotificationMethod(const char* text, int32_t length, _DVL_EVENT_NOTIFICATION_METHODS* methods);
 DORVEL_API int32_t DVL_MakeUpEventNotificationMethod(_DVL_EVENT_NOTIFICATION_METHODS methods, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseEventNotificationMethodWhole(const char* text, _DVL_EVENT_NOTIFICATION_METHODS* methods, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpEventNotificationMethodWhole(const _DVL_EVENT_NOTIFICATION_METHODS* methods, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- Mailing, FTP and HTTP-host notification documents -------------------- */
 DORVEL_API int32_t DVL_ParseMailingNotificationList(const char* text, int32_t index, _DVL_MAILING_NOTIFICATION* mailing);
@@ -1524,6 +1603,12 @@ DORVEL_API int32_t DVL_ParseHttpHostNotificationList(const char* text, int32_t i
 DORVEL_API int32_t DVL_ParseHttpHostNotification(const char* text, _DVL_HTTP_HOST_NOTIFICATION* host);
 DORVEL_API int32_t DVL_MakeUpHttpHostNotification(_DVL_HTTP_HOST_NOTIFICATION host, char* buffer, uint32_t capacity, uint32_t* length);
 DORVEL_API int32_t DVL_MakeUpHttpHostNotificationList(const _DVL_HTTP_HOST_NOTIFICATION* hosts, uint32_t count, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseMailingNotificationListWhole(const char* text, int32_t index, _DVL_MAILING_NOTIFICATION* mailing, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpMailingNotificationWhole(const _DVL_MAILING_NOTIFICATION* mailing, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseFTPNotificationListWhole(const char* text, int32_t index, _DVL_FTP_NOTIFICATION* ftp, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpFTPNotificationWhole(const _DVL_FTP_NOTIFICATION* ftp, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
+DORVEL_API int32_t DVL_ParseHttpHostNotificationListWhole(const char* text, int32_t index, _DVL_HTTP_HOST_NOTIFICATION* host, const _DVL_WHOLE_TEXTS* texts);
+DORVEL_API int32_t DVL_MakeUpHttpHostNotificationWhole(const _DVL_HTTP_HOST_NOTIFICATION* host, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length);
 
 /* --- Event notification alert document -----------------------------------------
  * A missing root gives DVL_ERR_MISSING here. */

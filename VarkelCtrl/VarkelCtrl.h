@@ -149,9 +149,9 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *    11; others (also a reply without statusCode) give 12. A reply that is
  *    not a ResponseStatus gives 7 (the serial port's write excepted). When
  *    the request itself failed, the HTTP outcome as for reads. An item whose record has an empty id, that
- *    lies below an interface the camera does not list, or whose text naming
- *    something (an id, address, user name or password) the camera would have
- *    to cut, is not sent: 11.
+ *    lies below an interface the camera does not list, or with a text of the
+ *    caller's the camera would have to cut (see "Texts" below), is not
+ *    sent: 11.
  *    "Add" is the same request as "Set": the item is written under the id
  *    inside the record, replacing an item of that id.
  *  - deletes and commands: 1 for a NULL handle, 0 on success, else as reads.
@@ -160,16 +160,36 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  * Items are named by their PSIA id as a number: the item whose id is the
  * decimal text of the number. The kit caches the lists it reads; item reads
  * are served from the cache once a list was read (a count refreshes it).
- * Texts in records are UTF-8, zero-terminated within their field.
- * A text that reads "NA" is one the camera did not report or whose text did
- * not fit the record: a write sends the camera's own text back when the kit
- * holds it, and otherwise leaves the element out, so "NA" never reaches the
- * camera; an empty password is one not set and is never sent. A
- * descriptive text the camera sent longer than its field (an FTP upload path
- * or base file name, the mail subject, a trigger's description) is cut to
- * the field; a write sends the camera's whole text back while the field
- * still holds that cut, and the caller's text once it was changed. After a
- * successful write the texts the kit holds for a record are those written.
+ * Texts in records are UTF-8, zero-terminated within their field. No text
+ * is cut on its way to a camera:
+ *  - The camera's texts are read whole, however long. A record shows as much
+ *    of each as its field holds: a descriptive text (a description, path,
+ *    file or channel name, subject, facility) cut to the field's width less
+ *    one, a text that names something (an address, host, user or account
+ *    name, URL, password) whole or, when it does not fit, as "NA". While the
+ *    caller leaves such a field as the kit filled it, a write sends the
+ *    camera's whole text back, also one longer than the camera's own field
+ *    widths below (an IPv6 address of 28 characters, a description of 68, a
+ *    subject or upload path of 96 bytes or more), for the device identity,
+ *    users, NTP servers, the network interfaces' IP address, discovery,
+ *    syslog servers and IP filter addresses, streaming channels, event
+ *    triggers and the notification methods with their mail, FTP and HTTP
+ *    hosts. The kit keeps up to 4096 bytes of such a text; a longer one goes
+ *    back as the element left out, so the camera keeps its own.
+ *  - A text the caller gives (one that differs from what the kit filled in)
+ *    must fit the camera's field whole: IPv4 addresses 15 bytes, IPv6
+ *    addresses 23, host names 19, user and account names 23, passwords 15,
+ *    channel names 19, the device name 31, a trigger's input port 19, mail
+ *    addresses, URLs, paths, file names, subjects and syslog facilities and
+ *    severities 95 (the records' own fields are the tighter bound for most).
+ *    A longer one is refused with 11 and nothing is sent; one as long as the
+ *    field holds goes exactly.
+ *  - A text that reads "NA" is one the camera did not report or whose text
+ *    did not fit the record: a write sends the camera's own text back when
+ *    the kit holds it, and otherwise leaves the element out, so "NA" never
+ *    reaches the camera; an empty password is one not set and is never sent.
+ * After a successful write the texts the kit holds for a record are those
+ * written: a field the caller changed no longer brings the camera's back.
  * Time: reads and deletes wait 3 s to connect and 3 s to receive, writes
  * 10 s and 30 s. No exchange has a total time: a long list (50,000
  * recordings, 9.8 MB, at 1 MB/s; 100 recordings, 19 KB, at 2 KB/s) comes
@@ -196,7 +216,7 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
 
 /** The camera's identity ("/PSIA/System/deviceInfo"). 380 bytes. */
 typedef struct ST_VARKEL_DEVICE_INFO {
-    char deviceName[100];     /**< the camera's name (it stores at most 31 bytes) */
+    char deviceName[100];     /**< the camera's name (it takes at most 31 bytes from a caller) */
     char deviceID[100];
     char model[50];
     char serialNumber[50];
@@ -241,12 +261,14 @@ typedef struct ST_VARKEL_NTP_SERVER_INFO {
     char id[10];
     uint16_t addressingFormatType;   /**< 0 "ipaddress", 1 "hostname" */
     uint16_t portNo;
-    char hostName[50];               /**< the camera stores at most 19 bytes */
+    char hostName[50];               /**< at most 19 bytes from a caller; the camera's whole */
     char ipAddress[20];
-    char ipv6Address[20];
+    char ipv6Address[20];            /**< a longer camera address reads "NA" and goes back whole */
 } ST_VARKEL_NTP_SERVER_INFO;
 
-/** The IP settings of one network interface (".../interfaces/<id>/ipAddress"). 228 bytes. */
+/** The IP settings of one network interface (".../interfaces/<id>/ipAddress"). 228 bytes.
+ *  A camera's IPv6 address of up to 29 characters reads whole and goes back
+ *  whole while left alone; a caller's may have at most 23 (IPv4: 15). */
 typedef struct ST_VARKEL_NETWORK_IP_ADDR_INFO {
     uint16_t ipVersion;        /**< 0 "v4", 1 "v6", 2 "dual" */
     uint16_t addressingType;   /**< 0 "static", 1 "dynamic", 2 "apipa" */
@@ -278,9 +300,9 @@ typedef struct ST_VARKEL_SYSLOG_SERVER_INFO {
     char id[10];
     uint16_t addressingFormatType;   /**< 0 "ipaddress", 1 "hostname" */
     uint16_t portNo;
-    char hostName[50];               /**< the camera stores at most 19 bytes */
+    char hostName[50];               /**< at most 19 bytes from a caller; the camera's whole */
     char ipAddress[20];
-    char ipv6Address[30];
+    char ipv6Address[30];            /**< at most 23 characters from a caller */
     char facilityType[50];
     char severity[50];
 } ST_VARKEL_SYSLOG_SERVER_INFO;
@@ -495,9 +517,11 @@ typedef struct ST_VARKEL_STREAM_AUDIO_INFO {
  *  audioResolution) are the transport, video and audio records above, which
  *  the slice exports read and write on their own. Texts that name something
  *  (interfaceID, destIPv6Address, the input channel ids) read "NA" when the
- *  camera's text does not fit, so that writing the record back leaves them
- *  as they are; the camera stores at most 19 bytes of channelName (a longer
- *  name is cut) and 15 of destIPAddress (a longer address is refused). */
+ *  camera's text does not fit, and writing the record back sends the
+ *  camera's text whole; so does a channelName the record shows cut. A
+ *  caller's channelName may have at most 19 bytes, destIPAddress 15,
+ *  destIPv6Address 19 (the record's bound) and the ids 9: longer ones are
+ *  refused (11), never cut. */
 typedef struct ST_VARKEL_STREAM_INFO {
     char id[10];
     char channelName[50];
@@ -642,12 +666,13 @@ typedef struct ST_VARKEL_NOTIFICATION_INFO {
     uint32_t postCaptureLength;
     char senderEmailAddress[70];     /**< a longer camera address reads "NA"; a longer caller's one is refused */
     char receiverEmailAddress[70];
-    char subject[70];                /**< cut to the width either way */
+    char subject[70];                /**< a longer camera text is cut; it goes back whole while unchanged */
 } ST_VARKEL_NOTIFICATION_INFO;
 
 /** A mail server (".../notification/mailing/<id>"). 238 bytes. Names that
  *  the camera would cut (id 19, addresses 15 / 23, account 23, password 15
- *  bytes) are refused on a write. */
+ *  bytes) are refused on a write; the camera's own, however long, go back
+ *  whole while left alone. */
 typedef struct ST_VARKEL_NOTIFICATION_MAILING_INFO {
     char id[30];
     char hostName[20];
@@ -665,7 +690,8 @@ typedef struct ST_VARKEL_NOTIFICATION_MAILING_INFO {
 } ST_VARKEL_NOTIFICATION_MAILING_INFO;
 
 /** An FTP server (".../notification/ftp/<id>"). 296 bytes. Names are refused
- *  as for the mail server; the upload path and file name are cut. */
+ *  as for the mail server; a camera's upload path and file name longer than
+ *  63 bytes read cut and go back whole while left alone. */
 typedef struct ST_VARKEL_NOTIFICATION_FTP_INFO {
     char id[30];
     char hostName[20];
@@ -682,7 +708,8 @@ typedef struct ST_VARKEL_NOTIFICATION_FTP_INFO {
 } ST_VARKEL_NOTIFICATION_FTP_INFO;
 
 /** An HTTP host (".../notification/httpHost/<id>"). 236 bytes. Names are
- *  refused as for the mail server; the URL is cut. */
+ *  refused as for the mail server; a camera's URL longer than 63 bytes reads
+ *  "NA" and goes back whole while left alone. */
 typedef struct ST_VARKEL_NOTIFICATION_HTTP_INFO {
     char id[30];
     char url[64];
@@ -785,11 +812,13 @@ VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NOTIFICATION_HTTP_INFO, protocolType) == 22
 VARKEL_API VARKEL_RESULT VARKEL_GetDeviceInfo(void* handle, ST_VARKEL_DEVICE_INFO* info);
 
 /**
- * Renames the camera (change form). @p name is read to its zero (the camera
- * stores its first 31 bytes); @p length is only checked: 3 for a NULL name or
+ * Renames the camera (change form). @p name is read to its zero and must
+ * have at most 31 bytes, what the camera stores: a longer one is refused
+ * (11) and nothing is sent. @p length is only checked: 3 for a NULL name or
  * a length <= 0. The identity is read first when none is cached; the
- * document sent carries the cached identity with the new name and leaves the
- * camera's other descriptive fields as they are.
+ * document sent carries the cached identity with the new name (its id,
+ * model, serial number, MAC address and firmware as the camera sent them,
+ * whole) and leaves the camera's other descriptive fields as they are.
  */
 VARKEL_API VARKEL_RESULT VARKEL_SetDeviceName(void* handle, const char* name, int32_t length);
 

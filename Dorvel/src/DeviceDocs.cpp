@@ -114,7 +114,11 @@ int32_t DVL_ParseResponseStatus(const char* text, int32_t, _DVL_RESPONSE_STATUS*
 }
 
 int32_t DVL_ParseDeviceInfoWithBuffer(const char* text, int32_t, _DVL_DEVICE_INFO* info) {
-    return ParseText(text, "DeviceInfo", info, ReadDeviceInfo);
+    return DVL_ParseDeviceInfoWhole(text, info, nullptr);
+}
+
+int32_t DVL_ParseDeviceInfoWhole(const char* text, _DVL_DEVICE_INFO* info, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "DeviceInfo", info, ReadDeviceInfo, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_ParseDeviceInfoWithFile(const char* path, _DVL_DEVICE_INFO* info) {
@@ -122,7 +126,12 @@ int32_t DVL_ParseDeviceInfoWithFile(const char* path, _DVL_DEVICE_INFO* info) {
 }
 
 int32_t DVL_MakeUpDeviceInfoToBuffer(_DVL_DEVICE_INFO info, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteDeviceInfo, info, buffer, capacity, length);
+    return DVL_MakeUpDeviceInfoWhole(&info, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpDeviceInfoWhole(const _DVL_DEVICE_INFO* info, const _DVL_WHOLE_TEXTS* texts, char* buffer,
+                                  uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteDeviceInfo, info, buffer, capacity, length, texts);
 }
 
 int32_t DVL_MakeUpDeviceInfoToFile(_DVL_DEVICE_INFO info, const char* path) {

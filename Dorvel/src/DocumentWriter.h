@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "FieldValues.h"
+#include "WholeTexts.h"
 #include "WordTables.h"
 
 namespace dorvel {
@@ -36,7 +37,8 @@ void AppendEscaped(std::string& out, std::string_view text);
 
 class DocumentWriter {
 public:
-    DocumentWriter() { text_.reserve(1024); }
+    // `wanted` gives the caller's whole texts for the fields written.
+    explicit DocumentWriter(WantedTexts wanted = {}) : wanted_(wanted) { text_.reserve(1024); }
 
     const std::string& Str() const { return text_; }
 
@@ -52,10 +54,12 @@ public:
     // The indent of the element lines that follow.
     DocumentWriter& Indent(std::string_view indent);
 
-    // A text field: its bytes up to the first zero or the full width.
+    // A text field: its bytes up to the first zero or the full width, or the
+    // caller's whole text for it. Whether an optional one is written depends
+    // on the field alone.
     template <size_t W>
     void Text(std::string_view name, const char (&field)[W]) {
-        Element(name, FieldText(field, W));
+        Element(name, wanted_.Of(field, W));
     }
     template <size_t W>
     void OptText(std::string_view name, const char (&field)[W]) {
@@ -88,6 +92,7 @@ private:
 
     std::string text_;
     std::string indent_;
+    WantedTexts wanted_;
 };
 
 // The switches index the boolean table as signed numbers: a negative one

@@ -83,13 +83,25 @@ int32_t DVL_GetIDEventTrigger(const char* text, int32_t index, char* id, uint32_
 }
 
 int32_t DVL_ParseEventTrigger(const char* text, int32_t, _DVL_EVENT_TRIGGER* trigger) {
-    return ParseText(text, "EventTrigger", trigger, ReadEventTrigger);
+    return DVL_ParseEventTriggerWhole(text, trigger, nullptr);
+}
+
+int32_t DVL_ParseEventTriggerWhole(const char* text, _DVL_EVENT_TRIGGER* trigger, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "EventTrigger", trigger, ReadEventTrigger, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpEventTrigger(_DVL_EVENT_TRIGGER trigger, const _DVL_EVENT_TRIGGER_NOTIFICATION* notifications,
                                uint32_t count, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpItems(notifications, count, buffer, capacity, length,
-                       [&trigger](DocumentWriter& w, auto items) { WriteEventTrigger(w, trigger, items); });
+    return DVL_MakeUpEventTriggerWhole(&trigger, notifications, count, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpEventTriggerWhole(const _DVL_EVENT_TRIGGER* trigger,
+                                    const _DVL_EVENT_TRIGGER_NOTIFICATION* notifications, uint32_t count,
+                                    const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length) {
+    if (trigger == nullptr) return DVL_ERR_ARGUMENT;
+    return MakeUpItems(
+        notifications, count, buffer, capacity, length,
+        [trigger](DocumentWriter& w, auto items) { WriteEventTrigger(w, *trigger, items); }, texts, PlaceOf(*trigger));
 }
 
 int32_t DVL_GetNumEventNotification(const char* text, uint32_t* count) {

@@ -46,6 +46,11 @@ bool FieldReader::TextInto(const char* name, char* field, size_t width, Need nee
         } else {
             CopyText(text, field, width);
         }
+        const std::string_view whole(text);
+        size_t offset = 0;
+        if (outcome_->found != nullptr && whole.size() >= width && outcome_->place.OffsetOf(field, width, offset)) {
+            outcome_->found->Note(offset, whole);
+        }
     }
     return true;
 }

@@ -24,6 +24,7 @@
 
 #include "Dorvel.h"
 #include "FieldValues.h"
+#include "WholeTexts.h"
 #include "WordTables.h"
 
 namespace dorvel {
@@ -47,10 +48,15 @@ enum class Unmatched {
     Absent,  // a few readers store 0xFFFF
 };
 
-// Shared by a reader and the groups taken from it.
+// Shared by a reader and the groups taken from it. With `found` set, every
+// text field the reader fills from a text as long as the field or longer
+// notes the element's whole text there, by its offset in the record (`place`
+// says where the reader's fields lie).
 struct ReadOutcome {
     int32_t code = DVL_OK;
     bool stopped = false;
+    FoundTexts* found = nullptr;
+    FieldPlace place;
 };
 
 // The text of an element: its first child when that is a text (or CDATA)
@@ -77,7 +83,8 @@ public:
     // A required group that is missing fails the read.
     FieldReader Group(const char* name, Need need = Need::Optional);
 
-    // Text of width W: cut at W, "NA" when absent and optional.
+    // Text of width W: cut at W, "NA" when absent and optional. A text of W
+    // bytes or more is noted whole (ReadOutcome).
     template <size_t W>
     bool Text(const char* name, char (&field)[W], Need need) {
         return TextInto(name, field, W, need, false);
@@ -167,6 +174,8 @@ public:
             Entry entry;
             std::memset(static_cast<void*>(&entry), 0, sizeof entry);
             ReadOutcome itemOutcome;
+            itemOutcome.found = outcome_->found;
+            itemOutcome.place = outcome_->place.Moved(&entry, sizeof entry, &entries[count]);
             FieldReader itemReader(item, itemOutcome);
             readItem(itemReader, entry);
             if (itemOutcome.code != DVL_OK) {

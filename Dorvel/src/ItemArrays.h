@@ -14,13 +14,17 @@
 namespace dorvel {
 
 // MakeUp over `count` items: `write(DocumentWriter&, std::span<const Item>)`.
-// A null array is accepted only with no items.
+// A null array is accepted only with no items. Whole texts name the items'
+// fields from the start of the array, or, when the items are written with a
+// record (`record`, its place), from the record's end on.
 template <class Item, class Write>
 int32_t MakeUpItems(const Item* items, uint32_t count, char* buffer, uint32_t capacity, uint32_t* length,
-                    Write write) {
+                    Write write, const _DVL_WHOLE_TEXTS* whole = nullptr, FieldPlace record = {}) {
     if (items == nullptr && count != 0) return DVL_ERR_ARGUMENT;
     const std::span<const Item> span(items, items != nullptr ? count : 0);
-    return MakeUpWith(buffer, capacity, length, [&](DocumentWriter& w) { write(w, span); });
+    const FieldPlace itemPlace{reinterpret_cast<const char*>(span.data()), span.size_bytes(), record.size};
+    return MakeUpWith(
+        buffer, capacity, length, [&](DocumentWriter& w) { write(w, span); }, WantedTexts(whole, {record, itemPlace}));
 }
 
 // The first `count` entries of a record's array, never more than it holds.

@@ -98,7 +98,11 @@ int32_t DVL_GetIDNetworkInterfaces(const char* text, int32_t index, char* id, ui
 }
 
 int32_t DVL_ParseIpAddressWithBuffer(const char* text, int32_t, _DVL_IP_ADDRESS* address) {
-    return ParseText(text, "IPAddress", address, ReadIpAddress);
+    return DVL_ParseIpAddressWhole(text, address, nullptr);
+}
+
+int32_t DVL_ParseIpAddressWhole(const char* text, _DVL_IP_ADDRESS* address, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "IPAddress", address, ReadIpAddress, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_ParseIpAddressWithFile(const char* path, _DVL_IP_ADDRESS* address) {
@@ -106,7 +110,12 @@ int32_t DVL_ParseIpAddressWithFile(const char* path, _DVL_IP_ADDRESS* address) {
 }
 
 int32_t DVL_MakeUpIpAddressToBuffer(_DVL_IP_ADDRESS address, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteIpAddress, address, buffer, capacity, length);
+    return DVL_MakeUpIpAddressWhole(&address, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpIpAddressWhole(const _DVL_IP_ADDRESS* address, const _DVL_WHOLE_TEXTS* texts, char* buffer,
+                                 uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteIpAddress, address, buffer, capacity, length, texts);
 }
 
 int32_t DVL_MakeUpIpAddressToFile(_DVL_IP_ADDRESS address, const char* path) {
@@ -114,9 +123,18 @@ int32_t DVL_MakeUpIpAddressToFile(_DVL_IP_ADDRESS address, const char* path) {
 }
 
 int32_t DVL_ParseDiscovery(const char* text, int32_t, _DVL_DISCOVERY* discovery) {
-    return ParseText(text, "Discovery", discovery, ReadDiscovery);
+    return DVL_ParseDiscoveryWhole(text, discovery, nullptr);
+}
+
+int32_t DVL_ParseDiscoveryWhole(const char* text, _DVL_DISCOVERY* discovery, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "Discovery", discovery, ReadDiscovery, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpDiscovery(_DVL_DISCOVERY discovery, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteDiscovery, discovery, buffer, capacity, length);
+    return DVL_MakeUpDiscoveryWhole(&discovery, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpDiscoveryWhole(const _DVL_DISCOVERY* discovery, const _DVL_WHOLE_TEXTS* texts, char* buffer,
+                                 uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteDiscovery, discovery, buffer, capacity, length, texts);
 }

@@ -113,7 +113,13 @@ void WriteHttpHostItem(DocumentWriter& w, const _DVL_HTTP_HOST_NOTIFICATION& r) 
 using namespace dorvel;
 
 int32_t DVL_ParseMailingNotificationList(const char* text, int32_t index, _DVL_MAILING_NOTIFICATION* mailing) {
-    return ParseListItem(text, "MailingNotificationList", "MailingNotification", index, mailing, ReadMailing);
+    return DVL_ParseMailingNotificationListWhole(text, index, mailing, nullptr);
+}
+
+int32_t DVL_ParseMailingNotificationListWhole(const char* text, int32_t index, _DVL_MAILING_NOTIFICATION* mailing,
+                                              const _DVL_WHOLE_TEXTS* texts) {
+    return ParseListItem(text, "MailingNotificationList", "MailingNotification", index, mailing, ReadMailing, kPsiaList,
+                         texts);
 }
 
 int32_t DVL_ParseMailingNotification(const char* text, _DVL_MAILING_NOTIFICATION* mailing) {
@@ -122,7 +128,13 @@ int32_t DVL_ParseMailingNotification(const char* text, _DVL_MAILING_NOTIFICATION
 
 int32_t DVL_MakeUpMailingNotification(_DVL_MAILING_NOTIFICATION mailing, char* buffer, uint32_t capacity,
                                       uint32_t* length) {
-    return MakeUpToBuffer(WriteAlone<_DVL_MAILING_NOTIFICATION, WriteMailingItem>, mailing, buffer, capacity, length);
+    return DVL_MakeUpMailingNotificationWhole(&mailing, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpMailingNotificationWhole(const _DVL_MAILING_NOTIFICATION* mailing, const _DVL_WHOLE_TEXTS* texts,
+                                           char* buffer, uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteAlone<_DVL_MAILING_NOTIFICATION, WriteMailingItem>, mailing, buffer, capacity, length,
+                          texts);
 }
 
 int32_t DVL_MakeUpMailingNotificationList(const _DVL_MAILING_NOTIFICATION* mailings, uint32_t count, char* buffer,
@@ -132,15 +144,28 @@ int32_t DVL_MakeUpMailingNotificationList(const _DVL_MAILING_NOTIFICATION* maili
 }
 
 int32_t DVL_ParseFTPNotificationList(const char* text, int32_t index, _DVL_FTP_NOTIFICATION* ftp) {
-    return ParseListItem(text, "FTPNotificationList", "FTPNotification", index, ftp, ReadFtp);
+    return DVL_ParseFTPNotificationListWhole(text, index, ftp, nullptr);
+}
+
+int32_t DVL_ParseFTPNotificationListWhole(const char* text, int32_t index, _DVL_FTP_NOTIFICATION* ftp,
+                                          const _DVL_WHOLE_TEXTS* texts) {
+    return ParseListItem(text, "FTPNotificationList", "FTPNotification", index, ftp, ReadFtp, kPsiaList,
+                         texts);
 }
 
 int32_t DVL_ParseFTPNotification(const char* text, _DVL_FTP_NOTIFICATION* ftp) {
     return ParseText(text, "FTPNotification", ftp, ReadFtp);
 }
 
-int32_t DVL_MakeUpFTPNotification(_DVL_FTP_NOTIFICATION ftp, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteAlone<_DVL_FTP_NOTIFICATION, WriteFtpItem>, ftp, buffer, capacity, length);
+int32_t DVL_MakeUpFTPNotification(_DVL_FTP_NOTIFICATION ftp, char* buffer, uint32_t capacity,
+                                  uint32_t* length) {
+    return DVL_MakeUpFTPNotificationWhole(&ftp, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpFTPNotificationWhole(const _DVL_FTP_NOTIFICATION* ftp, const _DVL_WHOLE_TEXTS* texts,
+                                       char* buffer, uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteAlone<_DVL_FTP_NOTIFICATION, WriteFtpItem>, ftp, buffer, capacity, length,
+                          texts);
 }
 
 int32_t DVL_MakeUpFTPNotificationList(const _DVL_FTP_NOTIFICATION* ftps, uint32_t count, char* buffer,
@@ -150,7 +175,13 @@ int32_t DVL_MakeUpFTPNotificationList(const _DVL_FTP_NOTIFICATION* ftps, uint32_
 }
 
 int32_t DVL_ParseHttpHostNotificationList(const char* text, int32_t index, _DVL_HTTP_HOST_NOTIFICATION* host) {
-    return ParseListItem(text, "HttpHostNotificationList", "HttpHostNotification", index, host, ReadHttpHost);
+    return DVL_ParseHttpHostNotificationListWhole(text, index, host, nullptr);
+}
+
+int32_t DVL_ParseHttpHostNotificationListWhole(const char* text, int32_t index, _DVL_HTTP_HOST_NOTIFICATION* host,
+                                               const _DVL_WHOLE_TEXTS* texts) {
+    return ParseListItem(text, "HttpHostNotificationList", "HttpHostNotification", index, host, ReadHttpHost, kPsiaList,
+                         texts);
 }
 
 int32_t DVL_ParseHttpHostNotification(const char* text, _DVL_HTTP_HOST_NOTIFICATION* host) {
@@ -159,7 +190,13 @@ int32_t DVL_ParseHttpHostNotification(const char* text, _DVL_HTTP_HOST_NOTIFICAT
 
 int32_t DVL_MakeUpHttpHostNotification(_DVL_HTTP_HOST_NOTIFICATION host, char* buffer, uint32_t capacity,
                                        uint32_t* length) {
-    return MakeUpToBuffer(WriteAlone<_DVL_HTTP_HOST_NOTIFICATION, WriteHttpHostItem>, host, buffer, capacity, length);
+    return DVL_MakeUpHttpHostNotificationWhole(&host, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpHttpHostNotificationWhole(const _DVL_HTTP_HOST_NOTIFICATION* host, const _DVL_WHOLE_TEXTS* texts,
+                                            char* buffer, uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteAlone<_DVL_HTTP_HOST_NOTIFICATION, WriteHttpHostItem>, host, buffer, capacity, length,
+                          texts);
 }
 
 int32_t DVL_MakeUpHttpHostNotificationList(const _DVL_HTTP_HOST_NOTIFICATION* hosts, uint32_t count, char* buffer,

@@ -84,10 +84,21 @@ void WriteNotificationMethods(DocumentWriter& w, const _DVL_EVENT_NOTIFICATION_M
 using namespace dorvel;
 
 int32_t DVL_ParseEventNotificationMethod(const char* text, int32_t, _DVL_EVENT_NOTIFICATION_METHODS* methods) {
-    return ParseText(text, "EventNotificationMethods", methods, ReadNotificationMethods);
+    return DVL_ParseEventNotificationMethodWhole(text, methods, nullptr);
+}
+
+int32_t DVL_ParseEventNotificationMethodWhole(const char* text, _DVL_EVENT_NOTIFICATION_METHODS* methods,
+                                              const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "EventNotificationMethods", methods, ReadNotificationMethods, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpEventNotificationMethod(_DVL_EVENT_NOTIFICATION_METHODS methods, char* buffer, uint32_t capacity,
                                           uint32_t* length) {
-    return MakeUpToBuffer(WriteNotificationMethods, methods, buffer, capacity, length);
+    return DVL_MakeUpEventNotificationMethodWhole(&methods, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpEventNotificationMethodWhole(const _DVL_EVENT_NOTIFICATION_METHODS* methods,
+                                               const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity,
+                                               uint32_t* length) {
+    return MakeUpToBuffer(WriteNotificationMethods, methods, buffer, capacity, length, texts);
 }

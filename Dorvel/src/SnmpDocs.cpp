@@ -176,28 +176,57 @@ void WriteAdvanced(DocumentWriter& w, const _DVL_SNMP_ADVANCED& r) {
 using namespace dorvel;
 
 int32_t DVL_ParseSNMPv2c(const char* text, _DVL_SNMP_V2C* v2c) {
-    return ParseText(text, "SNMPv2c", v2c, ReadV2c);
+    return DVL_ParseSNMPv2cWhole(text, v2c, nullptr);
+}
+
+int32_t DVL_ParseSNMPv2cWhole(const char* text, _DVL_SNMP_V2C* v2c, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "SNMPv2c", v2c, ReadV2c, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpSNMPv2c(const _DVL_SNMP_V2C* v2c, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteV2c, v2c, buffer, capacity, length);
+    return DVL_MakeUpSNMPv2cWhole(v2c, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpSNMPv2cWhole(const _DVL_SNMP_V2C* v2c, const _DVL_WHOLE_TEXTS* texts, char* buffer,
+                               uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteV2c, v2c, buffer, capacity, length, texts);
 }
 
 int32_t DVL_ParseSNMPAdvanced(const char* text, _DVL_SNMP_ADVANCED* advanced) {
-    return ParseText(text, "SNMPAdvanced", advanced, ReadAdvanced);
+    return DVL_ParseSNMPAdvancedWhole(text, advanced, nullptr);
+}
+
+int32_t DVL_ParseSNMPAdvancedWhole(const char* text, _DVL_SNMP_ADVANCED* advanced, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "SNMPAdvanced", advanced, ReadAdvanced, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpSNMPAdvanced(const _DVL_SNMP_ADVANCED* advanced, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteAdvanced, advanced, buffer, capacity, length);
+    return DVL_MakeUpSNMPAdvancedWhole(advanced, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpSNMPAdvancedWhole(const _DVL_SNMP_ADVANCED* advanced, const _DVL_WHOLE_TEXTS* texts, char* buffer,
+                                    uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteAdvanced, advanced, buffer, capacity, length, texts);
 }
 
 int32_t DVL_ParseSNMPTrapReceiver(const char* text, _DVL_SNMP_TRAP_RECEIVER* receiver) {
-    return ParseText(text, "SNMPTrapReceiver", receiver, ReadTrapReceiver);
+    return DVL_ParseSNMPTrapReceiverWhole(text, receiver, nullptr);
+}
+
+int32_t DVL_ParseSNMPTrapReceiverWhole(const char* text, _DVL_SNMP_TRAP_RECEIVER* receiver,
+                                       const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "SNMPTrapReceiver", receiver, ReadTrapReceiver, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpSNMPTrapReceiver(const _DVL_SNMP_TRAP_RECEIVER* receiver, char* buffer, uint32_t capacity,
                                    uint32_t* length) {
-    return MakeUpToBuffer(WriteAlone<_DVL_SNMP_TRAP_RECEIVER, WriteTrapReceiver>, receiver, buffer, capacity, length);
+    return DVL_MakeUpSNMPTrapReceiverWhole(receiver, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpSNMPTrapReceiverWhole(const _DVL_SNMP_TRAP_RECEIVER* receiver, const _DVL_WHOLE_TEXTS* texts,
+                                        char* buffer, uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteAlone<_DVL_SNMP_TRAP_RECEIVER, WriteTrapReceiver>, receiver, buffer, capacity, length,
+                          texts);
 }
 
 int32_t DVL_ParseSNMPUser(const char* text, _DVL_SNMP_USER* user) {
@@ -218,11 +247,22 @@ int32_t DVL_MakeUpSNMPNotiFilter(const _DVL_SNMP_NOTIFICATION_FILTER* filter, ch
 }
 
 int32_t DVL_ParseSNMPNotiReceiver(const char* text, _DVL_SNMP_NOTIFICATION_RECEIVER* receiver) {
-    return ParseText(text, "SNMPNotificationReceiver", receiver, ReadNotificationReceiver);
+    return DVL_ParseSNMPNotiReceiverWhole(text, receiver, nullptr);
+}
+
+int32_t DVL_ParseSNMPNotiReceiverWhole(const char* text, _DVL_SNMP_NOTIFICATION_RECEIVER* receiver,
+                                       const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "SNMPNotificationReceiver", receiver, ReadNotificationReceiver, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpSNMPNotiReceiver(const _DVL_SNMP_NOTIFICATION_RECEIVER* receiver, char* buffer, uint32_t capacity,
                                    uint32_t* length) {
+    return DVL_MakeUpSNMPNotiReceiverWhole(receiver, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpSNMPNotiReceiverWhole(const _DVL_SNMP_NOTIFICATION_RECEIVER* receiver,
+                                        const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity,
+                                        uint32_t* length) {
     return MakeUpToBuffer(WriteAlone<_DVL_SNMP_NOTIFICATION_RECEIVER, WriteNotificationReceiver>, receiver, buffer,
-                          capacity, length);
+                          capacity, length, texts);
 }

@@ -202,7 +202,12 @@ int32_t DVL_GetIDStreamingChannels(const char* text, int32_t index, char* id, ui
 }
 
 int32_t DVL_ParseStreamingChannelWithBuffer(const char* text, int32_t, _DVL_STREAMING_CHANNEL* channel) {
-    return ParseText(text, "StreamingChannel", channel, ReadStreamingChannel);
+    return DVL_ParseStreamingChannelWhole(text, channel, nullptr);
+}
+
+int32_t DVL_ParseStreamingChannelWhole(const char* text, _DVL_STREAMING_CHANNEL* channel,
+                                       const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "StreamingChannel", channel, ReadStreamingChannel, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_ParseStreamingChannelWithFile(const char* path, _DVL_STREAMING_CHANNEL* channel) {
@@ -211,7 +216,12 @@ int32_t DVL_ParseStreamingChannelWithFile(const char* path, _DVL_STREAMING_CHANN
 
 int32_t DVL_MakeUpStreamingChannelToBuffer(_DVL_STREAMING_CHANNEL channel, char* buffer, uint32_t capacity,
                                            uint32_t* length) {
-    return MakeUpToBuffer(WriteStreamingChannel, channel, buffer, capacity, length);
+    return DVL_MakeUpStreamingChannelWhole(&channel, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpStreamingChannelWhole(const _DVL_STREAMING_CHANNEL* channel, const _DVL_WHOLE_TEXTS* texts,
+                                        char* buffer, uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteStreamingChannel, channel, buffer, capacity, length, texts);
 }
 
 int32_t DVL_MakeUpStreamingChannelToFile(_DVL_STREAMING_CHANNEL channel, const char* path) {

@@ -136,8 +136,14 @@ int32_t DVL_ParseSyslog(const char* text, int32_t, uint16_t* enabled) {
 
 int32_t DVL_MakeUpSyslog(uint16_t enabled, const _DVL_SYSLOG_SERVER* servers, uint32_t count, char* buffer,
                          uint32_t capacity, uint32_t* length) {
-    return MakeUpItems(servers, count, buffer, capacity, length,
-                       [enabled](DocumentWriter& w, auto items) { WriteSyslog(w, enabled, items); });
+    return DVL_MakeUpSyslogWhole(enabled, servers, count, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpSyslogWhole(uint16_t enabled, const _DVL_SYSLOG_SERVER* servers, uint32_t count,
+                              const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length) {
+    return MakeUpItems(
+        servers, count, buffer, capacity, length,
+        [enabled](DocumentWriter& w, auto items) { WriteSyslog(w, enabled, items); }, texts);
 }
 
 int32_t DVL_GetNumSyslogServerList(const char* text, uint32_t* count) {
@@ -149,11 +155,20 @@ int32_t DVL_GetIDSyslogServerList(const char* text, int32_t index, char* id, uin
 }
 
 int32_t DVL_ParseSyslogServer(const char* text, int32_t, _DVL_SYSLOG_SERVER* server) {
-    return ParseText(text, "SyslogServer", server, ReadSyslogServer);
+    return DVL_ParseSyslogServerWhole(text, server, nullptr);
+}
+
+int32_t DVL_ParseSyslogServerWhole(const char* text, _DVL_SYSLOG_SERVER* server, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "SyslogServer", server, ReadSyslogServer, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpSyslogServer(_DVL_SYSLOG_SERVER server, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteSyslogServer, server, buffer, capacity, length);
+    return DVL_MakeUpSyslogServerWhole(&server, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpSyslogServerWhole(const _DVL_SYSLOG_SERVER* server, const _DVL_WHOLE_TEXTS* texts, char* buffer,
+                                    uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteSyslogServer, server, buffer, capacity, length, texts);
 }
 
 int32_t DVL_MakeUpSyslogServerList(const _DVL_SYSLOG_SERVER* servers, uint32_t count, char* buffer, uint32_t capacity,
@@ -167,8 +182,14 @@ int32_t DVL_ParseIPFilter(const char* text, int32_t, _DVL_IP_FILTER* filter) {
 
 int32_t DVL_MakeUpIPFilter(_DVL_IP_FILTER filter, const _DVL_IP_FILTER_ADDRESS* addresses, uint32_t count, char* buffer,
                            uint32_t capacity, uint32_t* length) {
-    return MakeUpItems(addresses, count, buffer, capacity, length,
-                       [&filter](DocumentWriter& w, auto items) { WriteIpFilter(w, filter, items); });
+    return DVL_MakeUpIPFilterWhole(filter, addresses, count, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpIPFilterWhole(_DVL_IP_FILTER filter, const _DVL_IP_FILTER_ADDRESS* addresses, uint32_t count,
+                                const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity, uint32_t* length) {
+    return MakeUpItems(
+        addresses, count, buffer, capacity, length,
+        [&filter](DocumentWriter& w, auto items) { WriteIpFilter(w, filter, items); }, texts);
 }
 
 int32_t DVL_GetNumIpFilterAddrList(const char* text, uint32_t* count) {
@@ -180,11 +201,21 @@ int32_t DVL_GetIDIpFilterAddrList(const char* text, int32_t index, char* id, uin
 }
 
 int32_t DVL_ParseIpFilterAddress(const char* text, int32_t, _DVL_IP_FILTER_ADDRESS* address) {
-    return ParseText(text, "IPFilterAddress", address, ReadIpFilterAddress);
+    return DVL_ParseIpFilterAddressWhole(text, address, nullptr);
+}
+
+int32_t DVL_ParseIpFilterAddressWhole(const char* text, _DVL_IP_FILTER_ADDRESS* address,
+                                      const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "IPFilterAddress", address, ReadIpFilterAddress, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpIpFilterAddress(_DVL_IP_FILTER_ADDRESS address, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteIpFilterAddress, address, buffer, capacity, length);
+    return DVL_MakeUpIpFilterAddressWhole(&address, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpIpFilterAddressWhole(const _DVL_IP_FILTER_ADDRESS* address, const _DVL_WHOLE_TEXTS* texts,
+                                       char* buffer, uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteIpFilterAddress, address, buffer, capacity, length, texts);
 }
 
 int32_t DVL_MakeUpIpFilterAddrList(const _DVL_IP_FILTER_ADDRESS* addresses, uint32_t count, char* buffer,

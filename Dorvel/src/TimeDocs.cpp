@@ -61,9 +61,18 @@ int32_t DVL_GetIDNtpServers(const char* text, int32_t index, char* id, uint32_t 
 }
 
 int32_t DVL_ParseNtpServer(const char* text, int32_t, _DVL_NTP_SERVER* server) {
-    return ParseText(text, "NTPServer", server, ReadNtpServer);
+    return DVL_ParseNtpServerWhole(text, server, nullptr);
+}
+
+int32_t DVL_ParseNtpServerWhole(const char* text, _DVL_NTP_SERVER* server, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "NTPServer", server, ReadNtpServer, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpNtpServer(_DVL_NTP_SERVER server, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteNtpServer, server, buffer, capacity, length);
+    return DVL_MakeUpNtpServerWhole(&server, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpNtpServerWhole(const _DVL_NTP_SERVER* server, const _DVL_WHOLE_TEXTS* texts, char* buffer,
+                                 uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteNtpServer, server, buffer, capacity, length, texts);
 }

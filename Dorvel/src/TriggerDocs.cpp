@@ -105,11 +105,20 @@ void WriteStrobePort(DocumentWriter& w, const _DVL_STROBE_PORT& r) {
 using namespace dorvel;
 
 int32_t DVL_ParseCustomTrigger(const char* text, int32_t, _DVL_CUSTOM_TRIGGER* trigger) {
-    return ParseText(text, "Trigger", trigger, ReadCustomTrigger, DVL_ERR_MISSING);
+    return DVL_ParseCustomTriggerWhole(text, trigger, nullptr);
+}
+
+int32_t DVL_ParseCustomTriggerWhole(const char* text, _DVL_CUSTOM_TRIGGER* trigger, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "Trigger", trigger, ReadCustomTrigger, DVL_ERR_MISSING, texts);
 }
 
 int32_t DVL_MakeUpCustomTrigger(_DVL_CUSTOM_TRIGGER trigger, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteCustomTrigger, trigger, buffer, capacity, length);
+    return DVL_MakeUpCustomTriggerWhole(&trigger, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpCustomTriggerWhole(const _DVL_CUSTOM_TRIGGER* trigger, const _DVL_WHOLE_TEXTS* texts, char* buffer,
+                                     uint32_t capacity, uint32_t* length) {
+    return MakeUpToBuffer(WriteCustomTrigger, trigger, buffer, capacity, length, texts);
 }
 
 int32_t DVL_GetNumCustomTrigger(const char* text, uint32_t* count) {

@@ -41,9 +41,18 @@ int32_t DVL_GetIDUsers(const char* text, int32_t index, char* id, uint32_t idSiz
 }
 
 int32_t DVL_ParseUser(const char* text, int32_t, _DVL_USER* user) {
-    return ParseText(text, "User", user, ReadUser);
+    return DVL_ParseUserWhole(text, user, nullptr);
+}
+
+int32_t DVL_ParseUserWhole(const char* text, _DVL_USER* user, const _DVL_WHOLE_TEXTS* texts) {
+    return ParseText(text, "User", user, ReadUser, DVL_ERR_ROOT, texts);
 }
 
 int32_t DVL_MakeUpUser(_DVL_USER user, char* buffer, uint32_t capacity, uint32_t* length) {
-    return MakeUpToBuffer(WriteUser, user, buffer, capacity, length);
+    return DVL_MakeUpUserWhole(&user, nullptr, buffer, capacity, length);
+}
+
+int32_t DVL_MakeUpUserWhole(const _DVL_USER* user, const _DVL_WHOLE_TEXTS* texts, char* buffer, uint32_t capacity,
+                            uint32_t* length) {
+    return MakeUpToBuffer(WriteUser, user, buffer, capacity, length, texts);
 }

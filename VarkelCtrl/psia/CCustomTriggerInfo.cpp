@@ -11,13 +11,6 @@ constexpr const char* kSoftwareTriggerPath = "/PSIA/Custom/Trigger/softwareTrigg
 constexpr const char* kTablesPath = "/PSIA/Custom/Trigger/tables";
 constexpr size_t kTriggerParamIdWidth = sizeof(ST_VARKEL_TRIGGER_PARAM_INFO::id);
 
-int32_t ParseCustomTrigger(const char* text, _DVL_CUSTOM_TRIGGER* trigger) { return DVL_ParseCustomTrigger(text, 0, trigger); }
-
-int32_t MakeUpTrigger(const _DVL_CUSTOM_TRIGGER& trigger, char* buffer, uint32_t capacity, uint32_t* length)
-{
-    return DVL_MakeUpCustomTrigger(trigger, buffer, capacity, length);
-}
-
 int32_t ParseTable(const char* text, _DVL_TRIGGER_GAIN_SHUTTER_TABLE* table)
 {
     return DVL_ParseTriggerGainShutterTable(text, 0, table);
@@ -49,13 +42,13 @@ bool CCustomTriggerInfo::SetCustomTriggerSoftwareEvent(int32_t receiveTimeoutSec
 
 bool CCustomTriggerInfo::GetCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* out)
 {
-    return settings_.Read(Client(), kTriggerPath, out, ParseCustomTrigger, CustomTriggerInfoFromDVL);
+    return settings_.Read(Client(), kTriggerPath, out, DVL_ParseCustomTriggerWhole, CustomTriggerInfoFromDVL);
 }
 
 bool CCustomTriggerInfo::SetCustomTriggerInfo(const ST_VARKEL_CUSTOM_TRIGGER_INFO* record, int32_t* status)
 {
     return settings_.Write(Client(), kTriggerPath, *record, status, [this] { GetCustomTriggerInfo(nullptr); },
-                           CustomTriggerInfoToDVL, MakeUpTrigger, CustomTriggerInfoFromDVL);
+                           CustomTriggerInfoToDVL, DVL_MakeUpCustomTriggerWhole, CustomTriggerInfoFromDVL);
 }
 
 int32_t CCustomTriggerInfo::GetCustomTriggerParamCount()

@@ -15,8 +15,6 @@ constexpr size_t kTriggerIdWidth = sizeof(ST_VARKEL_EVENT_TRIGGER_INFO::id);
 constexpr size_t kNotifyIdWidth = sizeof(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO::id);
 constexpr uint32_t kLastDayOfWeek = 7;
 
-int32_t ParseEventTrigger(const char* text, _DVL_EVENT_TRIGGER* trigger) { return DVL_ParseEventTrigger(text, 0, trigger); }
-
 int32_t ParseNotification(const char* text, _DVL_EVENT_TRIGGER_NOTIFICATION* notification)
 {
     return DVL_ParseEventNotification(text, 0, notification);
@@ -41,7 +39,7 @@ void ReleaseEntry(EventTriggerEntry& entry) noexcept
 int32_t CEventInfo::GetEventTriggerCount()
 {
     return CountById<_DVL_EVENT_TRIGGER>(List(kTriggersPath), kTriggerIdWidth, DVL_GetNumEventTrigger,
-                                         DVL_GetIDEventTrigger, ParseEventTrigger, EventTriggerInfoFromDVL);
+                                         DVL_GetIDEventTrigger, DVL_ParseEventTriggerWhole, EventTriggerInfoFromDVL);
 }
 
 EventTriggerEntry* CEventInfo::FindTrigger(int32_t triggerId)
@@ -62,19 +60,21 @@ bool CEventInfo::SetEventTriggerInfo(const ST_VARKEL_EVENT_TRIGGER_INFO* record,
     if (count < 0 || (count > 0 && notifications == nullptr))
         return false;
     _DVL_EVENT_TRIGGER trigger{};
+    LibraryTexts whole;
     std::vector<_DVL_EVENT_TRIGGER_NOTIFICATION> library(static_cast<size_t>(count));
-    bool names = !id.empty() && EventTriggerInfoToDVL(record, &trigger, cache_.FindTexts(id));
+    bool names = !id.empty() && EventTriggerInfoToDVL(record, &trigger, cache_.FindTexts(id), &whole);
     for (int32_t i = 0; i < count; ++i)
         names = EventTriggerNotifyInfoToDVL(&notifications[i], &library[static_cast<size_t>(i)]) && names;
     if (!names) {
         *status = kStatusInvalidItem;
         return false;
     }
+    const _DVL_WHOLE_TEXTS hooks = whole.Hooks();
     const bool sent = PutDocument(Client(), ItemPath(kTriggersPath, id), status,
                                   [&](char* buffer, uint32_t capacity, uint32_t* length) {
-                                      return DVL_MakeUpEventTrigger(trigger, library.data(),
-                                                                    static_cast<uint32_t>(count), buffer, capacity,
-                                                                    length);
+                                      return DVL_MakeUpEventTriggerWhole(&trigger, library.data(),
+                                                                         static_cast<uint32_t>(count), &hooks, buffer,
+                                                                         capacity, length);
                                   });
     if (!sent || !StatusUpdatesCache(*status))
         return sent;

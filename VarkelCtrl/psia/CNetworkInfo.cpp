@@ -19,43 +19,22 @@ std::string InterfacePath(int32_t interfaceId) { return ItemPath(kInterfacesPath
 std::string ServersPath(int32_t interfaceId) { return InterfacePath(interfaceId) + "/syslog/servers"; }
 std::string AddressesPath(int32_t interfaceId) { return InterfacePath(interfaceId) + "/ipFilter/filterAddresses"; }
 
-int32_t ParseIpAddress(const char* text, _DVL_IP_ADDRESS* r) { return DVL_ParseIpAddressWithBuffer(text, 0, r); }
-int32_t ParseDiscovery(const char* text, _DVL_DISCOVERY* r) { return DVL_ParseDiscovery(text, 0, r); }
-int32_t ParseSyslogServer(const char* text, _DVL_SYSLOG_SERVER* r) { return DVL_ParseSyslogServer(text, 0, r); }
-int32_t ParseIpFilterAddress(const char* text, _DVL_IP_FILTER_ADDRESS* r)
-{
-    return DVL_ParseIpFilterAddress(text, 0, r);
-}
-
-int32_t MakeUpIpAddress(const _DVL_IP_ADDRESS& r, char* buffer, uint32_t capacity, uint32_t* length)
-{
-    return DVL_MakeUpIpAddressToBuffer(r, buffer, capacity, length);
-}
-int32_t MakeUpDiscovery(const _DVL_DISCOVERY& r, char* buffer, uint32_t capacity, uint32_t* length)
-{
-    return DVL_MakeUpDiscovery(r, buffer, capacity, length);
-}
-int32_t MakeUpSyslogServer(const _DVL_SYSLOG_SERVER& r, char* buffer, uint32_t capacity, uint32_t* length)
-{
-    return DVL_MakeUpSyslogServer(r, buffer, capacity, length);
-}
-int32_t MakeUpIpFilterAddress(const _DVL_IP_FILTER_ADDRESS& r, char* buffer, uint32_t capacity, uint32_t* length)
-{
-    return DVL_MakeUpIpFilterAddress(r, buffer, capacity, length);
-}
-
-// The cached items of a list as Dorvel records, in key order.
+// The cached items of a list as Dorvel records, in key order, with their
+// camera texts: whole gets the texts longer than their fields, named from the
+// start of the array. False when an item would have to be cut.
 template <typename Dvl, typename Record, typename ToDvl>
-std::vector<Dvl> LibraryRecords(const IdKeyedCache<Record>& cache, ToDvl toDvl)
+bool LibraryRecords(const IdKeyedCache<Record>& cache, ToDvl toDvl, std::vector<Dvl>& records, LibraryTexts& whole)
 {
-    std::vector<Dvl> records;
     records.reserve(cache.Size());
-    cache.ForEach([&](std::string_view, const Record& record) {
+    bool wholeItems = true;
+    cache.ForEach([&](std::string_view key, const Record& record) {
         Dvl library{};
-        toDvl(&record, &library);
+        LibraryTexts item;
+        wholeItems = toDvl(&record, &library, cache.FindTexts(key), &item) && wholeItems;
+        whole.Merge(item, records.size() * sizeof(Dvl));
         records.push_back(library);
     });
-    return records;
+    return wholeItems;
 }
 
 // Dorvel refuses a null array even with a count of 0.
@@ -110,11 +89,14 @@ bool CNetworkInfo::GetNetworkIPAddrInfo(int32_t interfaceId, ST_VARKEL_NETWORK_I
     if (entry == nullptr)
         return false;
     entry->ipAddress.reset();
+    entry->ipAddressTexts.Clear();
     ST_VARKEL_NETWORK_IP_ADDR_INFO record{};
-    if (!ReadRecord<_DVL_IP_ADDRESS>(Client(), InterfacePath(interfaceId) + "/ipAddress", record, ParseIpAddress,
-                                     NetworkIPAddrInfoFromDVL))
+    CameraTexts texts;
+    if (!ReadRecord<_DVL_IP_ADDRESS>(Client(), InterfacePath(interfaceId) + "/ipAddress", record,
+                                     DVL_ParseIpAddressWhole, NetworkIPAddrInfoFromDVL, &texts))
         return false;
     entry->ipAddress = record;
+    entry->ipAddressTexts = std::move(texts);
     if (out != nullptr)
         *out = record;
     return true;
@@ -130,9 +112,12 @@ bool CNetworkInfo::SetNetworkIPAddrInfo(int32_t interfaceId, const ST_VARKEL_NET
         return false;
     }
     const bool sent = WriteDocument<_DVL_IP_ADDRESS>(Client(), InterfacePath(interfaceId) + "/ipAddress", *record,
-                                                     status, NetworkIPAddrInfoToDVL, MakeUpIpAddress);
-    if (sent && StatusUpdatesCache(*status))
+                                                     status, NetworkIPAddrInfoToDVL, DVL_MakeUpIpAddressWhole,
+                                                     &entry->ipAddressTexts);
+    if (sent && StatusUpdatesCache(*status)) {
         entry->ipAddress = *record;
+        entry->ipAddressTexts.Retain(&*entry->ipAddress);
+    }
     return sent;
 }
 
@@ -142,11 +127,14 @@ bool CNetworkInfo::GetNetworkDiscoveryInfo(int32_t interfaceId, ST_VARKEL_NETWOR
     if (entry == nullptr)
         return false;
     entry->discovery.reset();
+    entry->discoveryTexts.Clear();
     ST_VARKEL_NETWORK_DISCOVERY_INFO record{};
-    if (!ReadRecord<_DVL_DISCOVERY>(Client(), InterfacePath(interfaceId) + "/discovery", record, ParseDiscovery,
-                                    NetworkDiscoveryInfoFromDVL))
+    CameraTexts texts;
+    if (!ReadRecord<_DVL_DISCOVERY>(Client(), InterfacePath(interfaceId) + "/discovery", record,
+                                    DVL_ParseDiscoveryWhole, NetworkDiscoveryInfoFromDVL, &texts))
         return false;
     entry->discovery = record;
+    entry->discoveryTexts = std::move(texts);
     if (out != nullptr)
         *out = record;
     return true;
@@ -162,9 +150,12 @@ bool CNetworkInfo::SetNetworkDiscoveryInfo(int32_t interfaceId, const ST_VARKEL_
         return false;
     }
     const bool sent = WriteDocument<_DVL_DISCOVERY>(Client(), InterfacePath(interfaceId) + "/discovery", *record,
-                                                    status, NetworkDiscoveryInfoToDVL, MakeUpDiscovery);
-    if (sent && StatusUpdatesCache(*status))
+                                                    status, NetworkDiscoveryInfoToDVL, DVL_MakeUpDiscoveryWhole,
+                                                    &entry->discoveryTexts);
+    if (sent && StatusUpdatesCache(*status)) {
         entry->discovery = *record;
+        entry->discoveryTexts.Retain(&*entry->discovery);
+    }
     return sent;
 }
 
@@ -213,13 +204,19 @@ bool CNetworkInfo::SetNetworkSyslogInfo(int32_t interfaceId, int32_t enabled, in
         *status = kStatusNotParsed;
         return false;
     }
-    const auto servers = LibraryRecords<_DVL_SYSLOG_SERVER>(part->servers, SyslogServerInfoToDVL);
+    std::vector<_DVL_SYSLOG_SERVER> servers;
+    LibraryTexts whole;
+    if (!LibraryRecords(part->servers, SyslogServerInfoToDVL, servers, whole)) {
+        *status = kStatusInvalidItem;
+        return false;
+    }
+    const _DVL_WHOLE_TEXTS hooks = whole.Hooks();
     const auto flag = static_cast<uint16_t>(enabled);
     const bool sent = PutDocument(Client(), InterfacePath(interfaceId) + "/syslog", status,
                                   [&](char* buffer, uint32_t capacity, uint32_t* length) {
-                                      return DVL_MakeUpSyslog(flag, ItemsOrPlaceholder(servers),
-                                                              static_cast<uint32_t>(servers.size()), buffer, capacity,
-                                                              length);
+                                      return DVL_MakeUpSyslogWhole(flag, ItemsOrPlaceholder(servers),
+                                                                   static_cast<uint32_t>(servers.size()), &hooks,
+                                                                   buffer, capacity, length);
                                   });
     if (sent && StatusUpdatesCache(*status))
         part->enabled = flag;
@@ -234,7 +231,7 @@ int32_t CNetworkInfo::GetNetworkSyslogServerCount(int32_t interfaceId)
     return CountById<_DVL_SYSLOG_SERVER>(ItemList<ST_VARKEL_SYSLOG_SERVER_INFO>{Client(), part->servers,
                                                                                 ServersPath(interfaceId)},
                                          kNetworkIdWidth, DVL_GetNumSyslogServerList, DVL_GetIDSyslogServerList,
-                                         ParseSyslogServer, SyslogServerInfoFromDVL);
+                                         DVL_ParseSyslogServerWhole, SyslogServerInfoFromDVL);
 }
 
 bool CNetworkInfo::GetNetworkSyslogServerInfo(int32_t interfaceId, int32_t serverId, ST_VARKEL_SYSLOG_SERVER_INFO* out)
@@ -258,7 +255,7 @@ bool CNetworkInfo::SetNetworkSyslogServerInfo(int32_t interfaceId, const ST_VARK
         return false;
     return WriteItem<_DVL_SYSLOG_SERVER>(
         ItemList<ST_VARKEL_SYSLOG_SERVER_INFO>{Client(), part->servers, ServersPath(interfaceId)}, *record, status,
-        [&] { GetNetworkSyslogServerCount(interfaceId); }, SyslogServerInfoToDVL, MakeUpSyslogServer,
+        [&] { GetNetworkSyslogServerCount(interfaceId); }, SyslogServerInfoToDVL, DVL_MakeUpSyslogServerWhole,
         FromLibraryRecord{SyslogServerInfoFromDVL});
 }
 
@@ -316,14 +313,20 @@ bool CNetworkInfo::SetNetworkIPFilterInfo(int32_t interfaceId, int32_t setting, 
         *status = kStatusNotParsed;
         return false;
     }
-    const auto addresses = LibraryRecords<_DVL_IP_FILTER_ADDRESS>(part->addresses, IPFilterAddressInfoToDVL);
+    std::vector<_DVL_IP_FILTER_ADDRESS> addresses;
+    LibraryTexts whole;
+    if (!LibraryRecords(part->addresses, IPFilterAddressInfoToDVL, addresses, whole)) {
+        *status = kStatusInvalidItem;
+        return false;
+    }
+    const _DVL_WHOLE_TEXTS hooks = whole.Hooks();
     _DVL_IP_FILTER filter{};
     IPFilterToDVL(setting, &filter);
     const bool sent = PutDocument(Client(), InterfacePath(interfaceId) + "/ipFilter", status,
                                   [&](char* buffer, uint32_t capacity, uint32_t* length) {
-                                      return DVL_MakeUpIPFilter(filter, ItemsOrPlaceholder(addresses),
-                                                                static_cast<uint32_t>(addresses.size()), buffer,
-                                                                capacity, length);
+                                      return DVL_MakeUpIPFilterWhole(filter, ItemsOrPlaceholder(addresses),
+                                                                     static_cast<uint32_t>(addresses.size()), &hooks,
+                                                                     buffer, capacity, length);
                                   });
     if (sent && StatusUpdatesCache(*status))
         part->setting = filter;
@@ -337,7 +340,8 @@ int32_t CNetworkInfo::GetNetworkIPFilterAddressCount(int32_t interfaceId)
         return 0;
     return CountById<_DVL_IP_FILTER_ADDRESS>(
         ItemList<ST_VARKEL_IP_FILTER_ADDRESS_INFO>{Client(), part->addresses, AddressesPath(interfaceId)}, kNetworkIdWidth,
-        DVL_GetNumIpFilterAddrList, DVL_GetIDIpFilterAddrList, ParseIpFilterAddress, IPFilterAddressInfoFromDVL);
+        DVL_GetNumIpFilterAddrList, DVL_GetIDIpFilterAddrList, DVL_ParseIpFilterAddressWhole,
+        IPFilterAddressInfoFromDVL);
 }
 
 bool CNetworkInfo::GetNetworkIPFilterAddressInfo(int32_t interfaceId, int32_t addressId,
@@ -363,7 +367,7 @@ bool CNetworkInfo::SetNetworkIPFilterAddressInfo(int32_t interfaceId, const ST_V
     return WriteItem<_DVL_IP_FILTER_ADDRESS>(
         ItemList<ST_VARKEL_IP_FILTER_ADDRESS_INFO>{Client(), part->addresses, AddressesPath(interfaceId)}, *record,
         status, [&] { GetNetworkIPFilterAddressCount(interfaceId); }, IPFilterAddressInfoToDVL,
-        MakeUpIpFilterAddress, FromLibraryRecord{IPFilterAddressInfoFromDVL});
+        DVL_MakeUpIpFilterAddressWhole, FromLibraryRecord{IPFilterAddressInfoFromDVL});
 }
 
 bool CNetworkInfo::DeleteNetworkIPFilterAddressInfo(int32_t interfaceId, int32_t addressId)

@@ -23,9 +23,13 @@ struct IPFilterPart {
     varkel::psia::IdKeyedCache<ST_VARKEL_IP_FILTER_ADDRESS_INFO> addresses;
 };
 
+// The IP address and discovery records keep the camera's texts beside them
+// (CameraTexts.h) for the next write.
 struct NetworkInterfaceEntry {
     std::optional<ST_VARKEL_NETWORK_IP_ADDR_INFO> ipAddress;
+    varkel::psia::CameraTexts ipAddressTexts;
     std::optional<ST_VARKEL_NETWORK_DISCOVERY_INFO> discovery;
+    varkel::psia::CameraTexts discoveryTexts;
     std::unique_ptr<SyslogPart> syslog;
     std::unique_ptr<IPFilterPart> ipFilter;
 };

@@ -25,39 +25,41 @@ struct DestinationList {
     uint16_t ST_VARKEL_NOTIFICATION_INFO::*count;
     IdKeyedCache<Record> NotificationEntry::*cache;
     Dvl (_DVL_EVENT_NOTIFICATION_METHODS::*slots)[N];
-    int32_t (*parseAt)(const char*, int32_t, Dvl*);
-    int32_t (*makeUp)(Dvl, char*, uint32_t, uint32_t*);
-    bool (*toDvl)(const Record*, Dvl*, const CameraTexts*);
-    void (*fromDvl)(Record*, const Dvl*, CameraTexts*);
+    int32_t (*parseAt)(const char*, int32_t, Dvl*, const _DVL_WHOLE_TEXTS*);
+    int32_t (*makeUp)(const Dvl*, const _DVL_WHOLE_TEXTS*, char*, uint32_t, uint32_t*);
+    bool (*toDvl)(const Record*, Dvl*, const CameraTexts*, LibraryTexts*);
+    void (*fromDvl)(Record*, const Dvl*, CameraTexts*, const LibraryTexts*);
 };
 template <typename Record, typename Dvl, size_t N>
 DestinationList(const char*, uint16_t ST_VARKEL_NOTIFICATION_INFO::*, IdKeyedCache<Record> NotificationEntry::*,
-                Dvl (_DVL_EVENT_NOTIFICATION_METHODS::*)[N], int32_t (*)(const char*, int32_t, Dvl*),
-                int32_t (*)(Dvl, char*, uint32_t, uint32_t*), bool (*)(const Record*, Dvl*, const CameraTexts*),
-                void (*)(Record*, const Dvl*, CameraTexts*)) -> DestinationList<Record, Dvl, N>;
+                Dvl (_DVL_EVENT_NOTIFICATION_METHODS::*)[N],
+                int32_t (*)(const char*, int32_t, Dvl*, const _DVL_WHOLE_TEXTS*),
+                int32_t (*)(const Dvl*, const _DVL_WHOLE_TEXTS*, char*, uint32_t, uint32_t*),
+                bool (*)(const Record*, Dvl*, const CameraTexts*, LibraryTexts*),
+                void (*)(Record*, const Dvl*, CameraTexts*, const LibraryTexts*)) -> DestinationList<Record, Dvl, N>;
 
 const DestinationList kMailing{"/PSIA/Custom/Event/notification/mailing",
                                &ST_VARKEL_NOTIFICATION_INFO::mailingCount,
                                &NotificationEntry::mailing,
                                &_DVL_EVENT_NOTIFICATION_METHODS::mailingNotification,
-                               DVL_ParseMailingNotificationList,
-                               DVL_MakeUpMailingNotification,
+                               DVL_ParseMailingNotificationListWhole,
+                               DVL_MakeUpMailingNotificationWhole,
                                NotificationMailingInfoToDVL,
                                NotificationMailingInfoFromDVL};
 const DestinationList kFtp{"/PSIA/Custom/Event/notification/ftp",
                            &ST_VARKEL_NOTIFICATION_INFO::ftpCount,
                            &NotificationEntry::ftp,
                            &_DVL_EVENT_NOTIFICATION_METHODS::ftpNotification,
-                           DVL_ParseFTPNotificationList,
-                           DVL_MakeUpFTPNotification,
+                           DVL_ParseFTPNotificationListWhole,
+                           DVL_MakeUpFTPNotificationWhole,
                            NotificationFTPInfoToDVL,
                            NotificationFTPInfoFromDVL};
 const DestinationList kHttp{"/PSIA/Custom/Event/notification/httpHost",
                             &ST_VARKEL_NOTIFICATION_INFO::httpHostCount,
                             &NotificationEntry::http,
                             &_DVL_EVENT_NOTIFICATION_METHODS::httpHostNotification,
-                            DVL_ParseHttpHostNotificationList,
-                            DVL_MakeUpHttpHostNotification,
+                            DVL_ParseHttpHostNotificationListWhole,
+                            DVL_MakeUpHttpHostNotificationWhole,
                             NotificationHTTPInfoToDVL,
                             NotificationHTTPInfoFromDVL};
 
@@ -84,12 +86,11 @@ bool CNotificationInfo::GetNotificationInfo(ST_VARKEL_NOTIFICATION_INFO* out)
     ClearCache();
     auto library = std::make_unique<_DVL_EVENT_NOTIFICATION_METHODS>();
     ScopedWipe wipeLibrary(*library);
-    if (!ReadLibraryRecord(*client_, kNotificationPath, *library, [](const char* text, auto* record) {
-            return DVL_ParseEventNotificationMethod(text, 0, record);
-        }))
+    LibraryTexts whole;
+    if (!ReadLibraryRecord(*client_, kNotificationPath, *library, DVL_ParseEventNotificationMethodWhole, whole))
         return false;
     entry_ = std::make_unique<NotificationEntry>();
-    NotificationInfoFromDVL(&entry_->record, library.get(), &entry_->texts);
+    NotificationInfoFromDVL(&entry_->record, library.get(), &entry_->texts, &whole);
     if (out != nullptr)
         *out = entry_->record;
     return true;
@@ -109,12 +110,12 @@ int32_t CNotificationInfo::Count(const List& list)
             *count = listed;
             return DVL_OK;
         },
-        [&list](const char* text, uint32_t index, auto* library) {
-            return list.parseAt(text, static_cast<int32_t>(index), library);
+        [&list](const char* text, uint32_t index, auto* library, const _DVL_WHOLE_TEXTS* whole) {
+            return list.parseAt(text, static_cast<int32_t>(index), library, whole);
         },
-        [&list](const auto& library, CameraTexts* texts) {
+        [&list](const auto& library, CameraTexts* texts, const LibraryTexts* whole) {
             auto record = std::make_unique<Record>();
-            list.fromDvl(record.get(), &library, texts);
+            list.fromDvl(record.get(), &library, texts, whole);
             return record;
         });
 }
@@ -136,12 +137,8 @@ bool CNotificationInfo::Write(const List& list, const Record& record, int32_t* s
     auto& cache = entry->*(list.cache);
     using Dvl = typename List::DvlType;
     const size_t before = cache.Size();
-    const bool sent = WriteItem<Dvl>(
-        ItemList<Record>{*client_, cache, list.path}, record, status, [&] { Count(list); }, list.toDvl,
-        [&list](const Dvl& library, char* buffer, uint32_t capacity, uint32_t* length) {
-            return list.makeUp(library, buffer, capacity, length);
-        },
-        FromLibraryRecord{list.fromDvl});
+    const bool sent = WriteItem<Dvl>(ItemList<Record>{*client_, cache, list.path}, record, status,
+                                     [&] { Count(list); }, list.toDvl, list.makeUp, FromLibraryRecord{list.fromDvl});
     // A new entry raises the list's count, so the next count reads it too.
     if (cache.Size() != before)
         entry->record.*(list.count) = static_cast<uint16_t>(cache.Size());
@@ -169,10 +166,12 @@ bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* r
         return false;
     auto library = std::make_unique<_DVL_EVENT_NOTIFICATION_METHODS>();
     ScopedWipe wipeLibrary(*library);
-    if (!NotificationInfoToDVL(record, library.get(), &entry->texts)) {
+    LibraryTexts texts;
+    if (!NotificationInfoToDVL(record, library.get(), &entry->texts, &texts)) {
         *status = kStatusInvalidItem;
         return false;
     }
+    bool carried = true;   // every cached entry's texts went in whole
     ST_VARKEL_NOTIFICATION_INFO written = *record;
     bool whole = true;
     auto carry = [&](const auto& list) {
@@ -184,14 +183,22 @@ bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* r
         const auto count = static_cast<uint16_t>(std::min<size_t>({asked, cache.Size(), kMaxListEntries}));
         uint16_t i = 0;
         cache.ForEach([&](std::string_view key, const auto& item) {
-            if (i < count)
-                list.toDvl(&item, &((*library).*(list.slots))[i++], cache.FindTexts(key));
+            if (i >= count)
+                return;
+            auto& slot = ((*library).*(list.slots))[i++];
+            LibraryTexts itemTexts;
+            carried = list.toDvl(&item, &slot, cache.FindTexts(key), &itemTexts) && carried;
+            texts.Merge(itemTexts, LibraryTexts::Offset(library.get(), &slot));
         });
         written.*(list.count) = count;
     };
     carry(kMailing);
     carry(kFtp);
     carry(kHttp);
+    if (!carried) {
+        *status = kStatusInvalidItem;
+        return false;
+    }
     if (!whole) {
         *status = kStatusNotParsed;
         return false;
@@ -199,9 +206,11 @@ bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* r
     library->mailingNotificationCount = written.mailingCount;
     library->ftpNotificationCount = written.ftpCount;
     library->httpHostNotificationCount = written.httpHostCount;
+    const _DVL_WHOLE_TEXTS hooks = texts.Hooks();
     const bool sent = PutDocument(*client_, kNotificationPath, status,
                                   [&](char* buffer, uint32_t capacity, uint32_t* length) {
-                                      return DVL_MakeUpEventNotificationMethod(*library, buffer, capacity, length);
+                                      return DVL_MakeUpEventNotificationMethodWhole(library.get(), &hooks, buffer,
+                                                                                    capacity, length);
                                   });
     if (sent && StatusUpdatesCache(*status)) {
         entry->record = written;

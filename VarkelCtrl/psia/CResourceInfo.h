@@ -61,16 +61,23 @@
 //
 // Names. A ToDVL converter may return bool: false refuses the record because
 // a text that names something (an id, address, user name, password) would
-// be cut on its way to the camera (CopyName, RecordConverters.h), and the
-// write reports status 6 without sending anything. On the way in, such a
-// text that does not fit reads "NA" (CopyNameOrAbsent); descriptive texts
-// keep the bounded cut of CopyText.
+// be cut on its way to the camera (CopyName, RecordConverters.h), or, in the
+// records written back, any text of the caller's would (TextsToCamera.h);
+// the write then reports status 6 without sending anything. On the way in,
+// such a name that does not fit reads "NA"; descriptive texts are cut to the
+// public field, the camera's whole text kept beside it (Camera texts).
 //
-// Camera texts. "NA" never reaches a camera. The list shapes keep, beside
-// each cached record, the camera's own texts behind its marks (CameraTexts.h,
-// IdKeyedCache::KeepTexts), and a converter that takes them as its third
-// argument sends them back where the written record still shows "NA" (or,
-// for a descriptive text, the cut the kit made of it); every other "NA"
+// Camera texts. "NA" never reaches a camera, nor does a cut. The shapes read
+// with the Dorvel Whole forms where the area gives them (a parse taking
+// _DVL_WHOLE_TEXTS*), so Dorvel hands over every text longer than its field
+// (LibraryTexts.h), and keep, beside each cached record, the camera's own
+// texts behind its marks, cuts and texts longer than the library fields
+// (CameraTexts.h, IdKeyedCache::KeepTexts). A converter that takes them
+// (RecordConverters.h, "Records written back") sends them back whole where
+// the written record still shows what the kit filled: in the library field
+// when it fits, else beside it for the Whole make-up, which the area gives as
+// well (a make-up taking _DVL_WHOLE_TEXTS*; a text it could not carry
+// makes the write fail with status 5, nothing sent). Every other "NA"
 // element is left out of the document sent (SendDocument). After a write the
 // texts kept are those the camera now holds: a field the caller changed
 // drops its camera text (IdKeyedCache::RetainTexts).
@@ -94,6 +101,7 @@
 #include "Dorvel.h"
 #include "FieldText.h"
 #include "IdKeyedCache.h"
+#include "LibraryTexts.h"
 #include "ResourcePath.h"
 #include "ScopedWipe.h"
 
@@ -184,14 +192,15 @@ struct NoFinish {
     }
 };
 
-// Runs toDvl(&record, &library), with the record's camera texts where the
-// converter takes them (see "Camera texts"); false when a converter that
-// returns bool refused the record.
+// Runs toDvl(&record, &library), with the record's camera texts and the
+// whole texts for the make-up where the converter takes them (see "Camera
+// texts"); false when a converter that returns bool refused the record.
 template <typename ToDvl, typename Record, typename Dvl>
-bool ConvertForWrite(ToDvl&& toDvl, const Record& record, Dvl& library, const CameraTexts* texts = nullptr)
+bool ConvertForWrite(ToDvl&& toDvl, const Record& record, Dvl& library, const CameraTexts* texts,
+                     LibraryTexts& whole)
 {
-    if constexpr (std::is_invocable_v<ToDvl&, const Record*, Dvl*, const CameraTexts*>) {
-        return toDvl(&record, &library, texts);
+    if constexpr (std::is_invocable_v<ToDvl&, const Record*, Dvl*, const CameraTexts*, LibraryTexts*>) {
+        return toDvl(&record, &library, texts, &whole);
     } else if constexpr (std::is_same_v<std::invoke_result_t<ToDvl&, const Record*, Dvl*>, bool>) {
         return toDvl(&record, &library);
     } else {
@@ -200,15 +209,46 @@ bool ConvertForWrite(ToDvl&& toDvl, const Record& record, Dvl& library, const Ca
     }
 }
 
-// Runs fromDvl(&record, &library), keeping the camera's texts behind the
-// record's "NA" marks in texts (may be null) where the converter keeps them.
+// Runs fromDvl(&record, &library), with Dorvel's whole texts of the library
+// record and keeping the camera's texts in texts (may be null) where the
+// converter takes them.
 template <typename FromDvl, typename Record, typename Dvl>
-void ConvertFromCamera(FromDvl&& fromDvl, Record& record, const Dvl& library, CameraTexts* texts)
+void ConvertFromCamera(FromDvl&& fromDvl, Record& record, const Dvl& library, CameraTexts* texts,
+                       const LibraryTexts* whole)
 {
-    if constexpr (std::is_invocable_v<FromDvl&, Record*, const Dvl*, CameraTexts*>)
-        fromDvl(&record, &library, texts);
+    if constexpr (std::is_invocable_v<FromDvl&, Record*, const Dvl*, CameraTexts*, const LibraryTexts*>)
+        fromDvl(&record, &library, texts, whole);
     else
         fromDvl(&record, &library);
+}
+
+// Runs parse(text, &library), with the hooks of whole where the parse is a
+// Dorvel Whole form.
+template <typename Parse, typename Dvl>
+int32_t ParseLibrary(Parse& parse, const char* text, Dvl& library, LibraryTexts& whole)
+{
+    if constexpr (std::is_invocable_v<Parse&, const char*, Dvl*, const _DVL_WHOLE_TEXTS*>) {
+        const _DVL_WHOLE_TEXTS hooks = whole.Hooks();
+        return parse(text, &library, &hooks);
+    } else {
+        return parse(text, &library);
+    }
+}
+
+// Runs makeUp(library, buffer, capacity, length), or a Dorvel Whole form
+// makeUp(&library, hooks of whole, buffer, capacity, length). A make-up that
+// cannot carry the whole texts a converter handed it makes nothing: a cut is
+// never sent.
+template <typename MakeUp, typename Dvl>
+int32_t MakeUpLibrary(MakeUp& makeUp, const Dvl& library, LibraryTexts& whole, char* buffer, uint32_t capacity,
+                      uint32_t* length)
+{
+    if constexpr (std::is_invocable_v<MakeUp&, const Dvl*, const _DVL_WHOLE_TEXTS*, char*, uint32_t, uint32_t*>) {
+        const _DVL_WHOLE_TEXTS hooks = whole.Hooks();
+        return makeUp(&library, &hooks, buffer, capacity, length);
+    } else {
+        return whole.Empty() ? makeUp(library, buffer, capacity, length) : DVL_ERR_ARGUMENT;
+    }
 }
 
 // --- Shapes ---------------------------------------------------------------
@@ -221,16 +261,26 @@ struct ItemList {
     std::string path;
 };
 
-// Shape 1. parse(text, Dvl*) and fromDvl(Record*, const Dvl*); out is
-// written only on success. ReadLibraryRecord stops before the conversion.
+// Shape 1. parse(text, Dvl*) or parse(text, Dvl*, const _DVL_WHOLE_TEXTS*),
+// and fromDvl(Record*, const Dvl*[, CameraTexts*, const LibraryTexts*]);
+// out is written only on success. ReadLibraryRecord stops before the
+// conversion; whole receives the texts Dorvel read longer than their fields.
 template <typename Dvl, typename Parse>
-bool ReadLibraryRecord(CHttpClient& client, const std::string& path, Dvl& library, Parse&& parse)
+bool ReadLibraryRecord(CHttpClient& client, const std::string& path, Dvl& library, Parse&& parse,
+                       LibraryTexts& whole)
 {
     std::string text;
     ScopedWipe wipeText(text);
     if (!GetDocument(client, path, text))
         return false;
-    return parse(text.c_str(), &library) == DVL_OK;
+    return ParseLibrary(parse, text.c_str(), library, whole) == DVL_OK;
+}
+
+template <typename Dvl, typename Parse>
+bool ReadLibraryRecord(CHttpClient& client, const std::string& path, Dvl& library, Parse&& parse)
+{
+    LibraryTexts whole;
+    return ReadLibraryRecord(client, path, library, parse, whole);
 }
 
 template <typename Dvl, typename Record, typename Parse, typename FromDvl>
@@ -239,11 +289,12 @@ bool ReadRecord(CHttpClient& client, const std::string& path, Record& out, Parse
 {
     Dvl library{};
     ScopedWipe wipeLibrary(library);
-    if (!ReadLibraryRecord(client, path, library, parse))
+    LibraryTexts whole;
+    if (!ReadLibraryRecord(client, path, library, parse, whole))
         return false;
     Record record{};
     ScopedWipe wipeRecord(record);
-    ConvertFromCamera(fromDvl, record, library, texts);
+    ConvertFromCamera(fromDvl, record, library, texts, &whole);
     out = record;
     return true;
 }
@@ -274,10 +325,11 @@ bool LoadItem(ItemList<Entry>& list, const std::string& id, Parse&& parse, FromD
     const std::string path = ItemPath(list.path, id);
     Dvl library{};
     ScopedWipe wipeLibrary(library);
-    if (!ReadLibraryRecord(list.client, path, library, parse))
+    LibraryTexts whole;
+    if (!ReadLibraryRecord(list.client, path, library, parse, whole))
         return false;
     CameraTexts texts;
-    ConvertFromCamera(fromDvl, RecordOf(*entry), library, &texts);
+    ConvertFromCamera(fromDvl, RecordOf(*entry), library, &texts, &whole);
     if (list.cache.Find(id) != nullptr) {
         // The first item keeps the id; Insert releases (and wipes) this one.
         list.cache.Insert(id, std::move(entry));
@@ -315,8 +367,9 @@ int32_t CountById(ItemList<Entry> list, size_t idWidth, GetNum&& getNum, GetId&&
 }
 
 // Shape 2, items read from the list document itself and keyed by their own
-// id. parseAt(text, index, Dvl*); makeEntry(const Dvl&) gives the new entry,
-// or makeEntry(const Dvl&, CameraTexts*) keeping its camera texts.
+// id. parseAt(text, index, Dvl*[, const _DVL_WHOLE_TEXTS*]); makeEntry(const
+// Dvl&) gives the new entry, or makeEntry(const Dvl&, CameraTexts*, const
+// LibraryTexts*) keeping its camera texts.
 template <typename Dvl, typename Record, typename GetNum, typename ParseAt, typename MakeEntry>
 int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, ParseAt&& parseAt, MakeEntry&& makeEntry)
 {
@@ -330,15 +383,23 @@ int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, Par
     for (uint32_t i = 0; i < count; ++i) {
         Dvl library{};
         ScopedWipe wipeLibrary(library);
+        LibraryTexts whole;
+        int32_t parsed = DVL_OK;
+        if constexpr (std::is_invocable_v<ParseAt&, const char*, uint32_t, Dvl*, const _DVL_WHOLE_TEXTS*>) {
+            const _DVL_WHOLE_TEXTS hooks = whole.Hooks();
+            parsed = parseAt(text.c_str(), i, &library, &hooks);
+        } else {
+            parsed = parseAt(text.c_str(), i, &library);
+        }
         std::string id;
-        if (parseAt(text.c_str(), i, &library) != DVL_OK || !IdFromLibraryField(library.id, idWidth, id)) {
+        if (parsed != DVL_OK || !IdFromLibraryField(library.id, idWidth, id)) {
             complete = false;
             continue;
         }
         CameraTexts texts;
         std::unique_ptr<Record> entry;
-        if constexpr (std::is_invocable_v<MakeEntry&, const Dvl&, CameraTexts*>)
-            entry = makeEntry(library, &texts);
+        if constexpr (std::is_invocable_v<MakeEntry&, const Dvl&, CameraTexts*, const LibraryTexts*>)
+            entry = makeEntry(library, &texts, &whole);
         else
             entry = makeEntry(library);
         if (list.cache.Insert(id, std::move(entry)) == nullptr)
@@ -386,10 +447,10 @@ bool LookUpItem(IdKeyedCache<Entry>& cache, int32_t number, Record* out, Refill&
 }
 
 // New cache entries of a write: the caller's record as sent, or the record
-// converted back from the library record (texts cut to the library's widths).
+// converted back from the library record and the whole texts sent with it.
 struct KeepCallerRecord {
     template <typename Record, typename Dvl>
-    std::unique_ptr<Record> operator()(const Record& record, const Dvl&) const
+    std::unique_ptr<Record> operator()(const Record& record, const Dvl&, const LibraryTexts&) const
     {
         return std::make_unique<Record>(record);
     }
@@ -399,10 +460,10 @@ template <typename FromDvl>
 struct FromLibraryRecord {
     FromDvl fromDvl;
     template <typename Record, typename Dvl>
-    std::unique_ptr<Record> operator()(const Record&, const Dvl& library) const
+    std::unique_ptr<Record> operator()(const Record&, const Dvl& library, const LibraryTexts& whole) const
     {
         auto record = std::make_unique<Record>();
-        ConvertFromCamera(fromDvl, *record, library, nullptr);
+        ConvertFromCamera(fromDvl, *record, library, nullptr, &whole);
         return record;
     }
 };
@@ -413,16 +474,18 @@ FromLibraryRecord(FromDvl) -> FromLibraryRecord<FromDvl>;
 // made only by the list count).
 struct NoNewEntry {
     template <typename Record, typename Dvl>
-    std::nullptr_t operator()(const Record&, const Dvl&) const noexcept
+    std::nullptr_t operator()(const Record&, const Dvl&, const LibraryTexts&) const noexcept
     {
         return nullptr;
     }
 };
 
 // Shape 4 on a list: PUT of the record under its own id (Set and Add alike).
-// toDvl(const Record*, Dvl*) (see "Names"); makeUp(const Dvl&, buffer,
-// capacity, length*); newEntry(record, library) gives the entry cached for an
-// id the cache does not hold (null: none); other as in SendDocument.
+// toDvl(const Record*, Dvl*[, const CameraTexts*, LibraryTexts*]) (see
+// "Names"); makeUp(const Dvl&, buffer, capacity, length*) or a Dorvel Whole
+// form (const Dvl*, const _DVL_WHOLE_TEXTS*, buffer, capacity, length*);
+// newEntry(record, library, whole texts) gives the entry cached for an id the
+// cache does not hold (null: none); other as in SendDocument.
 template <typename Dvl, typename Entry, typename Record, typename Refill, typename ToDvl, typename MakeUp,
           typename NewEntry>
 bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refill&& refill, ToDvl&& toDvl,
@@ -438,38 +501,43 @@ bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refi
         refill();
     Dvl library{};
     ScopedWipe wipeLibrary(library);
-    if (!ConvertForWrite(toDvl, record, library, list.cache.FindTexts(id))) {
+    LibraryTexts whole;
+    if (!ConvertForWrite(toDvl, record, library, list.cache.FindTexts(id), whole)) {
         *status = kStatusInvalidItem;
         return false;
     }
     const bool sent = PutDocument(
         list.client, ItemPath(list.path, id), status,
-        [&](char* buffer, uint32_t capacity, uint32_t* length) { return makeUp(library, buffer, capacity, length); },
+        [&](char* buffer, uint32_t capacity, uint32_t* length) {
+            return MakeUpLibrary(makeUp, library, whole, buffer, capacity, length);
+        },
         other);
     if (sent && StatusUpdatesCache(*status)) {
         if (Entry* cached = list.cache.Find(id)) {
             RecordOf(*cached) = record;
             list.cache.RetainTexts(id, &RecordOf(*cached));
         } else
-            list.cache.Insert(id, std::unique_ptr<Entry>(newEntry(record, library)));
+            list.cache.Insert(id, std::unique_ptr<Entry>(newEntry(record, library, whole)));
     }
     return sent;
 }
 
-// Shape 4 on one document: toDvl, make-up and PUT; no cache.
+// Shape 4 on one document: toDvl, make-up and PUT; no cache. texts are the
+// camera's texts kept for the record last read (may be null).
 template <typename Dvl, typename Record, typename ToDvl, typename MakeUp>
 bool WriteDocument(CHttpClient& client, const std::string& path, const Record& record, int32_t* status,
-                   ToDvl&& toDvl, MakeUp&& makeUp)
+                   ToDvl&& toDvl, MakeUp&& makeUp, const CameraTexts* texts = nullptr)
 {
     *status = 0;
     Dvl library{};
     ScopedWipe wipeLibrary(library);
-    if (!ConvertForWrite(toDvl, record, library)) {
+    LibraryTexts whole;
+    if (!ConvertForWrite(toDvl, record, library, texts, whole)) {
         *status = kStatusInvalidItem;
         return false;
     }
     return PutDocument(client, path, status, [&](char* buffer, uint32_t capacity, uint32_t* length) {
-        return makeUp(library, buffer, capacity, length);
+        return MakeUpLibrary(makeUp, library, whole, buffer, capacity, length);
     });
 }
 

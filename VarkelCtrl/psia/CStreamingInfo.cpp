@@ -36,16 +36,6 @@ static_assert(offsetof(ST_VARKEL_STREAM_INFO, snapShotImageType) - kVideoOffset 
 static_assert(offsetof(ST_VARKEL_STREAM_INFO, audioResolution) - kAudioOffset ==
               offsetof(ST_VARKEL_STREAM_AUDIO_INFO, audioResolution));
 
-int32_t ParseChannel(const char* text, _DVL_STREAMING_CHANNEL* channel)
-{
-    return DVL_ParseStreamingChannelWithBuffer(text, 0, channel);
-}
-
-int32_t MakeUpStreamingChannel(const _DVL_STREAMING_CHANNEL& channel, char* buffer, uint32_t capacity, uint32_t* length)
-{
-    return DVL_MakeUpStreamingChannelToBuffer(channel, buffer, capacity, length);
-}
-
 // A capabilities record whose option texts are released however it is left,
 // also after a partial read.
 class CapabilitiesRecord {
@@ -59,25 +49,6 @@ public:
 private:
     _DVL_STREAMING_CAPABILITIES record_{};
 };
-
-// The camera's id when the record shows "NA" in its place because the id
-// did not fit; else empty. An id Dorvel itself had to cut is not kept.
-template <size_t P, size_t L>
-std::string CameraIdBehindAbsent(const char (&shown)[P], const char (&library)[L])
-{
-    const std::string_view camera = FieldText(library);
-    if (FieldText(shown) != "NA" || camera == "NA" || camera.size() >= L)
-        return {};
-    return std::string(camera);
-}
-
-// Puts the camera's own id back where the caller's record still shows "NA".
-template <size_t P, size_t L>
-void RestoreCameraId(const char (&sent)[P], const std::string& camera, char (&library)[L])
-{
-    if (!camera.empty() && FieldText(sent) == "NA")
-        (void)CopyName(library, L, camera);
-}
 
 template <typename Slice>
 bool CopySlice(const StreamEntry* entry, size_t offset, Slice* out)
@@ -97,26 +68,16 @@ void ReleaseEntry(StreamEntry& entry) noexcept
     entry.ranges = {};
     for (auto& list : entry.lists)
         list = {};
-    entry.cameraVideoInputChannelID.clear();
-    entry.cameraAudioInputChannelID.clear();
 }
 
 int32_t CStreamingInfo::GetStreamCount()
 {
     return CountById<_DVL_STREAMING_CHANNEL>(
-        List(kStreamingChannelsPath), kStreamIdWidth, DVL_GetNumStreamingChannels, DVL_GetIDStreamingChannels, ParseChannel,
-        StreamInfoFromDVL,
-        [this](StreamEntry& entry, const std::string& channelPath, const _DVL_STREAMING_CHANNEL& library) {
-            FinishStream(entry, channelPath, library);
+        List(kStreamingChannelsPath), kStreamIdWidth, DVL_GetNumStreamingChannels, DVL_GetIDStreamingChannels,
+        DVL_ParseStreamingChannelWhole, StreamInfoFromDVL,
+        [this](StreamEntry& entry, const std::string& channelPath, const _DVL_STREAMING_CHANNEL&) {
+            LoadStreamCapabilities(entry, channelPath);
         });
-}
-
-void CStreamingInfo::FinishStream(StreamEntry& entry, const std::string& channelPath,
-                                  const _DVL_STREAMING_CHANNEL& library)
-{
-    entry.cameraVideoInputChannelID = CameraIdBehindAbsent(entry.settings.videoInputChannelID, library.videoInputChannelID);
-    entry.cameraAudioInputChannelID = CameraIdBehindAbsent(entry.settings.audioInputChannelID, library.audioInputChannelID);
-    LoadStreamCapabilities(entry, channelPath);
 }
 
 void CStreamingInfo::LoadStreamCapabilities(StreamEntry& entry, const std::string& channelPath)
@@ -143,28 +104,9 @@ bool CStreamingInfo::GetStreamInfo(int32_t channel, ST_VARKEL_STREAM_INFO* out)
 
 bool CStreamingInfo::SetStreamInfo(const ST_VARKEL_STREAM_INFO* record, int32_t* status)
 {
-    const auto toDvl = [this](const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* library) {
-        if (!StreamInfoToDVL(info, library))
-            return false;
-        if (const StreamEntry* entry = cache_.Find(FieldText(info->id))) {
-            RestoreCameraId(info->videoInputChannelID, entry->cameraVideoInputChannelID, library->videoInputChannelID);
-            RestoreCameraId(info->audioInputChannelID, entry->cameraAudioInputChannelID, library->audioInputChannelID);
-        }
-        return true;
-    };
-    const bool sent = WriteItem<_DVL_STREAMING_CHANNEL>(List(kStreamingChannelsPath), *record, status,
-                                                        [this] { GetStreamCount(); }, toDvl, MakeUpStreamingChannel,
-                                                        NoNewEntry{});
-    // An id the caller set replaces the camera's for good.
-    if (sent && StatusUpdatesCache(*status)) {
-        if (StreamEntry* entry = cache_.Find(FieldText(record->id))) {
-            if (FieldText(record->videoInputChannelID) != "NA")
-                entry->cameraVideoInputChannelID.clear();
-            if (FieldText(record->audioInputChannelID) != "NA")
-                entry->cameraAudioInputChannelID.clear();
-        }
-    }
-    return sent;
+    return WriteItem<_DVL_STREAMING_CHANNEL>(List(kStreamingChannelsPath), *record, status,
+                                             [this] { GetStreamCount(); }, StreamInfoToDVL,
+                                             DVL_MakeUpStreamingChannelWhole, NoNewEntry{});
 }
 
 bool CStreamingInfo::GetStreamTransportInfo(int32_t channel, ST_VARKEL_STREAM_TRANSPORT_INFO* out)

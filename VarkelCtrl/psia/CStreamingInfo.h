@@ -14,16 +14,14 @@
 #include <string>
 
 // One channel: its settings and its capabilities (zero ranges and empty
-// lists when the capabilities could not be read). An input channel id too
-// long for the public record reads "NA" there; the camera's own text is kept
-// beside it and sent back in its place, since the channel document always
-// carries the ids.
+// lists when the capabilities could not be read). An id or address too long
+// for the public record reads "NA" there; the camera's own text is kept
+// beside the entry in the cache (CameraTexts.h) and sent back whole in its
+// place, as is a channel name cut to the record.
 struct StreamEntry {
     ST_VARKEL_STREAM_INFO settings{};
     ST_VARKEL_STREAM_CAPA_RANGE_INFO ranges{};
     varkel::psia::StreamCapaLists lists;
-    std::string cameraVideoInputChannelID;   // empty unless the record shows "NA" for it
-    std::string cameraAudioInputChannelID;
 };
 
 // The entry hooks of the area pattern (CResourceInfo.h).
@@ -73,9 +71,8 @@ public:
 
 private:
     StreamEntry* FindStream(int32_t channel);
-    // Keeps what a new entry needs besides its record: the uncut input ids
-    // and the capabilities, read from channelPath + "/capabilities".
-    void FinishStream(StreamEntry& entry, const std::string& channelPath, const _DVL_STREAMING_CHANNEL& library);
+    // Keeps what a new entry needs besides its record: the capabilities, read
+    // from channelPath + "/capabilities".
     void LoadStreamCapabilities(StreamEntry& entry, const std::string& channelPath);
     // Copies the cached settings, overwrites bytes [offset, offset + size)
     // with the slice and writes the result.

@@ -14,7 +14,6 @@ constexpr const char* kRebootPath = "/PSIA/System/reboot";
 constexpr const char* kSerialPortsPath = "/PSIA/System/Serial/ports";
 constexpr size_t kSerialPortIdWidth = sizeof(ST_VARKEL_SERIAL_PORT_INFO::id);
 
-int32_t ParseDeviceInfo(const char* text, _DVL_DEVICE_INFO* r) { return DVL_ParseDeviceInfoWithBuffer(text, 0, r); }
 int32_t ParseSerialPort(const char* text, _DVL_SERIAL_PORT* r) { return DVL_ParseSerialPorts(text, 0, r); }
 
 int32_t MakeUpSerialPort(const _DVL_SERIAL_PORT& r, char* buffer, uint32_t capacity, uint32_t* length)
@@ -41,10 +40,14 @@ void MarkUncarriedFieldsAbsent(_DVL_DEVICE_INFO& r)
 bool CSystemInfo::GetDeviceInfo(ST_VARKEL_DEVICE_INFO* out)
 {
     device_.reset();
+    deviceTexts_.Clear();
     ST_VARKEL_DEVICE_INFO record{};
-    if (!ReadRecord<_DVL_DEVICE_INFO>(*client_, kDeviceInfoPath, record, ParseDeviceInfo, DeviceInfoFromDVL))
+    CameraTexts texts;
+    if (!ReadRecord<_DVL_DEVICE_INFO>(*client_, kDeviceInfoPath, record, DVL_ParseDeviceInfoWhole, DeviceInfoFromDVL,
+                                      &texts))
         return false;
     device_ = std::make_unique<ST_VARKEL_DEVICE_INFO>(record);
+    deviceTexts_ = std::move(texts);
     if (out != nullptr)
         *out = record;
     return true;
@@ -59,16 +62,29 @@ bool CSystemInfo::SetDeviceName(const char* name, int32_t /*length*/, int32_t* s
         return false;
     const std::string_view newName = name != nullptr ? std::string_view(name) : std::string_view();
     ST_VARKEL_DEVICE_INFO renamed = *device_;
-    CopyText(renamed.deviceName, newName);
     _DVL_DEVICE_INFO library{};
-    DeviceInfoToDVL(&renamed, &library);
+    LibraryTexts whole;
+    // A name is never cut: one longer than the camera holds is refused, as
+    // is one the record could not even hold.
+    bool fits = newName.size() < sizeof(renamed.deviceName);
+    if (fits) {
+        CopyText(renamed.deviceName, newName);
+        fits = DeviceInfoToDVL(&renamed, &library, &deviceTexts_, &whole);
+    }
+    if (!fits) {
+        *status = kStatusInvalidItem;
+        return false;
+    }
     MarkUncarriedFieldsAbsent(library);
+    const _DVL_WHOLE_TEXTS hooks = whole.Hooks();
     const bool sent = PutDocument(*client_, kDeviceInfoPath, status,
                                   [&](char* buffer, uint32_t capacity, uint32_t* length) {
-                                      return DVL_MakeUpDeviceInfoToBuffer(library, buffer, capacity, length);
+                                      return DVL_MakeUpDeviceInfoWhole(&library, &hooks, buffer, capacity, length);
                                   });
-    if (sent && StatusUpdatesCache(*status) && device_)
+    if (sent && StatusUpdatesCache(*status) && device_) {
         CopyText(device_->deviceName, newName);
+        deviceTexts_.Retain(device_.get());
+    }
     return sent;
 }
 

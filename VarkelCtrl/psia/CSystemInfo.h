@@ -49,5 +49,6 @@ private:
     CNetworkInfo network_;
     CStorageInfo storage_;
     std::unique_ptr<ST_VARKEL_DEVICE_INFO> device_;
+    varkel::psia::CameraTexts deviceTexts_;   // the camera's texts behind device_ (CameraTexts.h)
     varkel::psia::IdKeyedCache<ST_VARKEL_SERIAL_PORT_INFO> serialPorts_;
 };

@@ -11,16 +11,10 @@ constexpr const char* kNtpServersPath = "/PSIA/System/time/ntpServers";
 constexpr size_t kNtpServerIdWidth = sizeof(ST_VARKEL_NTP_SERVER_INFO::id);
 
 int32_t ParseTime(const char* text, _DVL_TIME* time) { return DVL_ParseTime(text, 0, time); }
-int32_t ParseNtpServer(const char* text, _DVL_NTP_SERVER* server) { return DVL_ParseNtpServer(text, 0, server); }
 
 int32_t MakeUpTime(const _DVL_TIME& time, char* buffer, uint32_t capacity, uint32_t* length)
 {
     return DVL_MakeUpTime(time, buffer, capacity, length);
-}
-
-int32_t MakeUpNtpServer(const _DVL_NTP_SERVER& server, char* buffer, uint32_t capacity, uint32_t* length)
-{
-    return DVL_MakeUpNtpServer(server, buffer, capacity, length);
 }
 
 } // namespace
@@ -43,7 +37,7 @@ bool CTimeInfo::SetTimeInfo(const ST_VARKEL_TIME_INFO* record, int32_t* status)
 int32_t CTimeInfo::GetTimeNTPServerCount()
 {
     return CountById<_DVL_NTP_SERVER>(List(kNtpServersPath), kNtpServerIdWidth, DVL_GetNumNtpServers, DVL_GetIDNtpServers,
-                                      ParseNtpServer, NTPServerInfoFromDVL);
+                                      DVL_ParseNtpServerWhole, NTPServerInfoFromDVL);
 }
 
 bool CTimeInfo::GetTimeNTPServerInfo(int32_t serverId, ST_VARKEL_NTP_SERVER_INFO* out)
@@ -54,7 +48,7 @@ bool CTimeInfo::GetTimeNTPServerInfo(int32_t serverId, ST_VARKEL_NTP_SERVER_INFO
 bool CTimeInfo::SetTimeNTPServerInfo(const ST_VARKEL_NTP_SERVER_INFO* record, int32_t* status)
 {
     return WriteItem<_DVL_NTP_SERVER>(List(kNtpServersPath), *record, status, [this] { GetTimeNTPServerCount(); },
-                                      NTPServerInfoToDVL, MakeUpNtpServer, KeepCallerRecord{});
+                                      NTPServerInfoToDVL, DVL_MakeUpNtpServerWhole, KeepCallerRecord{});
 }
 
 bool CTimeInfo::DeleteTimeNTPServerInfo(int32_t serverId)

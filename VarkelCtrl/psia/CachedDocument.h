@@ -55,17 +55,18 @@ public:
             return false;
         Dvl library{};
         ScopedWipe wipeLibrary(library);
-        if (!ConvertForWrite(toDvl, record, library, &texts_)) {
+        LibraryTexts whole;
+        if (!ConvertForWrite(toDvl, record, library, &texts_, whole)) {
             *status = kStatusInvalidItem;
             return false;
         }
         const bool sent = PutDocument(client, path, status, [&](char* buffer, uint32_t capacity, uint32_t* length) {
-            return makeUp(library, buffer, capacity, length);
+            return MakeUpLibrary(makeUp, library, whole, buffer, capacity, length);
         });
         if (sent && StatusUpdatesCache(*status)) {
             Record kept{};
             CameraTexts texts;
-            ConvertFromCamera(fromDvl, kept, library, &texts);
+            ConvertFromCamera(fromDvl, kept, library, &texts, &whole);
             cached_ = std::make_unique<Record>(kept);
             texts_ = std::move(texts);
         }

@@ -33,7 +33,8 @@ void CameraTexts::Keep(size_t offset, size_t width, std::string_view text, std::
             texts_.erase(it);
             break;
         }
-    texts_.push_back(Text{offset, width, std::string(text), std::string(shown)});
+    const std::string_view kept = text.size() > kMaxCameraTextBytes ? kAbsentText : text;
+    texts_.push_back(Text{offset, width, std::string(kept), std::string(shown)});
 }
 
 std::string_view CameraTexts::Behind(size_t offset, std::string_view field) const noexcept

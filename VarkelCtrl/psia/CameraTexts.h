@@ -1,11 +1,15 @@
 // The camera's own texts behind the fields of one record that do not show
-// them whole. A name the camera sent that does not fit its public field reads
-// "NA" in the record (CopyNameOrAbsent, RecordConverters.h); a descriptive
-// text is cut to the field (CopyTextOrCut). The text itself is kept here, by
-// the field's place in the record, with what the field showed of it, so that
-// a write of a record whose field still shows that sends the camera's text
-// back rather than leaving the element out or cutting it. Wiped when cleared
-// or dropped: some of the texts are passwords.
+// them whole, or that a write could not send back as the caller's own. A
+// name the camera sent that does not fit its public field reads "NA" in the
+// record; a descriptive text is cut to the field (TextsFromCamera.h); an IPv6
+// address of 28 characters shows whole in a public field of 30 but is longer
+// than the library field of 24. The text itself is kept here, by the field's
+// place in the record, with what the field showed of it, so that a write of a
+// record whose field still shows that sends the camera's text back whole
+// rather than leaving the element out or cutting it (TextsToCamera.h).
+// Texts longer than kMaxCameraTextBytes are kept as "NA": the write leaves
+// their element out and the camera keeps its own. Wiped when cleared or
+// dropped: some of the texts are passwords.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,10 @@
 #include <list>
 
 namespace varkel::psia {
+
+// The longest camera text kept to go back whole (a path as long as Linux
+// allows one); each cached record keeps at most this much per field.
+inline constexpr size_t kMaxCameraTextBytes = 4096;
 
 class CameraTexts {
 public:
@@ -29,7 +37,8 @@ public:
     void Clear() noexcept;
 
     // The camera's text behind the field at `offset` bytes into its record,
-    // `width` bytes wide, that shows `shown` of it.
+    // `width` bytes wide, that shows `shown` of it ("NA" in the text's place
+    // when it is longer than kMaxCameraTextBytes).
     void Keep(size_t offset, size_t width, std::string_view text, std::string_view shown);
     // The text behind the field at `offset` when the field reads `field`,
     // still what it showed of the camera's text; empty otherwise.

@@ -21,6 +21,43 @@ T* Zero(T* record)
 // Two 16-bit halves as one word: the minimum low, the maximum high.
 uint32_t Range(uint16_t min, uint16_t max) { return static_cast<uint32_t>(min) | (static_cast<uint32_t>(max) << 16); }
 
+// A host's name and addresses: the same three fields in the NTP and syslog
+// servers and the notification hosts.
+template <typename Record, typename Dvl>
+void HostAddressToDVL(TextsToCamera& to, const Record* record, Dvl* dvl)
+{
+    to.Text(dvl->hostName, record->hostName);
+    to.Text(dvl->ipAddress, record->ipAddress);
+    to.Text(dvl->ipv6Address, record->ipv6Address);
+}
+
+template <typename Record, typename Dvl>
+void HostAddressFromDVL(TextsFromCamera& from, Record* record, const Dvl* dvl)
+{
+    from.Name(record->hostName, dvl->hostName);
+    from.Name(record->ipAddress, dvl->ipAddress);
+    from.Name(record->ipv6Address, dvl->ipv6Address);
+}
+
+// An NTP or syslog server's id, address format, port and address.
+template <typename Record, typename Dvl>
+void ServerToDVL(TextsToCamera& to, const Record* server, Dvl* dvl)
+{
+    CopyText(dvl->id, server->id);
+    dvl->addressingFormatType = server->addressingFormatType;
+    dvl->portNo = server->portNo;
+    HostAddressToDVL(to, server, dvl);
+}
+
+template <typename Record, typename Dvl>
+void ServerFromDVL(TextsFromCamera& from, Record* server, const Dvl* dvl)
+{
+    CopyText(server->id, dvl->id);
+    server->addressingFormatType = dvl->addressingFormatType;
+    server->portNo = dvl->portNo;
+    HostAddressFromDVL(from, server, dvl);
+}
+
 } // namespace
 
 bool CopyName(char* dst, size_t dstWidth, std::string_view src)
@@ -49,64 +86,31 @@ void CopyNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t s
         CopyName(dst, dstWidth, kAbsentText);
 }
 
-void KeepNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth, size_t offset,
-                      CameraTexts* texts)
-{
-    CopyNameOrAbsent(dst, dstWidth, src, srcWidth);
-    // Only a text Dorvel held whole can go back; one it cut names something else.
-    if (texts != nullptr && FieldText(dst, dstWidth) == kAbsentText && !src.empty() && src != kAbsentText &&
-        src.size() < srcWidth)
-        texts->Keep(offset, dstWidth, src, kAbsentText);
-}
-
-void KeepTextOrCut(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth, size_t offset,
-                   CameraTexts* texts)
-{
-    CopyText(dst, dstWidth, src);
-    // A text Dorvel itself cut is not the camera's whole text either.
-    const std::string_view shown = FieldText(dst, dstWidth);
-    if (texts != nullptr && shown != src && src.size() < srcWidth)
-        texts->Keep(offset, dstWidth, src, shown);
-}
-
-void CopyTextOrCamera(char* dst, size_t dstWidth, std::string_view src, size_t offset, const CameraTexts* texts)
-{
-    const std::string_view camera = texts != nullptr ? texts->Behind(offset, src) : std::string_view();
-    CopyText(dst, dstWidth, camera.empty() ? src : camera);
-}
-
-bool CopyNameOrCamera(char* dst, size_t dstWidth, std::string_view src, bool secret, size_t offset,
-                      const CameraTexts* texts)
-{
-    const bool absent = src == kAbsentText || (secret && src.empty());
-    if (absent && texts != nullptr) {
-        const std::string_view camera = texts->Behind(offset, kAbsentText);
-        if (!camera.empty())
-            return CopyName(dst, dstWidth, camera);
-    }
-    return secret ? CopySecret(dst, dstWidth, src) : CopyName(dst, dstWidth, src);
-}
-
 ST_VARKEL_DEVICE_INFO* InitDeviceInfo(ST_VARKEL_DEVICE_INFO* info) { return Zero(info); }
 
-void DeviceInfoToDVL(const ST_VARKEL_DEVICE_INFO* info, _DVL_DEVICE_INFO* dvl)
+bool DeviceInfoToDVL(const ST_VARKEL_DEVICE_INFO* info, _DVL_DEVICE_INFO* dvl,
+                     const CameraTexts* camera, LibraryTexts* whole)
 {
-    CopyText(dvl->deviceName, info->deviceName);
-    CopyText(dvl->deviceID, info->deviceID);
-    CopyText(dvl->model, info->model);
-    CopyText(dvl->serialNumber, info->serialNumber);
-    CopyText(dvl->macAddress, info->macAddress);
-    CopyText(dvl->firmwareVersion, info->firmwareVersion);
+    TextsToCamera to(info, dvl, camera, whole);
+    to.Text(dvl->deviceName, info->deviceName);
+    to.Text(dvl->deviceID, info->deviceID);
+    to.Text(dvl->model, info->model);
+    to.Text(dvl->serialNumber, info->serialNumber);
+    to.Text(dvl->macAddress, info->macAddress);
+    to.Text(dvl->firmwareVersion, info->firmwareVersion);
+    return to.Ok();
 }
 
-void DeviceInfoFromDVL(ST_VARKEL_DEVICE_INFO* info, const _DVL_DEVICE_INFO* dvl)
+void DeviceInfoFromDVL(ST_VARKEL_DEVICE_INFO* info, const _DVL_DEVICE_INFO* dvl,
+                       CameraTexts* camera, const LibraryTexts* whole)
 {
-    CopyText(info->deviceName, dvl->deviceName);
-    CopyText(info->deviceID, dvl->deviceID);
-    CopyText(info->model, dvl->model);
-    CopyText(info->serialNumber, dvl->serialNumber);
-    CopyText(info->macAddress, dvl->macAddress);
-    CopyText(info->firmwareVersion, dvl->firmwareVersion);
+    TextsFromCamera from(info, dvl, camera, whole);
+    from.Text(info->deviceName, dvl->deviceName);
+    from.Text(info->deviceID, dvl->deviceID);
+    from.Text(info->model, dvl->model);
+    from.Text(info->serialNumber, dvl->serialNumber);
+    from.Text(info->macAddress, dvl->macAddress);
+    from.Text(info->firmwareVersion, dvl->firmwareVersion);
 }
 
 ST_VARKEL_SERIAL_PORT_INFO* InitSerialPortInfo(ST_VARKEL_SERIAL_PORT_INFO* port) { return Zero(port); }
@@ -139,17 +143,22 @@ void SerialPortInfoFromDVL(ST_VARKEL_SERIAL_PORT_INFO* port, const _DVL_SERIAL_P
 
 ST_VARKEL_USER_ACCOUNT_INFO* InitUserAccountInfo(ST_VARKEL_USER_ACCOUNT_INFO* user) { return Zero(user); }
 
-bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl, const CameraTexts* camera)
+bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl,
+                          const CameraTexts* camera, LibraryTexts* whole)
 {
-    return CopyName(dvl->id, user->id) & CopyName(dvl->userName, user->userName, user, camera) &
-           CopySecret(dvl->password, user->password, user, camera) & CopyName(dvl->protocolID, user->protocolID);
+    TextsToCamera to(user, dvl, camera, whole);
+    to.Text(dvl->userName, user->userName);
+    to.Secret(dvl->password, user->password);
+    return CopyName(dvl->id, user->id) & to.Ok() & CopyName(dvl->protocolID, user->protocolID);
 }
 
-void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl, CameraTexts* camera)
+void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl,
+                            CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(user, dvl, camera, whole);
     CopyText(user->id, dvl->id);
-    CopyNameOrAbsent(user->userName, dvl->userName, user, camera);
-    CopyNameOrAbsent(user->password, dvl->password, user, camera);
+    from.Name(user->userName, dvl->userName);
+    from.Name(user->password, dvl->password);
     CopyText(user->protocolID, dvl->protocolID);
 }
 
@@ -169,58 +178,58 @@ void TimeInfoFromDVL(ST_VARKEL_TIME_INFO* time, const _DVL_TIME* dvl)
 
 ST_VARKEL_NTP_SERVER_INFO* InitNTPServerInfo(ST_VARKEL_NTP_SERVER_INFO* server) { return Zero(server); }
 
-void NTPServerInfoToDVL(const ST_VARKEL_NTP_SERVER_INFO* server, _DVL_NTP_SERVER* dvl)
+bool NTPServerInfoToDVL(const ST_VARKEL_NTP_SERVER_INFO* server, _DVL_NTP_SERVER* dvl,
+                        const CameraTexts* camera, LibraryTexts* whole)
 {
-    CopyText(dvl->id, server->id);
-    dvl->addressingFormatType = server->addressingFormatType;
-    dvl->portNo = server->portNo;
-    CopyText(dvl->hostName, server->hostName);
-    CopyText(dvl->ipAddress, server->ipAddress);
-    CopyText(dvl->ipv6Address, server->ipv6Address);
+    TextsToCamera to(server, dvl, camera, whole);
+    ServerToDVL(to, server, dvl);
+    return to.Ok();
 }
 
-void NTPServerInfoFromDVL(ST_VARKEL_NTP_SERVER_INFO* server, const _DVL_NTP_SERVER* dvl)
+void NTPServerInfoFromDVL(ST_VARKEL_NTP_SERVER_INFO* server, const _DVL_NTP_SERVER* dvl,
+                          CameraTexts* camera, const LibraryTexts* whole)
 {
-    CopyText(server->id, dvl->id);
-    server->addressingFormatType = dvl->addressingFormatType;
-    server->portNo = dvl->portNo;
-    CopyText(server->hostName, dvl->hostName);
-    CopyText(server->ipAddress, dvl->ipAddress);
-    CopyText(server->ipv6Address, dvl->ipv6Address);
+    TextsFromCamera from(server, dvl, camera, whole);
+    ServerFromDVL(from, server, dvl);
 }
 
 ST_VARKEL_NETWORK_IP_ADDR_INFO* InitNetworkIPAddrInfo(ST_VARKEL_NETWORK_IP_ADDR_INFO* info) { return Zero(info); }
 
-void NetworkIPAddrInfoToDVL(const ST_VARKEL_NETWORK_IP_ADDR_INFO* info, _DVL_IP_ADDRESS* dvl)
+bool NetworkIPAddrInfoToDVL(const ST_VARKEL_NETWORK_IP_ADDR_INFO* info, _DVL_IP_ADDRESS* dvl,
+                            const CameraTexts* camera, LibraryTexts* whole)
 {
+    TextsToCamera to(info, dvl, camera, whole);
     dvl->ipVersion = info->ipVersion;
     dvl->addressingType = info->addressingType;
-    CopyText(dvl->ipAddress, info->ipAddress);
-    CopyText(dvl->subnetMask, info->subnetMask);
-    CopyText(dvl->ipv6Address, info->ipv6Address);
+    to.Text(dvl->ipAddress, info->ipAddress);
+    to.Text(dvl->subnetMask, info->subnetMask);
+    to.Text(dvl->ipv6Address, info->ipv6Address);
     dvl->bitMask = info->bitMask;
-    CopyText(dvl->defaultGatewayIpAddress, info->defaultGatewayIPAddress);
-    CopyText(dvl->defaultGatewayIpv6Address, info->defaultGatewayIPv6Address);
-    CopyText(dvl->primaryDNSIpAddress, info->primaryDNSIPAddress);
-    CopyText(dvl->primaryDNSIpv6Address, info->primaryDNSIPv6Address);
-    CopyText(dvl->secondaryDNSIpAddress, info->secondaryDNSIPAddress);
-    CopyText(dvl->secondaryDNSIpv6Address, info->secondaryDNSIPv6Address);
+    to.Text(dvl->defaultGatewayIpAddress, info->defaultGatewayIPAddress);
+    to.Text(dvl->defaultGatewayIpv6Address, info->defaultGatewayIPv6Address);
+    to.Text(dvl->primaryDNSIpAddress, info->primaryDNSIPAddress);
+    to.Text(dvl->primaryDNSIpv6Address, info->primaryDNSIPv6Address);
+    to.Text(dvl->secondaryDNSIpAddress, info->secondaryDNSIPAddress);
+    to.Text(dvl->secondaryDNSIpv6Address, info->secondaryDNSIPv6Address);
+    return to.Ok();
 }
 
-void NetworkIPAddrInfoFromDVL(ST_VARKEL_NETWORK_IP_ADDR_INFO* info, const _DVL_IP_ADDRESS* dvl)
+void NetworkIPAddrInfoFromDVL(ST_VARKEL_NETWORK_IP_ADDR_INFO* info, const _DVL_IP_ADDRESS* dvl,
+                              CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(info, dvl, camera, whole);
     info->ipVersion = dvl->ipVersion;
     info->addressingType = dvl->addressingType;
-    CopyText(info->ipAddress, dvl->ipAddress);
-    CopyText(info->subnetMask, dvl->subnetMask);
-    CopyText(info->ipv6Address, dvl->ipv6Address);
+    from.Name(info->ipAddress, dvl->ipAddress);
+    from.Name(info->subnetMask, dvl->subnetMask);
+    from.Name(info->ipv6Address, dvl->ipv6Address);
     info->bitMask = dvl->bitMask;
-    CopyText(info->defaultGatewayIPAddress, dvl->defaultGatewayIpAddress);
-    CopyText(info->defaultGatewayIPv6Address, dvl->defaultGatewayIpv6Address);
-    CopyText(info->primaryDNSIPAddress, dvl->primaryDNSIpAddress);
-    CopyText(info->primaryDNSIPv6Address, dvl->primaryDNSIpv6Address);
-    CopyText(info->secondaryDNSIPAddress, dvl->secondaryDNSIpAddress);
-    CopyText(info->secondaryDNSIPv6Address, dvl->secondaryDNSIpv6Address);
+    from.Name(info->defaultGatewayIPAddress, dvl->defaultGatewayIpAddress);
+    from.Name(info->defaultGatewayIPv6Address, dvl->defaultGatewayIpv6Address);
+    from.Name(info->primaryDNSIPAddress, dvl->primaryDNSIpAddress);
+    from.Name(info->primaryDNSIPv6Address, dvl->primaryDNSIpv6Address);
+    from.Name(info->secondaryDNSIPAddress, dvl->secondaryDNSIpAddress);
+    from.Name(info->secondaryDNSIPv6Address, dvl->secondaryDNSIpv6Address);
 }
 
 ST_VARKEL_NETWORK_DISCOVERY_INFO* InitNetworkDiscoveryInfo(ST_VARKEL_NETWORK_DISCOVERY_INFO* info)
@@ -228,52 +237,52 @@ ST_VARKEL_NETWORK_DISCOVERY_INFO* InitNetworkDiscoveryInfo(ST_VARKEL_NETWORK_DIS
     return Zero(info);
 }
 
-void NetworkDiscoveryInfoToDVL(const ST_VARKEL_NETWORK_DISCOVERY_INFO* info, _DVL_DISCOVERY* dvl)
+bool NetworkDiscoveryInfoToDVL(const ST_VARKEL_NETWORK_DISCOVERY_INFO* info, _DVL_DISCOVERY* dvl,
+                               const CameraTexts* camera, LibraryTexts* whole)
 {
+    TextsToCamera to(info, dvl, camera, whole);
     dvl->upnpEnabled = static_cast<uint16_t>(info->upnpEnabled);
     dvl->zeroconfEnabled = static_cast<uint16_t>(info->zeroconfEnabled);
     dvl->multicastEnabled = static_cast<uint16_t>(info->multicastDiscoveryEnabled);
-    CopyText(dvl->multicastIpAddress, info->ipAddress);
-    CopyText(dvl->multicastIpv6Address, info->ipv6Address);
+    to.Text(dvl->multicastIpAddress, info->ipAddress);
+    to.Text(dvl->multicastIpv6Address, info->ipv6Address);
     dvl->multicastPortNo = info->portNo;
     dvl->multicastTtl = info->ttl;
+    return to.Ok();
 }
 
-void NetworkDiscoveryInfoFromDVL(ST_VARKEL_NETWORK_DISCOVERY_INFO* info, const _DVL_DISCOVERY* dvl)
+void NetworkDiscoveryInfoFromDVL(ST_VARKEL_NETWORK_DISCOVERY_INFO* info, const _DVL_DISCOVERY* dvl,
+                                 CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(info, dvl, camera, whole);
     info->upnpEnabled = dvl->upnpEnabled != 0 ? 1 : 0;
     info->zeroconfEnabled = dvl->zeroconfEnabled != 0 ? 1 : 0;
     info->multicastDiscoveryEnabled = dvl->multicastEnabled != 0 ? 1 : 0;
-    CopyNameOrAbsent(info->ipAddress, dvl->multicastIpAddress);
-    CopyNameOrAbsent(info->ipv6Address, dvl->multicastIpv6Address);
+    from.Name(info->ipAddress, dvl->multicastIpAddress);
+    from.Name(info->ipv6Address, dvl->multicastIpv6Address);
     info->portNo = dvl->multicastPortNo;
     info->ttl = dvl->multicastTtl;
 }
 
 ST_VARKEL_SYSLOG_SERVER_INFO* InitSyslogServerInfo(ST_VARKEL_SYSLOG_SERVER_INFO* server) { return Zero(server); }
 
-void SyslogServerInfoToDVL(const ST_VARKEL_SYSLOG_SERVER_INFO* server, _DVL_SYSLOG_SERVER* dvl)
+bool SyslogServerInfoToDVL(const ST_VARKEL_SYSLOG_SERVER_INFO* server, _DVL_SYSLOG_SERVER* dvl,
+                           const CameraTexts* camera, LibraryTexts* whole)
 {
-    CopyText(dvl->id, server->id);
-    dvl->addressingFormatType = server->addressingFormatType;
-    dvl->portNo = server->portNo;
-    CopyText(dvl->hostName, server->hostName);
-    CopyText(dvl->ipAddress, server->ipAddress);
-    CopyText(dvl->ipv6Address, server->ipv6Address);
-    CopyText(dvl->facilityType, server->facilityType);
-    CopyText(dvl->severity, server->severity);
+    TextsToCamera to(server, dvl, camera, whole);
+    ServerToDVL(to, server, dvl);
+    to.Text(dvl->facilityType, server->facilityType);
+    to.Text(dvl->severity, server->severity);
+    return to.Ok();
 }
 
-void SyslogServerInfoFromDVL(ST_VARKEL_SYSLOG_SERVER_INFO* server, const _DVL_SYSLOG_SERVER* dvl)
+void SyslogServerInfoFromDVL(ST_VARKEL_SYSLOG_SERVER_INFO* server, const _DVL_SYSLOG_SERVER* dvl,
+                             CameraTexts* camera, const LibraryTexts* whole)
 {
-    CopyText(server->id, dvl->id);
-    server->addressingFormatType = dvl->addressingFormatType;
-    server->portNo = dvl->portNo;
-    CopyText(server->hostName, dvl->hostName);
-    CopyText(server->ipAddress, dvl->ipAddress);
-    CopyText(server->ipv6Address, dvl->ipv6Address);
-    CopyText(server->facilityType, dvl->facilityType);
-    CopyText(server->severity, dvl->severity);
+    TextsFromCamera from(server, dvl, camera, whole);
+    ServerFromDVL(from, server, dvl);
+    from.Text(server->facilityType, dvl->facilityType);
+    from.Text(server->severity, dvl->severity);
 }
 
 ST_VARKEL_IP_FILTER_ADDRESS_INFO* InitIPFilterAddressInfo(ST_VARKEL_IP_FILTER_ADDRESS_INFO* address)
@@ -281,32 +290,37 @@ ST_VARKEL_IP_FILTER_ADDRESS_INFO* InitIPFilterAddressInfo(ST_VARKEL_IP_FILTER_AD
     return Zero(address);
 }
 
-void IPFilterAddressInfoToDVL(const ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, _DVL_IP_FILTER_ADDRESS* dvl)
+bool IPFilterAddressInfoToDVL(const ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, _DVL_IP_FILTER_ADDRESS* dvl,
+                              const CameraTexts* camera, LibraryTexts* whole)
 {
+    TextsToCamera to(address, dvl, camera, whole);
     CopyText(dvl->id, address->id);
     dvl->permissionType = address->permissionType;
     dvl->addressFilterType = address->addressFilterType;
-    CopyText(dvl->startIPAddress, address->startIPAddress);
-    CopyText(dvl->endIPAddress, address->endIPAddress);
-    CopyText(dvl->startIPv6Address, address->startIPv6Address);
-    CopyText(dvl->endIPv6Address, address->endIPv6Address);
-    CopyText(dvl->ipAddress, address->maskIPAddress);
-    CopyText(dvl->ipv6Address, address->maskIPv6Address);
-    CopyText(dvl->bitMask, address->bitMask);
+    to.Text(dvl->startIPAddress, address->startIPAddress);
+    to.Text(dvl->endIPAddress, address->endIPAddress);
+    to.Text(dvl->startIPv6Address, address->startIPv6Address);
+    to.Text(dvl->endIPv6Address, address->endIPv6Address);
+    to.Text(dvl->ipAddress, address->maskIPAddress);
+    to.Text(dvl->ipv6Address, address->maskIPv6Address);
+    to.Text(dvl->bitMask, address->bitMask);
+    return to.Ok();
 }
 
-void IPFilterAddressInfoFromDVL(ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, const _DVL_IP_FILTER_ADDRESS* dvl)
+void IPFilterAddressInfoFromDVL(ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, const _DVL_IP_FILTER_ADDRESS* dvl,
+                                CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(address, dvl, camera, whole);
     CopyText(address->id, dvl->id);
     address->permissionType = dvl->permissionType;
     address->addressFilterType = dvl->addressFilterType;
-    CopyText(address->startIPAddress, dvl->startIPAddress);
-    CopyText(address->endIPAddress, dvl->endIPAddress);
-    CopyText(address->startIPv6Address, dvl->startIPv6Address);
-    CopyText(address->endIPv6Address, dvl->endIPv6Address);
-    CopyText(address->maskIPAddress, dvl->ipAddress);
-    CopyText(address->maskIPv6Address, dvl->ipv6Address);
-    CopyText(address->bitMask, dvl->bitMask);
+    from.Name(address->startIPAddress, dvl->startIPAddress);
+    from.Name(address->endIPAddress, dvl->endIPAddress);
+    from.Name(address->startIPv6Address, dvl->startIPv6Address);
+    from.Name(address->endIPv6Address, dvl->endIPv6Address);
+    from.Name(address->maskIPAddress, dvl->ipAddress);
+    from.Name(address->maskIPv6Address, dvl->ipv6Address);
+    from.Name(address->bitMask, dvl->bitMask);
 }
 
 void IPFilterToDVL(int32_t setting, _DVL_IP_FILTER* dvl)
@@ -606,27 +620,32 @@ void CopyStreamNumbers(To* to, const From* from)
     to->audioResolution = from->audioResolution;
 }
 
-bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* dvl)
+bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* dvl,
+                     const CameraTexts* camera, LibraryTexts* whole)
 {
+    TextsToCamera to(info, dvl, camera, whole);
     CopyStreamNumbers(dvl, info);
-    CopyText(dvl->channelName, info->channelName);
-    return CopyName(dvl->id, info->id) & CopyName(dvl->interfaceID, info->interfaceID) &
-           CopyName(dvl->destIPAddress, info->destIPAddress) &
-           CopyName(dvl->destIPv6Address, info->destIPv6Address) &
-           CopyName(dvl->videoInputChannelID, info->videoInputChannelID) &
-           CopyName(dvl->audioInputChannelID, info->audioInputChannelID);
+    to.Text(dvl->channelName, info->channelName);
+    to.Text(dvl->interfaceID, info->interfaceID);
+    to.Text(dvl->destIPAddress, info->destIPAddress);
+    to.Text(dvl->destIPv6Address, info->destIPv6Address);
+    to.Text(dvl->videoInputChannelID, info->videoInputChannelID);
+    to.Text(dvl->audioInputChannelID, info->audioInputChannelID);
+    return CopyName(dvl->id, info->id) & to.Ok();
 }
 
-void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL* dvl)
+void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL* dvl,
+                       CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(info, dvl, camera, whole);
     CopyStreamNumbers(info, dvl);
     CopyText(info->id, dvl->id);
-    CopyText(info->channelName, dvl->channelName);
-    CopyNameOrAbsent(info->interfaceID, dvl->interfaceID);
-    CopyNameOrAbsent(info->destIPAddress, dvl->destIPAddress);
-    CopyNameOrAbsent(info->destIPv6Address, dvl->destIPv6Address);
-    CopyNameOrAbsent(info->videoInputChannelID, dvl->videoInputChannelID);
-    CopyNameOrAbsent(info->audioInputChannelID, dvl->audioInputChannelID);
+    from.Text(info->channelName, dvl->channelName);
+    from.Name(info->interfaceID, dvl->interfaceID);
+    from.Name(info->destIPAddress, dvl->destIPAddress);
+    from.Name(info->destIPv6Address, dvl->destIPv6Address);
+    from.Name(info->videoInputChannelID, dvl->videoInputChannelID);
+    from.Name(info->audioInputChannelID, dvl->audioInputChannelID);
 }
 
 void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _DVL_STREAMING_CAPABILITIES* dvl)
@@ -668,21 +687,26 @@ void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _
 
 // --- Event records --------------------------------------------------------------
 
-bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl, const CameraTexts* camera)
+bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl,
+                           const CameraTexts* camera, LibraryTexts* whole)
 {
-    CopyTextOrCamera(dvl->eventDescription, info->eventDescription, info, camera);
+    TextsToCamera to(info, dvl, camera, whole);
+    to.Text(dvl->eventDescription, info->eventDescription);
     dvl->eventType = info->eventType;
     dvl->reserved = info->reserved;
     dvl->intervalBetweenEvents = info->intervalBetweenEvents;
     dvl->notificationCount = info->notificationCount;
-    return CopyName(dvl->id, info->id) & CopyName(dvl->inputIOPortID, info->inputIOPortID, info, camera);
+    to.Text(dvl->inputIOPortID, info->inputIOPortID);
+    return CopyName(dvl->id, info->id) & to.Ok();
 }
 
-void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl, CameraTexts* camera)
+void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl,
+                             CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(info, dvl, camera, whole);
     CopyText(info->id, dvl->id);
-    CopyTextOrCut(info->eventDescription, dvl->eventDescription, info, camera);
-    CopyNameOrAbsent(info->inputIOPortID, dvl->inputIOPortID, info, camera);
+    from.Text(info->eventDescription, dvl->eventDescription);
+    from.Name(info->inputIOPortID, dvl->inputIOPortID);
     info->eventType = dvl->eventType;
     info->reserved = dvl->reserved;
     info->intervalBetweenEvents = dvl->intervalBetweenEvents;
@@ -747,8 +771,9 @@ void EventScheduleTimeInfoFromDVL(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, cons
 }
 
 bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_NOTIFICATION_METHODS* dvl,
-                           const CameraTexts* camera)
+                           const CameraTexts* camera, LibraryTexts* whole)
 {
+    TextsToCamera to(info, dvl, camera, whole);
     dvl->mailingNotificationCount = info->mailingCount;
     dvl->ftpNotificationCount = info->ftpCount;
     dvl->httpHostNotificationCount = info->httpHostCount;
@@ -761,14 +786,16 @@ bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_N
     dvl->videoClipFormatType = info->videoClipFormatType;
     dvl->preCaptureLength = static_cast<int32_t>(info->preCaptureLength);
     dvl->postCaptureLength = static_cast<int32_t>(info->postCaptureLength);
-    CopyTextOrCamera(dvl->subject, info->subject, info, camera);
-    return CopyName(dvl->senderEmailAddress, info->senderEmailAddress, info, camera) &
-           CopyName(dvl->receiverEmailAddress, info->receiverEmailAddress, info, camera);
+    to.Text(dvl->subject, info->subject);
+    to.Text(dvl->senderEmailAddress, info->senderEmailAddress);
+    to.Text(dvl->receiverEmailAddress, info->receiverEmailAddress);
+    return to.Ok();
 }
 
 void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT_NOTIFICATION_METHODS* dvl,
-                             CameraTexts* camera)
+                             CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(info, dvl, camera, whole);
     info->mailingCount = dvl->mailingNotificationCount;
     info->ftpCount = dvl->ftpNotificationCount;
     info->httpHostCount = dvl->httpHostNotificationCount;
@@ -781,9 +808,9 @@ void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT
     info->videoClipFormatType = dvl->videoClipFormatType;
     info->preCaptureLength = static_cast<uint32_t>(dvl->preCaptureLength);
     info->postCaptureLength = static_cast<uint32_t>(dvl->postCaptureLength);
-    CopyNameOrAbsent(info->senderEmailAddress, dvl->senderEmailAddress, info, camera);
-    CopyNameOrAbsent(info->receiverEmailAddress, dvl->receiverEmailAddress, info, camera);
-    CopyTextOrCut(info->subject, dvl->subject, info, camera);
+    from.Name(info->senderEmailAddress, dvl->senderEmailAddress);
+    from.Name(info->receiverEmailAddress, dvl->receiverEmailAddress);
+    from.Text(info->subject, dvl->subject);
 }
 
 ST_VARKEL_NOTIFICATION_MAILING_INFO* InitNotificationMailingInfo(ST_VARKEL_NOTIFICATION_MAILING_INFO* info)
@@ -791,31 +818,34 @@ ST_VARKEL_NOTIFICATION_MAILING_INFO* InitNotificationMailingInfo(ST_VARKEL_NOTIF
     return Zero(info);
 }
 
-bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* info, _DVL_MAILING_NOTIFICATION* dvl, const CameraTexts* camera)
+bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* info, _DVL_MAILING_NOTIFICATION* dvl,
+                                  const CameraTexts* camera, LibraryTexts* whole)
 {
+    TextsToCamera to(info, dvl, camera, whole);
     dvl->authenticationMode = info->authenticationMode;
     dvl->addressingFormatType = info->addressingFormatType;
     dvl->portNo = info->portNo;
     dvl->popAddressingFormatType = info->popAddressingFormatType;
-    return CopyName(dvl->id, info->id) & CopyName(dvl->hostName, info->hostName, info, camera) &
-           CopyName(dvl->ipAddress, info->ipAddress, info, camera) & CopyName(dvl->ipv6Address, info->ipv6Address, info, camera) &
-           CopyName(dvl->popServerHostName, info->popServerHostName, info, camera) &
-           CopyName(dvl->popServerIPAddress, info->popServerIPAddress, info, camera) &
-           CopyName(dvl->popServerIPv6Address, info->popServerIPv6Address, info, camera) &
-           CopyName(dvl->accountName, info->accountName, info, camera) & CopySecret(dvl->password, info->password, info, camera);
+    HostAddressToDVL(to, info, dvl);
+    to.Text(dvl->popServerHostName, info->popServerHostName);
+    to.Text(dvl->popServerIPAddress, info->popServerIPAddress);
+    to.Text(dvl->popServerIPv6Address, info->popServerIPv6Address);
+    to.Text(dvl->accountName, info->accountName);
+    to.Secret(dvl->password, info->password);
+    return CopyName(dvl->id, info->id) & to.Ok();
 }
 
-void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, const _DVL_MAILING_NOTIFICATION* dvl, CameraTexts* camera)
+void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, const _DVL_MAILING_NOTIFICATION* dvl,
+                                    CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(info, dvl, camera, whole);
     CopyText(info->id, dvl->id);
-    CopyNameOrAbsent(info->hostName, dvl->hostName, info, camera);
-    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress, info, camera);
-    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address, info, camera);
-    CopyNameOrAbsent(info->popServerHostName, dvl->popServerHostName, info, camera);
-    CopyNameOrAbsent(info->popServerIPAddress, dvl->popServerIPAddress, info, camera);
-    CopyNameOrAbsent(info->popServerIPv6Address, dvl->popServerIPv6Address, info, camera);
-    CopyNameOrAbsent(info->accountName, dvl->accountName, info, camera);
-    CopyNameOrAbsent(info->password, dvl->password, info, camera);
+    HostAddressFromDVL(from, info, dvl);
+    from.Name(info->popServerHostName, dvl->popServerHostName);
+    from.Name(info->popServerIPAddress, dvl->popServerIPAddress);
+    from.Name(info->popServerIPv6Address, dvl->popServerIPv6Address);
+    from.Name(info->accountName, dvl->accountName);
+    from.Name(info->password, dvl->password);
     info->authenticationMode = dvl->authenticationMode;
     info->addressingFormatType = dvl->addressingFormatType;
     info->portNo = dvl->portNo;
@@ -824,29 +854,32 @@ void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, c
 
 ST_VARKEL_NOTIFICATION_FTP_INFO* InitNotificationFTPInfo(ST_VARKEL_NOTIFICATION_FTP_INFO* info) { return Zero(info); }
 
-bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl, const CameraTexts* camera)
+bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl,
+                              const CameraTexts* camera, LibraryTexts* whole)
 {
-    CopyTextOrCamera(dvl->uploadPath, info->uploadPath, info, camera);
-    CopyTextOrCamera(dvl->baseFileName, info->baseFileName, info, camera);
+    TextsToCamera to(info, dvl, camera, whole);
+    to.Text(dvl->uploadPath, info->uploadPath);
+    to.Text(dvl->baseFileName, info->baseFileName);
     dvl->addressingFormatType = info->addressingFormatType;
     dvl->portNo = info->portNo;
     dvl->passiveModeEnabled = info->passiveModeEnabled;
     dvl->reserved = info->reserved;
-    return CopyName(dvl->id, info->id) & CopyName(dvl->hostName, info->hostName, info, camera) &
-           CopyName(dvl->ipAddress, info->ipAddress, info, camera) & CopyName(dvl->ipv6Address, info->ipv6Address, info, camera) &
-           CopyName(dvl->userName, info->userName, info, camera) & CopySecret(dvl->password, info->password, info, camera);
+    HostAddressToDVL(to, info, dvl);
+    to.Text(dvl->userName, info->userName);
+    to.Secret(dvl->password, info->password);
+    return CopyName(dvl->id, info->id) & to.Ok();
 }
 
-void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DVL_FTP_NOTIFICATION* dvl, CameraTexts* camera)
+void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DVL_FTP_NOTIFICATION* dvl,
+                                CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(info, dvl, camera, whole);
     CopyText(info->id, dvl->id);
-    CopyNameOrAbsent(info->hostName, dvl->hostName, info, camera);
-    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress, info, camera);
-    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address, info, camera);
-    CopyNameOrAbsent(info->userName, dvl->userName, info, camera);
-    CopyNameOrAbsent(info->password, dvl->password, info, camera);
-    CopyTextOrCut(info->uploadPath, dvl->uploadPath, info, camera);
-    CopyTextOrCut(info->baseFileName, dvl->baseFileName, info, camera);
+    HostAddressFromDVL(from, info, dvl);
+    from.Name(info->userName, dvl->userName);
+    from.Name(info->password, dvl->password);
+    from.Text(info->uploadPath, dvl->uploadPath);
+    from.Text(info->baseFileName, dvl->baseFileName);
     info->addressingFormatType = dvl->addressingFormatType;
     info->portNo = dvl->portNo;
     info->passiveModeEnabled = dvl->passiveModeEnabled;
@@ -855,28 +888,32 @@ void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DV
 
 ST_VARKEL_NOTIFICATION_HTTP_INFO* InitNotificationHTTPInfo(ST_VARKEL_NOTIFICATION_HTTP_INFO* info) { return Zero(info); }
 
-bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl, const CameraTexts* camera)
+bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl,
+                               const CameraTexts* camera, LibraryTexts* whole)
 {
+    TextsToCamera to(info, dvl, camera, whole);
     dvl->protocolType = info->protocolType;
     dvl->parameterFormatType = info->parameterFormatType;
     dvl->addressingFormatType = info->addressingFormatType;
     dvl->portNo = info->portNo;
     dvl->httpAuthenticationMethod = info->httpAuthenticationMethod;
     dvl->reserved = info->reserved;
-    return CopyName(dvl->id, info->id) & CopyName(dvl->url, info->url, info, camera) & CopyName(dvl->hostName, info->hostName, info, camera) &
-           CopyName(dvl->ipAddress, info->ipAddress, info, camera) & CopyName(dvl->ipv6Address, info->ipv6Address, info, camera) &
-           CopyName(dvl->userName, info->userName, info, camera) & CopySecret(dvl->password, info->password, info, camera);
+    to.Text(dvl->url, info->url);
+    HostAddressToDVL(to, info, dvl);
+    to.Text(dvl->userName, info->userName);
+    to.Secret(dvl->password, info->password);
+    return CopyName(dvl->id, info->id) & to.Ok();
 }
 
-void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl, CameraTexts* camera)
+void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl,
+                                 CameraTexts* camera, const LibraryTexts* whole)
 {
+    TextsFromCamera from(info, dvl, camera, whole);
     CopyText(info->id, dvl->id);
-    CopyNameOrAbsent(info->url, dvl->url, info, camera);
-    CopyNameOrAbsent(info->hostName, dvl->hostName, info, camera);
-    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress, info, camera);
-    CopyNameOrAbsent(info->ipv6Address, dvl->ipv6Address, info, camera);
-    CopyNameOrAbsent(info->userName, dvl->userName, info, camera);
-    CopyNameOrAbsent(info->password, dvl->password, info, camera);
+    from.Name(info->url, dvl->url);
+    HostAddressFromDVL(from, info, dvl);
+    from.Name(info->userName, dvl->userName);
+    from.Name(info->password, dvl->password);
     info->protocolType = dvl->protocolType;
     info->parameterFormatType = dvl->parameterFormatType;
     info->addressingFormatType = dvl->addressingFormatType;
@@ -887,8 +924,10 @@ void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _
 
 ST_VARKEL_CUSTOM_TRIGGER_INFO* InitCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* info) { return Zero(info); }
 
-bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl, const CameraTexts* camera)
+bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl,
+                            const CameraTexts* camera, LibraryTexts* whole)
 {
+    TextsToCamera to(info, dvl, camera, whole);
     dvl->triggerDelay = info->triggerDelay;
     dvl->triggerOnOff = info->triggerOnOff;
     dvl->portNo = info->portNo;
@@ -901,12 +940,14 @@ bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUST
     dvl->periodicInterval = info->periodicInterval;
     dvl->triggerImageFormat = info->triggerImageFormat;
     dvl->triggerGainShutterTableOnOff = info->triggerGainShutterTableOnOff;
-    return CopyName(dvl->ipAddress, info->ipAddress, info, camera);
+    to.Text(dvl->ipAddress, info->ipAddress);
+    return to.Ok();
 }
 
-void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl, CameraTexts* camera)
+void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl,
+                              CameraTexts* camera, const LibraryTexts* whole)
 {
-    CopyNameOrAbsent(info->ipAddress, dvl->ipAddress, info, camera);
+    TextsFromCamera(info, dvl, camera, whole).Name(info->ipAddress, dvl->ipAddress);
     info->triggerDelay = dvl->triggerDelay;
     info->triggerOnOff = dvl->triggerOnOff;
     info->portNo = dvl->portNo;

@@ -2,13 +2,17 @@
 // storage, audio, streaming and event areas and Dorvel's records. Init converters zero a record and
 // return it; ToDVL converters fill a Dorvel record the caller has zeroed
 // (fields the public record does not carry stay zero); FromDVL converters
-// fill the public record. Texts go through the bounded copy of FieldText.h:
-// a longer text is cut to the destination's width less one.
+// fill the public record. Texts of records the kit writes back go whole
+// (see "Records written back" below); others through the bounded copy of
+// FieldText.h: a longer text is cut to the destination's width less one.
 #pragma once
 
 #include "CameraTexts.h"
 #include "Dorvel.h"
 #include "FieldText.h"
+#include "LibraryTexts.h"
+#include "TextsFromCamera.h"
+#include "TextsToCamera.h"
 #include "VarkelCtrl.h"
 
 #include <cstddef>
@@ -19,19 +23,15 @@ namespace varkel::psia {
 
 // Texts that name something (ids, addresses, user and account names,
 // passwords) are never cut, since a cut name names something else or sets
-// credentials nobody chose; descriptive texts (channel names, descriptions)
-// keep the bounded cut of CopyText.
-//  - To the camera: CopyName copies a name only when all of it fits the
-//    library field (width less one) and returns false otherwise, leaving the
-//    field zero. A ToDVL converter that carries names returns true only when
-//    every name fitted; the write shapes of CResourceInfo.h refuse a record
-//    it rejects with status 6 and send nothing.
-//  - From the camera: CopyNameOrAbsent writes "NA" for a name that the
-//    library had to cut (it filled the library field) or that does not fit
-//    the public field, so that a record written back leaves the camera's
-//    value alone.
-//  - Passwords: CopySecret copies like CopyName, but an empty password is
-//    one the caller did not set and goes as "NA", so it is never sent.
+// credentials nobody chose; descriptive texts of records the kit does not
+// write back (channel names of other areas, volume descriptions) keep the
+// bounded cut of CopyText.
+//  - CopyName copies a name only when all of it fits the library field
+//    (width less one) and returns false otherwise, leaving the field zero.
+//  - CopyNameOrAbsent writes "NA" for a name that the library had to cut (it
+//    filled the library field) or that does not fit the public field.
+//  - CopySecret copies like CopyName, but an empty password is one the
+//    caller did not set and goes as "NA", so it is never sent.
 // "NA" in a library record is left out of made-up documents by the writes
 // (WithoutAbsentElements, CResourceInfo.h), also where Dorvel always writes
 // the element, so the camera keeps its own value.
@@ -58,60 +58,22 @@ void CopyNameOrAbsent(char (&dst)[D], const char (&src)[S])
     CopyNameOrAbsent(dst, D, FieldText(src, S), S);
 }
 
-// Camera texts (CameraTexts.h). Converters of records whose names may read
-// "NA" take the record's camera texts as a third argument (null: none); the
-// area shapes pass the cached entry's.
-//  - From the camera: CopyNameOrAbsent, and the camera's text behind a mark
-//    is kept in texts when Dorvel held it whole.
-//  - To the camera: a name that reads "NA" (a password also when empty) goes
-//    as the camera's own text when texts holds it, else as "NA", which the
-//    writes leave out.
-void KeepNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth, size_t offset,
-                      CameraTexts* texts);
-bool CopyNameOrCamera(char* dst, size_t dstWidth, std::string_view src, bool secret, size_t offset,
-                      const CameraTexts* texts);
-
-//  - Descriptive texts: CopyTextOrCut cuts as CopyText does and keeps the
-//    camera's text when the field shows it cut (and Dorvel held it whole);
-//    CopyTextOrCamera sends that text back while the field still reads as cut,
-//    else the caller's text.
-void KeepTextOrCut(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth, size_t offset,
-                   CameraTexts* texts);
-void CopyTextOrCamera(char* dst, size_t dstWidth, std::string_view src, size_t offset, const CameraTexts* texts);
-
-template <size_t D, size_t S>
-void CopyTextOrCut(char (&dst)[D], const char (&src)[S], const void* record, CameraTexts* texts)
-{
-    KeepTextOrCut(dst, D, FieldText(src, S), S, CameraTexts::Offset(record, dst), texts);
-}
-
-template <size_t D, size_t S>
-void CopyTextOrCamera(char (&dst)[D], const char (&src)[S], const void* record, const CameraTexts* texts)
-{
-    CopyTextOrCamera(dst, D, FieldText(src, S), CameraTexts::Offset(record, src), texts);
-}
-
-template <size_t D, size_t S>
-void CopyNameOrAbsent(char (&dst)[D], const char (&src)[S], const void* record, CameraTexts* texts)
-{
-    KeepNameOrAbsent(dst, D, FieldText(src, S), S, CameraTexts::Offset(record, dst), texts);
-}
-
-template <size_t D, size_t S>
-[[nodiscard]] bool CopyName(char (&dst)[D], const char (&src)[S], const void* record, const CameraTexts* texts)
-{
-    return CopyNameOrCamera(dst, D, FieldText(src, S), false, CameraTexts::Offset(record, src), texts);
-}
-
-template <size_t D, size_t S>
-[[nodiscard]] bool CopySecret(char (&dst)[D], const char (&src)[S], const void* record, const CameraTexts* texts)
-{
-    return CopyNameOrCamera(dst, D, FieldText(src, S), true, CameraTexts::Offset(record, src), texts);
-}
+// Records written back: their converters carry every text whole. A FromDVL
+// converter takes the record's camera texts (kept, may be null) and Dorvel's
+// whole texts of the library record read (may be null) and copies each text
+// through TextsFromCamera: descriptive texts cut to the public field, names
+// whole or "NA", the camera's text kept where the field shows less or a
+// write could not send it as the caller's own. A ToDVL converter takes the
+// camera texts kept for the record and the whole texts it hands the Dorvel
+// Whole make-up, copies each text through TextsToCamera and returns false
+// when a caller's text (or id) does not fit its library field: the write then
+// reports status 6 and sends nothing.
 
 ST_VARKEL_DEVICE_INFO* InitDeviceInfo(ST_VARKEL_DEVICE_INFO* info);
-void DeviceInfoToDVL(const ST_VARKEL_DEVICE_INFO* info, _DVL_DEVICE_INFO* dvl);
-void DeviceInfoFromDVL(ST_VARKEL_DEVICE_INFO* info, const _DVL_DEVICE_INFO* dvl);
+bool DeviceInfoToDVL(const ST_VARKEL_DEVICE_INFO* info, _DVL_DEVICE_INFO* dvl,
+                     const CameraTexts* camera, LibraryTexts* whole);
+void DeviceInfoFromDVL(ST_VARKEL_DEVICE_INFO* info, const _DVL_DEVICE_INFO* dvl,
+                       CameraTexts* camera, const LibraryTexts* whole);
 
 ST_VARKEL_SERIAL_PORT_INFO* InitSerialPortInfo(ST_VARKEL_SERIAL_PORT_INFO* port);
 void SerialPortInfoToDVL(const ST_VARKEL_SERIAL_PORT_INFO* port, _DVL_SERIAL_PORT* dvl);
@@ -121,33 +83,45 @@ ST_VARKEL_USER_ACCOUNT_INFO* InitUserAccountInfo(ST_VARKEL_USER_ACCOUNT_INFO* us
 // False when the id, name, password or protocol id would be cut. The name
 // and password read "NA" when they do not fit (the camera's own texts kept);
 // a password the camera does not report reads empty and is not sent back.
-bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl, const CameraTexts* camera);
-void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl, CameraTexts* camera);
+bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl,
+                          const CameraTexts* camera, LibraryTexts* whole);
+void UserAccountInfoFromDVL(ST_VARKEL_USER_ACCOUNT_INFO* user, const _DVL_USER* dvl,
+                            CameraTexts* camera, const LibraryTexts* whole);
 
 void TimeInfoToDVL(const ST_VARKEL_TIME_INFO* time, _DVL_TIME* dvl);
 void TimeInfoFromDVL(ST_VARKEL_TIME_INFO* time, const _DVL_TIME* dvl);
 
 ST_VARKEL_NTP_SERVER_INFO* InitNTPServerInfo(ST_VARKEL_NTP_SERVER_INFO* server);
-void NTPServerInfoToDVL(const ST_VARKEL_NTP_SERVER_INFO* server, _DVL_NTP_SERVER* dvl);
-void NTPServerInfoFromDVL(ST_VARKEL_NTP_SERVER_INFO* server, const _DVL_NTP_SERVER* dvl);
+bool NTPServerInfoToDVL(const ST_VARKEL_NTP_SERVER_INFO* server, _DVL_NTP_SERVER* dvl,
+                        const CameraTexts* camera, LibraryTexts* whole);
+void NTPServerInfoFromDVL(ST_VARKEL_NTP_SERVER_INFO* server, const _DVL_NTP_SERVER* dvl,
+                          CameraTexts* camera, const LibraryTexts* whole);
 
 ST_VARKEL_NETWORK_IP_ADDR_INFO* InitNetworkIPAddrInfo(ST_VARKEL_NETWORK_IP_ADDR_INFO* info);
-void NetworkIPAddrInfoToDVL(const ST_VARKEL_NETWORK_IP_ADDR_INFO* info, _DVL_IP_ADDRESS* dvl);
-void NetworkIPAddrInfoFromDVL(ST_VARKEL_NETWORK_IP_ADDR_INFO* info, const _DVL_IP_ADDRESS* dvl);
+bool NetworkIPAddrInfoToDVL(const ST_VARKEL_NETWORK_IP_ADDR_INFO* info, _DVL_IP_ADDRESS* dvl,
+                            const CameraTexts* camera, LibraryTexts* whole);
+void NetworkIPAddrInfoFromDVL(ST_VARKEL_NETWORK_IP_ADDR_INFO* info, const _DVL_IP_ADDRESS* dvl,
+                              CameraTexts* camera, const LibraryTexts* whole);
 
 // The three switches are 32-bit here and 16-bit in Dorvel's record: any
 // non-zero library value (the absent value too) reads as 1.
 ST_VARKEL_NETWORK_DISCOVERY_INFO* InitNetworkDiscoveryInfo(ST_VARKEL_NETWORK_DISCOVERY_INFO* info);
-void NetworkDiscoveryInfoToDVL(const ST_VARKEL_NETWORK_DISCOVERY_INFO* info, _DVL_DISCOVERY* dvl);
-void NetworkDiscoveryInfoFromDVL(ST_VARKEL_NETWORK_DISCOVERY_INFO* info, const _DVL_DISCOVERY* dvl);
+bool NetworkDiscoveryInfoToDVL(const ST_VARKEL_NETWORK_DISCOVERY_INFO* info, _DVL_DISCOVERY* dvl,
+                               const CameraTexts* camera, LibraryTexts* whole);
+void NetworkDiscoveryInfoFromDVL(ST_VARKEL_NETWORK_DISCOVERY_INFO* info, const _DVL_DISCOVERY* dvl,
+                                 CameraTexts* camera, const LibraryTexts* whole);
 
 ST_VARKEL_SYSLOG_SERVER_INFO* InitSyslogServerInfo(ST_VARKEL_SYSLOG_SERVER_INFO* server);
-void SyslogServerInfoToDVL(const ST_VARKEL_SYSLOG_SERVER_INFO* server, _DVL_SYSLOG_SERVER* dvl);
-void SyslogServerInfoFromDVL(ST_VARKEL_SYSLOG_SERVER_INFO* server, const _DVL_SYSLOG_SERVER* dvl);
+bool SyslogServerInfoToDVL(const ST_VARKEL_SYSLOG_SERVER_INFO* server, _DVL_SYSLOG_SERVER* dvl,
+                           const CameraTexts* camera, LibraryTexts* whole);
+void SyslogServerInfoFromDVL(ST_VARKEL_SYSLOG_SERVER_INFO* server, const _DVL_SYSLOG_SERVER* dvl,
+                             CameraTexts* camera, const LibraryTexts* whole);
 
 ST_VARKEL_IP_FILTER_ADDRESS_INFO* InitIPFilterAddressInfo(ST_VARKEL_IP_FILTER_ADDRESS_INFO* address);
-void IPFilterAddressInfoToDVL(const ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, _DVL_IP_FILTER_ADDRESS* dvl);
-void IPFilterAddressInfoFromDVL(ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, const _DVL_IP_FILTER_ADDRESS* dvl);
+bool IPFilterAddressInfoToDVL(const ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, _DVL_IP_FILTER_ADDRESS* dvl,
+                              const CameraTexts* camera, LibraryTexts* whole);
+void IPFilterAddressInfoFromDVL(ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, const _DVL_IP_FILTER_ADDRESS* dvl,
+                                CameraTexts* camera, const LibraryTexts* whole);
 
 // The IP filter setting as the exports carry it: enabled in the low 16 bits,
 // permissionType in the high 16 bits.
@@ -186,17 +160,22 @@ ST_VARKEL_MOTION_REGION_INFO* InitMotionRegionInfo(ST_VARKEL_MOTION_REGION_INFO*
 bool MotionRegionInfoToDVL(const ST_VARKEL_MOTION_REGION_INFO* info, _DVL_MOTION_DETECTION_REGION* dvl);
 void MotionRegionInfoFromDVL(ST_VARKEL_MOTION_REGION_INFO* info, const _DVL_MOTION_DETECTION_REGION* dvl);
 
-// False when an id or address would be cut; the channel name is cut.
-bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* dvl);
-void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL* dvl);
+// False when an id, address or the channel name would be cut.
+bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* dvl,
+                     const CameraTexts* camera, LibraryTexts* whole);
+void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL* dvl,
+                       CameraTexts* camera, const LibraryTexts* whole);
 // Writes all 128 bytes; the option texts are not read.
 void CopyStreamCapaRangeFromDVL(ST_VARKEL_STREAM_CAPA_RANGE_INFO* range, const _DVL_STREAMING_CAPABILITIES* dvl);
 
 // Event records. The ToDVL converters that carry names return false when one
 // would be cut (ids, addresses, account and user names, passwords, the time
-// block's bit string); descriptions, subjects, paths and times are cut.
-bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl, const CameraTexts* camera);
-void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl, CameraTexts* camera);
+// block's bit string); so do those of records written back when a
+// description, subject, path or URL would (see above); times are cut.
+bool EventTriggerInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_INFO* info, _DVL_EVENT_TRIGGER* dvl,
+                           const CameraTexts* camera, LibraryTexts* whole);
+void EventTriggerInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_INFO* info, const _DVL_EVENT_TRIGGER* dvl,
+                             CameraTexts* camera, const LibraryTexts* whole);
 ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* InitEventTriggerNotifyInfo(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info);
 bool EventTriggerNotifyInfoToDVL(const ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info, _DVL_EVENT_TRIGGER_NOTIFICATION* dvl);
 void EventTriggerNotifyInfoFromDVL(ST_VARKEL_EVENT_TRIGGER_NOTIFY_INFO* info, const _DVL_EVENT_TRIGGER_NOTIFICATION* dvl);
@@ -207,32 +186,32 @@ bool EventScheduleTimeInfoToDVL(const ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, 
 void EventScheduleTimeInfoFromDVL(ST_VARKEL_EVENT_SCHEDULE_TIME_INFO* info, const _DVL_TIME_BLOCK* dvl);
 // The header only: the list entries of the library record are left alone.
 bool NotificationInfoToDVL(const ST_VARKEL_NOTIFICATION_INFO* info, _DVL_EVENT_NOTIFICATION_METHODS* dvl,
-                           const CameraTexts* camera);
+                           const CameraTexts* camera, LibraryTexts* whole);
 void NotificationInfoFromDVL(ST_VARKEL_NOTIFICATION_INFO* info, const _DVL_EVENT_NOTIFICATION_METHODS* dvl,
-                             CameraTexts* camera);
+                             CameraTexts* camera, const LibraryTexts* whole);
 ST_VARKEL_NOTIFICATION_MAILING_INFO* InitNotificationMailingInfo(ST_VARKEL_NOTIFICATION_MAILING_INFO* info);
 bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* info, _DVL_MAILING_NOTIFICATION* dvl,
-                                  const CameraTexts* camera);
+                                  const CameraTexts* camera, LibraryTexts* whole);
 void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, const _DVL_MAILING_NOTIFICATION* dvl,
-                                    CameraTexts* camera);
+                                    CameraTexts* camera, const LibraryTexts* whole);
 ST_VARKEL_NOTIFICATION_FTP_INFO* InitNotificationFTPInfo(ST_VARKEL_NOTIFICATION_FTP_INFO* info);
 bool NotificationFTPInfoToDVL(const ST_VARKEL_NOTIFICATION_FTP_INFO* info, _DVL_FTP_NOTIFICATION* dvl,
-                              const CameraTexts* camera);
+                              const CameraTexts* camera, LibraryTexts* whole);
 void NotificationFTPInfoFromDVL(ST_VARKEL_NOTIFICATION_FTP_INFO* info, const _DVL_FTP_NOTIFICATION* dvl,
-                                CameraTexts* camera);
+                                CameraTexts* camera, const LibraryTexts* whole);
 ST_VARKEL_NOTIFICATION_HTTP_INFO* InitNotificationHTTPInfo(ST_VARKEL_NOTIFICATION_HTTP_INFO* info);
 bool NotificationHTTPInfoToDVL(const ST_VARKEL_NOTIFICATION_HTTP_INFO* info, _DVL_HTTP_HOST_NOTIFICATION* dvl,
-                               const CameraTexts* camera);
+                               const CameraTexts* camera, LibraryTexts* whole);
 void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _DVL_HTTP_HOST_NOTIFICATION* dvl,
-                                 CameraTexts* camera);
+                                 CameraTexts* camera, const LibraryTexts* whole);
 // Vendor settings under "/PSIA/Custom/". Numbers are copied as they stand.
 ST_VARKEL_CUSTOM_TRIGGER_INFO* InitCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* info);
 // False when the trigger-image server address would be cut (the camera
 // would push to another address).
 bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl,
-                            const CameraTexts* camera);
+                            const CameraTexts* camera, LibraryTexts* whole);
 void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl,
-                              CameraTexts* camera);
+                              CameraTexts* camera, const LibraryTexts* whole);
 
 ST_VARKEL_TRIGGER_PARAM_INFO* InitTriggerParamInfo(ST_VARKEL_TRIGGER_PARAM_INFO* table);
 bool TriggerParamInfoToDVL(const ST_VARKEL_TRIGGER_PARAM_INFO* table, _DVL_TRIGGER_GAIN_SHUTTER_TABLE* dvl);

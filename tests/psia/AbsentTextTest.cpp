@@ -22,7 +22,7 @@ const std::string kInterfaces = "/PSIA/System/Network/interfaces";
 // A 70-character URL and mail address: they fit Dorvel's fields, not the records'.
 const std::string kLongUrl = "/notify/" + std::string(62, 'u');
 const std::string kLongMail = std::string(61, 'm') + "@cam.test";
-// 16 characters fill Dorvel's field: the kit cannot tell them from a cut text.
+// 16 characters fill Dorvel's field: Dorvel hands them over whole beside it.
 const std::string kFullPassword = "pw-16-characters";
 // Descriptive texts that fit Dorvel's fields and are cut to the records'.
 const std::string kLongPath = "/upload/" + std::string(70, 'p');            // 78 characters, record 64
@@ -128,11 +128,11 @@ const Case kCases[] = {
          ST_VARKEL_NOTIFICATION_FTP_INFO ftp{};
          EXPECT_EQ(VARKEL_GetNotificationFTPCount(handle), 1);
          EXPECT_EQ(VARKEL_GetNotificationFTPInfo(handle, 1, &ftp), VARKEL_SUCCESS);
-         EXPECT_STREQ(ftp.password, "NA");
+         EXPECT_EQ(std::string(ftp.password), kFullPassword);
          ftp.portNo = 2121;
          return VARKEL_SetNotificationFTPInfo(handle, ftp);
      },
-     "/PSIA/Custom/Event/notification/ftp/1", "password", std::nullopt},
+     "/PSIA/Custom/Event/notification/ftp/1", "password", kFullPassword},
     {"HTTP host URL longer than the record, HTTP write",
      ServeNotification,
      [](void* handle) {
@@ -145,7 +145,7 @@ const Case kCases[] = {
      },
      "/PSIA/Custom/Event/notification/httpHost/1", "url", kLongUrl},
     {"FTP password, methods write", ServeNotification, RewriteMethods, "/PSIA/Custom/Event/notification",
-     "FTPNotificationList/FTPNotification/password", std::nullopt},
+     "FTPNotificationList/FTPNotification/password", kFullPassword},
     {"HTTP host URL, methods write", ServeNotification, RewriteMethods, "/PSIA/Custom/Event/notification",
      "HttpHostNotificationList/HttpHostNotification/url", kLongUrl},
     {"mail receiver longer than the record, methods write", ServeNotification, RewriteMethods,
@@ -230,11 +230,11 @@ const Case kCases[] = {
      [](void* handle) {
          ST_VARKEL_CUSTOM_TRIGGER_INFO trigger{};
          EXPECT_EQ(VARKEL_GetCustomTriggerInfo(handle, &trigger), VARKEL_SUCCESS);
-         EXPECT_STREQ(trigger.ipAddress, "NA");
+         EXPECT_STREQ(trigger.ipAddress, "trigger-host.lan");
          trigger.portNo = 9001;
          return VARKEL_SetCustomTriggerInfo(handle, trigger);
      },
-     "/PSIA/Custom/Trigger", "ipAddress", std::nullopt},
+     "/PSIA/Custom/Trigger", "ipAddress", "trigger-host.lan"},
     {"user whose password the camera does not report",
      [](SimCamera& cam) {
          cam.Store(kUsers, "<UserList><User><id>1</id><userName>admin</userName></User></UserList>");
@@ -259,10 +259,10 @@ const Case kCases[] = {
          ST_VARKEL_USER_ACCOUNT_INFO user{};
          EXPECT_EQ(VARKEL_GetUserAccountCount(handle), 1);
          EXPECT_EQ(VARKEL_GetUserAccountInfo(handle, 1, &user), VARKEL_SUCCESS);
-         EXPECT_STREQ(user.password, "NA");
+         EXPECT_EQ(std::string(user.password), kFullPassword);
          return VARKEL_SetUserAccountInfo(handle, user);
      },
-     "/PSIA/Security/AAA/users/1", "password", std::nullopt},
+     "/PSIA/Security/AAA/users/1", "password", kFullPassword},
     {"discovery without an IPv6 address",
      [](SimCamera& cam) {
          cam.Store(kInterfaces, Document("interfaces.xml"));

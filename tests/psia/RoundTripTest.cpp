@@ -50,14 +50,20 @@ TEST_F(DeviceRoundTrip, ReadThenRenameKeepsTheOtherFieldsOfTheCamera)
     EXPECT_STREQ(info.firmwareVersion, "3.1.7");
 
     cam.ClearRequests();
-    const std::string name = Letters(150);
+    // The camera holds 31 bytes of a name: a longer one is refused, not cut.
+    for (const size_t size : {size_t{32}, size_t{150}}) {
+        const std::string tooLong = Letters(size);
+        EXPECT_EQ(VARKEL_SetDeviceName(handle, tooLong.c_str(), static_cast<int32_t>(size)), VARKEL_FAILED_UPDATE_CAMERA);
+    }
+    EXPECT_EQ(RequestCount(), 0u);
+    const std::string name = Letters(31);
     ASSERT_EQ(VARKEL_SetDeviceName(handle, name.c_str(), static_cast<int32_t>(name.size())), VARKEL_SUCCESS);
     EXPECT_TRUE(Requests("GET").empty()) << "the identity read before was used";
     const RecordedRequest put = Only("PUT");
     EXPECT_EQ(put.target, "/PSIA/System/deviceInfo");
     Xml doc(put.body);
     ASSERT_EQ(doc.RootName(), "DeviceInfo");
-    EXPECT_EQ(doc.Text("deviceName"), name.substr(0, 31));
+    EXPECT_EQ(doc.Text("deviceName"), name);
     EXPECT_EQ(doc.Text("model"), "DX-4410");
     EXPECT_EQ(doc.Text("firmwareVersion"), "3.1.7");
     // Renaming must not blank what the record does not carry.
@@ -282,15 +288,19 @@ TEST_F(TimeRoundTrip, NtpServers)
 
     ST_VARKEL_NTP_SERVER_INFO added = server;
     Set(added.id, "3");
-    const std::string host = Letters(40);
-    Set(added.hostName, host);
+    // The camera holds 19 bytes of a host name: a longer one is refused, not cut.
+    Set(added.hostName, Letters(40));
     cam.ClearRequests();
+    EXPECT_EQ(VARKEL_AddTimeNTPServerInfo(handle, added), VARKEL_FAILED_UPDATE_CAMERA);
+    EXPECT_EQ(RequestCount(), 0u);
+    const std::string host = Letters(19);
+    Set(added.hostName, host);
     ASSERT_EQ(VARKEL_AddTimeNTPServerInfo(handle, added), VARKEL_SUCCESS);
     const RecordedRequest put = Only("PUT");
     EXPECT_EQ(put.target, "/PSIA/System/time/ntpServers/3");
     Xml doc(put.body);
     ASSERT_EQ(doc.RootName(), "NTPServer");
-    EXPECT_EQ(doc.Text("hostName"), host.substr(0, 19));
+    EXPECT_EQ(doc.Text("hostName"), host);
     EXPECT_EQ(doc.Text("addressingFormatType"), "hostname");
     EXPECT_EQ(doc.Text("portNo"), "123");
     EXPECT_EQ(doc.Find("ipAddress"), nullptr) << "absent stays absent";
@@ -412,18 +422,22 @@ TEST_F(NetworkRoundTrip, SyslogAndItsServers)
     EXPECT_STREQ(server.severity, "info");
 
     // Add replaces nothing here: a new id, cached from what the camera got.
+    // The camera holds 19 bytes of a host name: a longer one is refused.
     ST_VARKEL_SYSLOG_SERVER_INFO added = server;
     Set(added.id, "3");
-    const std::string host = Letters(40);
-    Set(added.hostName, host);
+    Set(added.hostName, Letters(40));
     cam.ClearRequests();
+    EXPECT_EQ(VARKEL_AddNetworkSyslogServerInfo(handle, 1, added), VARKEL_FAILED_UPDATE_CAMERA);
+    EXPECT_EQ(RequestCount(), 0u);
+    const std::string host = Letters(19);
+    Set(added.hostName, host);
     ASSERT_EQ(VARKEL_AddNetworkSyslogServerInfo(handle, 1, added), VARKEL_SUCCESS);
     const RecordedRequest put = Only("PUT");
     EXPECT_EQ(put.target, base + "/syslog/servers/3");
-    EXPECT_EQ(Xml(put.body).Text("hostName"), host.substr(0, 19));
+    EXPECT_EQ(Xml(put.body).Text("hostName"), host);
     cam.ClearRequests();
     ASSERT_EQ(VARKEL_GetNetworkSyslogServerInfo(handle, 1, 3, &server), VARKEL_SUCCESS);
-    EXPECT_STREQ(server.hostName, host.substr(0, 19).c_str()) << "cached as the camera received it";
+    EXPECT_STREQ(server.hostName, host.c_str()) << "cached as the camera received it";
     EXPECT_EQ(RequestCount(), 0u);
 
     // A change goes to the server's own path and the cache takes it.

@@ -142,7 +142,7 @@ TEST_F(Streaming, ChannelsAreReadWithTheirCapabilities)
     EXPECT_EQ(RequestCount(), 0u);
 }
 
-TEST_F(Streaming, NamesThatWouldBeCutReadAsAbsentAndAreLeftAlone)
+TEST_F(Streaming, NamesThatWouldBeCutReadAsAbsentAndGoBackWhole)
 {
     ST_VARKEL_STREAM_INFO info{};
     ASSERT_EQ(VARKEL_GetStreamInfo(handle, 2, &info), VARKEL_SUCCESS);
@@ -153,9 +153,8 @@ TEST_F(Streaming, NamesThatWouldBeCutReadAsAbsentAndAreLeftAlone)
     EXPECT_STREQ(info.audioInputChannelID, "NA");
     EXPECT_STREQ(info.destIPAddress, "233.252.0.11") << "fits: kept";
 
-    // Written back, the camera keeps its values: the optional elements are
-    // left out, and the input ids, which the document always carries, go
-    // back as the camera sent them.
+    // Written back, the camera keeps its values: each goes back as the
+    // camera sent it.
     for (const bool viaSlice : {false, true}) {
         SCOPED_TRACE(viaSlice ? "slice" : "whole");
         cam.ClearRequests();
@@ -168,8 +167,8 @@ TEST_F(Streaming, NamesThatWouldBeCutReadAsAbsentAndAreLeftAlone)
         }
         Xml sent(Only("PUT").body);
         ASSERT_EQ(sent.RootName(), "StreamingChannel");
-        EXPECT_FALSE(sent.Text("Transport/Unicast/interfaceID").has_value());
-        EXPECT_FALSE(sent.Text("Transport/Multicast/destIPv6Address").has_value());
+        EXPECT_EQ(sent.Text("Transport/Unicast/interfaceID"), "ethernet-uplink0");
+        EXPECT_EQ(sent.Text("Transport/Multicast/destIPv6Address"), "ff15::abcd:1234:5678");
         EXPECT_EQ(sent.Text("Video/videoInputChannelID"), "sensor-left");
         EXPECT_EQ(sent.Text("Audio/audioInputChannelID"), "microphone-2");
         EXPECT_EQ(sent.Text("Transport/Multicast/destIPAddress"), "233.252.0.11");
@@ -202,9 +201,13 @@ TEST_F(Streaming, NamesTooLongForTheCameraAreRefusedNotCut)
     EXPECT_EQ(VARKEL_SetStreamTransportInfo(handle, 1, transport), VARKEL_FAILED_UPDATE_CAMERA);
     EXPECT_EQ(RequestCount(), 0u);
 
-    // A descriptive text keeps the cut.
+    // So does a channel name longer than the camera's 19 characters; one
+    // that fits goes whole.
     Set(info.destIPAddress, "233.252.0.99");
     Set(info.channelName, "A channel name of thirty chars");
+    EXPECT_EQ(VARKEL_SetStreamInfo(handle, info), VARKEL_FAILED_UPDATE_CAMERA);
+    EXPECT_EQ(RequestCount(), 0u);
+    Set(info.channelName, "A channel name of t");
     ASSERT_EQ(VARKEL_SetStreamInfo(handle, info), VARKEL_SUCCESS);
     Xml sent(Only("PUT").body);
     EXPECT_EQ(sent.Text("channelName"), "A channel name of t");

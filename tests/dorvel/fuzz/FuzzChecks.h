@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -336,6 +337,97 @@ MakeUpCheck Items(int32_t (*makeUp)(const Entry*, uint32_t, char*, uint32_t, uin
             };
         }
         CheckMakeUp([&](char* b, uint32_t c, uint32_t* l) { return makeUp(items.data(), n, b, c, l); }, root, reparse);
+    };
+}
+
+// The caller's side of the Whole forms: the texts a read found, and the
+// texts a make-up is handed (every field the same, when `every` is set).
+struct WholeTexts {
+    std::map<uint32_t, std::string> texts;
+    int calls = 0;
+    const std::string* every = nullptr;
+
+    _DVL_WHOLE_TEXTS Hooks() {
+        return {this,
+                [](void* context, uint32_t offset, const char* text, uint32_t length) {
+                    auto* self = static_cast<WholeTexts*>(context);
+                    ++self->calls;
+                    self->texts[offset].assign(text, length);
+                },
+                [](void* context, uint32_t offset, uint32_t* length) -> const char* {
+                    const auto* self = static_cast<const WholeTexts*>(context);
+                    const std::string* text = self->every;
+                    if (text == nullptr) {
+                        const auto it = self->texts.find(offset);
+                        if (it == self->texts.end()) return nullptr;
+                        text = &it->second;
+                    }
+                    *length = static_cast<uint32_t>(text->size());
+                    return text->data();
+                }};
+    }
+};
+
+// A Whole read: the same code and record as without texts; texts only on
+// success, each once, each at a field that holds its start. The record read
+// is then made up with those texts: a well-formed, bounded document.
+template <class R>
+void CheckWholeRead(const std::function<int32_t(R*, const _DVL_WHOLE_TEXTS*)>& parse,
+                    int32_t (*makeUp)(const R*, const _DVL_WHOLE_TEXTS*, char*, uint32_t, uint32_t*),
+                    const char* root) {
+    WholeTexts found;
+    const _DVL_WHOLE_TEXTS hooks = found.Hooks();
+    R plain = Unwritten<R>();
+    R record = Unwritten<R>();
+    const int32_t plainCode = parse(&plain, nullptr);
+    const int32_t code = parse(&record, &hooks);
+    Check(code == plainCode && std::memcmp(&plain, &record, sizeof record) == 0);
+    if (code != DVL_OK) {
+        Check(found.calls == 0);
+        return;
+    }
+    Check(static_cast<size_t>(found.calls) == found.texts.size());
+    for (const auto& [offset, text] : found.texts) {
+        Check(offset < sizeof record && !text.empty());
+        Check(reinterpret_cast<const char*>(&record)[offset] == text[0]);
+    }
+    CheckMakeUp([&](char* b, uint32_t c, uint32_t* l) { return makeUp(&record, &hooks, b, c, l); }, root, nullptr);
+}
+
+template <class R>
+ReadCheck WholeReader(int32_t (*parse)(const char*, R*, const _DVL_WHOLE_TEXTS*),
+                      int32_t (*makeUp)(const R*, const _DVL_WHOLE_TEXTS*, char*, uint32_t, uint32_t*),
+                      const char* root) {
+    return [parse, makeUp, root](const char* text) {
+        CheckWholeRead<R>([&](R* r, const _DVL_WHOLE_TEXTS* w) { return parse(text, r, w); }, makeUp, root);
+    };
+}
+
+// The same for the items of a list, every index and the ones around.
+template <class R>
+ReadCheck WholeItems(int32_t (*parse)(const char*, int32_t, R*, const _DVL_WHOLE_TEXTS*),
+                     int32_t (*makeUp)(const R*, const _DVL_WHOLE_TEXTS*, char*, uint32_t, uint32_t*),
+                     const char* root) {
+    return [parse, makeUp, root](const char* text) {
+        for (int32_t i = -1; i < 20; ++i) {
+            CheckWholeRead<R>([&](R* r, const _DVL_WHOLE_TEXTS* w) { return parse(text, i, r, w); }, makeUp, root);
+        }
+    };
+}
+
+// A Whole make-up of a record made of the input bytes, handed the input's
+// text for every field it writes: whatever bytes, a well-formed, bounded
+// document.
+template <class R>
+MakeUpCheck WholeMakeUp(int32_t (*makeUp)(const R*, const _DVL_WHOLE_TEXTS*, char*, uint32_t, uint32_t*),
+                        const char* root) {
+    return [makeUp, root](const uint8_t* data, size_t size) {
+        const R record = Filled<R>(data, size);
+        const std::string every(reinterpret_cast<const char*>(data), size);
+        WholeTexts wanted;
+        wanted.every = &every;
+        const _DVL_WHOLE_TEXTS hooks = wanted.Hooks();
+        CheckMakeUp([&](char* b, uint32_t c, uint32_t* l) { return makeUp(&record, &hooks, b, c, l); }, root, nullptr);
     };
 }
 

@@ -1,0 +1,31 @@
+#include "TextsFromCamera.h"
+
+#include "FieldText.h"
+#include "RecordConverters.h"
+
+#include <string_view>
+
+namespace varkel::psia {
+
+void TextsFromCamera::Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, bool name)
+{
+    const std::string* found = whole_ != nullptr ? whole_->Find(LibraryTexts::Offset(library_, src)) : nullptr;
+    const std::string_view text = found != nullptr ? std::string_view(*found) : FieldText(src, srcWidth);
+    // A full field with no whole text beside it may hold a cut: that names
+    // something else, and goes back as nothing rather than as the cut.
+    const bool maybeCut = found == nullptr && text.size() >= srcWidth;
+    if (!name)
+        CopyText(dst, dstWidth, text);
+    else if (maybeCut || !CopyName(dst, dstWidth, text))
+        CopyName(dst, dstWidth, kAbsentText);
+    const std::string_view shown = FieldText(dst, dstWidth);
+    if (camera_ == nullptr || text.empty() || text == kAbsentText)
+        return;
+    const size_t offset = CameraTexts::Offset(record_, dst);
+    if (maybeCut)
+        camera_->Keep(offset, dstWidth, kAbsentText, shown);
+    else if (shown != text || text.size() >= srcWidth)
+        camera_->Keep(offset, dstWidth, text, shown);
+}
+
+} // namespace varkel::psia

@@ -1,0 +1,52 @@
+// The texts of a library record read from the camera, copied into its
+// public record by a FromDVL converter (RecordConverters.h). Each text is
+// taken whole: Dorvel's whole text where the read found one longer than its
+// field (LibraryTexts), else the field's. Where the public field shows less
+// than that, or shows it all but a write could not send it back as the
+// caller's own (it does not fit the library field), the camera's text is
+// kept beside the record (CameraTexts) with what the field shows, so that a
+// write of the record with the field left alone sends it back whole
+// (TextsToCamera).
+#pragma once
+
+#include "CameraTexts.h"
+#include "LibraryTexts.h"
+
+#include <cstddef>
+
+namespace varkel::psia {
+
+class TextsFromCamera {
+public:
+    // record: the public record filled; library: the library record read.
+    // camera (texts kept) and whole (Dorvel's whole texts) may be null.
+    TextsFromCamera(void* record, const void* library, CameraTexts* camera, const LibraryTexts* whole) noexcept
+        : record_(static_cast<char*>(record)), library_(library), camera_(camera), whole_(whole)
+    {
+    }
+
+    // A descriptive text (description, path, subject, file or channel name):
+    // cut to the public field.
+    template <size_t D, size_t S>
+    void Text(char (&dst)[D], const char (&src)[S])
+    {
+        Copy(dst, D, src, S, false);
+    }
+    // A text that names something (address, host or user name, URL,
+    // password): whole when it fits the public field, else "NA", never cut.
+    template <size_t D, size_t S>
+    void Name(char (&dst)[D], const char (&src)[S])
+    {
+        Copy(dst, D, src, S, true);
+    }
+
+private:
+    void Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, bool name);
+
+    char* record_;
+    const void* library_;
+    CameraTexts* camera_;
+    const LibraryTexts* whole_;
+};
+
+} // namespace varkel::psia

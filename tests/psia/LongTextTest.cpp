@@ -1,0 +1,651 @@
+// Camera texts longer than the fields that carry them: Dorvel's record
+// fields (an IPv6 address in 24 bytes, a description in 64, a path in 96)
+// and the public record's. A write that changed another field sends every
+// such text back whole; a caller's text that does not fit the field through
+// which it is written is refused, nothing sent; a text as long as that field
+// holds goes exactly.
+#include "PsiaTestSupport.h"
+
+#include <cstring>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+using namespace psiatest;
+
+// Named, not anonymous: the tests build in unity batches with other files
+// that have helpers of the same names.
+namespace longtexts {
+
+const std::string kInterface = "/PSIA/System/Network/interfaces/1";
+const std::string kNtpServers = "/PSIA/System/time/ntpServers";
+const std::string kChannels = "/PSIA/Streaming/channels";
+const std::string kDeviceInfo = "/PSIA/System/deviceInfo";
+const std::string kMailing = kMethods + "/mailing";
+
+// 28 characters each; Dorvel's IPv6 fields hold 23.
+const std::string kIpv6 = "2001:db8:85a3::8a2e:370:7334";
+const std::string kGatewayIpv6 = "2001:db8:85a3::8a2e:370:0001";
+const std::string kPrimaryDnsIpv6 = "2001:db8:85a3::8a2e:370:0053";
+const std::string kSecondaryDnsIpv6 = "2001:db8:85a3::8a2e:370:0054";
+const std::string kRangeEndIpv6 = "2001:db8:85a3::8a2e:370:ffff";
+const std::string kMulticastIpv6 = "ff15::85a3:8a2e:370:7334:abc";
+// As long as Dorvel's IPv6 fields hold, and one character more.
+const std::string kIpv6Of23 = "2001:db8::8a2e:370:7334";
+const std::string kIpv6Of24 = "2001:db8::8a2e:3700:7334";
+
+// Longer than Dorvel's fields (64 and 96 bytes); the subject holds a
+// three-byte character across Dorvel's cut.
+const std::string kDescription = "Door contact on the north loading bay, gate 12, checked every night";  // 67
+const std::string kDescription68 = kDescription + ".";
+const std::string kSubject = "Alarm at the north loading bay: gate 12 opened outside its schedule \xE2\x80\x93 "
+                             "see the attached snapshot";                                                  // 97 bytes
+const std::string kUploadPath = "/recordings/site-a/north-loading-bay/gate-12/" + std::string(65, 'p');  // 110
+const std::string kBaseFileName = "gate-12-snapshot-" + std::string(83, 'b');                             // 100
+const std::string kUrl = "http://vms.site-a.example.net/api/v2/events/north-loading-bay/gate-12?source=camera&format=xml&"
+                         "token=" + std::string(30, 't');                                                  // 131
+const std::string kSender = "north-loading-bay-gate-12-camera@" + std::string(60, 's') + ".example.net";   // 105
+// Longer than Dorvel's name fields, and some than the public record's.
+const std::string kHostName = "collector.site-a.example.net";       // 28; Dorvel 20
+const std::string kChannelName = "North loading bay, gate 12";      // 26; Dorvel 20
+const std::string kAccountName = "camera-north-loading-bay-12";     // 27; Dorvel 24
+const std::string kUserName = "operator-north-loading-bay-12";      // 29; Dorvel 24
+const std::string kPassword = "pw-of-twenty-chars-x";               // 20; Dorvel 16
+const std::string kModel = "DX-4410-IR-WDR-H265-OUTDOOR-DOME-2MP-VF";  // 39; Dorvel 32
+const std::string kDeviceId = "urn:uuid:a3f0c2d1-7b44-4e6a-9c1e-52d8e0b7f913-0001-primary-sensor-module";  // 72; Dorvel 64
+
+std::string IpAddressDocument()
+{
+    return Doc("IPAddress",
+               "<ipVersion>dual</ipVersion><addressingType>static</addressingType>"
+               "<ipAddress>192.0.2.40</ipAddress><subnetMask>255.255.255.0</subnetMask>"
+               "<ipv6Address>" + kIpv6 + "</ipv6Address><bitMask>24</bitMask>"
+               "<DefaultGateway><ipAddress>192.0.2.1</ipAddress><ipv6Address>" + kGatewayIpv6 +
+               "</ipv6Address></DefaultGateway>"
+               "<PrimaryDNS><ipAddress>192.0.2.53</ipAddress><ipv6Address>" + kPrimaryDnsIpv6 +
+               "</ipv6Address></PrimaryDNS>"
+               "<SecondaryDNS><ipAddress>198.51.100.53</ipAddress><ipv6Address>" + kSecondaryDnsIpv6 +
+               "</ipv6Address></SecondaryDNS>\n");
+}
+
+std::string SyslogServer()
+{
+    return "<SyslogServer><id>1</id><addressingFormatType>hostname</addressingFormatType><hostName>" + kHostName +
+           "</hostName><ipAddress>192.0.2.90</ipAddress><ipv6Address>" + kIpv6 +
+           "</ipv6Address><portNo>514</portNo><facilityType>local4</facilityType><severity>warning</severity>"
+           "</SyslogServer>";
+}
+
+std::string FilterAddress()
+{
+    return "<IPFilterAddress><id>1</id><permissionType>allow</permissionType><addressFilterType>range</addressFilterType>"
+           "<AddressRange><startIPAddress>203.0.113.10</startIPAddress><endIPAddress>203.0.113.20</endIPAddress>"
+           "<startIPv6Address>" + kIpv6 + "</startIPv6Address><endIPv6Address>" + kRangeEndIpv6 +
+           "</endIPv6Address></AddressRange></IPFilterAddress>";
+}
+
+std::string MaskFilterAddress()
+{
+    return "<IPFilterAddress><id>2</id><permissionType>deny</permissionType><addressFilterType>mask</addressFilterType>"
+           "<AddressMask><ipAddress>198.51.100.0</ipAddress><ipv6Address>" + kGatewayIpv6 +
+           "</ipv6Address><bitMask>24</bitMask></AddressMask></IPFilterAddress>";
+}
+
+void ServeNetwork(SimCamera& cam)
+{
+    cam.Store("/PSIA/System/Network/interfaces", Document("interfaces.xml"));
+    cam.Store(kInterface + "/ipAddress", IpAddressDocument());
+    cam.Store(kInterface + "/discovery",
+              Doc("Discovery", "<MulticastDiscovery><enabled>true</enabled><ipAddress>239.255.255.250</ipAddress>"
+                               "<ipv6Address>" + kIpv6 + "</ipv6Address><portNo>1900</portNo><ttl>4</ttl>"
+                               "</MulticastDiscovery>\n"));
+    cam.Store(kInterface + "/syslog", Document("syslog.xml"));
+    cam.Store(kInterface + "/syslog/servers", Doc("SyslogServerList", SyslogServer()));
+    cam.Store(kInterface + "/syslog/servers/1", SyslogServer());
+    cam.Store(kInterface + "/ipFilter", Document("ipFilter.xml"));
+    cam.Store(kInterface + "/ipFilter/filterAddresses", Doc("IPFilterAddressList", FilterAddress() + MaskFilterAddress()));
+    cam.Store(kInterface + "/ipFilter/filterAddresses/1", FilterAddress());
+    cam.Store(kInterface + "/ipFilter/filterAddresses/2", MaskFilterAddress());
+}
+
+std::string NtpServer()
+{
+    return "<NTPServer><id>1</id><addressingFormatType>hostname</addressingFormatType><hostName>" + kHostName +
+           "</hostName><ipv6Address>" + kIpv6 + "</ipv6Address><portNo>123</portNo></NTPServer>";
+}
+
+void ServeNtp(SimCamera& cam)
+{
+    cam.Store(kNtpServers, Doc("NTPServerList", NtpServer()));
+    cam.Store(kNtpServers + "/1", NtpServer());
+}
+
+std::string Channel()
+{
+    std::string channel = Document("streamingChannel_1.xml");
+    const auto replace = [&channel](const std::string& from, const std::string& to) {
+        channel.replace(channel.find(from), from.size(), to);
+    };
+    replace("<channelName>Main stream</channelName>", "<channelName>" + kChannelName + "</channelName>");
+    replace("<destIPAddress>233.252.0.10</destIPAddress>",
+            "<destIPAddress>233.252.0.10</destIPAddress><destIPv6Address>" + kMulticastIpv6 + "</destIPv6Address>");
+    return channel;
+}
+
+void ServeStream(SimCamera& cam)
+{
+    cam.Store(kChannels, Doc("StreamingChannelList", "<StreamingChannel><id>1</id></StreamingChannel>"));
+    cam.Store(kChannels + "/1", Channel());
+    cam.Store(kChannels + "/1/capabilities", Document("streamingCapabilities.xml"));
+}
+
+std::string Trigger(const std::string& description)
+{
+    return "<EventTrigger><id>1</id><eventType>IO</eventType><eventDescription>" + description +
+           "</eventDescription><inputIOPortID>1</inputIOPortID><intervalBetweenEvents>3</intervalBetweenEvents>"
+           "<EventTriggerNotificationList></EventTriggerNotificationList></EventTrigger>";
+}
+
+void ServeTrigger(SimCamera& cam, const std::string& description)
+{
+    cam.Store(kTriggers, "<EventTriggerList>" + Trigger(description) + "</EventTriggerList>");
+    cam.Store(kTriggers + "/1", Trigger(description));
+}
+
+std::string MailItem()
+{
+    return "<MailingNotification><id>1</id><authenticationMode>POP/SMTP</authenticationMode>"
+           "<addressingFormatType>ipaddress</addressingFormatType><ipAddress>192.0.2.25</ipAddress><ipv6Address>" +
+           kIpv6 + "</ipv6Address><portNo>25</portNo><popAddressingFormatType>ipaddress</popAddressingFormatType>"
+           "<popServerIPAddress>192.0.2.110</popServerIPAddress><popServerIPv6Address>" + kGatewayIpv6 +
+           "</popServerIPv6Address><accountName>" + kAccountName + "</accountName><password>" + kPassword +
+           "</password></MailingNotification>";
+}
+
+std::string FtpItem()
+{
+    return "<FTPNotification><id>1</id><addressingFormatType>ipaddress</addressingFormatType>"
+           "<ipAddress>192.0.2.21</ipAddress><ipv6Address>" + kIpv6 + "</ipv6Address><portNo>21</portNo>"
+           "<userName>" + kAccountName + "</userName><password>" + kPassword + "</password><uploadPath>" +
+           kUploadPath + "</uploadPath><baseFileName>" + kBaseFileName + "</baseFileName></FTPNotification>";
+}
+
+// The text as an XML element's content.
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == '&' ? std::string("&amp;") : std::string(1, c);
+    return out;
+}
+
+std::string HttpItem()
+{
+    return "<HttpHostNotification><id>1</id><url>" + Escaped(kUrl) +
+           "</url><protocolType>HTTP</protocolType><parameterFormatType>XML</parameterFormatType>"
+           "<addressingFormatType>ipaddress</addressingFormatType><ipAddress>192.0.2.80</ipAddress><ipv6Address>" +
+           kIpv6 + "</ipv6Address><portNo>80</portNo><userName>" + kAccountName + "</userName><password>" +
+           kPassword + "</password><httpAuthenticationMethod>MD5digest</httpAuthenticationMethod></HttpHostNotification>";
+}
+
+void ServeNotification(SimCamera& cam)
+{
+    cam.Store(kMethods, Doc("EventNotificationMethods",
+                            "<MailingNotificationList>" + MailItem() + "</MailingNotificationList>"
+                            "<FTPNotificationList>" + FtpItem() + "</FTPNotificationList>"
+                            "<HttpHostNotificationList>" + HttpItem() + "</HttpHostNotificationList>"
+                            "<EmailFormat><senderEmailAddress>" + kSender + "</senderEmailAddress>"
+                            "<receiverEmailAddress>ops@site-a.example.net</receiverEmailAddress><subject>" +
+                            kSubject + "</subject></EmailFormat>"
+                            "<MediaFormat><snapShotImageType>JPEG</snapShotImageType></MediaFormat>\n"));
+    cam.Store(kMailing, Doc("MailingNotificationList", MailItem()));
+    cam.Store(kFtp, Doc("FTPNotificationList", FtpItem()));
+    cam.Store(kHttp, Doc("HttpHostNotificationList", HttpItem()));
+}
+
+std::string User()
+{
+    return "<User><id>1</id><userName>" + kUserName + "</userName><password>" + kPassword +
+           "</password><ProtocolList><Protocol><protocolID>http</protocolID></Protocol></ProtocolList></User>";
+}
+
+void ServeUsers(SimCamera& cam)
+{
+    cam.Store(kUsers, Doc("UserList", User()));
+    cam.Store(kUsers + "/1", User());
+}
+
+void ServeDevice(SimCamera& cam)
+{
+    std::string device = Document("deviceInfo.xml");
+    device.replace(device.find("<model>DX-4410</model>"), 22, "<model>" + kModel + "</model>");
+    const std::string id = "<deviceID>a3f0c2d1-7b44-4e6a-9c1e-52d8e0b7f913</deviceID>";
+    device.replace(device.find(id), id.size(), "<deviceID>" + kDeviceId + "</deviceID>");
+    cam.Store(kDeviceInfo, device);
+}
+
+void ServeAll(SimCamera& cam)
+{
+    ServeNetwork(cam);
+    ServeNtp(cam);
+    ServeStream(cam);
+    ServeTrigger(cam, kDescription68);
+    ServeNotification(cam);
+    ServeUsers(cam);
+    ServeDevice(cam);
+}
+
+template <size_t N>
+std::string Field(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+// --- How each record is read and written ---------------------------------------
+
+// A record's read (its list counted first) and write exports.
+template <typename Record>
+struct Access {
+    VARKEL_RESULT (*read)(void* handle, Record* record);
+    VARKEL_RESULT (*write)(void* handle, const Record& record);
+};
+
+const Access<ST_VARKEL_NETWORK_IP_ADDR_INFO> kIpAddress{
+    [](void* h, ST_VARKEL_NETWORK_IP_ADDR_INFO* r) { return VARKEL_GetNetworkIPAddrInfo(h, 1, r); },
+    [](void* h, const ST_VARKEL_NETWORK_IP_ADDR_INFO& r) { return VARKEL_SetNetworkIPAddrInfo(h, 1, r); }};
+const Access<ST_VARKEL_NETWORK_DISCOVERY_INFO> kDiscovery{
+    [](void* h, ST_VARKEL_NETWORK_DISCOVERY_INFO* r) { return VARKEL_GetNetworkDiscoveryInfo(h, 1, r); },
+    [](void* h, const ST_VARKEL_NETWORK_DISCOVERY_INFO& r) { return VARKEL_SetNetworkDiscoveryInfo(h, 1, r); }};
+const Access<ST_VARKEL_SYSLOG_SERVER_INFO> kSyslogServer{
+    [](void* h, ST_VARKEL_SYSLOG_SERVER_INFO* r) {
+        EXPECT_EQ(VARKEL_GetNetworkSyslogServerCount(h, 1), 1);
+        return VARKEL_GetNetworkSyslogServerInfo(h, 1, 1, r);
+    },
+    [](void* h, const ST_VARKEL_SYSLOG_SERVER_INFO& r) { return VARKEL_SetNetworkSyslogServerInfo(h, 1, r); }};
+// The range address (item 1) and the mask address (item 2).
+const Access<ST_VARKEL_IP_FILTER_ADDRESS_INFO> kFilterRange{
+    [](void* h, ST_VARKEL_IP_FILTER_ADDRESS_INFO* r) {
+        EXPECT_EQ(VARKEL_GetNetworkIPFilterAddressCount(h, 1), 2);
+        return VARKEL_GetNetworkIPFilterAddressInfo(h, 1, 1, r);
+    },
+    [](void* h, const ST_VARKEL_IP_FILTER_ADDRESS_INFO& r) { return VARKEL_SetNetworkIPFilterAddressInfo(h, 1, r); }};
+const Access<ST_VARKEL_IP_FILTER_ADDRESS_INFO> kFilterMask{
+    [](void* h, ST_VARKEL_IP_FILTER_ADDRESS_INFO* r) {
+        EXPECT_EQ(VARKEL_GetNetworkIPFilterAddressCount(h, 1), 2);
+        return VARKEL_GetNetworkIPFilterAddressInfo(h, 1, 2, r);
+    },
+    kFilterRange.write};
+const Access<ST_VARKEL_NTP_SERVER_INFO> kNtpServer{
+    [](void* h, ST_VARKEL_NTP_SERVER_INFO* r) {
+        EXPECT_EQ(VARKEL_GetTimeNTPServerCount(h), 1);
+        return VARKEL_GetTimeNTPServerInfo(h, 1, r);
+    },
+    [](void* h, const ST_VARKEL_NTP_SERVER_INFO& r) { return VARKEL_SetTimeNTPServerInfo(h, r); }};
+const Access<ST_VARKEL_STREAM_INFO> kStream{
+    [](void* h, ST_VARKEL_STREAM_INFO* r) {
+        EXPECT_EQ(VARKEL_GetStreamCount(h), 1);
+        return VARKEL_GetStreamInfo(h, 1, r);
+    },
+    [](void* h, const ST_VARKEL_STREAM_INFO& r) { return VARKEL_SetStreamInfo(h, r); }};
+const Access<ST_VARKEL_EVENT_TRIGGER_INFO> kTrigger{
+    [](void* h, ST_VARKEL_EVENT_TRIGGER_INFO* r) {
+        EXPECT_EQ(VARKEL_GetEventTriggerCount(h), 1);
+        return VARKEL_GetEventTriggerInfo(h, 1, r);
+    },
+    [](void* h, const ST_VARKEL_EVENT_TRIGGER_INFO& r) { return VARKEL_SetEventTriggerInfo(h, r, 0, nullptr); }};
+const Access<ST_VARKEL_NOTIFICATION_INFO> kNotification{
+    [](void* h, ST_VARKEL_NOTIFICATION_INFO* r) { return VARKEL_GetNotificationInfo(h, r); },
+    [](void* h, const ST_VARKEL_NOTIFICATION_INFO& r) { return VARKEL_SetNotificationInfo(h, r); }};
+const Access<ST_VARKEL_NOTIFICATION_MAILING_INFO> kMail{
+    [](void* h, ST_VARKEL_NOTIFICATION_MAILING_INFO* r) {
+        EXPECT_EQ(VARKEL_GetNotificationMailingCount(h), 1);
+        return VARKEL_GetNotificationMailingInfo(h, 1, r);
+    },
+    [](void* h, const ST_VARKEL_NOTIFICATION_MAILING_INFO& r) { return VARKEL_SetNotificationMailingInfo(h, r); }};
+const Access<ST_VARKEL_NOTIFICATION_FTP_INFO> kFtpHost{
+    [](void* h, ST_VARKEL_NOTIFICATION_FTP_INFO* r) {
+        EXPECT_EQ(VARKEL_GetNotificationFTPCount(h), 1);
+        return VARKEL_GetNotificationFTPInfo(h, 1, r);
+    },
+    [](void* h, const ST_VARKEL_NOTIFICATION_FTP_INFO& r) { return VARKEL_SetNotificationFTPInfo(h, r); }};
+const Access<ST_VARKEL_NOTIFICATION_HTTP_INFO> kHttpHost{
+    [](void* h, ST_VARKEL_NOTIFICATION_HTTP_INFO* r) {
+        EXPECT_EQ(VARKEL_GetNotificationHTTPCount(h), 1);
+        return VARKEL_GetNotificationHTTPInfo(h, 1, r);
+    },
+    [](void* h, const ST_VARKEL_NOTIFICATION_HTTP_INFO& r) { return VARKEL_SetNotificationHTTPInfo(h, r); }};
+const Access<ST_VARKEL_USER_ACCOUNT_INFO> kUser{
+    [](void* h, ST_VARKEL_USER_ACCOUNT_INFO* r) {
+        EXPECT_EQ(VARKEL_GetUserAccountCount(h), 1);
+        return VARKEL_GetUserAccountInfo(h, 1, r);
+    },
+    [](void* h, const ST_VARKEL_USER_ACCOUNT_INFO& r) { return VARKEL_SetUserAccountInfo(h, r); }};
+
+// Reads the record, lets change() check what it shows and alter it, writes it.
+template <typename Record>
+std::function<VARKEL_RESULT(void*)> Rewrite(const Access<Record>& access,
+                                            std::type_identity_t<std::function<void(Record&)>> change)
+{
+    return [&access, change](void* handle) {
+        Record record{};
+        EXPECT_EQ(access.read(handle, &record), VARKEL_SUCCESS);
+        change(record);
+        return access.write(handle, record);
+    };
+}
+
+// --- Reads that are written back with another field changed -------------------
+
+using Elements = std::vector<std::pair<std::string, std::string>>;
+
+struct Untouched {
+    const char* name;
+    std::function<VARKEL_RESULT(void* handle)> rewrite;
+    std::string putPath;
+    Elements elements;   // below the PUT document's root
+};
+
+const std::string kSyslogItem = "SyslogServerList/SyslogServer/";
+const std::string kFilterItem = "IPFilterAddressList/IPFilterAddress/";
+
+const Untouched kUntouched[] = {
+    {"IP address: four distinct IPv6 addresses",
+     Rewrite(kIpAddress,
+             [](auto& ip) {
+                 // The public fields hold 29 characters: the addresses read whole.
+                 EXPECT_EQ(Field(ip.ipv6Address), kIpv6);
+                 EXPECT_EQ(Field(ip.defaultGatewayIPv6Address), kGatewayIpv6);
+                 EXPECT_EQ(Field(ip.primaryDNSIPv6Address), kPrimaryDnsIpv6);
+                 EXPECT_EQ(Field(ip.secondaryDNSIPv6Address), kSecondaryDnsIpv6);
+                 Set(ip.ipAddress, "192.0.2.41");
+             }),
+     kInterface + "/ipAddress",
+     {{"ipAddress", "192.0.2.41"},
+      {"ipv6Address", kIpv6},
+      {"DefaultGateway/ipv6Address", kGatewayIpv6},
+      {"PrimaryDNS/ipv6Address", kPrimaryDnsIpv6},
+      {"SecondaryDNS/ipv6Address", kSecondaryDnsIpv6}}},
+    {"multicast discovery IPv6 address",
+     Rewrite(kDiscovery,
+             [](auto& discovery) {
+                 EXPECT_EQ(Field(discovery.ipv6Address), kIpv6);
+                 discovery.ttl = 8;
+             }),
+     kInterface + "/discovery", {{"MulticastDiscovery/ttl", "8"}, {"MulticastDiscovery/ipv6Address", kIpv6}}},
+    {"syslog server IPv6 address and host name",
+     Rewrite(kSyslogServer,
+             [](auto& server) {
+                 EXPECT_EQ(Field(server.ipv6Address), kIpv6);
+                 EXPECT_EQ(Field(server.hostName), kHostName);
+                 server.portNo = 1514;
+             }),
+     kInterface + "/syslog/servers/1", {{"portNo", "1514"}, {"ipv6Address", kIpv6}, {"hostName", kHostName}}},
+    {"syslog switch with its server list",
+     [](void* handle) {
+         EXPECT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), 1);
+         return VARKEL_SetNetworkSyslogInfo(handle, 1, 0);
+     },
+     kInterface + "/syslog", {{kSyslogItem + "ipv6Address", kIpv6}, {kSyslogItem + "hostName", kHostName}}},
+    {"IP filter address range",
+     Rewrite(kFilterRange,
+             [](auto& address) {
+                 EXPECT_EQ(Field(address.startIPv6Address), kIpv6);
+                 EXPECT_EQ(Field(address.endIPv6Address), kRangeEndIpv6);
+                 address.permissionType = 0;
+             }),
+     kInterface + "/ipFilter/filterAddresses/1",
+     {{"permissionType", "deny"},
+      {"AddressRange/startIPv6Address", kIpv6},
+      {"AddressRange/endIPv6Address", kRangeEndIpv6}}},
+    {"IP filter switch with its address list",
+     [](void* handle) {
+         EXPECT_EQ(VARKEL_GetNetworkIPFilterAddressCount(handle, 1), 2);
+         return VARKEL_SetNetworkIPFilterInfo(handle, 1, 1);
+     },
+     kInterface + "/ipFilter",
+     {{kFilterItem + "AddressRange/startIPv6Address", kIpv6},
+      {kFilterItem + "AddressRange/endIPv6Address", kRangeEndIpv6}}},
+    {"NTP server IPv6 address and host name",
+     Rewrite(kNtpServer,
+             [](auto& server) {
+                 // The public IPv6 field holds 19 characters: an address never shows cut.
+                 EXPECT_STREQ(server.ipv6Address, "NA");
+                 EXPECT_EQ(Field(server.hostName), kHostName);
+                 server.portNo = 1123;
+             }),
+     kNtpServers + "/1", {{"portNo", "1123"}, {"ipv6Address", kIpv6}, {"hostName", kHostName}}},
+    {"stream multicast IPv6 address and channel name",
+     Rewrite(kStream,
+             [](auto& info) {
+                 EXPECT_EQ(Field(info.channelName), kChannelName);
+                 EXPECT_STREQ(info.destIPv6Address, "NA");
+                 info.maxFrameRate = 1500;
+             }),
+     kChannels + "/1",
+     {{"Video/maxFrameRate", "1500"},
+      {"channelName", kChannelName},
+      {"Transport/Multicast/destIPv6Address", kMulticastIpv6}}},
+    {"trigger description of 68 characters",
+     Rewrite(kTrigger,
+             [](auto& trigger) {
+                 EXPECT_EQ(Field(trigger.eventDescription), kDescription68.substr(0, 29));
+                 trigger.intervalBetweenEvents = 9;
+             }),
+     kTriggers + "/1", {{"intervalBetweenEvents", "9"}, {"eventDescription", kDescription68}}},
+    {"mail subject of 97 bytes and sender of 105",
+     Rewrite(kNotification,
+             [](auto& info) {
+                 // The public field's 69 bytes end inside a three-byte character: cut before it.
+                 EXPECT_EQ(Field(info.subject), kSubject.substr(0, 68));
+                 EXPECT_STREQ(info.senderEmailAddress, "NA");
+                 info.postCaptureLength = 7;
+             }),
+     kMethods,
+     {{"MediaFormat/postCaptureLength", "7"},
+      {"EmailFormat/subject", kSubject},
+      {"EmailFormat/senderEmailAddress", kSender},
+      {"FTPNotificationList/FTPNotification/uploadPath", kUploadPath},
+      {"FTPNotificationList/FTPNotification/baseFileName", kBaseFileName},
+      {"FTPNotificationList/FTPNotification/ipv6Address", kIpv6},
+      {"HttpHostNotificationList/HttpHostNotification/url", kUrl},
+      {"MailingNotificationList/MailingNotification/popServerIPv6Address", kGatewayIpv6},
+      {"MailingNotificationList/MailingNotification/accountName", kAccountName}}},
+    {"mail server IPv6 addresses, account name and password",
+     Rewrite(kMail,
+             [](auto& mail) {
+                 EXPECT_EQ(Field(mail.ipv6Address), kIpv6);
+                 EXPECT_EQ(Field(mail.accountName), kAccountName);
+                 EXPECT_EQ(Field(mail.password), kPassword);
+                 mail.portNo = 587;
+             }),
+     kMailing + "/1",
+     {{"portNo", "587"},
+      {"ipv6Address", kIpv6},
+      {"popServerIPv6Address", kGatewayIpv6},
+      {"accountName", kAccountName},
+      {"password", kPassword}}},
+    {"FTP upload path, base file name, IPv6 address and user name",
+     Rewrite(kFtpHost,
+             [](auto& ftp) {
+                 EXPECT_EQ(Field(ftp.uploadPath), kUploadPath.substr(0, 63));
+                 EXPECT_EQ(Field(ftp.baseFileName), kBaseFileName.substr(0, 63));
+                 EXPECT_EQ(Field(ftp.ipv6Address), kIpv6);
+                 ftp.portNo = 2121;
+             }),
+     kFtp + "/1",
+     {{"portNo", "2121"},
+      {"uploadPath", kUploadPath},
+      {"baseFileName", kBaseFileName},
+      {"ipv6Address", kIpv6},
+      {"userName", kAccountName},
+      {"password", kPassword}}},
+    {"HTTP host URL, IPv6 address and user name",
+     Rewrite(kHttpHost,
+             [](auto& http) {
+                 EXPECT_STREQ(http.url, "NA");
+                 EXPECT_EQ(Field(http.userName), kAccountName);
+                 http.portNo = 8080;
+             }),
+     kHttp + "/1",
+     {{"portNo", "8080"}, {"url", kUrl}, {"ipv6Address", kIpv6}, {"userName", kAccountName}, {"password", kPassword}}},
+    {"user name and password",
+     Rewrite(kUser,
+             [](auto& user) {
+                 EXPECT_EQ(Field(user.userName), kUserName);
+                 // The public field holds 19 bytes: a password is never shown cut.
+                 EXPECT_STREQ(user.password, "NA");
+                 Set(user.protocolID, "rtsp");
+             }),
+     kUsers + "/1", {{"ProtocolList/Protocol/protocolID", "rtsp"}, {"userName", kUserName}, {"password", kPassword}}},
+    {"device model and id on a rename",
+     [](void* handle) {
+         ST_VARKEL_DEVICE_INFO device{};
+         EXPECT_EQ(VARKEL_GetDeviceInfo(handle, &device), VARKEL_SUCCESS);
+         EXPECT_EQ(Field(device.model), kModel);
+         EXPECT_EQ(Field(device.deviceID), kDeviceId);
+         return VARKEL_SetDeviceName(handle, "Gate 4", 6);
+     },
+     kDeviceInfo, {{"deviceName", "Gate 4"}, {"model", kModel}, {"deviceID", kDeviceId}}},
+};
+
+class LongTexts : public CameraFixture {
+protected:
+    // A fresh handle: nothing cached from the case before.
+    void FreshHandle()
+    {
+        VARKEL_DestroyCameraHandle(handle);
+        handle = VARKEL_CreateCameraHandle("127.0.0.1", cam.port(), "admin", "pw");
+        ASSERT_NE(handle, nullptr);
+    }
+};
+
+TEST_F(LongTexts, GoBackWholeOnAWriteThatChangedAnotherField)
+{
+    for (const Untouched& c : kUntouched) {
+        SCOPED_TRACE(c.name);
+        ServeAll(cam);
+        FreshHandle();
+        cam.ClearRequests();
+        ASSERT_EQ(c.rewrite(handle), VARKEL_SUCCESS);
+        const std::vector<RecordedRequest> puts = Requests("PUT");
+        ASSERT_EQ(puts.size(), 1u);
+        EXPECT_EQ(puts[0].target, c.putPath);
+        const Xml sent(puts[0].body);
+        ASSERT_TRUE(sent.Ok()) << puts[0].body;
+        for (const auto& [element, text] : c.elements)
+            EXPECT_EQ(sent.Text(element), text) << element << "\n" << puts[0].body;
+    }
+}
+
+// A camera text is kept up to 4096 bytes; a longer one goes back as the
+// element left out, so the camera keeps its own rather than a cut.
+TEST_F(LongTexts, AreKeptUpToTheBoundAndLeftOutPastIt)
+{
+    for (const size_t size : {size_t{4096}, size_t{4097}}) {
+        SCOPED_TRACE(size);
+        const std::string description(size, 'd');
+        ServeTrigger(cam, description);
+        FreshHandle();
+        cam.ClearRequests();
+        ST_VARKEL_EVENT_TRIGGER_INFO trigger{};
+        ASSERT_EQ(VARKEL_GetEventTriggerCount(handle), 1);
+        ASSERT_EQ(VARKEL_GetEventTriggerInfo(handle, 1, &trigger), VARKEL_SUCCESS);
+        EXPECT_EQ(Field(trigger.eventDescription), description.substr(0, 29));
+        trigger.intervalBetweenEvents = 9;
+        ASSERT_EQ(VARKEL_SetEventTriggerInfo(handle, trigger, 0, nullptr), VARKEL_SUCCESS);
+        const Xml sent(Only("PUT").body);
+        EXPECT_EQ(sent.Text("intervalBetweenEvents"), "9");
+        if (size == 4096)
+            EXPECT_EQ(sent.Text("eventDescription"), description);
+        else
+            EXPECT_EQ(sent.Text("eventDescription"), std::nullopt);
+    }
+}
+
+// --- Texts the caller gives ---------------------------------------------------------
+
+struct Given {
+    const char* name;
+    // Reads the record, puts the text into one field and writes it.
+    std::function<VARKEL_RESULT(void* handle, const std::string& text)> write;
+    std::string putPath;
+    const char* element;
+    std::string fits;       // as long as the camera's field holds: sent exactly
+    std::string tooLong;    // longer: refused, nothing sent
+};
+
+std::string Name(size_t size) { return "h" + std::string(size - 1, 'n'); }
+
+// Reads the record, puts the text into one field and writes it.
+template <typename Record, size_t N>
+std::function<VARKEL_RESULT(void*, const std::string&)> Giving(const Access<Record>& access, char (Record::*field)[N])
+{
+    return [&access, field](void* handle, const std::string& text) {
+        Record record{};
+        EXPECT_EQ(access.read(handle, &record), VARKEL_SUCCESS);
+        Set(record.*field, text);
+        return access.write(handle, record);
+    };
+}
+
+using IpAddress = ST_VARKEL_NETWORK_IP_ADDR_INFO;
+
+const Given kGiven[] = {
+    {"IP address IPv6", Giving(kIpAddress, &IpAddress::ipv6Address), kInterface + "/ipAddress", "ipv6Address",
+     kIpv6Of23, kIpv6Of24},
+    {"IP address IPv6 of 28 characters", Giving(kIpAddress, &IpAddress::ipv6Address), kInterface + "/ipAddress",
+     "ipv6Address", kIpv6Of23, "2001:db8:85a3::8a2e:370:9999"},
+    {"gateway IPv6", Giving(kIpAddress, &IpAddress::defaultGatewayIPv6Address), kInterface + "/ipAddress",
+     "DefaultGateway/ipv6Address", kIpv6Of23, kIpv6Of24},
+    {"secondary DNS IPv6", Giving(kIpAddress, &IpAddress::secondaryDNSIPv6Address), kInterface + "/ipAddress",
+     "SecondaryDNS/ipv6Address", kIpv6Of23, kIpv6Of24},
+    {"IP address IPv4 field", Giving(kIpAddress, &IpAddress::ipAddress), kInterface + "/ipAddress", "ipAddress",
+     "192.168.100.200", "192.168.100.2001"},
+    {"multicast discovery IPv6", Giving(kDiscovery, &ST_VARKEL_NETWORK_DISCOVERY_INFO::ipv6Address),
+     kInterface + "/discovery", "MulticastDiscovery/ipv6Address", kIpv6Of23, kIpv6Of24},
+    {"syslog server IPv6", Giving(kSyslogServer, &ST_VARKEL_SYSLOG_SERVER_INFO::ipv6Address),
+     kInterface + "/syslog/servers/1", "ipv6Address", kIpv6Of23, kIpv6Of24},
+    {"syslog server host name", Giving(kSyslogServer, &ST_VARKEL_SYSLOG_SERVER_INFO::hostName),
+     kInterface + "/syslog/servers/1", "hostName", Name(19), Name(20)},
+    {"IP filter range start IPv6", Giving(kFilterRange, &ST_VARKEL_IP_FILTER_ADDRESS_INFO::startIPv6Address),
+     kInterface + "/ipFilter/filterAddresses/1", "AddressRange/startIPv6Address", kIpv6Of23, kIpv6Of24},
+    {"IP filter mask IPv6", Giving(kFilterMask, &ST_VARKEL_IP_FILTER_ADDRESS_INFO::maskIPv6Address),
+     kInterface + "/ipFilter/filterAddresses/2", "AddressMask/ipv6Address", kIpv6Of23, kIpv6Of24},
+    {"NTP server host name", Giving(kNtpServer, &ST_VARKEL_NTP_SERVER_INFO::hostName), kNtpServers + "/1",
+     "hostName", Name(19), Name(20)},
+    {"stream channel name", Giving(kStream, &ST_VARKEL_STREAM_INFO::channelName), kChannels + "/1", "channelName",
+     Name(19), Name(20)},
+    {"mail server IPv6", Giving(kMail, &ST_VARKEL_NOTIFICATION_MAILING_INFO::ipv6Address), kMailing + "/1",
+     "ipv6Address", kIpv6Of23, kIpv6Of24},
+    {"FTP user name", Giving(kFtpHost, &ST_VARKEL_NOTIFICATION_FTP_INFO::userName), kFtp + "/1", "userName",
+     Name(23), Name(24)},
+    {"HTTP host IPv6", Giving(kHttpHost, &ST_VARKEL_NOTIFICATION_HTTP_INFO::ipv6Address), kHttp + "/1",
+     "ipv6Address", kIpv6Of23, kIpv6Of24},
+    {"device name",
+     [](void* h, const std::string& t) { return VARKEL_SetDeviceName(h, t.c_str(), static_cast<int32_t>(t.size())); },
+     kDeviceInfo, "deviceName", Name(31), Name(32)},
+};
+
+TEST_F(LongTexts, TheCallersAreSentExactlyOrRefusedWhole)
+{
+    for (const Given& c : kGiven) {
+        SCOPED_TRACE(c.name);
+        ServeAll(cam);
+        FreshHandle();
+        cam.ClearRequests();
+        ASSERT_EQ(c.write(handle, c.fits), VARKEL_SUCCESS);
+        const std::vector<RecordedRequest> puts = Requests("PUT");
+        ASSERT_EQ(puts.size(), 1u);
+        EXPECT_EQ(puts[0].target, c.putPath);
+        EXPECT_EQ(Xml(puts[0].body).Text(c.element), c.fits) << puts[0].body;
+
+        ServeAll(cam);
+        FreshHandle();
+        cam.ClearRequests();
+        EXPECT_EQ(c.write(handle, c.tooLong), VARKEL_FAILED_UPDATE_CAMERA);
+        EXPECT_TRUE(Requests("PUT").empty()) << Requests("PUT").front().body;
+    }
+}
+
+} // namespace longtexts
