@@ -28,6 +28,8 @@ struct Shape {
     bool constantTime;
     size_t maxFrames;   // the queue's bound
     int takeEvery;      // the callback takes one frame per this many pushed
+    int fps = 25;
+    int bFrames = 0;    // B pictures between P pictures, RTP times in presentation order
 };
 
 struct Source {
@@ -35,6 +37,7 @@ struct Source {
     std::vector<int> picture;            // each unit's picture
     std::vector<std::string> pictures;   // each picture's units, start codes included
     std::vector<bool> key;               // a decoder can resume at the picture
+    std::vector<int> shown;              // each picture's place in the order shown
 };
 
 const std::string kStartCode("\0\0\0\1", 4);
@@ -52,12 +55,15 @@ Source MakeSource(const Shape& shape)
         params += std::string(":") + shape.x264;
     const std::string es = TestMedia::RunFfmpeg(
         {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", std::to_string(shape.frames), "-pix_fmt",
-         "yuv420p", "-c:v", "libx264", "-profile:v", "baseline", "-preset", "ultrafast", "-g",
-         std::to_string(shape.gop), "-x264-params", params, "-f", "h264", "-"});
+         "yuv420p", "-c:v", "libx264", "-profile:v", shape.bFrames != 0 ? "main" : "baseline", "-preset",
+         "ultrafast", "-bf", std::to_string(shape.bFrames), "-g", std::to_string(shape.gop), "-x264-params", params,
+         "-f", "h264", "-"});
     Source s;
     int picture = -1;
     bool recovery = false;
-    for (const std::string& nal : TestMedia::SplitAnnexB(es)) {
+    const std::vector<std::string> units = TestMedia::SplitAnnexB(es);
+    s.shown = TestMedia::PresentationOrder(units);
+    for (const std::string& nal : units) {
         const int type = TestMedia::NalType(nal);
         if (OpensPicture(nal)) {
             ++picture;
@@ -106,6 +112,11 @@ TEST(KambriQueue, ASlowCallbackGetsWholePicturesFromAPlaceToResume)
         {"intra refresh, 3 slices", 30, 3, 240, "intra-refresh=1", false, 60, 3},
         {"constant RTP time", 10, 4, 120, "", true, 60, 3},
         {"the session's bound", 30, 4, 1200, "", false, kSessionFrames, 2},
+        {"3 B pictures", 30, 1, 240, "", false, 40, 3, 25, 3},
+        {"2 B pictures, 30 a second, gop 60", 60, 1, 240, "", false, 40, 3, 30, 2},
+        {"3 B pictures, 3 slices", 30, 3, 240, "", false, 60, 3, 25, 3},
+        // The queue fills 20 pictures after an IDR: 100 pictures (1.7 s) to wait.
+        {"60 a second, gop 120", 120, 1, 480, "", false, 10, 2, 60},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -123,7 +134,10 @@ TEST(KambriQueue, ASlowCallbackGetsWholePicturesFromAPlaceToResume)
         };
         size_t most = 0;
         for (size_t i = 0; i < src.nals.size(); ++i) {
-            const uint32_t time = shape.constantTime ? 0x4000u : static_cast<uint32_t>(src.picture[i]) * 3600u;
+            const size_t shownAt = std::min(static_cast<size_t>(src.picture[i]), src.shown.size() - 1);
+            const uint32_t time = shape.constantTime ? 0x4000u
+                                                     : static_cast<uint32_t>(src.shown[shownAt]) *
+                                                           (90000u / static_cast<uint32_t>(shape.fps));
             Push(q, src.nals[i], time);
             most = std::max(most, q.Count());
             if (i % static_cast<size_t>(shape.takeEvery) == 0)
