@@ -37,10 +37,17 @@
  *   one are left out up to the next key picture (H.264 IDR, I picture with
  *   its SPS, or picture with a recovery point SEI as cameras with intra
  *   refresh send; MPEG-4 I-VOP; every JPEG picture), both for decoding and
- *   for raw delivery: the caller gets fewer pictures, never broken ones. The
- *   wait is bounded: after 3 s of RTP time without a key picture (90
- *   pictures when the RTP time stands still) the next picture goes through
- *   and the decoder conceals what it lacks, so no camera stays dark. An
+ *   for raw delivery: the caller gets fewer pictures, never broken ones.
+ *   Decoded, a stream resumed at a recovery point is decoded from there but
+ *   shown only from the picture the point names whole (recovery_frame_cnt
+ *   frame numbers on, counted as H.264 D.2.8 does, and with B pictures once
+ *   that one is shown); raw delivery resumes at the recovery point itself,
+ *   as a decoder downstream does. The wait is bounded: after 3 s of RTP time
+ *   without a key picture, or 90 pictures while the RTP time stands still,
+ *   the next picture goes through and the decoder conceals what it lacks, so
+ *   no camera stays dark. RTP time passes only with a picture later than
+ *   every one before it: B pictures, stamped in presentation order, step
+ *   back and pass no time (nor count as pictures). An
  *   H.264 picture ends where the next begins: at a new RTP time, an access
  *   unit delimiter, a slice with first_mb_in_slice 0, or SEI or parameter
  *   sets after a slice (so cameras that stamp every picture alike work). The queue of
