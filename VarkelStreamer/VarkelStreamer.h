@@ -150,7 +150,7 @@ typedef int32_t STREAM_RESULT;
 #define STREAM_FRAME_MJPEG         1    /**< Motion JPEG picture */
 #define STREAM_FRAME_H264_SPS      2    /**< H.264 sequence parameter set */
 #define STREAM_FRAME_H264_PPS      3    /**< H.264 picture parameter set */
-#define STREAM_FRAME_H264_I        4    /**< H.264 I frame (SPS and PPS in front when merging) */
+#define STREAM_FRAME_H264_I        4    /**< H.264 I frame (SPS and PPS in front of a picture's first when merging) */
 #define STREAM_FRAME_H264_P        5    /**< H.264 other frame */
 #define STREAM_FRAME_MPEG4_VOS     6    /**< MPEG-4 Part 2 visual object sequence start */
 #define STREAM_FRAME_MPEG4_VOP     7    /**< MPEG-4 Part 2 video object plane */
@@ -336,8 +336,11 @@ STREAM_API STREAM_RESULT STREAM_StopAVIWrite(void* handle);
 STREAM_API uint8_t STREAM_IsAVIWriting(void* handle);
 
 /**
- * Merges each H.264 I frame with the last SPS and PPS (which are then not
- * delivered on their own), from the next frame the source hands over.
+ * Merges the last SPS and PPS (which are then not delivered on their own)
+ * into each H.264 picture's first frame of type STREAM_FRAME_H264_I (its SEI,
+ * or its first I or IDR slice), once a picture and never in front of a
+ * later slice, so a picture of several slices stays one picture for a
+ * decoder; from the next frame the source hands over.
  */
 STREAM_API STREAM_RESULT STREAM_SetH264SPIFrameMerge(void* handle, uint8_t on);
 

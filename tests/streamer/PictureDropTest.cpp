@@ -545,6 +545,67 @@ TEST(PictureDrops, TheWaitAfterADropEndsWhereADecoderCanResume)
     }
 }
 
+// Parameter-set merging puts the kept SPS and PPS once in front of a
+// picture, before its first unit typed I (its SEI, or its first slice), never
+// between its slices: the merged records, as received, decode to every
+// picture of the source.
+TEST(StreamMerge, EveryMergedPictureDecodesWhole)
+{
+    const struct {
+        const char* name;
+        Shape shape;
+    } cases[] = {
+        {"1 slice", {10, 1, 60, ""}},
+        {"3 slices", {10, 3, 60, ""}},
+        {"3 slices, access unit delimiters", {10, 3, 60, "aud=1"}},
+        {"3 slices, intra refresh", {30, 3, 90, "intra-refresh=1"}},
+        {"3 slices, 2 B pictures", {10, 3, 60, "", 25, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EncodedSource& src = MakeSource(c.shape);
+        FakeStream s(STREAM_OUTPUT_RAW);
+        s.SetMerge(true);
+        ASSERT_TRUE(s.Start());
+        std::string merged;
+        size_t records = 0;
+        std::vector<uint8_t> buffer(1 << 20);
+        for (const EncodedSource::Nal& nal : src.nals) {
+            s.StoreParameterSet(nal.type, {Bytes(nal.bytes)});
+            s.PushSourceFrame(nal.type, {Bytes(nal.bytes)}, kClockRate, nal.time);
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+            for (;;) {
+                uint32_t size = static_cast<uint32_t>(buffer.size());
+                if (s.GetFrameData(nullptr, &size, buffer.data(), nullptr, nullptr, nullptr) != STREAM_OK)
+                    break;
+                const std::string record(reinterpret_cast<const char*>(buffer.data()), size);
+                // Parameter sets lead a record only in front of a picture's first slice.
+                const std::vector<std::string> units = TestMedia::SplitAnnexB(record);
+                ASSERT_FALSE(units.empty());
+                const std::string& body = units.back();
+                if (units.size() > 1 && (TestMedia::NalType(body) == 1 || TestMedia::NalType(body) == 5)) {
+                    EXPECT_EQ(FirstMb(body), 0) << "parameter sets in front of a later slice";
+                }
+                merged += record;
+                ++records;
+            }
+        }
+        EXPECT_EQ(s.DroppedPictures(), 0u);
+        const std::vector<std::string> pictures = FfmpegPictures(merged, "merged");
+        EXPECT_EQ(pictures.size(), src.reference.size());
+        EXPECT_TRUE(pictures == src.reference) << "the merged stream decodes to other pictures";
+        // Each SPS and PPS of the source travels in front of one record.
+        size_t sps = 0;
+        for (const EncodedSource::Nal& nal : src.nals)
+            sps += nal.type == kFrameSps ? 1 : 0;
+        size_t spsOut = 0;
+        for (const std::string& unit : TestMedia::SplitAnnexB(merged))
+            spsOut += TestMedia::NalType(unit) == 7 ? 1 : 0;
+        EXPECT_EQ(spsOut, sps);
+        EXPECT_EQ(records, src.nals.size() - 2 * sps);
+    }
+}
+
 TEST(PictureDrops, RawPicturesResumeAfterALongStall)
 {
     for (const StallCase& c : kStallCases) {
