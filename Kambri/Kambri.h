@@ -44,8 +44,10 @@
  *   pictures that may refer to the dropped one go too, up to the next place
  *   a decoder can resume: an IDR, an I picture with its SPS, or a picture
  *   with a recovery point SEI (intra refresh); a camera that sends none is
- *   resumed after 3 s of RTP time (90 pictures when its RTP time stands
- *   still) at the next picture. A picture begins at a new RTP time, an
+ *   resumed after 3 s of RTP time, or 90 pictures while its RTP time stands
+ *   still, at the next picture. RTP time passes only with a picture later
+ *   than every one before it: B pictures, stamped in presentation order,
+ *   step back and pass no time. A picture begins at a new RTP time, an
  *   access unit delimiter, or a slice with first_mb_in_slice 0.
  *   A frame larger than the receive buffer is dropped whole, never handed
  *   over cut (a cut picture would decode as garbage); the buffer then grows

@@ -39,8 +39,12 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
         }
         if (!Append(unit_, nal))
             return;
-        if (!hasSlice_)
+        if (!hasSlice_) {
             time_ = rtpTimestamp;
+            reference_ = (nal[0] & 0x60) != 0;
+            frameNum_ = CPictureSurvey::FrameNum(nal, numbering_);
+            frameNumBits_ = numbering_.bits;
+        }
         hasSlice_ = true;
         idr_ = idr_ || type == h264::kNalIdr;
         intra_ = intra_ && (type == h264::kNalIdr || sliceType == 2 || sliceType == 4);
@@ -48,12 +52,17 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
     }
     if (opens && hasSlice_)
         Complete(sink);   // a delimiter always opens a unit
-    const bool recovery = h264::HasRecoveryPoint(nal);
+    uint32_t frames = 0;
+    const bool recovery = h264::RecoveryPoint(nal, &frames);
+    if (type == h264::kNalSps)
+        numbering_ = CPictureSurvey::Numbering(nal);   // read by the slices after it
     if (hasSlice_ && timed) {
         // After a slice of the same time: the next picture's prefix, or a
         // merged copy in front of the next slice of this one.
         if (Append(held_, nal)) {
             heldSps_ = heldSps_ || type == h264::kNalSps;
+            if (recovery && !heldRecovery_)
+                heldRecoveryFrames_ = frames;
             heldRecovery_ = heldRecovery_ || recovery;
         }
         return;
@@ -62,6 +71,8 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
         Complete(sink);
     if (Append(unit_, nal)) {
         sps_ = sps_ || type == h264::kNalSps;
+        if (recovery && !recovery_)
+            recoveryFrames_ = frames;
         recovery_ = recovery_ || recovery;
     }
 }
@@ -100,6 +111,10 @@ void CAccessUnitAssembler::Complete(const Sink& sink)
             unit.intra = intra_;
             unit.sps = sps_;
             unit.recovery = recovery_;
+            unit.recoveryFrames = recoveryFrames_;
+            unit.reference = reference_;
+            unit.frameNum = frameNum_;
+            unit.frameNumBits = frameNumBits_;
             unit.rtpTimestamp = time_;
             sink(unit);
         }
@@ -111,6 +126,7 @@ void CAccessUnitAssembler::Complete(const Sink& sink)
         unit_.insert(unit_.end(), held_.begin(), held_.end());
         sps_ = heldSps_;
         recovery_ = heldRecovery_;
+        recoveryFrames_ = heldRecoveryFrames_;
     } catch (const std::bad_alloc&) {
         unit_.clear();
         sps_ = false;
@@ -122,6 +138,7 @@ void CAccessUnitAssembler::Complete(const Sink& sink)
     hasSlice_ = false;
     idr_ = false;
     intra_ = true;
+    frameNum_ = -1;
 }
 
 void CAccessUnitAssembler::Flush(const Sink& sink)

@@ -10,6 +10,7 @@
 // time (an HTTP part) completes the unit as soon as it holds a slice.
 #pragma once
 
+#include "CPictureSurvey.h"
 #include "StreamFrame.h"
 
 #include <functional>
@@ -28,6 +29,10 @@ public:
         bool intra = false;      // its slices are I slices (IDR included)
         bool sps = false;        // carries a sequence parameter set
         bool recovery = false;   // carries a recovery point SEI (intra refresh)
+        uint32_t recoveryFrames = 0;   // with recovery: its recovery_frame_cnt
+        bool reference = false;        // its first slice's nal_ref_idc is not 0
+        int64_t frameNum = -1;         // its first slice's frame_num; -1 before any SPS
+        uint32_t frameNumBits = 0;     // log2_max_frame_num of the SPS in force
         uint32_t rtpTimestamp = 0;
 
         // A point a player can start, or resume, from.
@@ -62,6 +67,13 @@ private:
     bool heldSps_ = false;
     bool recovery_ = false;
     bool heldRecovery_ = false;
+    uint32_t recoveryFrames_ = 0;
+    uint32_t heldRecoveryFrames_ = 0;
+    bool reference_ = false;
+    int64_t frameNum_ = -1;
+    uint32_t frameNumBits_ = 0;
+    // Of the last SPS seen; kept across Reset, as the SPS stays in force.
+    CPictureSurvey::FrameNumbering numbering_;
     uint32_t time_ = 0;
 };
 

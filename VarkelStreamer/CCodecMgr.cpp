@@ -36,23 +36,55 @@ void CCodecMgr::Feed(const StreamFrame& frame, uint32_t width, uint32_t height, 
             if (SkipUntilKey(s.picture, s.intra, frame.rtpTimestamp))
                 return;
         }
-        DecodeOne(job, type, type, frame.Bytes(), frame.rtpTimestamp);
+        DecodeOne(job, type, type, frame.Bytes(), frame.rtpTimestamp, ++marks_);
         return;
     }
     units_.Add(frame.Bytes(), frame.rtpClockRate != 0, frame.rtpTimestamp,
                [this, &job](const CAccessUnitAssembler::AccessUnit& unit) {
+                   const bool waited = wait_.Waiting();
                    const bool skip = SkipUntilKey(true, unit.Key(), unit.rtpTimestamp);
+                   if (waited && !skip)
+                       Resumed(unit);
                    if (beforeGap_) {
                        beforeGap_ = false;
                        wait_.Begin();   // for the pictures after the drop
                    }
                    if (skip)
                        return;
+                   const int64_t mark = ++marks_;
+                   Recovering(unit, mark);
                    const uint32_t delivered = unit.intra ? kFrameI : kFrameP;
                    // The decoder starts at a unit with an SPS or an I picture.
                    const uint32_t start = unit.sps && !unit.intra ? kFrameSps : delivered;
-                   DecodeOne(job, start, delivered, unit.bytes, unit.rtpTimestamp);
+                   DecodeOne(job, start, delivered, unit.bytes, unit.rtpTimestamp, mark);
                });
+}
+
+void CCodecMgr::Resumed(const CAccessUnitAssembler::AccessUnit& unit) noexcept
+{
+    recovery_ = Recovery{};
+    // A recovery point is the only key of an intra refresh picture; a
+    // picture that is whole by itself needs no recovery.
+    if (!unit.recovery || unit.idr || (unit.sps && unit.intra) || unit.frameNum < 0)
+        return;
+    recovery_.active = true;
+    recovery_.frameNum = unit.frameNum;
+    recovery_.frames = unit.recoveryFrames;
+}
+
+void CCodecMgr::Recovering(const CAccessUnitAssembler::AccessUnit& unit, int64_t mark) noexcept
+{
+    if (!recovery_.active || recovery_.target >= 0)
+        return;
+    bool whole = unit.idr || (unit.sps && unit.intra);
+    if (unit.reference && unit.frameNum >= 0 && unit.frameNumBits != 0) {
+        // Frame numbers count reference pictures modulo 2^bits.
+        const int64_t span = int64_t{1} << unit.frameNumBits;
+        const int64_t on = ((unit.frameNum - recovery_.frameNum) % span + span) % span;
+        whole = whole || on >= recovery_.frames;
+    }
+    if (whole)
+        recovery_.target = mark;
 }
 
 bool CCodecMgr::SkipUntilKey(bool picture, bool key, uint32_t rtpTimestamp)
@@ -61,21 +93,39 @@ bool CCodecMgr::SkipUntilKey(bool picture, bool key, uint32_t rtpTimestamp)
         return false;
     if (wait_.Resume(key, clockRate_, rtpTimestamp))
         return false;
-    ++skipped_;
-    CDiagnosticLog::TraceToDebugger("Skipped pictures to the next key picture : 1, in all : %llu\n",
-                                    static_cast<unsigned long long>(skipped_));
+    CountSkipped();
     return true;
 }
 
-void CCodecMgr::DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp)
+void CCodecMgr::CountSkipped()
+{
+    ++skipped_;
+    CDiagnosticLog::TraceToDebugger("Skipped pictures to the next key picture : 1, in all : %llu\n",
+                                    static_cast<unsigned long long>(skipped_));
+}
+
+void CCodecMgr::DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp,
+                          int64_t mark)
 {
     FramePtr picture = job.pool.TakePicture();
+    decoder_.Mark(mark);
     if (!picture || !decoder_.Decode(decodeType, job.width, job.height, data, *picture)) {
         job.pool.Give(std::move(picture));
         job.out.Failed(type, static_cast<uint32_t>(data.size()));
         return;
     }
     job.pool.SetPictureBytes(picture->size);
+    if (recovery_.active) {
+        // Shown before the picture whole again, or that one itself: every
+        // picture shown after it is whole too.
+        const int64_t target = recovery_.target;
+        if (target < 0 || (decoder_.PictureMark() != target && mark <= target + kMostHeldBack)) {
+            job.pool.Give(std::move(picture));
+            CountSkipped();
+            return;
+        }
+        recovery_.active = false;
+    }
     picture->type = type;
     picture->rtpClockRate = job.frame.rtpClockRate;
     picture->rtpTimestamp = rtpTimestamp;

@@ -43,11 +43,17 @@ public:
         units_.Reset();
         wait_.End();
         beforeGap_ = false;
+        recovery_ = Recovery{};
     }
     // Pictures were dropped before the record about to be fed (the first of a
     // picture after the drop): nothing more is decoded until
     // a key picture (an IDR, an I picture with its SPS, a recovery point, an
     // I-VOP, a JPEG picture) or the end of the bounded wait. cut: the picture being gathered lost its rest and goes too.
+    // Resumed at a recovery point, the pictures are decoded from there on but
+    // handed out only from the one the point names as whole again: the
+    // reference picture recovery_frame_cnt frame numbers on (H.264 D.2.8),
+    // and with B pictures, once that one is shown. Without an SPS to read
+    // frame numbers by they are handed out from the point itself.
     void Resync(bool cut) noexcept
     {
         if (cut)
@@ -60,7 +66,8 @@ public:
         if (!beforeGap_)
             wait_.Begin();
     }
-    // Pictures left out while waiting for a key picture.
+    // Pictures left out while waiting for a key picture, or decoded but held
+    // back while a recovery point's refresh was under way.
     uint64_t Skipped() const noexcept { return skipped_; }
 
     std::unique_ptr<uint8_t[]> Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data,
@@ -72,9 +79,26 @@ public:
 
 private:
     struct Job;
-    void DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp);
+    // A decoder holds back at most this many pictures (the largest DPB).
+    static constexpr int64_t kMostHeldBack = 16;
+    // After a resumption at a recovery point: decoded pictures are held
+    // back until the unit that is whole again (marked target) is shown.
+    struct Recovery {
+        bool active = false;
+        int64_t frameNum = 0;      // at the recovery point
+        uint32_t frames = 0;       // its recovery_frame_cnt
+        int64_t target = -1;       // mark of the unit whole again, once fed
+    };
+
+    void DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp,
+                   int64_t mark);
     // While waiting for a key picture: true (and counted) for a picture to leave out.
     bool SkipUntilKey(bool picture, bool key, uint32_t rtpTimestamp);
+    void CountSkipped();
+    // The wait ended at this unit.
+    void Resumed(const CAccessUnitAssembler::AccessUnit& unit) noexcept;
+    // Notes the unit about to be decoded, as mark, in the recovery under way.
+    void Recovering(const CAccessUnitAssembler::AccessUnit& unit, int64_t mark) noexcept;
 
     int32_t mode_ = kOutputRaw;
     CDecoderFFMpeg decoder_;
@@ -83,6 +107,8 @@ private:
     uint32_t clockRate_ = 0;   // of the record being fed
     bool beforeGap_ = false;   // the picture being gathered precedes a drop
     uint64_t skipped_ = 0;
+    Recovery recovery_;
+    int64_t marks_ = 0;        // units handed to the decoder, each marked with its number
 };
 
 } // namespace varkel::streamer

@@ -110,6 +110,7 @@ bool CDecoderFFMpeg::Decode(uint32_t type, uint32_t width, uint32_t height, Byte
         return false;
     if (!DecodePicture(type, data))
         return false;
+    pictureMark_ = picture_->pts;
     const bool converted = Convert(picture);
     // Hand the decoder its picture back at once, so it keeps reusing the
     // same buffer (holding it costs a cache-cold buffer per frame).
@@ -188,6 +189,7 @@ bool CDecoderFFMpeg::DecodePicture(uint32_t type, ByteSpan data)
     av_packet_unref(packet_);
     packet_->data = const_cast<uint8_t*>(data.data());
     packet_->size = static_cast<int>(data.size());
+    packet_->pts = mark_;
     if (avcodec_send_packet(context_, packet_) < 0) {
         packet_->data = nullptr;
         packet_->size = 0;

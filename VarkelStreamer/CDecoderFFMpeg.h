@@ -39,6 +39,11 @@ public:
     std::unique_ptr<uint8_t[]> Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data,
                                       uint32_t* pictureSize);
     void Close() noexcept;
+    // Marks the packets of the next Decode calls; the picture a Decode gives
+    // carries the mark of the packet it was decoded from (PictureMark), which
+    // with B pictures is an earlier one.
+    void Mark(int64_t mark) noexcept { mark_ = mark; }
+    int64_t PictureMark() const noexcept { return pictureMark_; }
 
     bool IsOpen() const noexcept { return context_ != nullptr; }
     bool Waiting() const noexcept { return waiting_; }
@@ -66,6 +71,8 @@ private:
     int scalerSource_ = -1;
     int scalerTarget_ = -1;
     int scalerRange_ = -1;           // source range the scaler was set up for
+    int64_t mark_ = 0;
+    int64_t pictureMark_ = 0;
 };
 
 } // namespace varkel::streamer

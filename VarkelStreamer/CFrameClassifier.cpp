@@ -1,6 +1,7 @@
 #include "CFrameClassifier.h"
 
 #include "CBitReader.h"
+#include "CPictureSurvey.h"
 #include "CStreamCtrl.h"
 #include "H264Pictures.h"
 
@@ -25,22 +26,6 @@ bool Starts(ByteSpan part, std::initializer_list<int> bytes) noexcept
 uint32_t BigEndian16(ByteSpan data, size_t at) noexcept
 {
     return static_cast<uint32_t>(data[at]) << 8 | data[at + 1];
-}
-
-void SkipScalingList(CBitReader& bits, int entries) noexcept
-{
-    int last = 8;
-    int next = 8;
-    for (int j = 0; j < entries; ++j) {
-        if (next != 0) {
-            const int32_t delta = bits.ReadSE();
-            next = static_cast<int>((last + static_cast<int64_t>(delta) + 256) % 256);
-            if (next < 0)
-                next += 256;
-        }
-        if (next != 0)
-            last = next;
-    }
 }
 
 } // namespace
@@ -122,23 +107,7 @@ bool CFrameClassifier::ParseJpegSize(ByteSpan data, uint32_t* width, uint32_t* h
 void CFrameClassifier::ParseSpsSize(ByteSpan data, uint32_t* width, uint32_t* height) noexcept
 {
     CBitReader bits(data.data(), data.size());
-    const uint32_t profile = bits.ReadBits(8);
-    bits.SkipBits(16);   // constraint flags, level_idc
-    bits.SkipUE();       // seq_parameter_set_id
-    if (profile >= 100) {
-        const uint32_t chroma = bits.ReadUE();
-        if (chroma == 3)
-            bits.SkipBits(1);   // separate_colour_plane_flag
-        bits.SkipUE();          // bit_depth_luma_minus8
-        bits.SkipUE();          // bit_depth_chroma_minus8
-        bits.SkipBits(1);       // qpprime_y_zero_transform_bypass_flag
-        if (bits.ReadBit() != 0) {
-            for (int list = 0; list < 8; ++list) {
-                if (bits.ReadBit() != 0)
-                    SkipScalingList(bits, list < 6 ? 16 : 64);
-            }
-        }
-    }
+    CPictureSurvey::ReadSpsHead(bits);
     bits.SkipUE();   // log2_max_frame_num_minus4
     const uint32_t pocType = bits.ReadUE();
     if (pocType == 0) {

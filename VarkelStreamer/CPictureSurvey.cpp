@@ -9,6 +9,35 @@ namespace {
 
 enum : uint8_t { kVisualObjectSequence = 0xB0, kVop = 0xB6, kVolFirst = 0x20, kVolLast = 0x2F };
 
+// Enough of an SPS, or of a slice header, for the fields read from it.
+constexpr size_t kHeadBytes = 256;
+
+void SkipScalingList(CBitReader& bits, int entries) noexcept
+{
+    int last = 8;
+    int next = 8;
+    for (int j = 0; j < entries; ++j) {
+        if (next != 0) {
+            const int32_t delta = bits.ReadSE();
+            next = static_cast<int>((last + static_cast<int64_t>(delta) + 256) % 256);
+            if (next < 0)
+                next += 256;
+        }
+        if (next != 0)
+            last = next;
+    }
+}
+
+bool HasChromaFields(uint32_t profile) noexcept
+{
+    switch (profile) {
+    case 100: case 110: case 122: case 244: case 44: case 83: case 86: case 118: case 128:
+        return true;
+    default:
+        return false;
+    }
+}
+
 CPictureSurvey::Summary InspectH264(ByteSpan data) noexcept
 {
     CPictureSurvey::Summary s;
@@ -96,6 +125,53 @@ bool CPictureSurvey::OpensPicture(ByteSpan data) noexcept
     // a later slice of the same picture); one without, by what leads it.
     const Lead r = LeadOf(data);
     return r.opens || (!r.slice && r.leads);
+}
+
+bool CPictureSurvey::ReadSpsHead(CBitReader& bits) noexcept
+{
+    const uint32_t profile = bits.ReadBits(8);
+    bits.SkipBits(16);   // constraint flags, level_idc
+    bits.SkipUE();       // seq_parameter_set_id
+    if (!HasChromaFields(profile))
+        return false;
+    const uint32_t chroma = bits.ReadUE();
+    const bool separate = chroma == 3 && bits.ReadBit() != 0;
+    bits.SkipUE();      // bit_depth_luma_minus8
+    bits.SkipUE();      // bit_depth_chroma_minus8
+    bits.SkipBits(1);   // qpprime_y_zero_transform_bypass_flag
+    if (bits.ReadBit() != 0) {
+        const int lists = chroma == 3 ? 12 : 8;
+        for (int list = 0; list < lists; ++list) {
+            if (bits.ReadBit() != 0)
+                SkipScalingList(bits, list < 6 ? 16 : 64);
+        }
+    }
+    return separate;
+}
+
+CPictureSurvey::FrameNumbering CPictureSurvey::Numbering(ByteSpan sps) noexcept
+{
+    uint8_t rbsp[kHeadBytes];
+    CBitReader bits(rbsp, h264::Payload(sps, rbsp));
+    FrameNumbering n;
+    n.colourPlane = ReadSpsHead(bits);
+    const uint32_t minus4 = bits.ReadUE();
+    n.bits = minus4 <= 12 ? minus4 + 4 : 0;   // 4 to 16 bits; anything else is no SPS to go by
+    return n;
+}
+
+int64_t CPictureSurvey::FrameNum(ByteSpan slice, FrameNumbering numbering) noexcept
+{
+    if (numbering.bits == 0)
+        return -1;
+    uint8_t rbsp[16];   // frame_num ends within the first 10 bytes
+    CBitReader bits(rbsp, h264::Payload(slice, rbsp));
+    bits.SkipUE();   // first_mb_in_slice
+    bits.SkipUE();   // slice_type
+    bits.SkipUE();   // pic_parameter_set_id
+    if (numbering.colourPlane)
+        bits.SkipBits(2);   // colour_plane_id
+    return bits.ReadBits(numbering.bits);
 }
 
 uint32_t CPictureSurvey::SliceType(ByteSpan nal) noexcept

@@ -8,6 +8,8 @@
 
 namespace varkel::streamer {
 
+class CBitReader;
+
 class CPictureSurvey {
 public:
     struct Summary {
@@ -58,6 +60,19 @@ public:
     static Lead LeadOf(ByteSpan data) noexcept;
     // H.264 slice_type % 5 of a slice NAL unit (header byte included).
     static uint32_t SliceType(ByteSpan nal) noexcept;
+
+    // What a slice header's frame_num needs of the SPS in force.
+    struct FrameNumbering {
+        uint32_t bits = 0;          // log2_max_frame_num; 0 while no SPS came
+        bool colourPlane = false;   // separate_colour_plane_flag: colour_plane_id precedes frame_num
+    };
+    // Of an SPS unit (header byte included).
+    static FrameNumbering Numbering(ByteSpan sps) noexcept;
+    // frame_num of a slice unit (header byte included); -1 without numbering.
+    static int64_t FrameNum(ByteSpan slice, FrameNumbering numbering) noexcept;
+    // Reads an SPS's fields from profile_idc up to log2_max_frame_num_minus4,
+    // which comes next; true when separate_colour_plane_flag is set.
+    static bool ReadSpsHead(CBitReader& bits) noexcept;
 };
 
 } // namespace varkel::streamer

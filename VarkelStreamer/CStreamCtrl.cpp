@@ -79,36 +79,72 @@ bool CStreamCtrl::SetMerge(bool on) noexcept
 void CStreamCtrl::PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint32_t rtpClockRate,
                             uint32_t rtpTimestamp)
 {
+    PushRecord(type, {}, parts, rtpClockRate, rtpTimestamp);
+}
+
+void CStreamCtrl::PushRecord(uint32_t type, std::span<const ByteSpan> lead, std::span<const ByteSpan> parts,
+                             uint32_t rtpClockRate, uint32_t rtpTimestamp)
+{
+    size_t leadSize = 0;
+    for (const ByteSpan& part : lead) {
+        if (part.size() > UINT32_MAX - kInputPadding - leadSize)
+            return;
+        leadSize += part.size();
+    }
     size_t total = 0;
     for (const ByteSpan& part : parts) {
-        if (part.size() > UINT32_MAX - kInputPadding - total)
+        if (part.size() > UINT32_MAX - kInputPadding - leadSize - total)
             return;
         total += part.size();
     }
-    FramePtr frame = pool_.Take(total != 0 ? total + kInputPadding : 0);
+    // The parts go behind room for the lead; whether the lead fills it is
+    // known once the record is numbered.
+    FramePtr frame = pool_.Take(leadSize + total != 0 ? leadSize + total + kInputPadding : 0);
     if (!frame)
         return;
-    if (total != 0) {
-        size_t at = 0;
-        for (const ByteSpan& part : parts) {
-            if (!part.empty())
-                std::memcpy(frame->data.get() + at, part.data(), part.size());
-            at += part.size();
-        }
-        std::memset(frame->data.get() + total, 0, kInputPadding);
+    uint8_t* const block = frame->data.get();
+    size_t at = leadSize;
+    for (const ByteSpan& part : parts) {
+        if (!part.empty())
+            std::memcpy(block + at, part.data(), part.size());
+        at += part.size();
     }
+    const uint64_t lastUnit = unitCount_;
+    const bool sliced = unitHasPicture_;
+    const ByteSpan body = total != 0 ? ByteSpan(block + leadSize, total) : ByteSpan();
+    frame->unit = PictureUnit(type, body, rtpClockRate, rtpTimestamp);
+    size_t size = total;
+    if (leadSize != 0) {
+        // Once a picture, in front of its first record of this type, before
+        // any of its slices: a copy in front of a later slice would split
+        // the picture for a decoder.
+        const bool first = frame->unit != leadUnit_ && (frame->unit != lastUnit || !sliced);
+        if (first) {
+            leadUnit_ = frame->unit;
+            size_t put = 0;
+            for (const ByteSpan& part : lead) {
+                if (!part.empty())
+                    std::memcpy(block + put, part.data(), part.size());
+                put += part.size();
+            }
+            size += leadSize;
+        } else if (total != 0) {
+            std::memmove(block, block + leadSize, total);
+        }
+    }
+    if (size != 0)
+        std::memset(block + size, 0, kInputPadding);
     frame->type = type;
-    frame->size = static_cast<uint32_t>(total);
+    frame->size = static_cast<uint32_t>(size);
     frame->rtpClockRate = rtpClockRate;
     frame->rtpTimestamp = rtpTimestamp;
-    frame->unit = PictureUnit(type, frame->Bytes(), rtpClockRate, rtpTimestamp);
     {
         std::lock_guard<std::mutex> lock(recorderLock_);
         try {
             if (type == kFrameSps)
-                latestSps_.assign(frame->data.get(), frame->data.get() + total);
+                latestSps_.assign(block, block + size);
             else if (type == kFramePps)
-                latestPps_.assign(frame->data.get(), frame->data.get() + total);
+                latestPps_.assign(block, block + size);
         } catch (const std::bad_alloc&) {
         }
         if (recorder_) {
@@ -189,21 +225,15 @@ void CStreamCtrl::PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClock
     }
     std::vector<uint8_t> sps;
     std::vector<uint8_t> pps;
-    std::vector<ByteSpan> merged;
     try {
-        {
-            std::lock_guard<std::mutex> lock(parameterLock_);
-            sps = sps_;
-            pps = pps_;
-        }
-        merged.reserve(2 + parts.size());
-        merged.emplace_back(sps);
-        merged.emplace_back(pps);
-        merged.insert(merged.end(), parts.begin(), parts.end());
+        std::lock_guard<std::mutex> lock(parameterLock_);
+        sps = sps_;
+        pps = pps_;
     } catch (const std::bad_alloc&) {
         return;
     }
-    PushFrame(kFrameI, merged, rtpClockRate, rtpTimestamp);
+    const ByteSpan sets[] = {sps, pps};
+    PushRecord(kFrameI, sets, std::span<const ByteSpan>(parts.begin(), parts.size()), rtpClockRate, rtpTimestamp);
 }
 
 void CStreamCtrl::StoreParameterSet(uint32_t type, Gather parts)

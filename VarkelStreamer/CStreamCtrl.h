@@ -66,7 +66,8 @@ public:
     }
     // A record without data: a stream event, or a lost frame of the given size.
     void PushEmpty(uint32_t type, uint32_t size = 0);
-    // Applies the merge rule, then PushFrame.
+    // Applies the merge rule, then PushFrame: with merging on, the kept SPS
+    // and PPS go in front of the first I record of each picture.
     void PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClockRate, uint32_t rtpTimestamp);
     // Keeps a copy of an SPS (type 2) or PPS (type 3) while merging is on.
     void StoreParameterSet(uint32_t type, Gather parts);
@@ -115,6 +116,10 @@ private:
     // Moves one raw record on; the number of records delivered.
     size_t Process(FramePtr frame);
     void LogDecodeFailure(uint32_t type, uint32_t size) const;
+    // PushFrame with lead in front of the record when it is the first of its
+    // picture to get one, and no slice of the picture came before it.
+    void PushRecord(uint32_t type, std::span<const ByteSpan> lead, std::span<const ByteSpan> parts,
+                    uint32_t rtpClockRate, uint32_t rtpTimestamp);
     // Appends to the raw queue and wakes the frame thread if it sleeps.
     void Queue(FramePtr frame);
     // The picture number of a video record the source pushes (source thread).
@@ -144,6 +149,7 @@ private:
     bool unitHasPicture_ = false;
     uint32_t unitTime_ = 0;
     uint32_t unitCodec_ = 0;
+    uint64_t leadUnit_ = 0;   // the last picture merged parameter sets went in front of
 
     std::mutex recorderLock_;
     std::unique_ptr<CWriteAVI> recorder_;

@@ -37,10 +37,17 @@
  *   one are left out up to the next key picture (H.264 IDR, I picture with
  *   its SPS, or picture with a recovery point SEI as cameras with intra
  *   refresh send; MPEG-4 I-VOP; every JPEG picture), both for decoding and
- *   for raw delivery: the caller gets fewer pictures, never broken ones. The
- *   wait is bounded: after 3 s of RTP time without a key picture (90
- *   pictures when the RTP time stands still) the next picture goes through
- *   and the decoder conceals what it lacks, so no camera stays dark. An
+ *   for raw delivery: the caller gets fewer pictures, never broken ones.
+ *   Decoded, a stream resumed at a recovery point is decoded from there but
+ *   shown only from the picture the point names whole (recovery_frame_cnt
+ *   frame numbers on, counted as H.264 D.2.8 does, and with B pictures once
+ *   that one is shown); raw delivery resumes at the recovery point itself,
+ *   as a decoder downstream does. The wait is bounded: after 3 s of RTP time
+ *   without a key picture, or 90 pictures while the RTP time stands still,
+ *   the next picture goes through and the decoder conceals what it lacks, so
+ *   no camera stays dark. RTP time passes only with a picture later than
+ *   every one before it: B pictures, stamped in presentation order, step
+ *   back and pass no time (nor count as pictures). An
  *   H.264 picture ends where the next begins: at a new RTP time, an access
  *   unit delimiter, a slice with first_mb_in_slice 0, or SEI or parameter
  *   sets after a slice (so cameras that stamp every picture alike work). The queue of
@@ -158,7 +165,7 @@ typedef int32_t STREAM_RESULT;
 #define STREAM_FRAME_MJPEG         1    /**< Motion JPEG picture */
 #define STREAM_FRAME_H264_SPS      2    /**< H.264 sequence parameter set */
 #define STREAM_FRAME_H264_PPS      3    /**< H.264 picture parameter set */
-#define STREAM_FRAME_H264_I        4    /**< H.264 I frame (SPS and PPS in front when merging) */
+#define STREAM_FRAME_H264_I        4    /**< H.264 I frame (SPS and PPS in front of a picture's first when merging) */
 #define STREAM_FRAME_H264_P        5    /**< H.264 other frame */
 #define STREAM_FRAME_MPEG4_VOS     6    /**< MPEG-4 Part 2 visual object sequence start */
 #define STREAM_FRAME_MPEG4_VOP     7    /**< MPEG-4 Part 2 video object plane */
@@ -344,8 +351,11 @@ STREAM_API STREAM_RESULT STREAM_StopAVIWrite(void* handle);
 STREAM_API uint8_t STREAM_IsAVIWriting(void* handle);
 
 /**
- * Merges each H.264 I frame with the last SPS and PPS (which are then not
- * delivered on their own), from the next frame the source hands over.
+ * Merges the last SPS and PPS (which are then not delivered on their own)
+ * into each H.264 picture's first frame of type STREAM_FRAME_H264_I (its SEI,
+ * or its first I or IDR slice), once a picture and never in front of a
+ * later slice, so a picture of several slices stays one picture for a
+ * decoder; from the next frame the source hands over.
  */
 STREAM_API STREAM_RESULT STREAM_SetH264SPIFrameMerge(void* handle, uint8_t on);
 

@@ -32,12 +32,28 @@ bool LeadsPicture(Nal nal) noexcept;
 // An SEI unit with a recovery point: a camera with intra refresh marks the
 // places a decoder can resume from this way instead of sending IDRs.
 bool HasRecoveryPoint(Nal nal) noexcept;
+// The same, with the point's recovery_frame_cnt in *frames: the picture
+// whole again is the reference picture whose frame_num is that many past
+// this one's (H.264 D.2.8). A count that cannot be read is 0.
+bool RecoveryPoint(Nal nal, uint32_t* frames) noexcept;
+// The unit's bytes after its header byte with the emulation prevention
+// bytes (the 03 of 00 00 03) taken out, as many as fit in out; the count.
+size_t Payload(Nal nal, std::span<uint8_t> out) noexcept;
 
 // The wait for a key picture after a drop. It never lasts without end: a
 // camera may send a key picture seldom or never (intra refresh without
-// recovery points, a lost IDR); after kWaitSeconds of RTP time, or kWaitPictures
-// pictures when the time does not move, the next picture is let through and
-// the decoder conceals what it lacks.
+// recovery points, a lost IDR); after kWaitSeconds of RTP time, or
+// kWaitPictures pictures while the time stands still, the next picture is
+// let through and the decoder conceals what it lacks.
+//
+// RTP time passes only when a picture is later than every one before it
+// (modulo 2^32, so the wrap-around is a step forward): a camera with B
+// pictures stamps them in presentation order, earlier than the picture sent
+// before them, and such a step back is no time at all. A picture counts
+// towards kWaitPictures when its time is the newest one's (the time stands
+// still), when it is earlier than every picture of the wait, or when it has
+// no RTP time; pictures between the earliest and the newest (B pictures)
+// count as neither.
 class KeyWait {
 public:
     static constexpr uint32_t kWaitSeconds = 3;
@@ -56,10 +72,15 @@ public:
     bool Resume(bool key, uint32_t clockRate, uint32_t rtpTime) noexcept;
 
 private:
+    // True when the picture at rtpTime leaves the time where it stands.
+    bool Advance(uint32_t rtpTime) noexcept;
+
     bool waiting_ = false;
     bool timed_ = false;
-    uint32_t first_ = 0;      // RTP time of the first picture of the wait
-    uint32_t pictures_ = 0;   // pictures left out so far
+    uint32_t newest_ = 0;     // the latest RTP time of the wait
+    uint32_t earliest_ = 0;   // the earliest
+    uint64_t elapsed_ = 0;    // ticks the latest time moved on since the first picture
+    uint32_t pictures_ = 0;   // pictures counted towards the bound
 };
 
 } // namespace varkel::h264

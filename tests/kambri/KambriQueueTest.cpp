@@ -1,8 +1,8 @@
 // The session's frame queue behind a callback that falls behind: whole
 // pictures go, and what the callback gets after a drop starts where a
 // decoder can resume, for multi-slice streams, long GOPs, intra refresh,
-// cameras that stamp every picture alike, and audio between a picture's
-// slices.
+// cameras that stamp every picture alike, B pictures with their times in
+// the order shown, 60 fps, and audio between a picture's slices.
 #include "CKambriQueue.h"
 #include "Kambri.h"
 #include "TestMedia.h"
@@ -30,6 +30,8 @@ struct Shape {
     size_t maxFrames;   // the queue's bound
     int takeEvery;      // the callback takes one frame per this many pushed
     int audioEvery = 0; // a G.711 frame after every this many NAL units (0: none)
+    int fps = 25;
+    int bFrames = 0;    // B pictures between P pictures, RTP times in presentation order
 };
 
 struct Source {
@@ -37,6 +39,7 @@ struct Source {
     std::vector<int> picture;            // each unit's picture
     std::vector<std::string> pictures;   // each picture's units, start codes included
     std::vector<bool> key;               // a decoder can resume at the picture
+    std::vector<int> shown;              // each picture's place in the order shown
 };
 
 const std::string kStartCode("\0\0\0\1", 4);
@@ -54,12 +57,15 @@ Source MakeSource(const Shape& shape)
         params += std::string(":") + shape.x264;
     const std::string es = TestMedia::RunFfmpeg(
         {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", std::to_string(shape.frames), "-pix_fmt",
-         "yuv420p", "-c:v", "libx264", "-profile:v", "baseline", "-preset", "ultrafast", "-g",
-         std::to_string(shape.gop), "-x264-params", params, "-f", "h264", "-"});
+         "yuv420p", "-c:v", "libx264", "-profile:v", shape.bFrames != 0 ? "main" : "baseline", "-preset",
+         "ultrafast", "-bf", std::to_string(shape.bFrames), "-g", std::to_string(shape.gop), "-x264-params", params,
+         "-f", "h264", "-"});
     Source s;
     int picture = -1;
     bool recovery = false;
-    for (const std::string& nal : TestMedia::SplitAnnexB(es)) {
+    const std::vector<std::string> units = TestMedia::SplitAnnexB(es);
+    s.shown = TestMedia::PresentationOrder(units);
+    for (const std::string& nal : units) {
         const int type = TestMedia::NalType(nal);
         if (OpensPicture(nal)) {
             ++picture;
@@ -142,7 +148,10 @@ void PlayThrough(const Shape& shape)
     size_t most = 0;
     uint32_t audioPushed = 0;
     for (size_t i = 0; i < src.nals.size(); ++i) {
-        const uint32_t time = shape.constantTime ? 0x4000u : static_cast<uint32_t>(src.picture[i]) * 3600u;
+        const size_t shownAt = std::min(static_cast<size_t>(src.picture[i]), src.shown.size() - 1);
+        const uint32_t time = shape.constantTime ? 0x4000u
+                                                 : static_cast<uint32_t>(src.shown[shownAt]) *
+                                                       (90000u / static_cast<uint32_t>(shape.fps));
         Push(q, src.nals[i], time);
         most = std::max(most, q.Count());
         if (shape.audioEvery != 0 && i % static_cast<size_t>(shape.audioEvery) == 0) {
@@ -222,6 +231,12 @@ TEST(KambriQueue, ASlowCallbackGetsWholePicturesFromAPlaceToResume)
         {"intra refresh, 3 slices, audio", 30, 3, 240, "intra-refresh=1", false, 60, 3, 4},
         {"constant RTP time, audio", 10, 4, 120, "", true, 60, 3, 4},
         {"the session's bound, audio", 30, 8, 1200, "", false, kSessionFrames, 2, 5},
+        {"3 B pictures", 30, 1, 240, "", false, 40, 3, 0, 25, 3},
+        {"2 B pictures, 30 a second, gop 60", 60, 1, 240, "", false, 40, 3, 0, 30, 2},
+        {"3 B pictures, 3 slices", 30, 3, 240, "", false, 60, 3, 0, 25, 3},
+        {"3 B pictures, 3 slices, audio", 30, 3, 240, "", false, 60, 3, 4, 25, 3},
+        // The queue fills 20 pictures after an IDR: 100 pictures (1.7 s) to wait.
+        {"60 a second, gop 120", 120, 1, 480, "", false, 10, 2, 0, 60},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);

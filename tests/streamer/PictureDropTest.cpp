@@ -6,6 +6,8 @@
 #include "CCodecMgr.h"
 #include "CFramePool.h"
 #include "CDecoderFFMpeg.h"
+#include "CPictureSurvey.h"
+#include "KambriTestSupport.h"
 #include "StreamTestSupport.h"
 #include "TestMedia.h"
 
@@ -24,16 +26,19 @@ using namespace std::chrono_literals;
 
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 240;
-constexpr uint32_t kTicks = 3600;   // 90 kHz at 25 pictures a second
+constexpr uint32_t kClockRate = 90000;
 const std::string kStartCode("\0\0\0\1", 4);
 
 // The source: P pictures referring to the one before, several slices a
-// picture, an IDR with its parameter sets every `gop` pictures.
+// picture, an IDR with its parameter sets every `gop` pictures; B pictures
+// between them when asked for.
 struct Shape {
     int gop = 10;
     int slices = 4;
     int frames = 60;
     std::string x264;   // more x264 options
+    int fps = 25;
+    int bFrames = 0;
 };
 
 struct EncodedSource {
@@ -41,11 +46,14 @@ struct EncodedSource {
         std::string bytes;   // start code included
         uint32_t type;       // as an RTSP source types it
         int picture;         // index of the picture it travels with
+        uint32_t time;       // its RTP time: the picture's presentation time
     };
     std::vector<Nal> nals;
     std::vector<std::string> pictures;    // each picture's units, start codes included
-    std::vector<std::string> reference;   // each picture decoded to YUV 4:2:0 from the whole stream
+    std::vector<std::string> reference;   // FFmpeg's decode of the whole stream, YUV 4:2:0, as shown
     std::vector<bool> key;                // a decoder can start at the picture
+    std::vector<int> shown;               // each picture's place in the order shown
+    int lastShown = -1;   // the reference picture a decoder shows last when fed all pictures but the last
 };
 
 int FirstMb(const std::string& nal)
@@ -63,24 +71,36 @@ std::string DecodeYuv(CDecoderFFMpeg& decoder, const std::string& unit)
     return picture ? std::string(reinterpret_cast<const char*>(picture.get()), size) : std::string();
 }
 
+// Every picture of an Annex B stream as FFmpeg decodes it, in the order shown.
+std::vector<std::string> FfmpegPictures(const std::string& es, const std::string& name)
+{
+    const std::string file = kambri::test::TempDir() + "/" + name + ".h264";
+    kambri::test::WriteFile(file, es);
+    return TestMedia::YuvPictures(file, kWidth, kHeight);
+}
+
 const EncodedSource& MakeSource(const Shape& shape)
 {
     static std::mutex lock;
     static std::map<std::string, EncodedSource> made;
     const std::string params = "slices=" + std::to_string(shape.slices) + ":ref=1:scenecut=0:repeat-headers=1" +
                                (shape.x264.empty() ? "" : ":" + shape.x264);
-    const std::string name = std::to_string(shape.gop) + "/" + std::to_string(shape.frames) + "/" + params;
+    const std::string name = std::to_string(shape.gop) + "-" + std::to_string(shape.frames) + "-" +
+                             std::to_string(shape.fps) + "-" + std::to_string(shape.bFrames) + "-" + params;
     std::lock_guard<std::mutex> guard(lock);
     if (const auto it = made.find(name); it != made.end())
         return it->second;
     EncodedSource s;
     const std::string es = TestMedia::RunFfmpeg(
-        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", std::to_string(shape.frames), "-pix_fmt",
-         "yuv420p", "-c:v", "libx264", "-profile:v", "baseline", "-preset", "ultrafast", "-g",
-         std::to_string(shape.gop), "-x264-params", params, "-f", "h264", "-"});
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=" + std::to_string(shape.fps), "-frames:v",
+         std::to_string(shape.frames), "-pix_fmt", "yuv420p", "-c:v", "libx264", "-profile:v",
+         shape.bFrames != 0 ? "main" : "baseline", "-preset", "ultrafast", "-bf", std::to_string(shape.bFrames),
+         "-g", std::to_string(shape.gop), "-x264-params", params, "-f", "h264", "-"});
     int picture = -1;
     bool recovery = false;
-    for (const std::string& nal : TestMedia::SplitAnnexB(es)) {
+    const std::vector<std::string> units = TestMedia::SplitAnnexB(es);
+    s.shown = TestMedia::PresentationOrder(units);
+    for (const std::string& nal : units) {
         const int type = TestMedia::NalType(nal);
         const bool slice = type == 1 || type == 5;
         if (slice && FirstMb(nal) == 0) {
@@ -91,16 +111,30 @@ const EncodedSource& MakeSource(const Shape& shape)
         if (type == 6 && nal.size() > 1 && nal[1] == 6)
             recovery = true;   // a recovery point
         const int owner = slice ? picture : picture + 1;   // headers go with the next picture
-        const uint32_t kind = type == 7 ? kFrameSps : type == 8 ? kFramePps : type == 1 ? kFrameP : kFrameI;
-        s.nals.push_back({kStartCode + nal, kind, owner});
+        // As the RTSP player types them: IDR slices, SEI and I slices are "I".
+        const bool intra = type == 5 || type == 6 || (type == 1 && CPictureSurvey::SliceType(Bytes(nal)) == 2);
+        const uint32_t kind = type == 7 ? kFrameSps : type == 8 ? kFramePps : intra ? kFrameI : kFrameP;
+        s.nals.push_back({kStartCode + nal, kind, owner, 0});
         if (static_cast<int>(s.pictures.size()) <= owner)
             s.pictures.resize(static_cast<size_t>(owner) + 1);
         s.pictures[static_cast<size_t>(owner)] += kStartCode + nal;
     }
+    // RTP times in presentation order, as cameras stamp them.
+    const uint32_t ticks = kClockRate / static_cast<uint32_t>(shape.fps);
+    for (EncodedSource::Nal& nal : s.nals) {
+        const size_t p = std::min(static_cast<size_t>(nal.picture), s.shown.size() - 1);
+        nal.time = 0x10000u + static_cast<uint32_t>(s.shown[p]) * ticks;
+    }
+    s.reference = FfmpegPictures(es, std::to_string(made.size()));
     CDecoderFFMpeg decoder;
     decoder.SetOutputFormat(OutputFormat::Yuv420);
-    for (const std::string& unit : s.pictures)
-        s.reference.push_back(DecodeYuv(decoder, unit));
+    std::string last;
+    for (size_t i = 0; i + 1 < s.pictures.size(); ++i) {
+        if (std::string yuv = DecodeYuv(decoder, s.pictures[i]); !yuv.empty())
+            last = std::move(yuv);
+    }
+    const auto it = std::find(s.reference.begin(), s.reference.end(), last);
+    s.lastShown = it == s.reference.end() ? -1 : static_cast<int>(it - s.reference.begin());
     return made.emplace(name, std::move(s)).first->second;
 }
 
@@ -112,8 +146,8 @@ const EncodedSource& MultiSliceSource()
 void PushNal(FakeStream& s, const EncodedSource::Nal& nal, bool constantTime = false)
 {
     // Some cameras stamp every picture with the same RTP time.
-    const uint32_t time = constantTime ? 0x12345u : static_cast<uint32_t>(nal.picture) * kTicks;
-    s.PushFrame(nal.type, {Bytes(nal.bytes)}, 90000, time);
+    const uint32_t time = constantTime ? 0x12345u : nal.time;
+    s.PushFrame(nal.type, {Bytes(nal.bytes)}, kClockRate, time);
 }
 
 // Index of the source picture equal to `yuv`, or -1.
@@ -272,9 +306,12 @@ void PushWithStall(FakeStream& s, HeldSink& sink, const EncodedSource& src, int 
 
 // After a long stall a camera is never left dark: with intra refresh (one
 // IDR, then recovery points) pictures resume at a recovery point; with every
-// picture stamped alike they resume at the next IDR. Decoded, the last
-// picture is the source's (the last waits for one more to begin); raw, every
-// picture is whole and the last one comes.
+// picture stamped alike, with B pictures stamped in presentation order, or
+// at 60 pictures a second with a GOP of 2 s, they resume at the next IDR.
+// Decoded, every picture is one of FFmpeg's decode of the whole stream (none
+// damaged: after a recovery point only from the picture it names whole) and
+// the last is the one a decoder shows last (the last picture waits for one
+// more to begin); raw, every picture is whole and the last one comes.
 struct StallCase {
     const char* name;
     Shape shape;
@@ -286,8 +323,13 @@ struct StallCase {
 const StallCase kStallCases[] = {
     {"intra refresh", {30, 1, 150, "intra-refresh=1"}, 40, 100, false},
     {"intra refresh, 3 slices", {30, 3, 150, "intra-refresh=1"}, 40, 100, false},
+    {"intra refresh, 2 B pictures", {30, 1, 150, "intra-refresh=1", 25, 2}, 40, 100, false},
     {"constant RTP time", {10, 4, 150, ""}, 20, 120, true},
     {"constant RTP time, 1 slice", {10, 1, 150, ""}, 20, 120, true},
+    {"3 B pictures, GOP 30", {30, 1, 150, "", 25, 3}, 40, 100, false},
+    {"2 B pictures, 30 a second, GOP 60", {60, 1, 200, "", 30, 2}, 40, 110, false},
+    // The wait begins some 115 pictures (1.9 s) before the next IDR.
+    {"60 pictures a second, GOP 120", {120, 1, 260, "", 60}, 40, 175, false},
 };
 
 TEST(PictureDrops, DecodedPicturesResumeAfterALongStall)
@@ -296,31 +338,60 @@ TEST(PictureDrops, DecodedPicturesResumeAfterALongStall)
         SCOPED_TRACE(c.name);
         const EncodedSource& src = MakeSource(c.shape);
         ASSERT_EQ(src.pictures.size(), static_cast<size_t>(c.shape.frames));
+        ASSERT_EQ(src.reference.size(), static_cast<size_t>(c.shape.frames));
         HeldSink sink;
         FakeStream s(STREAM_OUTPUT_YUV420, &HeldSink::Callback, reinterpret_cast<uintptr_t>(&sink));
         ASSERT_TRUE(s.Start());
         ASSERT_NO_FATAL_FAILURE(PushWithStall(s, sink, src, c.from, c.to, c.constantTime));
         const std::vector<std::string> frames = sink.Frames();
         ASSERT_FALSE(frames.empty());
-        EXPECT_EQ(MatchingPicture(src, frames.back()), c.shape.frames - 2);
+        EXPECT_EQ(MatchingPicture(src, frames.back()), src.lastShown);
         EXPECT_GT(s.DroppedPictures(), 0u);
-        // Before the stall every picture is the source's, in order; with an
-        // IDR to resume at, after it too.
+        // Every picture is the source's, in the order shown.
         int last = -1;
         size_t exact = 0;
+        std::string damaged;
         for (const std::string& yuv : frames) {
             const int index = MatchingPicture(src, yuv);
             if (index < 0) {
-                EXPECT_FALSE(c.constantTime) << "a damaged picture after " << last;
+                damaged += " after " + std::to_string(last);
                 continue;
             }
             EXPECT_GT(index, last);
             last = index;
             ++exact;
         }
-        EXPECT_GE(exact, static_cast<size_t>(c.from - 1));
+        EXPECT_EQ(exact, frames.size()) << frames.size() - exact << " damaged pictures:" << damaged;
+        // Before the stall the decoder holds back no more than its B pictures.
+        EXPECT_GE(exact, static_cast<size_t>(c.from - 1 - c.shape.bFrames));
+        EXPECT_GT(last, c.to);
     }
 }
+
+// A source record as the frame thread takes it (picture numbered by the
+// source's own grouping).
+FramePtr SourceRecord(const EncodedSource::Nal& nal, bool constantTime)
+{
+    auto frame = std::make_unique<StreamFrame>();
+    frame->type = nal.type;
+    frame->size = static_cast<uint32_t>(nal.bytes.size());
+    frame->data = std::make_unique<uint8_t[]>(nal.bytes.size() + kInputPadding);
+    std::copy(nal.bytes.begin(), nal.bytes.end(), frame->data.get());
+    frame->rtpClockRate = kClockRate;
+    frame->rtpTimestamp = constantTime ? 0x12345u : nal.time;
+    frame->unit = static_cast<uint64_t>(nal.picture) + 1;
+    return frame;
+}
+
+struct DecodedPictures final : CCodecMgr::Output {
+    void Picture(FramePtr picture) override
+    {
+        pictures.emplace_back(reinterpret_cast<const char*>(picture->data.get()), picture->size);
+    }
+    void Failed(uint32_t, uint32_t) override { ++failed; }
+    std::vector<std::string> pictures;
+    int failed = 0;
+};
 
 // Two drops in a row with every picture stamped alike: the frame thread
 // had gathered the first slice of an IDR between them. That IDR still
@@ -330,30 +401,14 @@ TEST(PictureDrops, APictureGatheredBetweenTwoDropsLeavesTheSecondWait)
 {
     const EncodedSource& src = MakeSource(Shape{10, 4, 150, ""});
     ASSERT_EQ(src.pictures.size(), 150u);
-    struct Collect final : CCodecMgr::Output {
-        void Picture(FramePtr picture) override
-        {
-            pictures.emplace_back(reinterpret_cast<const char*>(picture->data.get()), picture->size);
-        }
-        void Failed(uint32_t, uint32_t) override { ++failed; }
-        std::vector<std::string> pictures;
-        int failed = 0;
-    } out;
+    DecodedPictures out;
     CFramePool pool;
     CCodecMgr codec;
     codec.SetOutputMode(STREAM_OUTPUT_YUV420);
     const auto feed = [&](int from, int to) {
         for (const EncodedSource::Nal& nal : src.nals) {
-            if (nal.picture < from || nal.picture >= to)
-                continue;
-            StreamFrame frame;
-            frame.type = nal.type;
-            frame.size = static_cast<uint32_t>(nal.bytes.size());
-            frame.data = std::make_unique<uint8_t[]>(nal.bytes.size() + kInputPadding);
-            std::copy(nal.bytes.begin(), nal.bytes.end(), frame.data.get());
-            frame.rtpClockRate = 90000;
-            frame.rtpTimestamp = 0x12345u;
-            codec.Feed(frame, kWidth, kHeight, pool, out);
+            if (nal.picture >= from && nal.picture < to)
+                codec.Feed(*SourceRecord(nal, true), kWidth, kHeight, pool, out);
         }
     };
     feed(0, 20);
@@ -372,6 +427,185 @@ TEST(PictureDrops, APictureGatheredBetweenTwoDropsLeavesTheSecondWait)
         decoded.push_back(MatchingPicture(src, yuv));
     EXPECT_EQ(decoded, expected);
     EXPECT_EQ(out.failed, 0);
+}
+
+// The picture FFmpeg shows first when it starts decoding at picture `from`.
+int FirstShownFrom(const EncodedSource& src, int from)
+{
+    static std::map<std::pair<const EncodedSource*, int>, int> found;
+    const auto it = found.find({&src, from});
+    if (it != found.end())
+        return it->second;
+    std::string rest;
+    for (size_t i = static_cast<size_t>(from); i < src.pictures.size(); ++i)
+        rest += src.pictures[i];
+    const std::vector<std::string> fresh = FfmpegPictures(rest, "rest");
+    const int first = fresh.empty() ? -1 : MatchingPicture(src, fresh.front());
+    found.emplace(std::make_pair(&src, from), first);
+    return first;
+}
+
+// One drop, at each place of a group of pictures, and where the wait that
+// follows ends: raw, the first picture let through; decoded, the first
+// picture shown after the drop is the one FFmpeg shows first when it starts
+// at that picture (after a recovery point, the one the point names whole),
+// and every picture shown is one of FFmpeg's decode of the whole stream.
+// B pictures carry RTP times in presentation order, so the picture after
+// the first one waited on may be earlier. The wait's bounds count RTP time,
+// and pictures only while the time stands still.
+TEST(PictureDrops, TheWaitAfterADropEndsWhereADecoderCanResume)
+{
+    const struct {
+        const char* name;
+        Shape shape;
+        int firstAfter;      // the first picture fed after the drop (the drop follows picture 9)
+        int places;          // so many drops, each ending one picture later
+        int resumesAt;       // the first picture let through; -1: the next key picture
+        bool constantTime;
+    } cases[] = {
+        {"3 B pictures, GOP 30", {30, 1, 90, "b-adapt=0", 25, 3}, 35, 4, -1, false},
+        {"3 B pictures, 3 slices", {30, 3, 90, "b-adapt=0", 25, 3}, 35, 4, -1, false},
+        {"2 B pictures, 30 a second, GOP 60", {60, 1, 130, "b-adapt=0", 30, 2}, 65, 3, -1, false},
+        // The next IDR is 110 pictures (1.8 s) away.
+        {"60 a second, GOP 120", {120, 1, 250, "", 60}, 130, 1, -1, false},
+        {"60 a second, GOP 120, 2 B pictures", {120, 1, 250, "b-adapt=0", 60, 2}, 130, 3, -1, false},
+        // The bounds: 90 pictures at one RTP time; 3 s of RTP time (75 pictures).
+        {"constant RTP time, no IDR for 100 pictures", {200, 1, 130, ""}, 15, 1, 105, true},
+        {"no IDR for 3 s", {200, 1, 130, ""}, 15, 1, 90, false},
+        {"intra refresh", {30, 1, 120, "intra-refresh=1"}, 35, 1, -1, false},
+        {"intra refresh, 3 slices", {30, 3, 120, "intra-refresh=1"}, 35, 1, -1, false},
+        {"intra refresh, 2 B pictures", {30, 1, 120, "intra-refresh=1:b-adapt=0", 25, 2}, 35, 3, -1, false},
+    };
+    for (const auto& c : cases) {
+        const EncodedSource& src = MakeSource(c.shape);
+        ASSERT_EQ(src.pictures.size(), static_cast<size_t>(c.shape.frames)) << c.name;
+        for (int firstAfter = c.firstAfter; firstAfter < c.firstAfter + c.places; ++firstAfter) {
+            SCOPED_TRACE(std::string(c.name) + ", pictures 10 to " + std::to_string(firstAfter - 1) + " dropped");
+            int resumesAt = c.resumesAt;
+            for (int i = firstAfter; resumesAt < 0 && i < c.shape.frames; ++i)
+                resumesAt = src.key[static_cast<size_t>(i)] ? i : -1;
+            ASSERT_GE(resumesAt, firstAfter);
+            CKeyPictureGate gate;
+            CCodecMgr codec;
+            codec.SetOutputMode(STREAM_OUTPUT_YUV420);
+            CFramePool pool;
+            DecodedPictures decoded;
+            std::vector<std::string> records;
+            bool dropped = false;
+            for (const EncodedSource::Nal& nal : src.nals) {
+                if (nal.picture >= 10 && nal.picture < firstAfter)
+                    continue;
+                if (nal.picture >= firstAfter && !dropped) {
+                    dropped = true;
+                    gate.Resync(false);
+                    codec.Resync(false);
+                }
+                std::vector<FramePtr> out;
+                gate.Pass(SourceRecord(nal, c.constantTime), out);
+                for (const FramePtr& f : out)
+                    records.emplace_back(reinterpret_cast<const char*>(f->data.get()), f->size);
+                codec.Feed(*SourceRecord(nal, c.constantTime), kWidth, kHeight, pool, decoded);
+            }
+            // Raw: whole pictures, up to the drop and from resumesAt on.
+            std::vector<int> expected;
+            for (int i = 0; i < c.shape.frames; ++i) {
+                if (i < 10 || i >= resumesAt)
+                    expected.push_back(i);
+            }
+            std::vector<int> got;
+            for (const std::string& picture : GroupPictures(records)) {
+                const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
+                got.push_back(it == src.pictures.end() ? -1 : static_cast<int>(it - src.pictures.begin()));
+            }
+            EXPECT_EQ(got, expected);
+            if (!src.key[static_cast<size_t>(resumesAt)])
+                continue;   // the bound: the decoder conceals what it lacks
+            // Decoded: the pictures shown before the drop, then from the one
+            // FFmpeg shows first from resumesAt, each the source's, in order.
+            const int firstShown = FirstShownFrom(src, resumesAt);
+            ASSERT_GE(firstShown, 0);
+            std::vector<int> shown;
+            size_t damaged = 0;
+            for (const std::string& yuv : decoded.pictures) {
+                const int index = MatchingPicture(src, yuv);
+                damaged += index < 0 ? 1 : 0;
+                shown.push_back(index);
+            }
+            EXPECT_EQ(damaged, 0u);
+            const auto first = std::find(shown.begin(), shown.end(), firstShown);
+            ASSERT_NE(first, shown.end()) << "picture " << firstShown << " is not shown";
+            EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+            // Before it, only pictures sent before the drop.
+            std::string early;
+            for (auto it = shown.begin(); it != first; ++it) {
+                if (std::find(src.shown.begin(), src.shown.begin() + 10, *it) == src.shown.begin() + 10)
+                    early += " " + std::to_string(*it);
+            }
+            EXPECT_EQ(early, "") << "shown before picture " << firstShown;
+            EXPECT_EQ(shown.back(), src.lastShown);
+        }
+    }
+}
+
+// Parameter-set merging puts the kept SPS and PPS once in front of a
+// picture, before its first unit typed I (its SEI, or its first slice), never
+// between its slices: the merged records, as received, decode to every
+// picture of the source.
+TEST(StreamMerge, EveryMergedPictureDecodesWhole)
+{
+    const struct {
+        const char* name;
+        Shape shape;
+    } cases[] = {
+        {"1 slice", {10, 1, 60, ""}},
+        {"3 slices", {10, 3, 60, ""}},
+        {"3 slices, access unit delimiters", {10, 3, 60, "aud=1"}},
+        {"3 slices, intra refresh", {30, 3, 90, "intra-refresh=1"}},
+        {"3 slices, 2 B pictures", {10, 3, 60, "", 25, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EncodedSource& src = MakeSource(c.shape);
+        FakeStream s(STREAM_OUTPUT_RAW);
+        s.SetMerge(true);
+        ASSERT_TRUE(s.Start());
+        std::string merged;
+        size_t records = 0;
+        std::vector<uint8_t> buffer(1 << 20);
+        for (const EncodedSource::Nal& nal : src.nals) {
+            s.StoreParameterSet(nal.type, {Bytes(nal.bytes)});
+            s.PushSourceFrame(nal.type, {Bytes(nal.bytes)}, kClockRate, nal.time);
+            ASSERT_TRUE(WaitUntil([&] { return s.Settled(); }));
+            for (;;) {
+                uint32_t size = static_cast<uint32_t>(buffer.size());
+                if (s.GetFrameData(nullptr, &size, buffer.data(), nullptr, nullptr, nullptr) != STREAM_OK)
+                    break;
+                const std::string record(reinterpret_cast<const char*>(buffer.data()), size);
+                // Parameter sets lead a record only in front of a picture's first slice.
+                const std::vector<std::string> units = TestMedia::SplitAnnexB(record);
+                ASSERT_FALSE(units.empty());
+                const std::string& body = units.back();
+                if (units.size() > 1 && (TestMedia::NalType(body) == 1 || TestMedia::NalType(body) == 5)) {
+                    EXPECT_EQ(FirstMb(body), 0) << "parameter sets in front of a later slice";
+                }
+                merged += record;
+                ++records;
+            }
+        }
+        EXPECT_EQ(s.DroppedPictures(), 0u);
+        const std::vector<std::string> pictures = FfmpegPictures(merged, "merged");
+        EXPECT_EQ(pictures.size(), src.reference.size());
+        EXPECT_TRUE(pictures == src.reference) << "the merged stream decodes to other pictures";
+        // Each SPS and PPS of the source travels in front of one record.
+        size_t sps = 0;
+        for (const EncodedSource::Nal& nal : src.nals)
+            sps += nal.type == kFrameSps ? 1 : 0;
+        size_t spsOut = 0;
+        for (const std::string& unit : TestMedia::SplitAnnexB(merged))
+            spsOut += TestMedia::NalType(unit) == 7 ? 1 : 0;
+        EXPECT_EQ(spsOut, sps);
+        EXPECT_EQ(records, src.nals.size() - 2 * sps);
+    }
 }
 
 TEST(PictureDrops, RawPicturesResumeAfterALongStall)

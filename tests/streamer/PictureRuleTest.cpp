@@ -93,8 +93,11 @@ TEST(PictureRule, RecoveryPointsAreFoundAmongSeiMessages)
         const char* name;
         std::vector<uint8_t> nal;
         bool recovery;
+        uint32_t frames = 0;   // its recovery_frame_cnt
     } cases[] = {
         {"recovery point alone", B({0x06, 0x06, 0x01, 0xC4, 0x80}), true},
+        // ue(v) 18, exact_match_flag 1: what x264's intra refresh sends.
+        {"18 frames to recover", B({0x06, 0x06, 0x02, 0x09, 0xC4, 0x80}), true, 18},
         {"after user data", userData, true},
         // 00 00 03 01: the 03 is no payload byte, so the four bytes end at 07.
         {"after a payload with an escaped byte", escaped, true},
@@ -106,13 +109,44 @@ TEST(PictureRule, RecoveryPointsAreFoundAmongSeiMessages)
         {"truncated type", B({0x06, 0xFF}), false},
         {"not an SEI", B({0x41, 0x06, 0x01, 0xC4}), false},
         {"header only", B({0x06}), false},
+        // A count that cannot be read is taken as 0: the point itself.
+        {"recovery point without payload", B({0x06, 0x06, 0x00, 0x80}), true},
+        {"count past 16 bits", B({0x06, 0x06, 0x04, 0x00, 0x00, 0x40, 0x00, 0x80}), true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(h264::HasRecoveryPoint(c.nal), c.recovery) << c.name;
+        uint32_t frames = 99;
+        EXPECT_EQ(h264::RecoveryPoint(c.nal, &frames), c.recovery) << c.name;
+        EXPECT_EQ(frames, c.frames) << c.name;
+    }
+}
+
+TEST(PictureRule, APayloadLosesItsEmulationPreventionBytes)
+{
+    const struct {
+        const char* name;
+        std::vector<uint8_t> nal;
+        size_t room;
+        std::vector<uint8_t> payload;
+    } cases[] = {
+        {"plain", B({0x67, 0x42, 0x00, 0x1E}), 8, B({0x42, 0x00, 0x1E})},
+        {"an escaped 01", B({0x41, 0x00, 0x00, 0x03, 0x01, 0x9A}), 8, B({0x00, 0x00, 0x01, 0x9A})},
+        {"an escaped 03", B({0x41, 0x00, 0x00, 0x03, 0x03, 0x00, 0x00, 0x03, 0x00}), 8,
+         B({0x00, 0x00, 0x03, 0x00, 0x00, 0x00})},
+        {"cut to the room given", B({0x41, 0x01, 0x02, 0x03, 0x04}), 2, B({0x01, 0x02})},
+        {"header only", B({0x41}), 8, B({})},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out(c.room, 0xEE);
+        out.resize(h264::Payload(c.nal, out));
+        EXPECT_EQ(out, c.payload) << c.name;
+    }
 }
 
 // Both sides of each bound: the picture before it is left out, the one at
-// it goes through; a key picture always does.
+// it goes through; a key picture always does. With B pictures the RTP times
+// come in presentation order: each P picture is sent before the B pictures
+// shown ahead of it, so those step back in time.
 TEST(PictureRule, TheWaitForAKeyPictureIsBounded)
 {
     const struct {
@@ -122,6 +156,7 @@ TEST(PictureRule, TheWaitForAKeyPictureIsBounded)
         uint32_t step;         // RTP ticks a picture
         int keyAt;             // index of the first key picture (-1: none)
         int resumesAt;         // index of the picture let through
+        int bFrames = 0;       // B pictures between P pictures
     } cases[] = {
         {"25 pictures a second", 90000, 1000, 3600, -1, 75},
         {"RTP time wraps", 90000, 0xFFFF0000u, 3600, -1, 75},
@@ -131,15 +166,34 @@ TEST(PictureRule, TheWaitForAKeyPictureIsBounded)
         {"a key picture first", 90000, 0, 3600, 0, 0},
         {"a key picture before the bound", 90000, 0, 3600, 40, 40},
         {"a key picture at constant time", 90000, 7, 0, 89, 89},
+        // The time bound alone: pictures count only while the time stands still.
+        {"60 pictures a second", 90000, 1000, 1500, -1, 180},
+        {"50 pictures a second", 90000, 1000, 1800, -1, 150},
+        {"60 pictures a second, the IDR 2 s on", 90000, 1000, 1500, 119, 119},
+        // 3 s after the first picture (a P at 4): the P at 79 or later, sent
+        // as picture 76 (3 B) or 90 (2 B, a P at 3, then at 93).
+        {"3 B pictures, 25 a second", 90000, 1000, 3600, -1, 76, 3},
+        {"2 B pictures, 30 a second", 90000, 1000, 3000, -1, 90, 2},
+        {"3 B pictures, RTP time wraps", 90000, 0xFFFFF000u, 3600, -1, 76, 3},
+        {"3 B pictures, the IDR 2 s on", 90000, 1000, 3600, 48, 48, 3},
+        {"3 B pictures, 60 a second, the IDR 2 s on", 90000, 1000, 1500, 116, 116, 3},
+        // Earlier than every picture before: no time, but a picture counted.
+        {"RTP time running backwards", 90000, 1000000, 0u - 3600u, -1, 90},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto time = [&](int i) {
+            // Presentation position of the picture sent i-th.
+            const int group = c.bFrames + 1;
+            const int shown = c.bFrames != 0 && i % group == 0 ? i + group : i;
+            return c.start + static_cast<uint32_t>(shown) * c.step;
+        };
         h264::KeyWait wait;
         EXPECT_TRUE(wait.Resume(false, c.clockRate, c.start));   // not waiting
         wait.Begin();
         int resumed = -1;
         for (int i = 0; i < 200 && resumed < 0; ++i) {
-            if (wait.Resume(i == c.keyAt, c.clockRate, c.start + static_cast<uint32_t>(i) * c.step))
+            if (wait.Resume(i == c.keyAt, c.clockRate, time(i)))
                 resumed = i;
         }
         EXPECT_EQ(resumed, c.resumesAt);

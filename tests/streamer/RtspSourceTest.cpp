@@ -6,6 +6,7 @@
 #include "StreamTestSupport.h"
 #include "VarkelStreamer.h"
 #include "Prerequisites.h"
+#include "TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,123 @@ TEST_F(RtspTest, MultiSlicePicturesDecodeOncePerPicture)
         if (IsVideo(r.type)) {
             EXPECT_EQ(r.size, 320u * 240 * 3 / 2);
         }
+    }
+}
+
+// A reader that stalls behind a camera with B pictures (which stamps RTP
+// times in presentation order) or with intra refresh (recovery points, no
+// IDR): the raw queue drops pictures, and what is shown after the drop is
+// whole again, every picture one of FFmpeg's decode of what the camera sent.
+class StallingSink {
+public:
+    static int32_t Callback(uintptr_t user, ST_VARKEL_FRAME_INFO* info)
+    {
+        auto* self = reinterpret_cast<StallingSink*>(user);
+        if (info->data == nullptr || !IsVideo(info->type))
+            return 1;
+        std::unique_lock<std::mutex> lock(self->lock_);
+        self->pictures_.emplace_back(reinterpret_cast<const char*>(info->data), info->dataSize);
+        if (self->pictures_.size() == self->stallAt_) {
+            self->stalled_ = true;
+            self->cv_.notify_all();
+            self->cv_.wait(lock, [self] { return !self->stalled_; });
+        }
+        self->cv_.notify_all();
+        return 1;
+    }
+    explicit StallingSink(size_t stallAt) : stallAt_(stallAt) {}
+    uintptr_t user() { return reinterpret_cast<uintptr_t>(this); }
+    bool WaitForStall(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        return cv_.wait_for(lock, limit, [this] { return stalled_; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        stalled_ = false;
+        cv_.notify_all();
+    }
+    // Waits until a picture comes for which done(picture) holds.
+    bool WaitFor(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        return cv_.wait_for(lock, limit, [&] { return !pictures_.empty() && done(pictures_.back()); });
+    }
+    std::vector<std::string> Pictures()
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        return pictures_;
+    }
+
+private:
+    const size_t stallAt_;
+    std::mutex lock_;
+    std::condition_variable cv_;
+    bool stalled_ = false;
+    std::vector<std::string> pictures_;
+};
+
+TEST_F(RtspTest, DecodedPicturesAfterAStallAreTheCamerasWhole)
+{
+    constexpr int kPictures = 200;
+    const struct {
+        const char* name;
+        std::vector<std::string> x264;
+    } cases[] = {
+        {"3 B pictures", {"-profile:v", "main", "-bf", "3", "-g", "30", "-x264-params", "scenecut=0:repeat-headers=1"}},
+        {"intra refresh", {"-profile:v", "baseline", "-g", "30", "-x264-params",
+                           "scenecut=0:repeat-headers=1:intra-refresh=1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = kambri::test::TempDir() + "/stall-" + std::to_string(&c - cases) + ".mkv";
+        std::vector<std::string> args = {"-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v",
+                                         std::to_string(kPictures), "-pix_fmt", "yuv420p", "-c:v", "libx264",
+                                         "-preset", "ultrafast"};
+        args.insert(args.end(), c.x264.begin(), c.x264.end());
+        args.push_back(file);
+        ASSERT_TRUE(kambri::test::RunQuiet(
+            [&] {
+                std::vector<std::string> argv = {"/usr/bin/ffmpeg", "-nostdin", "-v", "error"};
+                argv.insert(argv.end(), args.begin(), args.end());
+                return argv;
+            }(),
+            120s));
+        const std::vector<std::string> reference = varkel::test::TestMedia::YuvPictures(file, 320, 240);
+        ASSERT_EQ(reference.size(), static_cast<size_t>(kPictures));
+        const auto index = [&](const std::string& yuv) {
+            const auto it = std::find(reference.begin(), reference.end(), yuv);
+            return it == reference.end() ? -1 : static_cast<int>(it - reference.begin());
+        };
+        GstServer::Options options;
+        options.mounts = {{"/media", H264From(file)}};
+        GstServer server(options);
+        StallingSink sink(40);
+        void* h = STREAM_CreateStreamingHandleEx(sink.user(), &StallingSink::Callback, server.Url("/media").c_str(),
+                                                 "", "", STREAM_METHOD_RTSP_TCP, STREAM_OUTPUT_YUV420, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(STREAM_StartStreaming(h), STREAM_OK);
+        ASSERT_TRUE(sink.WaitForStall(30s));
+        // Held in the callback until the raw queue has dropped a second's pictures.
+        const CStreamCtrl& stream = *reinterpret_cast<CRTSPStreamCtrl*>(h);
+        const bool dropped = WaitUntil([&] { return stream.DroppedPictures() >= 25; }, 30s);
+        sink.Release();
+        ASSERT_TRUE(dropped);
+        EXPECT_TRUE(sink.WaitFor([&](const std::string& yuv) { return index(yuv) >= kPictures - 10; }, 30s));
+        EXPECT_EQ(STREAM_DestroyStreamingHandle(h), STREAM_OK);
+        int last = -1;
+        std::string damaged;
+        for (const std::string& yuv : sink.Pictures()) {
+            const int at = index(yuv);
+            if (at < 0) {
+                damaged += " after " + std::to_string(last);
+                continue;
+            }
+            EXPECT_GT(at, last);
+            last = at;
+        }
+        EXPECT_EQ(damaged, "") << "damaged pictures";
     }
 }
 

@@ -260,21 +260,26 @@ std::vector<std::pair<uint32_t, std::string>> Drain(FakeStream& s, size_t expect
     return out;
 }
 
+// Units as a camera sends them: the NAL header byte (SPS, PPS, IDR slice
+// and P slice with first_mb_in_slice 0), then a mark of the test's own.
+const std::string kSps1 = "\x67S1", kPps1 = "\x68P1", kI1 = "\x65\x88I1", kP1 = "\x41\x9Ap", kP2 = "\x41\x9Aq";
+const std::string kSps2 = "\x67S2", kPps2 = "\x68P2", kI2 = "\x65\x88I2";
+
 TEST(StreamMerge, SpsAndPpsTravelInFrontOfEachIFrame)
 {
     FakeStream s;
     s.SetMerge(true);
     ASSERT_TRUE(s.Start());
     const std::vector<std::pair<uint32_t, std::string>> camera = {
-        {kFrameSps, "S1"}, {kFramePps, "P1"}, {kFrameI, "I1"}, {kFrameP, "p"},
-        {kFrameP, "q"},    {kFrameSps, "S2"}, {kFramePps, "P2"}, {kFrameI, "I2"}};
+        {kFrameSps, kSps1}, {kFramePps, kPps1}, {kFrameI, kI1}, {kFrameP, kP1},
+        {kFrameP, kP2},     {kFrameSps, kSps2}, {kFramePps, kPps2}, {kFrameI, kI2}};
     for (const auto& [type, bytes] : camera) {
         s.StoreParameterSet(type, {Bytes(bytes)});
         s.PushSourceFrame(type, {Bytes(bytes)}, 0, 0);
     }
     const auto got = Drain(s, 4);
     const std::vector<std::pair<uint32_t, std::string>> want = {
-        {kFrameI, "S1P1I1"}, {kFrameP, "p"}, {kFrameP, "q"}, {kFrameI, "S2P2I2"}};
+        {kFrameI, kSps1 + kPps1 + kI1}, {kFrameP, kP1}, {kFrameP, kP2}, {kFrameI, kSps2 + kPps2 + kI2}};
     EXPECT_EQ(got, want);
 }
 
@@ -283,17 +288,17 @@ TEST(StreamMerge, OffDeliversEverythingAndStoredSetsSurviveAToggle)
     FakeStream s;
     ASSERT_TRUE(s.Start());
     s.SetMerge(true);
-    s.StoreParameterSet(kFrameSps, {Bytes("S")});
-    s.StoreParameterSet(kFramePps, {Bytes("P")});
+    s.StoreParameterSet(kFrameSps, {Bytes(kSps1)});
+    s.StoreParameterSet(kFramePps, {Bytes(kPps1)});
     s.SetMerge(false);
     s.StoreParameterSet(kFrameSps, {Bytes("ignored")});
-    s.PushSourceFrame(kFrameSps, {Bytes("X")}, 0, 0);
-    s.PushSourceFrame(kFrameI, {Bytes("I")}, 0, 0);
+    s.PushSourceFrame(kFrameSps, {Bytes(kSps2)}, 0, 0);
+    s.PushSourceFrame(kFrameI, {Bytes(kI1)}, 0, 0);
     s.SetMerge(true);
-    s.PushSourceFrame(kFrameI, {Bytes("J")}, 0, 0);
+    s.PushSourceFrame(kFrameI, {Bytes(kI2)}, 0, 0);
     const auto got = Drain(s, 3);
     const std::vector<std::pair<uint32_t, std::string>> want = {
-        {kFrameSps, "X"}, {kFrameI, "I"}, {kFrameI, "SPJ"}};
+        {kFrameSps, kSps2}, {kFrameI, kI1}, {kFrameI, kSps1 + kPps1 + kI2}};
     EXPECT_EQ(got, want);
 }
 

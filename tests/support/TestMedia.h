@@ -24,6 +24,14 @@ class TestMedia {
   static std::vector<std::string> SplitAnnexB(const std::string& stream);
   // NAL unit type (low 5 bits of the first byte); -1 for an empty unit.
   static int NalType(const std::string& unit);
+  // Of H.264 units in the order sent (SplitAnnexB), each picture's place in
+  // the order shown, from its picture order count: type 0, as x264 writes it
+  // with B pictures (frames only); with any other type, the order sent. A
+  // picture begins at a slice with first_mb_in_slice 0.
+  static std::vector<int> PresentationOrder(const std::vector<std::string>& units);
+  // Every picture of a video file (an elementary stream named .h264, or a
+  // container) as FFmpeg decodes it, YUV 4:2:0, in the order shown.
+  static std::vector<std::string> YuvPictures(const std::string& file, int width, int height);
   // Runs ffmpeg with these arguments after "-v error"; returns its standard output.
   static std::string RunFfmpeg(const std::vector<std::string>& args);
 };
