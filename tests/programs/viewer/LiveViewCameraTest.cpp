@@ -25,6 +25,7 @@
 #include "TalkPeer.h"
 #include "Prerequisites.h"
 #include "SilentCamera.h"
+#include "ThreadHandOver.h"
 
 #include <QScopeGuard>
 #include <QComboBox>
@@ -196,7 +197,7 @@ TEST_F(CameraViewer, AConnectionLostDuringACallIsClosedOnceTheCallReturns)
         if (dropped.exchange(true))
             return;
         // The event port belongs to the GUI thread, which runs its loop meanwhile.
-        QMetaObject::invokeMethod(qApp, [&port] { port.CloseConnection(); }, Qt::QueuedConnection);
+        varkel::programs::InvokeQueued(qApp, [&port] { port.CloseConnection(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         int32_t queued = 0;
         handleWhenAnswered = VARKEL_Event_GetQueueCount(event, &queued);
