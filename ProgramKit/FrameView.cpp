@@ -1,6 +1,7 @@
 #include "FrameView.h"
 
-#include <QMetaObject>
+#include "ThreadHandOver.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -58,13 +59,10 @@ void FrameView::QueueUpdate()
     // thread's queue; the repaint draws whichever frame is newest then.
     if (updateQueued_.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            updateQueued_.store(false);
-            update();
-        },
-        Qt::QueuedConnection);
+    InvokeQueued(this, [this] {
+        updateQueued_.store(false);
+        update();
+    });
 }
 
 QImage FrameView::Picture() const

@@ -1,5 +1,7 @@
 #include "WaitCursor.h"
 
+#include "ThreadHandOver.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
@@ -94,7 +96,7 @@ void RunWhilePainting(const std::function<void()>& work)
                 failure = std::current_exception();
             }
             // Queued: delivered once exec runs, even when the work ends first.
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            InvokeQueued(&loop, [&loop] { loop.quit(); });
         });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }

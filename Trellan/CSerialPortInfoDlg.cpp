@@ -8,6 +8,7 @@
 #include "DialogLayout.h"
 #include "RecordControls.h"
 #include "ResultTexts.h"
+#include "ThreadHandOver.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -388,7 +389,7 @@ void CSerialPortInfoDlg::RunTunnelCall(std::function<VARKEL_RESULT(uintptr_t, st
         // Back on the GUI thread: join this worker, then show the result
         // when the dialog is still there and the user did not close the
         // tunnel under the call.
-        QMetaObject::invokeMethod(
+        varkel::programs::InvokeQueued(
             QCoreApplication::instance(),
             [tunnel, self, result, closed, text = std::move(text), done = std::move(done)] {
                 if (tunnel->worker.joinable())
@@ -398,8 +399,7 @@ void CSerialPortInfoDlg::RunTunnelCall(std::function<VARKEL_RESULT(uintptr_t, st
                 self->CallEnded();
                 if (!closed || result == VARKEL_SUCCESS)
                     done(result, text);
-            },
-            Qt::QueuedConnection);
+            });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "CAudioPlayer.h"
 #include "DialogHelpers.h"
 #include "StreamPump.h"
+#include "ThreadHandOver.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -59,17 +60,16 @@ public:
     void StreamLost() override
     {
         lost_.store(true);
-        QMetaObject::invokeMethod(&owner_, [o = &owner_, g = generation_] { o->OnStreamLost(g); },
-                                  Qt::QueuedConnection);
+        varkel::programs::InvokeQueued(&owner_, [o = &owner_, g = generation_] { o->OnStreamLost(g); });
     }
 
     void StreamEnded() override
     {
         if (lost_.load())
             return;
-        QMetaObject::invokeMethod(&owner_, [o = &owner_, g = generation_, s = started_.load()] {
+        varkel::programs::InvokeQueued(&owner_, [o = &owner_, g = generation_, s = started_.load()] {
             o->OnSessionEnded(g, s);
-        }, Qt::QueuedConnection);
+        });
     }
 
 private:

@@ -30,6 +30,7 @@
 #include "DialogHelpers.h"
 #include "LocalAddresses.h"
 #include "PictureFiles.h"
+#include "ThreadHandOver.h"
 #include "StreamApi.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
@@ -255,9 +256,9 @@ CTrellanDlg::CTrellanDlg(QWidget* parent)
                                    FieldString(info.modelName), FieldString(info.macAddress),
                                    ProtocolText(info.discoveryProtocol)});
             }
-            QMetaObject::invokeMethod(this, [this, found = std::move(cameras)]() mutable {
+            varkel::programs::InvokeQueued(this, [this, found = std::move(cameras)]() mutable {
                 DiscoveryEnded(std::move(found));
-            }, Qt::QueuedConnection);
+            });
         });
     });
 }
@@ -402,8 +403,7 @@ void CTrellanDlg::OnCameraListClick()
     const std::string report = varkel::programs::UnderWaitCursor([&] {
         return varkel::trellan::BuildCameraReport(camera, host, [this](const ST_VARKEL_CUSTOM_TRIGGER_INFO& trigger) {
             // The server belongs to the window: started on its thread, in the report's order.
-            QMetaObject::invokeMethod(
-                this, [this, &trigger] { CheckTriggerServer(trigger); }, Qt::BlockingQueuedConnection);
+            varkel::programs::InvokeBlocking(this, [this, &trigger] { CheckTriggerServer(trigger); });
         });
     });
     ShowReport(report);

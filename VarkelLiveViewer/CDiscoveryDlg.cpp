@@ -1,6 +1,7 @@
 #include "CDiscoveryDlg.h"
 
 #include "CCameraView.h"
+#include "ThreadHandOver.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -68,8 +69,7 @@ bool CDiscoveryDlg::StartDiscovery()
         // this dialog, which waits for it, before the pane); a call that is
         // never delivered frees its copy.
         if (pane != nullptr)
-            QMetaObject::invokeMethod(
-                pane, [pane, found = std::move(found)] { pane->OnAddCamera(found); }, Qt::QueuedConnection);
+            varkel::programs::InvokeQueued(pane, [pane, found = std::move(found)] { pane->OnAddCamera(found); });
     });
 }
 

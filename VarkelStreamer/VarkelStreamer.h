@@ -17,7 +17,12 @@
  *   Method 2 reads the camera's HTTP multipart stream: one GET of
  *   "/PSIA/Streaming/channels/<channel>/http" (HTTP/1.0, Basic authorisation;
  *   HTTPS with the certificate verified when the port is 443). Each part is
- *   typed by its first bytes: JPEG pictures and H.264 units.
+ *   typed by its first bytes: JPEG pictures and H.264 units. Parts must
+ *   begin with the boundary "--myboundary" and carry a Content-Length; the
+ *   boundary the reply's Content-Type names is not read. A camera that uses
+ *   another one ("multipart/x-mixed-replace; boundary=frame") gives no
+ *   picture: once 64 KiB have come without "--myboundary", the stream ends
+ *   with one event 201 and the library does not reconnect.
  *   Methods 0 and 1 play an RTSP URL through libKambri, RTP over UDP (0) or
  *   interleaved on the RTSP connection (1); a lost or refused connection is
  *   reported as one event 201. Audio of a coding the engine has no type for

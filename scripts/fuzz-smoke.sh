@@ -83,14 +83,17 @@ run() {
   fuzz "$@" &
 }
 
-# finish: waits for every run and fails on the first that did not pass.
+# finish: waits for every run and fails on the first that did not pass. A
+# Dorvel family that ran no input is left to the family count below, which
+# names every such family.
 finish() {
   wait
   local name result
   for name in "${started[@]}"; do
     result="$(cat "$work/$name.result" 2>/dev/null || echo "left no result")"
-    case "$result" in
-      ok*) echo "$name: ${result#ok }" ;;
+    case "$name:$result" in
+      *:ok*) echo "$name: ${result#ok }" ;;
+      dorvel-*:"ran no input") echo "$name: ran no input" ;;
       *)
         tail -n 60 "$work/$name.log" 2>/dev/null || true
         echo "FAIL: $name $result" >&2
@@ -104,7 +107,8 @@ finish() {
 # shapes (truncated documents, broken UTF-8), one family at a time.
 dorvel_seeds=("$root/tests/dorvel/corpus" "$root/tests/dorvel/golden" "$root/tests/dorvel/fuzz/seeds")
 # The list is read on its own line so that a list step that fails stops the
-# script; a list that names nothing, or a family that did not run, fails too.
+# script; a list that names nothing, or a listed family whose run did not
+# finish with inputs executed, fails too.
 families="$(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz")" || {
   echo "FAIL: dorvel_fuzz could not list its families (exit $?)" >&2
   exit 1
@@ -113,9 +117,7 @@ if [ -z "$families" ]; then
   echo "FAIL: dorvel_fuzz lists no family" >&2
   exit 1
 fi
-wanted=0
 for family in $families; do
-  case "dorvel-$family" in *"$only"*) wanted=$((wanted + 1)) ;; esac
   DORVEL_FUZZ_FAMILY="$family" run "dorvel-$family" "$build/tests/dorvel/dorvel_fuzz" "$family_seconds" 8192 \
     "${dorvel_seeds[@]}"
 done
@@ -158,13 +160,21 @@ for t in "${kambri[@]}"; do
   run "kambri-$t" "$build/Kambri/kambri_fuzz_$t" "$seconds" 4096
 done
 finish
-# Every family the target lists ran and passed.
+# Every family the target lists (and VARKEL_FUZZ_ONLY selects) counts by
+# what its run left: "ok", which fuzz writes only once inputs were executed.
+wanted=0
 fuzzed=0
-for name in "${started[@]}"; do
-  case "$name" in dorvel-*) fuzzed=$((fuzzed + 1)) ;; esac
+missing=()
+for family in $families; do
+  case "dorvel-$family" in *"$only"*) ;; *) continue ;; esac
+  wanted=$((wanted + 1))
+  case "$(cat "$work/dorvel-$family.result" 2>/dev/null || true)" in
+    ok*) fuzzed=$((fuzzed + 1)) ;;
+    *) missing+=("$family") ;;
+  esac
 done
 if [ "$fuzzed" -ne "$wanted" ]; then
-  echo "FAIL: $fuzzed of the $wanted Dorvel families ran" >&2
+  echo "FAIL: $fuzzed of the $wanted listed Dorvel families ran inputs; not: ${missing[*]}" >&2
   exit 1
 fi
 echo "== Dorvel: $wanted families fuzzed"

@@ -1,6 +1,7 @@
 // The program kit's helpers: file names from camera text, the camera web
-// page, the settings and data folders, the PC's address list, and closing
-// work held back while a call runs under the wait cursor.
+// page, the settings and data folders, the PC's address list, closing work
+// held back while a call runs under the wait cursor, and calls handed from a
+// worker to the GUI thread.
 #include "CameraWebPage.h"
 #include "LocalAddresses.h"
 #include "PrivateNetwork.h"
@@ -9,15 +10,21 @@
 #include "UrlCatcher.h"
 #include "OneLineText.h"
 #include "SafeFileName.h"
+#include "ThreadHandOver.h"
 #include "WaitCursor.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace varkel::programs;
 
@@ -28,6 +35,22 @@ int ModeOf(const QString& path)
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
+
+// Takes queued calls out of their receiver's queue unrun, as destroying
+// the receiver does.
+class CallDropper : public QObject {
+public:
+    int dropped = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() != QEvent::MetaCall)
+            return false;
+        ++dropped;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -52,6 +75,8 @@ private slots:
     void dataFolderIsPrivate();
 
     void closingWorkWaitsForTheOutermostCall();
+    void callsHandedToTheGuiThreadSeeWhatTheWorkerWrote();
+    void aBlockingCallDroppedUnrunReturnsFalse();
 
     void localAddressesLeaveOutLoopback();
     void localAddressesInPrivateNetwork();
@@ -217,7 +242,7 @@ void ProgramKitTest::closingWorkWaitsForTheOutermostCall()
     order.clear();
     auto leaving = std::make_unique<QObject>();
     const int result = UnderWaitCursor([&owner, &order, &leaving] {
-        QMetaObject::invokeMethod(
+        InvokeBlocking(
             &owner,
             [&order, &owner, &leaving] {
                 order << (CameraCallRunning() ? QStringLiteral("notice in call") : QStringLiteral("notice"));
@@ -227,8 +252,7 @@ void ProgramKitTest::closingWorkWaitsForTheOutermostCall()
                 UnderWaitCursor([] { return 0; });
                 order << QStringLiteral("nested returned");
                 AfterCameraCalls(&owner, [&order] { order << QStringLiteral("second"); });
-            },
-            Qt::BlockingQueuedConnection);
+            });
         return 7;
     });
     order << QStringLiteral("returned");
@@ -236,6 +260,58 @@ void ProgramKitTest::closingWorkWaitsForTheOutermostCall()
     QCOMPARE(order, (QStringList{QStringLiteral("notice in call"), QStringLiteral("nested returned"),
                                  QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("returned")}));
     QVERIFY(!CameraCallRunning());
+}
+
+// Plain values written on one thread and read on the other: under
+// ThreadSanitizer the hand-over itself must order them (Qt's own locks are
+// invisible to it).
+void ProgramKitTest::callsHandedToTheGuiThreadSeeWhatTheWorkerWrote()
+{
+    QObject owner;
+    std::vector<int> seen;   // GUI thread only
+    int beforeQueued = 0;
+    int beforeBlocking = 0;
+    int writtenInCall = 0;
+    int readAfterCall = 0;
+    bool queued = false;
+    bool blocked = false;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        beforeQueued = 1;
+        queued = InvokeQueued(&owner, [&] { seen.push_back(beforeQueued); });
+        beforeBlocking = 2;
+        blocked = InvokeBlocking(&owner, [&] {
+            seen.push_back(beforeBlocking);
+            writtenInCall = 3;
+        });
+        readAfterCall = writtenInCall;
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 60000);
+    worker.join();
+    QVERIFY(queued);
+    QVERIFY(blocked);
+    QCOMPARE(seen, (std::vector<int>{1, 2}));
+    QCOMPARE(readAfterCall, 3);
+    // On the owner's own thread a blocking call runs at once.
+    QVERIFY(InvokeBlocking(&owner, [&] { seen.push_back(4); }));
+    QCOMPARE(seen, (std::vector<int>{1, 2, 4}));
+}
+
+// A blocking call that never runs (its receiver went first) returns false
+// instead of waiting for ever.
+void ProgramKitTest::aBlockingCallDroppedUnrunReturnsFalse()
+{
+    QObject owner;
+    CallDropper dropper;
+    owner.installEventFilter(&dropper);
+    std::atomic<int> result{-1};
+    std::atomic<bool> ran{false};
+    std::thread worker([&] { result = InvokeBlocking(&owner, [&] { ran = true; }) ? 1 : 0; });
+    QTRY_COMPARE_WITH_TIMEOUT(result.load(), 0, 60000);
+    worker.join();
+    QVERIFY(!ran.load());
+    QCOMPARE(dropper.dropped, 1);
 }
 
 void ProgramKitTest::localAddressesLeaveOutLoopback()

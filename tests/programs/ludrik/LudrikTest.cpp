@@ -12,6 +12,7 @@
 #include "ProgramTestSupport.h"
 #include "Reply.h"
 #include "SilentCamera.h"
+#include "ThreadHandOver.h"
 #include "SimEventPort.h"
 
 #include "VarkelCtrl.h"
@@ -417,7 +418,7 @@ TEST_F(LudrikCamera, ADisconnectNoticedDuringACallWaitsUntilTheCallReturns)
         if (request.Path() != "/PSIA/Custom/Trigger/softwareTrigger")
             return;
         // The event port belongs to the GUI thread, which runs its loop meanwhile.
-        QMetaObject::invokeMethod(qApp, [this] { port_->CloseConnection(); }, Qt::QueuedConnection);
+        varkel::programs::InvokeQueued(qApp, [this] { port_->CloseConnection(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         int32_t queued = 0;
         handleWhenAnswered = VARKEL_Event_GetQueueCount(event, &queued);

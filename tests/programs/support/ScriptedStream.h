@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace varkel::programs::test {
 
@@ -29,12 +30,16 @@ public:
         uint32_t declared = 0;   // the size the stream reports, when not the data's
     };
 
-    void Queue(Entry e)
+    void Queue(Entry e) { QueueTogether({std::move(e)}); }
+    // Queues the entries in one step: the pump never finds the first
+    // without the rest behind it.
+    void QueueTogether(std::vector<Entry> entries)
     {
         VK_HANDLE event = nullptr;
         {
             std::lock_guard<std::mutex> lock(lock_);
-            queue_.push_back(std::move(e));
+            for (Entry& e : entries)
+                queue_.push_back(std::move(e));
             event = event_;
         }
         if (event != nullptr)

@@ -25,6 +25,7 @@
 #include "TalkPeer.h"
 #include "Prerequisites.h"
 #include "SilentCamera.h"
+#include "ThreadHandOver.h"
 
 #include <QScopeGuard>
 #include <QComboBox>
@@ -196,7 +197,7 @@ TEST_F(CameraViewer, AConnectionLostDuringACallIsClosedOnceTheCallReturns)
         if (dropped.exchange(true))
             return;
         // The event port belongs to the GUI thread, which runs its loop meanwhile.
-        QMetaObject::invokeMethod(qApp, [&port] { port.CloseConnection(); }, Qt::QueuedConnection);
+        varkel::programs::InvokeQueued(qApp, [&port] { port.CloseConnection(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         int32_t queued = 0;
         handleWhenAnswered = VARKEL_Event_GetQueueCount(event, &queued);
@@ -428,14 +429,16 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
 {
     if (!kambri::test::HaveGstreamer())
         VARKEL_GTEST_MISSING("GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0)");
-    kambri::test::GstServer::Options options;
-    options.mounts.push_back({"/PSIA/Streaming/channels/0", kambri::test::H264PatternLaunch("blue")});
-    kambri::test::GstServer server(options);
-    // The server listens on 127.0.0.1 only, so the camera must be there too.
+    // The camera on a loopback address of its own, and the RTSP server on
+    // the same address, where the viewer looks for it.
     QString why;
-    auto camera = LoopbackCamera::StartAt("127.0.0.1", &why);
+    auto camera = LoopbackCamera::Start(&why);
     if (!camera)
         VARKEL_GTEST_MISSING("port 80 on a loopback address: " + why.toStdString());
+    kambri::test::GstServer::Options options;
+    options.address = camera->address();
+    options.mounts.push_back({"/PSIA/Streaming/channels/0", kambri::test::H264PatternLaunch("blue")});
+    kambri::test::GstServer server(options);
     camera->ServeDeviceInfo();
     camera->ServeChannels({{"0", 320, 240, "H.264", server.port()}});
 
@@ -455,7 +458,7 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
         CVarkelUITile* tile = tiles->AddTile(dropped->camera, dropped->url, dropped->label, QPoint(20, 20));
         ASSERT_NE(tile, nullptr);
         CViewerDlg* viewer = tile->Viewer();
-        EXPECT_TRUE(viewer->Caption().startsWith(QChar(0x08) + QStringLiteral("127.0.0.1") + QChar(0x08)));
+        EXPECT_TRUE(viewer->Caption().startsWith(QChar(0x08) + camera->Address() + QChar(0x08)));
         ASSERT_TRUE(SpinUntil([&] { return viewer->Playing() && !viewer->Player()->Picture().isNull(); }));
         QCoreApplication::processEvents();
         // On an X server the screen itself is read back; offscreen the widget.

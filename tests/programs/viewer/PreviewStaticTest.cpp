@@ -213,8 +213,9 @@ TEST_F(ScriptedPreview, AFrameOver64MiBIsFlushed)
     stream.Queue({1, Picture(true)});
     ASSERT_TRUE(preview->StartStreaming());
     ASSERT_TRUE(SpinUntil([&] { return ShowsWhite(); }));
-    stream.Queue({1, "", false, (64u << 20) + 1});
-    stream.Queue({1, Picture(false)});   // behind it: flushed with it
+    // The black picture waits behind the big frame from the start, so the
+    // flush takes it too.
+    stream.QueueTogether({{1, "", false, (64u << 20) + 1}, {1, Picture(false)}});
     ASSERT_TRUE(SpinUntil([&] { return stream.flushes == 1; }));
     EXPECT_TRUE(ShowsWhite());
     stream.Queue({1, Picture(false)});
