@@ -178,14 +178,16 @@ void CKambriSession::DeliveryThread()
 
 bool CKambriSession::PushFrame(std::unique_ptr<uint8_t[]> buffer, uint32_t size, uint32_t payloadSize)
 {
+    // Counted before it is queued: the delivery thread may hand the frame
+    // over at once, and a caller that counts after its callback must find it.
+    frameCount_.fetch_add(1);
+    byteCount_.fetch_add(static_cast<int32_t>(payloadSize));
     {
         std::lock_guard<std::mutex> lock(queueLock_);
         // Bounded: a consumer that falls behind loses the oldest pictures.
         queue_.Push(std::move(buffer), size);
     }
     dataCv_.notify_one();
-    frameCount_.fetch_add(1);
-    byteCount_.fetch_add(static_cast<int32_t>(payloadSize));
     return true;
 }
 
