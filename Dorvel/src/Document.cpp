@@ -81,10 +81,13 @@ size_t MarkupOf(std::string_view text, size_t limit) {
     return count;
 }
 
+bool WithinBounds(std::string_view text) {
+    return MarkupOf(text, kMaxMarkup) <= kMaxMarkup && NestingWithin(text, kMaxNestingDepth);
+}
+
 bool Document::ParseBounded(const char* text, size_t size) {
     const std::string_view view(text, size);
-    markup_ = MarkupOf(view, kMaxMarkup);
-    if (markup_ > kMaxMarkup || !NestingWithin(view, kMaxNestingDepth)) return false;
+    if (!WithinBounds(view)) return false;
     if (IsWellFormedUtf8(view)) {
         doc_.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
     } else {

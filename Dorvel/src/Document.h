@@ -28,6 +28,10 @@ bool NestingWithin(std::string_view text, int maxDepth);
 // The markup of `text`: its '<' and '=' bytes, counted up to `limit` + 1.
 size_t MarkupOf(std::string_view text, size_t limit);
 
+// True when `text` is within the markup and nesting bounds a document is
+// parsed under (its size is the caller's to measure).
+bool WithinBounds(std::string_view text);
+
 class Document {
 public:
     Document() = default;
@@ -46,16 +50,11 @@ public:
     // The first element child of the document node named `name`, or null.
     const TiXmlElement* Root(const char* name) const;
 
-    // The markup of the text last handed to Parse or Load (counted up to one
-    // past the bound).
-    size_t Markup() const { return markup_; }
-
 private:
     bool ParseBounded(const char* text, size_t size);
 
     TiXmlDocument doc_;
     bool parsed_ = false;
-    size_t markup_ = 0;
 };
 
 }  // namespace dorvel

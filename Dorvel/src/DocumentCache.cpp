@@ -59,7 +59,7 @@ bool DocumentCache::RegionHolds(const char* text, size_t index) const {
 }
 
 bool DocumentCache::Holds(const char* text, const ListPlace& place, int64_t index) const {
-    if (!valid_ || text != address_ || index < 0 || static_cast<uint64_t>(index) >= starts_.size() ||
+    if (text != address_ || index < 0 || static_cast<uint64_t>(index) >= starts_.size() ||
         !SamePlace(place) || !BeginsWith(text, {head_.data(), head_.size()})) {
         return false;
     }
@@ -79,7 +79,6 @@ void DocumentCache::Forget() {
     address_ = nullptr;
     size_ = 0;
     hash_ = 0;
-    valid_ = false;
     locate_ = nullptr;
     code_ = DVL_OK;
     depth_ = 0;
@@ -94,7 +93,7 @@ void DocumentCache::Refresh(const char* text, const ListPlace& place) {
         return;
     }
     const uint64_t hash = HashOf({text, size});
-    if (valid_ && size == size_ && hash == hash_ && SamePlace(place)) {
+    if (address_ != nullptr && size == size_ && hash == hash_ && SamePlace(place)) {
         address_ = text;
         return;
     }
@@ -110,10 +109,9 @@ void DocumentCache::Build(const char* text, size_t size, uint64_t hash, const Li
     placeSteps_.assign(place.steps.begin(), place.steps.begin() + static_cast<std::ptrdiff_t>(place.stepCount));
     placeItem_ = place.item;
     locate_ = place.locate;
-    valid_ = true;
     // The bounds Document::Parse applies, and its repair of stray bytes.
     const std::string_view view(text, size);
-    if (MarkupOf(view, kMaxMarkup) > kMaxMarkup || !NestingWithin(view, kMaxNestingDepth)) return;
+    if (!WithinBounds(view)) return;
     const bool wellFormed = IsWellFormedUtf8(view);
     std::string repaired = wellFormed ? std::string() : RepairedUtf8(view);
     const char* parsed = wellFormed ? text : repaired.c_str();

@@ -80,13 +80,12 @@ private:
     void Forget();
     FoundItem Found(const char* text, int64_t index) const;
 
-    // The text the index is of: where the caller held it, its length, the
-    // hash of its bytes and its first piece.
+    // The text the index is of: where the caller held it (null while
+    // nothing is kept), its length, the hash of its bytes and its first piece.
     const char* address_ = nullptr;
     size_t size_ = 0;
     uint64_t hash_ = 0;
     std::vector<char> head_;
-    bool valid_ = false;
     // The place it was built for.
     std::vector<std::string> placeSteps_;
     std::string placeItem_;
