@@ -41,12 +41,12 @@ bool FieldReader::TextInto(const char* name, char* field, size_t width, Need nee
         return false;
     }
     if (text != nullptr) {
-        if (terminated) {
-            CopyTextTerminated(text, field, width);
-        } else {
-            CopyText(text, field, width);
-        }
         const std::string_view whole(text);
+        if (terminated) {
+            CopyTextTerminated(whole, field, width);
+        } else {
+            CopyText(whole, field, width);
+        }
         size_t offset = 0;
         if (outcome_->found != nullptr && whole.size() >= width && outcome_->place.OffsetOf(field, width, offset)) {
             outcome_->found->Note(offset, whole);
