@@ -22,6 +22,13 @@ namespace {
 // name would pick another sensor's lists.
 constexpr size_t kMaxSensorTypeName = 127;
 
+// The sensor's name from its sensor_type element; null when it has none
+// or one too long to be matched whole.
+const char* SensorName(const TiXmlElement* type) {
+    const char* name = ElementText(type);
+    return name != nullptr && std::strlen(name) <= kMaxSensorTypeName ? name : nullptr;
+}
+
 // The sensor element, or null with `code` saying why.
 const TiXmlElement* SensorElement(const Document& document, int32_t& code) {
     const TiXmlElement* root = document.Root("root");
@@ -31,8 +38,8 @@ const TiXmlElement* SensorElement(const Document& document, int32_t& code) {
         return nullptr;
     }
     code = DVL_ERR_MISSING;
-    const char* name = ElementText(type);
-    if (name == nullptr || std::strlen(name) > kMaxSensorTypeName) return nullptr;
+    const char* name = SensorName(type);
+    if (name == nullptr) return nullptr;
     const TiXmlElement* info = root->FirstChildElement("sensor_dependent_info");
     return info != nullptr ? info->FirstChildElement(name) : nullptr;
 }
@@ -50,8 +57,8 @@ int32_t LocateStreamResolutions(const char* text, std::vector<std::string>& path
     const std::array<std::string, 2> typePath{"root", "sensor_type"};
     const WipedElement type = ListScan::ElementAt(text, typePath);
     if (type == nullptr) return DVL_ERR_ROOT;
-    const char* name = ElementText(type.get());
-    if (name == nullptr || std::strlen(name) > kMaxSensorTypeName) return DVL_ERR_MISSING;
+    const char* name = SensorName(type.get());
+    if (name == nullptr) return DVL_ERR_MISSING;
     path = {"root", "sensor_dependent_info", name, "stream_resolution"};
     return DVL_OK;
 }
