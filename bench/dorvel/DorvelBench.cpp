@@ -112,9 +112,9 @@ const std::string& FileList20000() {
     return text;
 }
 
-// Dorvel keeps the last document it parsed on a thread and reuses it for the
-// same text. Each round here stands for a fresh reply, so the rounds take in
-// turn two texts that differ in one trailing blank: every round parses.
+// Dorvel keeps an index of the last list a thread was handed and reuses it
+// for the same text. Each round here stands for a fresh reply, so the rounds
+// take in turn two texts that differ in one trailing blank: every round parses.
 class Alternating {
 public:
     explicit Alternating(const std::string& text) : texts_{text, text + " "} {}

@@ -214,7 +214,7 @@ TEST(StorageFileList, FiftyThousandFilesReadWhole) {
     EXPECT_EQ(Field(file.id), "30001");
 }
 
-// The last document is kept for the next call; a caller that reuses its
+// The last list's index is kept for the next call; a caller that reuses its
 // buffer for the next reply must never read the previous one.
 TEST(StorageFileList, ABufferChangedInPlaceIsReadAgain) {
     std::string buffer = "<StorageFileList>" + File(1) + File(2) + File(3) + "</StorageFileList>";
@@ -292,7 +292,7 @@ TEST(StorageFileList, AListReadAnewIntoTheSameBufferIsTheNewList) {
     }
 }
 
-// Each thread keeps its own last document.
+// Each thread keeps its own list index.
 TEST(StorageFileList, ThreadsReadTheirOwnLists) {
     std::vector<std::thread> threads;
     std::vector<int> wrong(4, 0);
