@@ -188,7 +188,7 @@ bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* r
             auto& slot = ((*library).*(list.slots))[i++];
             LibraryTexts itemTexts;
             carried = list.toDvl(&item, &slot, cache.FindTexts(key), &itemTexts) && carried;
-            texts.Merge(itemTexts, LibraryTexts::Offset(library.get(), &slot));
+            texts.Merge(itemTexts, FieldOffset(library.get(), &slot));
         });
         written.*(list.count) = count;
     };

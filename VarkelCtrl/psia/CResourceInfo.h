@@ -222,16 +222,17 @@ void ConvertFromCamera(FromDvl&& fromDvl, Record& record, const Dvl& library, Ca
         fromDvl(&record, &library);
 }
 
-// Runs parse(text, &library), with the hooks of whole where the parse is a
+// Runs parse(where..., &library), where being the text (and, for an item of
+// a list document, its index), with the hooks of whole where the parse is a
 // Dorvel Whole form.
-template <typename Parse, typename Dvl>
-int32_t ParseLibrary(Parse& parse, const char* text, Dvl& library, LibraryTexts& whole)
+template <typename Parse, typename Dvl, typename... Where>
+int32_t ParseLibrary(Parse& parse, Dvl& library, LibraryTexts& whole, Where... where)
 {
-    if constexpr (std::is_invocable_v<Parse&, const char*, Dvl*, const _DVL_WHOLE_TEXTS*>) {
+    if constexpr (std::is_invocable_v<Parse&, Where..., Dvl*, const _DVL_WHOLE_TEXTS*>) {
         const _DVL_WHOLE_TEXTS hooks = whole.Hooks();
-        return parse(text, &library, &hooks);
+        return parse(where..., &library, &hooks);
     } else {
-        return parse(text, &library);
+        return parse(where..., &library);
     }
 }
 
@@ -273,7 +274,7 @@ bool ReadLibraryRecord(CHttpClient& client, const std::string& path, Dvl& librar
     ScopedWipe wipeText(text);
     if (!GetDocument(client, path, text))
         return false;
-    return ParseLibrary(parse, text.c_str(), library, whole) == DVL_OK;
+    return ParseLibrary(parse, library, whole, text.c_str()) == DVL_OK;
 }
 
 template <typename Dvl, typename Parse>
@@ -384,15 +385,9 @@ int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, Par
         Dvl library{};
         ScopedWipe wipeLibrary(library);
         LibraryTexts whole;
-        int32_t parsed = DVL_OK;
-        if constexpr (std::is_invocable_v<ParseAt&, const char*, uint32_t, Dvl*, const _DVL_WHOLE_TEXTS*>) {
-            const _DVL_WHOLE_TEXTS hooks = whole.Hooks();
-            parsed = parseAt(text.c_str(), i, &library, &hooks);
-        } else {
-            parsed = parseAt(text.c_str(), i, &library);
-        }
         std::string id;
-        if (parsed != DVL_OK || !IdFromLibraryField(library.id, idWidth, id)) {
+        if (ParseLibrary(parseAt, library, whole, text.c_str(), i) != DVL_OK ||
+            !IdFromLibraryField(library.id, idWidth, id)) {
             complete = false;
             continue;
         }

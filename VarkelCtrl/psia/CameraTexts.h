@@ -47,12 +47,6 @@ public:
     // them, since the camera now holds the caller's text there.
     void Retain(const void* record) noexcept;
 
-    // The place of a field within its record.
-    static size_t Offset(const void* record, const void* field) noexcept
-    {
-        return static_cast<size_t>(static_cast<const char*>(field) - static_cast<const char*>(record));
-    }
-
 private:
     struct Text {
         size_t offset;

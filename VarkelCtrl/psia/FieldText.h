@@ -22,6 +22,13 @@ std::string_view FieldText(const char (&field)[W]) noexcept
     return FieldText(field, W);
 }
 
+// The place of a field within its record, by which the texts kept beside a
+// record (CameraTexts.h, LibraryTexts.h) name their fields.
+inline size_t FieldOffset(const void* record, const void* field) noexcept
+{
+    return static_cast<size_t>(static_cast<const char*>(field) - static_cast<const char*>(record));
+}
+
 // The bounded copy of the record converters: the source is read as above,
 // bytes that are not UTF-8 are replaced, and at most dstWidth - 1 bytes are
 // written, cut at a character boundary, followed by zeros.

@@ -34,12 +34,6 @@ public:
     // record these texts belong to (an item of a list written whole).
     void Merge(const LibraryTexts& item, size_t shift);
 
-    // The place of a field within its record.
-    static size_t Offset(const void* record, const void* field) noexcept
-    {
-        return static_cast<size_t>(static_cast<const char*>(field) - static_cast<const char*>(record));
-    }
-
 private:
     std::map<size_t, std::string> texts_;   // nodes never move, so no text is left behind unwiped
 };

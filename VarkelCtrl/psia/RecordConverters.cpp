@@ -75,11 +75,6 @@ bool CopyName(char* dst, size_t dstWidth, std::string_view src)
     return fits;
 }
 
-bool CopySecret(char* dst, size_t dstWidth, std::string_view src)
-{
-    return CopyName(dst, dstWidth, src.empty() ? kAbsentText : src);
-}
-
 void CopyNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth)
 {
     if (src.size() >= srcWidth || !CopyName(dst, dstWidth, src))

@@ -30,26 +30,17 @@ namespace varkel::psia {
 //    (width less one) and returns false otherwise, leaving the field zero.
 //  - CopyNameOrAbsent writes "NA" for a name that the library had to cut (it
 //    filled the library field) or that does not fit the public field.
-//  - CopySecret copies like CopyName, but an empty password is one the
-//    caller did not set and goes as "NA", so it is never sent.
 // "NA" in a library record is left out of made-up documents by the writes
 // (WithoutAbsentElements, CResourceInfo.h), also where Dorvel always writes
 // the element, so the camera keeps its own value.
 
 bool CopyName(char* dst, size_t dstWidth, std::string_view src);
-bool CopySecret(char* dst, size_t dstWidth, std::string_view src);
 void CopyNameOrAbsent(char* dst, size_t dstWidth, std::string_view src, size_t srcWidth);
 
 template <size_t D, size_t S>
 [[nodiscard]] bool CopyName(char (&dst)[D], const char (&src)[S])
 {
     return CopyName(dst, D, FieldText(src, S));
-}
-
-template <size_t D, size_t S>
-[[nodiscard]] bool CopySecret(char (&dst)[D], const char (&src)[S])
-{
-    return CopySecret(dst, D, FieldText(src, S));
 }
 
 template <size_t D, size_t S>

@@ -9,7 +9,7 @@ namespace varkel::psia {
 
 void TextsFromCamera::Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, bool name)
 {
-    const std::string* found = whole_ != nullptr ? whole_->Find(LibraryTexts::Offset(library_, src)) : nullptr;
+    const std::string* found = whole_ != nullptr ? whole_->Find(FieldOffset(library_, src)) : nullptr;
     const std::string_view text = found != nullptr ? std::string_view(*found) : FieldText(src, srcWidth);
     // A full field with no whole text beside it may hold a cut: that names
     // something else, and goes back as nothing rather than as the cut.
@@ -21,7 +21,7 @@ void TextsFromCamera::Copy(char* dst, size_t dstWidth, const char* src, size_t s
     const std::string_view shown = FieldText(dst, dstWidth);
     if (camera_ == nullptr || text.empty() || text == kAbsentText)
         return;
-    const size_t offset = CameraTexts::Offset(record_, dst);
+    const size_t offset = FieldOffset(record_, dst);
     if (maybeCut)
         camera_->Keep(offset, dstWidth, kAbsentText, shown);
     else if (shown != text || text.size() >= srcWidth)

@@ -11,7 +11,7 @@ void TextsToCamera::Copy(char* dst, size_t dstWidth, const char* src, size_t src
     if (secret && text.empty())
         text = kAbsentText;
     const std::string_view camera =
-        camera_ != nullptr ? camera_->Behind(CameraTexts::Offset(record_, src), text) : std::string_view();
+        camera_ != nullptr ? camera_->Behind(FieldOffset(record_, src), text) : std::string_view();
     if (!camera.empty())
         Carry(dst, dstWidth, camera);
     else if (!CopyName(dst, dstWidth, text))
@@ -28,7 +28,7 @@ void TextsToCamera::Carry(char* dst, size_t dstWidth, std::string_view text)
         // The field keeps a cut, so optional elements are still written; the
         // make-up writes the whole text in its place.
         CopyText(dst, dstWidth, text);
-        whole_->Set(LibraryTexts::Offset(library_, dst), text);
+        whole_->Set(FieldOffset(library_, dst), text);
     }
 }
 
