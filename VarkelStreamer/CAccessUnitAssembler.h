@@ -35,8 +35,10 @@ public:
         uint32_t frameNumBits = 0;     // log2_max_frame_num of the SPS in force
         uint32_t rtpTimestamp = 0;
 
+        // A picture a decoder can start from with nothing before it.
+        bool Whole() const noexcept { return idr || (sps && intra); }
         // A point a player can start, or resume, from.
-        bool Key() const noexcept { return idr || (sps && intra) || recovery; }
+        bool Key() const noexcept { return Whole() || recovery; }
     };
     // Receives each completed unit; the bytes are valid during the call only.
     using Sink = std::function<void(const AccessUnit&)>;

@@ -65,7 +65,7 @@ void CCodecMgr::Resumed(const CAccessUnitAssembler::AccessUnit& unit) noexcept
     recovery_ = Recovery{};
     // A recovery point is the only key of an intra refresh picture; a
     // picture that is whole by itself needs no recovery.
-    if (!unit.recovery || unit.idr || (unit.sps && unit.intra) || unit.frameNum < 0)
+    if (!unit.recovery || unit.Whole() || unit.frameNum < 0)
         return;
     recovery_.active = true;
     recovery_.frameNum = unit.frameNum;
@@ -76,8 +76,8 @@ void CCodecMgr::Recovering(const CAccessUnitAssembler::AccessUnit& unit, int64_t
 {
     if (!recovery_.active || recovery_.target >= 0)
         return;
-    bool whole = unit.idr || (unit.sps && unit.intra);
-    if (unit.reference && unit.frameNum >= 0 && unit.frameNumBits != 0) {
+    bool whole = unit.Whole();
+    if (unit.reference && unit.frameNum >= 0) {
         // Frame numbers count reference pictures modulo 2^bits.
         const int64_t span = int64_t{1} << unit.frameNumBits;
         const int64_t on = ((unit.frameNum - recovery_.frameNum) % span + span) % span;

@@ -17,6 +17,28 @@ uint64_t PackSize(uint32_t width, uint32_t height) noexcept
     return static_cast<uint64_t>(width) << 32 | height;
 }
 
+// Adds the parts' sizes to sum; false when a record of sum bytes and its
+// padding would no longer fit in 32 bits.
+bool AddSizes(std::span<const ByteSpan> parts, size_t& sum) noexcept
+{
+    for (const ByteSpan& part : parts) {
+        if (part.size() > UINT32_MAX - kInputPadding - sum)
+            return false;
+        sum += part.size();
+    }
+    return true;
+}
+
+// Copies the parts one after another to `to`.
+void CopyParts(std::span<const ByteSpan> parts, uint8_t* to) noexcept
+{
+    for (const ByteSpan& part : parts) {
+        if (!part.empty())
+            std::memcpy(to, part.data(), part.size());
+        to += part.size();
+    }
+}
+
 } // namespace
 
 CStreamCtrl::CStreamCtrl()
@@ -86,29 +108,19 @@ void CStreamCtrl::PushRecord(uint32_t type, std::span<const ByteSpan> lead, std:
                              uint32_t rtpClockRate, uint32_t rtpTimestamp)
 {
     size_t leadSize = 0;
-    for (const ByteSpan& part : lead) {
-        if (part.size() > UINT32_MAX - kInputPadding - leadSize)
-            return;
-        leadSize += part.size();
-    }
-    size_t total = 0;
-    for (const ByteSpan& part : parts) {
-        if (part.size() > UINT32_MAX - kInputPadding - leadSize - total)
-            return;
-        total += part.size();
-    }
+    if (!AddSizes(lead, leadSize))
+        return;
+    size_t all = leadSize;
+    if (!AddSizes(parts, all))
+        return;
+    const size_t total = all - leadSize;
     // The parts go behind room for the lead; whether the lead fills it is
     // known once the record is numbered.
-    FramePtr frame = pool_.Take(leadSize + total != 0 ? leadSize + total + kInputPadding : 0);
+    FramePtr frame = pool_.Take(all != 0 ? all + kInputPadding : 0);
     if (!frame)
         return;
     uint8_t* const block = frame->data.get();
-    size_t at = leadSize;
-    for (const ByteSpan& part : parts) {
-        if (!part.empty())
-            std::memcpy(block + at, part.data(), part.size());
-        at += part.size();
-    }
+    CopyParts(parts, block + leadSize);
     const uint64_t lastUnit = unitCount_;
     const bool sliced = unitHasPicture_;
     const ByteSpan body = total != 0 ? ByteSpan(block + leadSize, total) : ByteSpan();
@@ -121,12 +133,7 @@ void CStreamCtrl::PushRecord(uint32_t type, std::span<const ByteSpan> lead, std:
         const bool first = frame->unit != leadUnit_ && (frame->unit != lastUnit || !sliced);
         if (first) {
             leadUnit_ = frame->unit;
-            size_t put = 0;
-            for (const ByteSpan& part : lead) {
-                if (!part.empty())
-                    std::memcpy(block + put, part.data(), part.size());
-                put += part.size();
-            }
+            CopyParts(lead, block);
             size += leadSize;
         } else if (total != 0) {
             std::memmove(block, block + leadSize, total);

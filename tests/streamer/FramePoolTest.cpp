@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,16 +140,8 @@ TEST(FramePool, A12MpBgrReaderDecodesIntoKeptBlocks)
     Holder out(pool);
     CCodecMgr codec;
     codec.SetOutputMode(STREAM_OUTPUT_BGR24);
-    for (const TimedUnit& u : units) {
-        StreamFrame frame;
-        frame.type = u.type;
-        frame.size = static_cast<uint32_t>(u.bytes.size());
-        frame.data = std::make_unique<uint8_t[]>(u.bytes.size() + kInputPadding);
-        std::copy(u.bytes.begin(), u.bytes.end(), frame.data.get());
-        frame.rtpClockRate = 90000;
-        frame.rtpTimestamp = u.rtpTimestamp;
-        codec.Feed(frame, k12MpWidth, k12MpHeight, pool, out);
-    }
+    for (const TimedUnit& u : units)
+        codec.Feed(*PaddedRecord(u.type, u.bytes, 90000, u.rtpTimestamp), k12MpWidth, k12MpHeight, pool, out);
     // The eighth picture waits for a ninth to begin.
     EXPECT_EQ(out.sizes, std::vector<uint32_t>(7, static_cast<uint32_t>(k12MpBgr)));
     EXPECT_EQ(out.failed, 0);

@@ -372,13 +372,7 @@ TEST(PictureDrops, DecodedPicturesResumeAfterALongStall)
 // source's own grouping).
 FramePtr SourceRecord(const EncodedSource::Nal& nal, bool constantTime)
 {
-    auto frame = std::make_unique<StreamFrame>();
-    frame->type = nal.type;
-    frame->size = static_cast<uint32_t>(nal.bytes.size());
-    frame->data = std::make_unique<uint8_t[]>(nal.bytes.size() + kInputPadding);
-    std::copy(nal.bytes.begin(), nal.bytes.end(), frame->data.get());
-    frame->rtpClockRate = kClockRate;
-    frame->rtpTimestamp = constantTime ? 0x12345u : nal.time;
+    FramePtr frame = PaddedRecord(nal.type, nal.bytes, kClockRate, constantTime ? 0x12345u : nal.time);
     frame->unit = static_cast<uint64_t>(nal.picture) + 1;
     return frame;
 }

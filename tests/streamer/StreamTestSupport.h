@@ -4,11 +4,13 @@
 
 #include "CStreamCtrl.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -66,6 +68,20 @@ inline ByteSpan Bytes(const std::string& s)
 inline std::string Str(ByteSpan b)
 {
     return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// A record as a source hands it to the frame thread: the bytes, then
+// kInputPadding zero bytes.
+inline FramePtr PaddedRecord(uint32_t type, const std::string& bytes, uint32_t rtpClockRate, uint32_t rtpTimestamp)
+{
+    auto frame = std::make_unique<StreamFrame>();
+    frame->type = type;
+    frame->size = static_cast<uint32_t>(bytes.size());
+    frame->data = std::make_unique<uint8_t[]>(bytes.size() + kInputPadding);
+    std::copy(bytes.begin(), bytes.end(), frame->data.get());
+    frame->rtpClockRate = rtpClockRate;
+    frame->rtpTimestamp = rtpTimestamp;
+    return frame;
 }
 
 // Waits up to timeout for pred; true when it held.
