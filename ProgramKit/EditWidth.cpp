@@ -82,7 +82,10 @@ int CellWidthToShow(const QAbstractItemView* list, const QString& text, bool bol
         option.decorationSize = list->iconSize();
     }
     option.text = text;
-    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+    const int cell = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+    // A table's grid line takes a pixel of each cell.
+    const auto* table = qobject_cast<const QTableView*>(list);
+    return table != nullptr && table->showGrid() ? cell + 1 : cell;
 }
 
 int ListWidthFor(const QAbstractItemView* list, int columns)

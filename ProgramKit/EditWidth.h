@@ -52,8 +52,8 @@ void FitToCharacters(QLineEdit* edit, int characters);
 QString WidestText(int characters);
 
 // The width a cell of the list (a tree or table view) needs to show `text`
-// whole: the style's margins included, and the list's image beside the text
-// when `withImage`; in bold when `bold`.
+// whole: the style's margins and a table's grid line included, and the
+// list's image beside the text when `withImage`; in bold when `bold`.
 int CellWidthToShow(const QAbstractItemView* list, const QString& text, bool bold = false, bool withImage = false);
 // The width of the list that shows `columns` pixels of columns whole beside
 // its vertical scroll bar: its frame and the scroll bar added.
