@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -96,8 +97,8 @@ CCustomTriggerInfoDlg::CCustomTriggerInfoDlg(Variant variant, std::function<void
                                         {"Shutter", 60, "0000000"},
                                         {"Increment", 70, "00000"}});
     list_->setAllColumnsShowFocus(true);
-    // Room for the five columns.
-    list_->setMinimumWidth(300);
+    // At least 300 wide, and never narrower than its columns need.
+    list_->setMinimumWidth(std::max(list_->minimumWidth(), 300));
     tableId_ = Named(new QLineEdit, 1123);
     tableId_->setReadOnly(true);
     gain_ = Named(new QLineEdit, 1124);

@@ -1,12 +1,9 @@
 #include "EditWidth.h"
 
-#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -85,7 +82,15 @@ int CellWidthToShow(const QAbstractItemView* list, const QString& text, bool bol
         option.decorationSize = list->iconSize();
     }
     option.text = text;
-    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+    const int cell = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+    // A table's grid line takes a pixel of each cell.
+    const auto* table = qobject_cast<const QTableView*>(list);
+    return table != nullptr && table->showGrid() ? cell + 1 : cell;
+}
+
+int ListWidthFor(const QAbstractItemView* list, int columns)
+{
+    return columns + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
 }
 
 namespace {
@@ -118,27 +123,7 @@ void WidenColumnsToValues(QAbstractItemView* list, const QStringList& widest)
         columns += header->isSectionHidden(i) ? 0 : header->sectionSize(i);
     if (auto* table = qobject_cast<QTableView*>(list); table != nullptr && !table->verticalHeader()->isHidden())
         columns += table->verticalHeader()->sizeHint().width();
-    const int frame = 2 * list->frameWidth();
-    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    list->setMinimumWidth(std::max(list->minimumWidth(), columns + frame + scrollBar));
-}
-
-void WidenToItems(QComboBox* combo)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = combo->isEditable();
-    option.frame = combo->hasFrame();
-    int text = 0;
-    for (int i = 0; i < combo->count(); ++i) {
-        int item = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
-        if (!combo->itemIcon(i).isNull())
-            item += combo->iconSize().width() + 4;
-        text = std::max(text, item);
-    }
-    const QSize contents(text, std::max(combo->fontMetrics().height(), 14) + 2);
-    const int width = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
-    combo->setMinimumWidth(std::max(combo->minimumWidth(), width));
+    list->setMinimumWidth(std::max(list->minimumWidth(), ListWidthFor(list, columns)));
 }
 
 } // namespace varkel::programs

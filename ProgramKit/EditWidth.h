@@ -1,12 +1,10 @@
-// Line edits, list columns and combo boxes sized from the font metrics of
-// the longest value they hold, so that every value can be read whole before
-// it is saved.
+// Line edits and list columns sized from the font metrics of the longest
+// value they hold, so that every value can be read whole before it is saved.
 #pragma once
 
 #include <QStringList>
 
 class QAbstractItemView;
-class QComboBox;
 class QLineEdit;
 
 namespace varkel::programs {
@@ -17,12 +15,11 @@ constexpr int kWidestEditCharacters = 64;
 
 // The widest texts of their kind (digits are the widest figures of decimal
 // and hexadecimal texts): an IPv4 and a full IPv6 address, an IPv6 address
-// as a 30-byte record field holds it (29 characters), and the ranges the
-// lists show of each.
+// as a 30-byte record field holds it (29 characters), and a range of those
+// as the lists show it.
 inline constexpr const char* kWidestIPv4 = "000.000.000.000";
 inline constexpr const char* kWidestIPv6 = "0000:0000:0000:0000:0000:0000:0000:0000";
 inline constexpr const char* kWidestIPv6In30 = "0000:0000:0000:0000:0000:0000";
-inline constexpr const char* kWidestIPv4Range = "000.000.000.000 - 000.000.000.000";
 inline constexpr const char* kWidestIPv6In30Range = "0000:0000:0000:0000:0000:0000 - 0000:0000:0000:0000:0000:0000";
 // Digits of the widest port (65535).
 constexpr int kPortDigits = 5;
@@ -30,6 +27,8 @@ constexpr int kPortDigits = 5;
 constexpr int kEmailCharacters = 40;
 // Characters of the longest host name an edit shows whole.
 constexpr int kHostNameCharacters = 64;
+// Characters of the longest model name cameras report.
+constexpr int kModelNameCharacters = 16;
 
 // The edit's width that shows `text` whole: the style's frame, the text
 // margins and the cursor included.
@@ -53,16 +52,16 @@ void FitToCharacters(QLineEdit* edit, int characters);
 QString WidestText(int characters);
 
 // The width a cell of the list (a tree or table view) needs to show `text`
-// whole: the style's margins included, and the list's image beside the text
-// when `withImage`; in bold when `bold`.
+// whole: the style's margins and a table's grid line included, and the
+// list's image beside the text when `withImage`; in bold when `bold`.
 int CellWidthToShow(const QAbstractItemView* list, const QString& text, bool bold = false, bool withImage = false);
+// The width of the list that shows `columns` pixels of columns whole beside
+// its vertical scroll bar: its frame and the scroll bar added.
+int ListWidthFor(const QAbstractItemView* list, int columns);
 // Makes each column of the list at least as wide as its title and its
 // widest value (`widest`, one a column in order; empty for the title
 // alone), and the list at least wide enough to show every column beside its
 // vertical scroll bar, so no value hides behind a horizontal one.
 void WidenColumnsToValues(QAbstractItemView* list, const QStringList& widest);
-// Makes the combo box at least wide enough to show each of its items whole
-// (the toolkit's own reckoning may come a pixel short and cut the text).
-void WidenToItems(QComboBox* combo);
 
 } // namespace varkel::programs

@@ -11,7 +11,6 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "DialogLayout.h"
-#include "EditWidth.h"
 #include "TrellanControls.h"
 
 using namespace varkel::programkit;
@@ -23,22 +22,6 @@ namespace {
 constexpr int kEntries = 5;
 // Row item data: the entry's place in the held record.
 constexpr int kEntryRole = Qt::UserRole;
-
-// A list of the titles' columns, each as wide as its title and its widest
-// value.
-QTreeWidget* MakeList(QWidget* parent, int id, const QStringList& columns, const QStringList& widest)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QString::number(id));
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setHeaderLabels(columns);
-    for (int column = 0; column < columns.size(); ++column)
-        list->setColumnWidth(column, 0);
-    varkel::programs::WidenColumnsToValues(list, widest);
-    return list;
-}
 
 QString EnableText(int32_t enable) { return enable != 0 ? QStringLiteral("enable") : QStringLiteral("disable"); }
 QString ActiveText(int32_t active) { return active != 0 ? QStringLiteral("active") : QStringLiteral("inactive"); }
@@ -76,8 +59,7 @@ CDigitalIOInfoDlg::CDigitalIOInfoDlg(QWidget* parent) : QDialog(parent)
     DialogLayout form(this);
     DialogLayout inputRows = form.Group("Digital Input");
     QWidget* input = inputRows.Frame();
-    inputList_ = MakeList(input, 1107, {QStringLiteral("ID"), QStringLiteral("Enable"), QStringLiteral("Active")},
-                          {QStringLiteral("00"), QStringLiteral("disable"), QStringLiteral("inactive")});
+    inputList_ = MakeList(1107, {{"ID", 0, "00"}, {"Enable", 0, "disable"}, {"Active", 0, "inactive"}});
     inputRows.Grow(inputList_);
     inputId_ = MakeEdit(input, 1108, true);
     inputEnable_ = MakeCombo(input, 1109, {"disable", "enable"});
@@ -90,11 +72,8 @@ CDigitalIOInfoDlg::CDigitalIOInfoDlg(QWidget* parent) : QDialog(parent)
 
     DialogLayout outputRows = form.Beside().Group("Digital Output");
     QWidget* output = outputRows.Frame();
-    outputList_ = MakeList(output, 1111,
-                           {QStringLiteral("ID"), QStringLiteral("Enable"), QStringLiteral("Active"),
-                            QStringLiteral("Duration")},
-                           {QStringLiteral("00"), QStringLiteral("disable"), QStringLiteral("inactive"),
-                            QStringLiteral("00000")});
+    outputList_ = MakeList(
+        1111, {{"ID", 0, "00"}, {"Enable", 0, "disable"}, {"Active", 0, "inactive"}, {"Duration", 0, "00000"}});
     outputRows.Grow(outputList_);
     outputId_ = MakeEdit(output, 1112, true);
     outputEnable_ = MakeCombo(output, 1113, {"disable", "enable"});

@@ -70,8 +70,6 @@ constexpr uint32_t kDiscoveryTimeoutMs = 100;
 constexpr int kAddressColumn = 2;
 // Characters of a report line the report shows without wrapping.
 constexpr int kReportColumns = 72;
-// The longest model name cameras report.
-constexpr int kModelNameCharacters = 16;
 constexpr size_t kMaxAddressLength = 49;
 constexpr int32_t kCameraPort = 80;
 // The largest configuration and still image the window takes; the library
@@ -146,8 +144,8 @@ CTrellanDlg::CTrellanDlg(QWidget* parent)
     // protocol.
     varkel::programs::WidenColumnsToValues(
         cameraList_, {QStringLiteral("000"), QString(), QLatin1String(varkel::programs::kWidestIPv4),
-                      varkel::programs::WidestText(kModelNameCharacters), QStringLiteral("DD:DD:DD:DD:DD:DD"),
-                      ProtocolText(0xFF)});
+                      varkel::programs::WidestText(varkel::programs::kModelNameCharacters),
+                      QStringLiteral("DD:DD:DD:DD:DD:DD"), ProtocolText(0xFF)});
     connect(cameraList_, &QTreeWidget::itemClicked, this, [this] { OnCameraListClick(); });
     left->addWidget(cameraList_, 1);
 

@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
-#include <QStyle>
 
 #include <arpa/inet.h>
 
@@ -45,9 +44,6 @@ private:
 };
 
 namespace {
-
-// The longest model name cameras report.
-constexpr int kModelNameCharacters = 16;
 
 // The address in host order; an invalid text gives all ones and sorts last.
 uint32_t AddressKey(const std::string& address)
@@ -80,10 +76,10 @@ CCameraTree::CCameraTree(QWidget* parent) : QTreeWidget(parent)
     // Room for a camera's label at its longest (the widest address and a
     // model name of 16 characters, in bold beside its image) under its
     // expand button, beside the vertical scroll bar.
-    const QString widest = QStringLiteral("[%1] %2").arg(QLatin1String(varkel::programs::kWidestIPv4),
-                                                         varkel::programs::WidestText(kModelNameCharacters));
-    setMinimumWidth(indentation() + varkel::programs::CellWidthToShow(this, widest, true, true) + 2 * frameWidth() +
-                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    const QString model = varkel::programs::WidestText(varkel::programs::kModelNameCharacters);
+    const QString widest = QStringLiteral("[%1] %2").arg(QLatin1String(varkel::programs::kWidestIPv4), model);
+    setMinimumWidth(
+        varkel::programs::ListWidthFor(this, indentation() + varkel::programs::CellWidthToShow(this, widest, true, true)));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);

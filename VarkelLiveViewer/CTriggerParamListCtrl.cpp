@@ -4,7 +4,6 @@
 #include "EditWidth.h"
 
 #include <QHeaderView>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -62,7 +61,7 @@ CTriggerParamListCtrl::CTriggerParamListCtrl(QWidget* parent) : QTreeWidget(pare
         column = std::max({column, header()->sectionSizeHint(index++),
                            varkel::programs::CellWidthToShow(this, QString::fromLatin1(widest))});
     }
-    setMinimumWidth(4 * column + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    setMinimumWidth(varkel::programs::ListWidthFor(this, 4 * column));
     connect(header(), &QHeaderView::sectionClicked, this, &CTriggerParamListCtrl::OnHeaderClicked);
 }
 

@@ -34,7 +34,9 @@
 #include "LongestValues.h"
 #include "TrellanSettingsFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QDialog>
 
 #include <functional>
@@ -62,7 +64,10 @@ Dialog Of(const char* name)
 using Trigger = varkel::programs::CCustomTriggerInfoDlg;
 using namespace varkel::programtest;
 
-class EveryDialog : public trellantest::TrellanDialog {};
+class EveryDialog : public trellantest::TrellanDialog {
+protected:
+    void ExpectEveryValueWhole();
+};
 
 TEST_F(EveryDialog, OpensAtANaturalSizeThatFitsA1366x768Screen)
 {
@@ -128,7 +133,7 @@ constexpr const char* kShortHost = "smtp.yard3.example.";
 // address, host name, e-mail address, port or size, each list column and
 // each combo box (those the camera fills with its longest values too), in
 // the dialog laid out at its natural size.
-TEST_F(EveryDialog, EveryValueShowsWholeAtItsLongest)
+void EveryDialog::ExpectEveryValueWhole()
 {
     const ST_VARKEL_THERMAL_CTRL_INFO thermal{};
     const std::string ipv6In30(kIPv6In30);
@@ -203,6 +208,28 @@ TEST_F(EveryDialog, EveryValueShowsWholeAtItsLongest)
         const std::unique_ptr<QDialog> opened = dialog.open();
         EXPECT_EQ(LongestValueFaults(opened.get(), longest), std::vector<std::string>{});
     }
+}
+
+TEST_F(EveryDialog, EveryValueShowsWholeAtItsLongest)
+{
+    ExpectEveryValueWhole();
+}
+
+// A user's larger font widens the columns and edits with it: no fixed width
+// may then hold a list or an edit narrower than its values.
+TEST_F(EveryDialog, EveryValueShowsWholeAtALargerFont)
+{
+    struct Larger {
+        QFont usual = QApplication::font();
+        Larger()
+        {
+            QFont larger = usual;
+            larger.setPointSizeF(usual.pointSizeF() * 1.5);
+            QApplication::setFont(larger);
+        }
+        ~Larger() { QApplication::setFont(usual); }
+    } larger;
+    ExpectEveryValueWhole();
 }
 
 } // namespace
