@@ -9,7 +9,7 @@ namespace {
 
 enum : uint8_t { kVisualObjectSequence = 0xB0, kVop = 0xB6, kVolFirst = 0x20, kVolLast = 0x2F };
 
-// Enough of an SPS, or of a slice header, for the fields read from it.
+// Enough of an SPS for the fields read from it.
 constexpr size_t kHeadBytes = 256;
 
 void SkipScalingList(CBitReader& bits, int entries) noexcept
