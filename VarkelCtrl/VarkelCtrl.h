@@ -929,7 +929,8 @@ VARKEL_API VARKEL_RESULT VARKEL_GetNetworkSyslogInfo(void* handle, int32_t inter
  * the camera first unless the kit holds the whole list. The document
  * replaces the camera's list, so when the list cannot be read whole (the
  * read fails, an item fails, or an id does not fit a record) nothing is sent
- * and the result is VARKEL_FAILED_PARSING_RESPONSE.
+ * and the result is VARKEL_FAILED_PARSING_RESPONSE; so too when the document
+ * with every server does not fit the kit's 20,000-byte write buffer.
  */
 VARKEL_API VARKEL_RESULT VARKEL_SetNetworkSyslogInfo(void* handle, int32_t interfaceId, int32_t enabled);
 
@@ -1095,7 +1096,10 @@ VARKEL_API VARKEL_RESULT VARKEL_GetNotificationInfo(void* handle, ST_VARKEL_NOTI
 /** Writes the notification methods with min(count, listed) entries of each
  *  destination list as the kit holds them (change form). Nothing is sent
  *  unless every list whose count is above 0 could be read whole and holds at
- *  most 16 entries (the most one write carries): 7 (status 5). */
+ *  most 16 entries (the most one write carries): 7 (status 5). The whole
+ *  document must also fit the kit's 20,000-byte write buffer: 16 entries of
+ *  each list fit with 200-byte upload paths and URLs, not with 1,000-byte
+ *  ones, and a document that does not fit gives 7 with nothing sent. */
 VARKEL_API VARKEL_RESULT VARKEL_SetNotificationInfo(void* handle, ST_VARKEL_NOTIFICATION_INFO info);
 
 /** The destination lists, read item by item from each list document up to

@@ -380,6 +380,57 @@ TEST_F(Events, TheMethodsWriteRefusesAListLongerThanOneDocumentCarries)
     }
 }
 
+// A full methods write carries every destination in one 20,000-byte
+// document: 16 of each list with 200-byte paths (19,951 bytes) fits and goes
+// whole; with 1,000-byte paths it cannot fit and nothing is sent.
+TEST_F(Events, AFullMethodsWriteGoesWholeOrNotAtAll)
+{
+    struct Case {
+        size_t pathBytes;
+        VARKEL_RESULT result;
+    };
+    for (const Case c : {Case{200, VARKEL_SUCCESS}, Case{1000, VARKEL_FAILED_PARSING_RESPONSE}}) {
+        SCOPED_TRACE(c.pathBytes);
+        const std::string path(c.pathBytes, 'p');
+        std::vector<std::string> ftp;
+        std::vector<std::string> http;
+        for (int i = 1; i <= 16; ++i) {
+            std::string f = FtpXml(std::to_string(i));
+            f.insert(f.find("</FTPNotification>"), "<uploadPath>" + path + "</uploadPath>");
+            ftp.push_back(f);
+            std::string h = HttpXml(std::to_string(i));
+            h.replace(h.find("<url>/in</url>"), 14, "<url>/" + path + "</url>");
+            http.push_back(h);
+        }
+        cam.Store(kMethods, MethodsXml(16, 16, 16));
+        cam.Store(kMailing, Wrap("MailingNotificationList", Items(MailingXml, 16)));
+        cam.Store(kFtp, Wrap("FTPNotificationList", ftp));
+        cam.Store(kHttp, Wrap("HttpHostNotificationList", http));
+        ST_VARKEL_NOTIFICATION_INFO info{};
+        ASSERT_EQ(VARKEL_GetNotificationInfo(handle, &info), VARKEL_SUCCESS);
+        ASSERT_EQ(VARKEL_GetNotificationMailingCount(handle), 16);
+        ASSERT_EQ(VARKEL_GetNotificationFTPCount(handle), 16);
+        ASSERT_EQ(VARKEL_GetNotificationHTTPCount(handle), 16);
+        info.mailingCount = info.ftpCount = info.httpHostCount = 16;
+        cam.ClearRequests();
+        EXPECT_EQ(VARKEL_SetNotificationInfo(handle, info), c.result);
+        if (c.result != VARKEL_SUCCESS) {
+            EXPECT_TRUE(Requests("PUT").empty());
+            continue;
+        }
+        Xml sent(Only("PUT").body);
+        EXPECT_EQ(sent.Children("MailingNotificationList", "MailingNotification").size(), 16u);
+        const auto ftpSent = sent.Children("FTPNotificationList", "FTPNotification");
+        const auto httpSent = sent.Children("HttpHostNotificationList", "HttpHostNotification");
+        ASSERT_EQ(ftpSent.size(), 16u);
+        ASSERT_EQ(httpSent.size(), 16u);
+        for (size_t i = 0; i < 16; ++i) {
+            EXPECT_EQ(sent.Text("uploadPath", ftpSent[i]), path);
+            EXPECT_EQ(sent.Text("url", httpSent[i]), "/" + path);
+        }
+    }
+}
+
 
 // The five exports of one destination list, on a handle.
 struct DestinationList {
