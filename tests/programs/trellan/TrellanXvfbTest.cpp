@@ -198,7 +198,12 @@ void TrellanXvfbTest::reportsOnTheScreen()
              "no count box after discovery");
     Xdo({"windowfocus", "--sync", box});
     Xdo({"key", "Return"});
-    QVERIFY(SpinUntil([&] { return TrellanWindows() == QStringList{mainWindow}; }, std::chrono::seconds(20)));
+    // The progress box closes 100 ms after the round ends and holds the main
+    // window modal till then: a box answered at once leaves it up a moment,
+    // and a click meanwhile is lost.
+    QVERIFY(SpinUntil([&] {
+        return TrellanWindows() == QStringList{mainWindow} && WindowsNamed(QStringLiteral("Discovery")).isEmpty();
+    }, std::chrono::seconds(20)));
     QVERIFY(!responder.Requesters().empty());
 
     // The discovered row: the camera opens with the stored login and its
