@@ -30,6 +30,9 @@ namespace {
 
 constexpr size_t kMaxDatagram = 65535;
 constexpr size_t kSdpPadding = 16;
+// RFC 3261 14.2: a re-INVITE refused while another is pending may come again
+// after a random 0 to this many seconds.
+constexpr int kRetryAfterMaxS = 10;
 
 void IgnoreTrace(const char*, int, osip_trace_level_t, const char*, va_list) {}
 
@@ -57,13 +60,18 @@ struct TextFree {
 };
 using OsipText = std::unique_ptr<char, TextFree>;
 
-std::string RandomToken(size_t digits)
+std::mt19937_64& Engine()
 {
     static thread_local std::mt19937_64 engine{std::random_device{}()};
+    return engine;
+}
+
+std::string RandomToken(size_t digits)
+{
     static constexpr char kHex[] = "0123456789abcdef";
     std::string token(digits, '0');
     for (char& c : token)
-        c = kHex[engine() & 0xF];
+        c = kHex[Engine()() & 0xF];
     return token;
 }
 
@@ -606,6 +614,7 @@ void CSipAgent::TerminateLocked()
         break;
     case CallState::Confirmed:
         state_ = CallState::Ended;
+        reInviteOk_.active = false;
         SendBye();
         break;
     case CallState::Ended:
@@ -621,13 +630,13 @@ bool CSipAgent::Finished() const
 
 bool CSipAgent::FinishedLocked() const
 {
-    return state_ == CallState::Ended && !invite_.active && !nonInvite_.active;
+    return state_ == CallState::Ended && !invite_.active && !nonInvite_.active && !reInviteOk_.active;
 }
 
 std::optional<CSipAgent::Clock::time_point> CSipAgent::NextTimer() const
 {
     std::optional<Clock::time_point> next;
-    for (const Transaction* t : {&invite_, &nonInvite_}) {
+    for (const Transaction* t : {&invite_, &nonInvite_, &reInviteOk_}) {
         if (!t->active)
             continue;
         const auto due = t->retransmit ? std::min(t->nextSend, t->deadline) : t->deadline;
@@ -646,7 +655,7 @@ std::optional<CSipAgent::Event> CSipAgent::RunTimers(Clock::time_point now)
 std::optional<CSipAgent::Event> CSipAgent::RunTimersLocked(Clock::time_point now)
 {
     std::optional<Event> event;
-    for (Transaction* t : {&invite_, &nonInvite_}) {
+    for (Transaction* t : {&invite_, &nonInvite_, &reInviteOk_}) {
         if (!t->active)
             continue;
         if (now >= t->deadline) {
@@ -656,10 +665,19 @@ std::optional<CSipAgent::Event> CSipAgent::RunTimersLocked(Clock::time_point now
                 state_ = CallState::Ended;
                 event = Event{EventType::Failure, 408, 0};
             }
+            // RFC 3261 13.3.1.4: no ACK of our 200 to the camera's
+            // re-INVITE, so the call is taken as lost and ended.
+            if (t == &reInviteOk_ && state_ == CallState::Confirmed) {
+                state_ = CallState::Ended;
+                answerAwaitedInAck_ = false;
+                SendBye();
+                event = Event{EventType::Closed, 0, 0};
+            }
             continue;
         }
         if (t->retransmit && now >= t->nextSend) {
-            // Timer A (INVITE) doubles without a cap; Timer E up to T2.
+            // Timer A (INVITE) doubles without a cap; Timer E and our 200
+            // to a re-INVITE up to T2.
             SendRaw(t->wire);
             t->intervalMs = t->invite ? t->intervalMs * 2 : std::min(t->intervalMs * 2, kT2Ms);
             t->nextSend = now + std::chrono::milliseconds(t->intervalMs);
@@ -791,6 +809,7 @@ std::optional<CSipAgent::Event> CSipAgent::HandleRequest(const Parsed& message)
         if (state_ != CallState::Confirmed)
             return std::nullopt;
         state_ = CallState::Ended;
+        reInviteOk_.active = false;
         return Event{EventType::Closed, 0, 0};
     }
     if (message.method == "INVITE" && state_ == CallState::Confirmed)
@@ -805,29 +824,47 @@ std::optional<CSipAgent::Event> CSipAgent::HandleRequest(const Parsed& message)
 // The camera asks to refresh or change the session. We have one stream to
 // offer, unchanged: an offer it cannot meet gets 488, and the call goes on
 // as it was. A re-INVITE without an offer gets ours in the 200, and the
-// camera's answer comes in its ACK.
+// camera's answer comes in its ACK. The 200 goes again until that ACK
+// (RFC 3261 13.3.1.4); until then the re-INVITE is the one the ACK answers,
+// and any other is refused (14.2).
 std::optional<CSipAgent::Event> CSipAgent::HandleReInvite(const Parsed& message)
 {
-    if (const auto answer = AnswerReOffer(message.body)) {
-        if (message.body.empty())
-            answerAwaitedInAck_ = message.cseq;
-        Reply(message, 200, "OK", *answer);
-    } else {
-        Reply(message, 488, "Not Acceptable Here");
+    if (reInviteOk_.active) {
+        if (message.cseq == reInviteOk_.cseq && message.branch == reInviteOk_.branch)
+            SendRaw(reInviteOk_.wire);   // its repeat: our 200 was lost
+        else
+            Reply(message, 500, "Server Internal Error", {},
+                  std::uniform_int_distribution<int>(0, kRetryAfterMaxS)(Engine()));
+        return std::nullopt;
     }
+    const auto answer = AnswerReOffer(message.body);
+    if (!answer) {
+        Reply(message, 488, "Not Acceptable Here");
+        return std::nullopt;
+    }
+    std::string wire = BuildResponse(message, 200, "OK", *answer);
+    if (wire.empty())
+        return std::nullopt;
+    answerAwaitedInAck_ = message.body.empty();
+    reInviteOk_.cseq = message.cseq;
+    // Not Timer A: the 200's interval doubles up to T2, as Timer E's does.
+    StartTransaction(reInviteOk_, message.method, message.branch, std::move(wire), false);
     return std::nullopt;
 }
 
-// The ACK of a 200 that carried our offer holds the camera's answer, which
-// must keep the call's audio as an offer must. An answer cannot be refused
-// as an offer is: one that moves or drops the audio ends the call with our
-// BYE, told as the camera's end. An ACK without a body answers nothing and
-// changes nothing.
+// The ACK of our 200 to a re-INVITE ends its repeats. When that 200 carried
+// our offer, the ACK holds the camera's answer, which must keep the call's
+// audio as an offer must. An answer cannot be refused as an offer is: one
+// that moves or drops the audio ends the call with our BYE, told as the
+// camera's end. An ACK without a body answers nothing and changes nothing.
 std::optional<CSipAgent::Event> CSipAgent::HandleAck(const Parsed& message)
 {
-    if (!answerAwaitedInAck_ || message.cseq != *answerAwaitedInAck_ || state_ != CallState::Confirmed)
+    if (!reInviteOk_.active || message.cseq != reInviteOk_.cseq || state_ != CallState::Confirmed)
         return std::nullopt;
-    answerAwaitedInAck_.reset();
+    reInviteOk_.active = false;
+    if (!answerAwaitedInAck_)
+        return std::nullopt;
+    answerAwaitedInAck_ = false;
     if (message.body.empty())
         return std::nullopt;
     if (const auto lines = ReadMedia(message.body);
@@ -838,11 +875,17 @@ std::optional<CSipAgent::Event> CSipAgent::HandleAck(const Parsed& message)
     return Event{EventType::Closed, 0, 0};
 }
 
-void CSipAgent::Reply(const Parsed& request, int status, const char* reason, const std::string& sdp)
+void CSipAgent::Reply(const Parsed& request, int status, const char* reason, const std::string& sdp, int retryAfterS)
+{
+    SendRaw(BuildResponse(request, status, reason, sdp, retryAfterS));
+}
+
+std::string CSipAgent::BuildResponse(const Parsed& request, int status, const char* reason, const std::string& sdp,
+                                     int retryAfterS) const
 {
     osip_message_t* raw = nullptr;
     if (osip_message_init(&raw) != 0)
-        return;
+        return {};
     MessagePtr response(raw);
     const osip_message_t* in = request.message.get();
     osip_message_set_version(raw, osip_strdup("SIP/2.0"));
@@ -852,7 +895,7 @@ void CSipAgent::Reply(const Parsed& request, int status, const char* reason, con
         osip_from_clone(in->from, &raw->from) != 0 || osip_to_clone(in->to, &raw->to) != 0 ||
         osip_call_id_clone(in->call_id, &raw->call_id) != 0 || osip_cseq_clone(in->cseq, &raw->cseq) != 0 ||
         osip_message_set_user_agent(raw, kUserAgent) != 0)
-        return;
+        return {};
     if (status == 200 && request.method == "OPTIONS")
         osip_message_set_allow(raw, "INVITE, ACK, CANCEL, BYE, OPTIONS");
     if (request.method == "INVITE" && status < 300) {
@@ -860,12 +903,14 @@ void CSipAgent::Reply(const Parsed& request, int status, const char* reason, con
         const std::string contact = "<sip:" + std::string(kFromUser) + "@" + localAddress_ + ":" +
                                     std::to_string(localPort_) + ">";
         if (osip_message_set_contact(raw, contact.c_str()) != 0)
-            return;
+            return {};
     }
+    if (retryAfterS >= 0 && osip_message_set_header(raw, "Retry-After", std::to_string(retryAfterS).c_str()) != 0)
+        return {};
     if (!sdp.empty() && (osip_message_set_content_type(raw, "application/sdp") != 0 ||
                          osip_message_set_body(raw, sdp.c_str(), sdp.size()) != 0))
-        return;
-    SendRaw(Serialise(raw));
+        return {};
+    return Serialise(raw);
 }
 
 std::optional<CSipAgent::Event> CSipAgent::Wait(int timeoutMs, int wakeFd)

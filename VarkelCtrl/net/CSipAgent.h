@@ -41,7 +41,8 @@ public:
     enum class EventType {
         Ringing,    // a 180
         Answered,   // the first 2xx to the INVITE (already acknowledged)
-        Closed,     // the camera's BYE (already answered), or its answer in an ACK that moved the audio (our BYE sent)
+        Closed,     // the camera's BYE (already answered), or its answer in an ACK that moved the audio,
+                    // or no ACK of our 200 to its re-INVITE (our BYE sent)
         Failure,    // a final status of 300 or more, or no answer at all (status 408)
     };
     struct Event {
@@ -72,7 +73,11 @@ public:
     // ACK of it carries the answer: one held to the same rules changes
     // nothing (as does an ACK without a body); any other answer (a new
     // address or port, no PCMU, sendonly or inactive audio, or no SDP
-    // document) ends the call with our BYE and gives Closed.
+    // document) ends the call with our BYE and gives Closed. The 200 goes
+    // again from T1, doubling up to T2, until its ACK, and to the same
+    // re-INVITE again; another re-INVITE meanwhile gets 500 with a
+    // Retry-After of 0 to 10 s. Without the ACK by 64*T1 the call ends with
+    // our BYE and gives Closed.
     std::optional<Event> Wait(int timeoutMs, int wakeFd);
     // Ends the call: CANCEL while it rings, BYE once answered; nothing when
     // it has not been answered provisionally yet (retransmissions stop).
@@ -103,10 +108,11 @@ private:
     struct Transaction {
         std::string method;
         std::string branch;
-        std::string wire;   // the request as sent
+        std::string wire;    // the request (or our 200) as sent
+        uint32_t cseq = 0;   // of the camera's re-INVITE that our 200 answers
         bool active = false;
         bool retransmit = false;
-        bool invite = false;
+        bool invite = false;   // Timer A: doubles without the T2 cap
         int intervalMs = kT1Ms;
         Clock::time_point nextSend;
         Clock::time_point deadline;
@@ -119,7 +125,12 @@ private:
     std::optional<Event> HandleRequest(const Parsed& message);
     std::optional<Event> HandleDatagramLocked(const char* data, size_t length, const sockaddr_in& from);
     std::optional<Event> RunTimersLocked(Clock::time_point now);
-    void Reply(const Parsed& request, int status, const char* reason, const std::string& sdp = {});
+    // A response to the camera's request; empty when it cannot be built.
+    // retryAfterS, when not negative, is sent as Retry-After.
+    std::string BuildResponse(const Parsed& request, int status, const char* reason, const std::string& sdp = {},
+                              int retryAfterS = -1) const;
+    void Reply(const Parsed& request, int status, const char* reason, const std::string& sdp = {},
+               int retryAfterS = -1);
     std::optional<Event> HandleReInvite(const Parsed& message);
     std::optional<Event> HandleAck(const Parsed& message);
     // The answer to a re-INVITE's offer; nothing when it cannot be met.
@@ -158,14 +169,17 @@ private:
     bool terminating_ = false;
     Transaction invite_;
     Transaction nonInvite_;   // the CANCEL or the BYE
+    // Our 200 to the camera's re-INVITE, sent again until its ACK; active
+    // while that ACK is awaited, which holds off any other re-INVITE.
+    Transaction reInviteOk_;
     std::string ackBranch_;   // the 2xx's ACK: a transaction of its own
     // The answer's audio (port and connection address of its first media
     // line), which the RTP goes to; a re-INVITE must keep it.
     int32_t remoteAudioPort_ = 0;
     std::string remoteAudioAddress_;
-    // The CSeq number of the camera's re-INVITE without an offer while our
-    // 200 with one waits for the ACK that carries the answer.
-    std::optional<uint32_t> answerAwaitedInAck_;
+    // The awaited ACK carries the camera's answer: its re-INVITE had no
+    // offer, so our 200 made one.
+    bool answerAwaitedInAck_ = false;
     // Our session description's version and media lines as last sent.
     uint64_t sdpVersion_ = 0;
     std::string lastSdpMedia_ = kAudioMedia;

@@ -82,12 +82,47 @@ std::string CameraRequest(const std::string& method, int cseq, const std::string
            body;
 }
 
+// A SIPp camera that the test steps on (SippCamera::Step), with its audio
+// port and the new port that the answer in its last ACK names.
+struct SteppedCamera {
+    explicit SteppedCamera(const std::string& scenario)
+        : sipp(scenario, {{"rtpport", std::to_string(receiver.port())}, {"newport", std::to_string(moved.port())}})
+    {
+    }
+    RtpReceiver receiver;
+    RtpReceiver moved;
+    SippCamera sipp;
+};
+
 class SipTalkTest : public TalkFixture {
 protected:
     int32_t Call(CAudioTalk& talk, uint16_t port)
     {
         return talk.StartTalking(camera_, "127.0.0.1", CAudioTalk::kMethodSipRtp, port, 0, notes_.user(),
                                  &Notes::Callback, nullptr);
+    }
+
+    // Calls the stepped camera; the call's Call-ID once the start has
+    // returned, empty when the call did not start.
+    std::string StartStepped(CAudioTalk& talk, SteppedCamera& camera)
+    {
+        EXPECT_EQ(Call(talk, camera.sipp.port()), 0) << camera.sipp.Log();
+        const auto callId = camera.sipp.WaitMarker(".call");
+        EXPECT_TRUE(callId.has_value()) << camera.sipp.Log();
+        return callId ? callId->substr(0, callId->find('\n')) : std::string();
+    }
+
+    // The camera's last ACK answered with the new port: the kit hung up,
+    // told the camera's end once, and sent not one packet there.
+    void ExpectHungUpOnTheNewPort(CAudioTalk& talk, SteppedCamera& camera)
+    {
+        ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_CAMERA_ENDED)) << camera.sipp.Log();
+        EXPECT_FALSE(talk.IsTalking());
+        EXPECT_EQ(camera.sipp.Finish(), 0) << camera.sipp.Log();   // the BYE came and was answered
+        talk.StopTalking();
+        EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CAMERA_ENDED}));
+        EXPECT_EQ(MediaPackets(camera.moved).size(), 0u);
+        ExpectOneStreamFromTheStart(MediaPackets(camera.receiver));
     }
 
     // One call to the raw peer: `ignored` INVITEs pass unanswered, then a
@@ -198,33 +233,37 @@ TEST_F(SipTalkTest, TheCamerasByeStopsTheSendingAndIsPostedOnce)
 // port.
 TEST_F(SipTalkTest, AnAnswerInTheAckKeepsTheAudioOrEndsTheCall)
 {
-    RtpReceiver receiver;
-    RtpReceiver moved;
-    SippCamera sipp("reinvite_without_sdp.xml",
-                    {{"rtpport", std::to_string(receiver.port())}, {"newport", std::to_string(moved.port())}});
+    SteppedCamera camera("reinvite_without_sdp.xml");
     CAudioTalk talk(PacedSilence());
-    ASSERT_EQ(Call(talk, sipp.port()), 0) << sipp.Log();
-    const auto callId = sipp.WaitMarker(".call");
-    ASSERT_TRUE(callId.has_value()) << sipp.Log();
-    const std::string id = callId->substr(0, callId->find('\n'));
-    sipp.Step(id);
+    const std::string id = StartStepped(talk, camera);
+    ASSERT_FALSE(id.empty());
+    camera.sipp.Step(id);
 
     // The same port: the camera's OPTIONS after the ACK was answered.
-    ASSERT_TRUE(sipp.WaitMarker(".1").has_value()) << sipp.Log();
-    const size_t before = MediaPackets(receiver).size();
-    ASSERT_TRUE(receiver.WaitPackets(before + 3)) << before;
+    ASSERT_TRUE(camera.sipp.WaitMarker(".1").has_value()) << camera.sipp.Log();
+    const size_t before = MediaPackets(camera.receiver).size();
+    ASSERT_TRUE(camera.receiver.WaitPackets(before + 3)) << before;
     EXPECT_TRUE(talk.IsTalking());
     EXPECT_TRUE(notes_.Drained().empty());
 
     // A new port.
-    sipp.Step(id);
-    ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_CAMERA_ENDED)) << sipp.Log();
-    EXPECT_FALSE(talk.IsTalking());
-    EXPECT_EQ(sipp.Finish(), 0) << sipp.Log();   // the BYE came and was answered
-    talk.StopTalking();
-    EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CAMERA_ENDED}));
-    EXPECT_TRUE(MediaPackets(moved).empty());
-    ExpectOneStreamFromTheStart(MediaPackets(receiver));
+    camera.sipp.Step(id);
+    ExpectHungUpOnTheNewPort(talk, camera);
+}
+
+// One re-INVITE at a time: a second one while the first's 200 waits for its
+// ACK is refused with 500 and a Retry-After of 0 to 10 s (SIPp checks both),
+// and the first stays the one its ACK answers: that answer names a new port,
+// so the kit hangs up, and not one packet goes to the new port.
+TEST_F(SipTalkTest, AReInviteWhileAnotherAwaitsItsAckIsRefusedAndTheFirstAcksAnswerHolds)
+{
+    SteppedCamera camera("reinvite_while_pending.xml");
+    CAudioTalk talk(PacedSilence());
+    const std::string id = StartStepped(talk, camera);
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(camera.receiver.WaitPackets(2)) << camera.sipp.Log();
+    camera.sipp.Step(id);
+    ExpectHungUpOnTheNewPort(talk, camera);
 }
 
 // After a ringing start, an end on the camera's side or an answer that
@@ -354,6 +393,8 @@ TEST_F(SipTalkTest, OtherRequestsOfTheCallAreAnsweredAndStrangersDropped)
             ASSERT_TRUE(reply.has_value());
             EXPECT_EQ(reply->substr(0, reply->find("\r\n")), c.status);
             EXPECT_EQ(Header(*reply, "CSeq"), std::to_string(cseq) + " " + c.method);
+            if (c.method == "INVITE")
+                peer.SendTo(request("ACK", callId, cseq), agent);   // else its 200 comes again
         }
         ++cseq;
     }
@@ -682,6 +723,7 @@ TEST_F(SipTalkTest, AMicrophoneThatFailsMidCallIsToldOnceAndTheCallStaysUp)
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->substr(0, reply->find("\r\n")), "SIP/2.0 200 OK");
     EXPECT_EQ(Header(*reply, "CSeq"), "2 INVITE");
+    peer.SendTo(CameraRequest("ACK", 2, invite, call.answer, peer.port(), Header(invite, "Call-ID")), call.agent);
 
     talk.StopTalking();
     const auto bye = peer.Receive(3s);
@@ -689,6 +731,55 @@ TEST_F(SipTalkTest, AMicrophoneThatFailsMidCallIsToldOnceAndTheCallStaysUp)
     EXPECT_EQ(Method(*bye), "BYE");
     EXPECT_EQ(MediaPackets(receiver).size(), 3u);
     EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CONNECT_FAILED}));
+}
+
+// The 200 to a re-INVITE goes again from T1, doubling up to T2, until its
+// ACK: within 11 T1 of the re-INVITE come the 200 and its repeats at 1, 3
+// and 7 T1 (the next is due at 15 T1). Without an ACK by 64 T1 the kit
+// hangs up and tells the camera's end.
+TEST_F(SipTalkTest, AReInvitesAnswerIsRepeatedUntilItsAckAndWithoutOneTheCallEnds)
+{
+    RawSipPeer peer;
+    RtpReceiver receiver;
+    CAudioTalk talk(PacedSilence());
+    const RawCall call = AnswerRaw(talk, peer, receiver.port());
+    ASSERT_EQ(call.result, 0);
+    ASSERT_EQ(Method(call.ack), "ACK");
+    const std::string& invite = call.invites.at(0);
+    const auto sent = std::chrono::steady_clock::now();
+    peer.SendTo(CameraRequest("INVITE", 2, invite, call.answer, peer.port(), Header(invite, "Call-ID")), call.agent);
+
+    const auto window = sent + std::chrono::milliseconds(11 * CSipAgent::kT1Ms);
+    std::vector<std::string> answers;
+    for (auto now = sent; now < window; now = std::chrono::steady_clock::now()) {
+        if (const auto message = peer.Receive(std::chrono::ceil<std::chrono::milliseconds>(window - now)))
+            answers.push_back(*message);
+    }
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0].substr(0, answers[0].find("\r\n")), "SIP/2.0 200 OK");
+    EXPECT_EQ(Header(answers[0], "CSeq"), "2 INVITE");
+    for (const std::string& again : answers)
+        EXPECT_EQ(again, answers[0]);
+
+    std::optional<std::string> bye;
+    const auto limit = sent + std::chrono::milliseconds(CSipAgent::kTransactionLimitMs) + 20s;
+    for (auto now = std::chrono::steady_clock::now(); !bye && now < limit; now = std::chrono::steady_clock::now()) {
+        const auto message = peer.Receive(std::chrono::ceil<std::chrono::milliseconds>(limit - now));
+        if (message && Method(*message) == "BYE") {
+            bye = message;
+        } else if (message) {
+            EXPECT_EQ(*message, answers[0]);
+        }
+    }
+    ASSERT_TRUE(bye.has_value());
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(CSipAgent::kTransactionLimitMs));
+    EXPECT_EQ(Header(*bye, "Call-ID"), Header(invite, "Call-ID"));
+    peer.SendTo(ResponseTo(*bye, "200 OK", {}), call.agent);
+    ASSERT_TRUE(notes_.WaitCode(VARKEL_TALK_NOTIFY_CAMERA_ENDED));
+    EXPECT_FALSE(talk.IsTalking());
+    talk.StopTalking();
+    EXPECT_FALSE(peer.Receive(0ms).has_value());
+    EXPECT_EQ(notes_.Drained(), (std::vector<int32_t>{VARKEL_TALK_NOTIFY_CAMERA_ENDED}));
 }
 
 TEST_F(SipTalkTest, NoAnswerFailsAfterTheAnswerWait)
@@ -927,6 +1018,170 @@ TEST(SipAgentTest, TheFirstMediaLinesPortOrNothing)
     }
     EXPECT_EQ(CSipAgent::FirstMediaPort(""), 0);
     EXPECT_EQ(CSipAgent::FirstMediaPort("m=audio 4000 RTP/AVP 0\r\n"), 0);   // not an SDP document
+}
+
+// The agent alone, its timers run by the test at the times it names: a call
+// the raw peer answered (audio port 4000), then the camera's re-INVITEs.
+class SipAgentReInviteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(agent_.Open("127.0.0.1", peer_.port()));
+        ASSERT_TRUE(agent_.SendInvite());
+        const auto invite = peer_.Receive(3s);
+        ASSERT_TRUE(invite.has_value());
+        invite_ = *invite;
+        answer_ = ResponseTo(invite_, "200 OK", "cam1", {}, Sdp(4000));
+        const auto answered = Feed(answer_);
+        ASSERT_TRUE(answered.has_value());
+        ASSERT_EQ(answered->type, CSipAgent::EventType::Answered);
+        const auto ack = peer_.Receive(3s);
+        ASSERT_TRUE(ack.has_value());
+        ASSERT_EQ(Method(*ack), "ACK");
+    }
+
+    std::optional<CSipAgent::Event> Feed(const std::string& message)
+    {
+        sockaddr_in camera{};
+        camera.sin_family = AF_INET;
+        camera.sin_port = htons(peer_.port());
+        camera.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return agent_.HandleDatagram(message.data(), message.size(), camera);
+    }
+    std::string Request(const std::string& method, int cseq, const std::string& body = {}) const
+    {
+        return CameraRequest(method, cseq, invite_, answer_, peer_.port(), Header(invite_, "Call-ID"), body,
+                             std::to_string(body.size()));
+    }
+    // What the agent sent since the ACK, in order.
+    std::vector<std::string> Sent()
+    {
+        std::vector<std::string> sent;
+        while (auto message = peer_.Receive(200ms))
+            sent.push_back(*message);
+        return sent;
+    }
+    static std::string StatusLine(const std::string& message) { return message.substr(0, message.find("\r\n")); }
+
+    RawSipPeer peer_;
+    CSipAgent agent_;
+    std::string invite_;
+    std::string answer_;
+};
+
+// RFC 3261 13.3.1.4: the 2xx goes again at T1, 3 T1, 7 T1, then every T2,
+// until its ACK; with none by 64 T1 the agent hangs up (BYE) and gives
+// Closed, once. An ACK stops the repeats, and the call goes on.
+struct AnswerRepeats {
+    const char* name;
+    std::optional<int> ackAtMs;   // after the re-INVITE; none: never
+    size_t repeats;
+    bool ends;
+};
+
+void PrintTo(const AnswerRepeats& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SipAgentAnswerRepeatTest : public SipAgentReInviteTest, public ::testing::WithParamInterface<AnswerRepeats> {};
+
+TEST_P(SipAgentAnswerRepeatTest, UntilItsAckOrTheCallEndsAt64T1)
+{
+    const AnswerRepeats& c = GetParam();
+    using Clock = CSipAgent::Clock;
+    const auto before = Clock::now();
+    ASSERT_FALSE(Feed(Request("INVITE", 2)).has_value());
+    const auto after = Clock::now();
+    std::optional<Clock::time_point> closedAt;
+    for (int ms = 0; !closedAt && ms <= CSipAgent::kTransactionLimitMs + 1000; ++ms) {
+        if (c.ackAtMs && ms == *c.ackAtMs) {
+            EXPECT_FALSE(Feed(Request("ACK", 2)).has_value());
+        }
+        const auto at = before + std::chrono::milliseconds(ms);
+        if (const auto event = agent_.RunTimers(at)) {
+            EXPECT_EQ(event->type, CSipAgent::EventType::Closed);
+            closedAt = at;
+        }
+    }
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1 + c.repeats + (c.ends ? 1 : 0));
+    EXPECT_EQ(StatusLine(sent[0]), "SIP/2.0 200 OK");
+    EXPECT_EQ(Header(sent[0], "CSeq"), "2 INVITE");
+    for (size_t i = 1; i <= c.repeats; ++i)
+        EXPECT_EQ(sent[i], sent[0]) << i;
+    if (!c.ends) {
+        EXPECT_FALSE(closedAt.has_value());
+        EXPECT_FALSE(agent_.Finished());
+        return;
+    }
+    ASSERT_TRUE(closedAt.has_value());
+    const auto limit = std::chrono::milliseconds(CSipAgent::kTransactionLimitMs);
+    EXPECT_GE(*closedAt, before + limit);
+    EXPECT_LE(*closedAt, after + limit + 1ms);
+    ASSERT_EQ(Method(sent.back()), "BYE");
+    EXPECT_FALSE(agent_.Finished());
+    EXPECT_FALSE(Feed(ResponseTo(sent.back(), "200 OK", {})).has_value());
+    EXPECT_TRUE(agent_.Finished());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SipAgentAnswerRepeatTest,
+                         ::testing::Values(AnswerRepeats{"NoAck", std::nullopt, 10, true},
+                                           AnswerRepeats{"AckAfterTwoRepeats", 5 * CSipAgent::kT1Ms, 2, false},
+                                           AnswerRepeats{"AckAtOnce", 0, 0, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// While a re-INVITE's 200 waits for its ACK, that re-INVITE again (same
+// branch and CSeq) gets the same 200; any other gets 500 with a Retry-After
+// of 0 to 10 s, chosen at random, and is not taken. Once the ACK came, the
+// next re-INVITE is answered again. So whether or not the first carried an
+// offer.
+TEST_F(SipAgentReInviteTest, AnotherReInviteWhileOneAwaitsItsAckIsRefusedAndItsRepeatAnsweredAgain)
+{
+    int cseq = 2;
+    for (const std::string& offer : {std::string(), Sdp(4000)}) {
+        SCOPED_TRACE(offer.empty() ? "no offer" : "an offer");
+        const int first = cseq++;
+        const std::string reInvite = Request("INVITE", first, offer);
+        ASSERT_FALSE(Feed(reInvite).has_value());
+        ASSERT_FALSE(Feed(reInvite).has_value());
+        std::string sameCseq = reInvite;
+        sameCseq.replace(sameCseq.find("branch=z9hG4bK") + 14, 6, "other2");
+        ASSERT_FALSE(Feed(sameCseq).has_value());
+        constexpr int kRefused = 30;
+        for (int i = 0; i < kRefused; ++i)
+            ASSERT_FALSE(Feed(Request("INVITE", cseq + i)).has_value());
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 3u + kRefused);
+        EXPECT_EQ(StatusLine(sent[0]), "SIP/2.0 200 OK");
+        EXPECT_EQ(Header(sent[0], "CSeq"), std::to_string(first) + " INVITE");
+        EXPECT_EQ(sent[1], sent[0]);
+        std::vector<int> retryAfter;
+        for (size_t i = 2; i < sent.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(StatusLine(sent[i]), "SIP/2.0 500 Server Internal Error");
+            EXPECT_EQ(Header(sent[i], "CSeq"), std::to_string(i == 2 ? first : cseq + static_cast<int>(i) - 3) +
+                                                   " INVITE");
+            EXPECT_EQ(sent[i].find("m=audio"), std::string::npos);
+            const std::string value = Header(sent[i], "Retry-After");
+            ASSERT_FALSE(value.empty());
+            ASSERT_EQ(value.find_first_not_of("0123456789"), std::string::npos) << value;
+            retryAfter.push_back(std::stoi(value));
+            EXPECT_LE(retryAfter.back(), 10);
+        }
+        const auto [low, high] = std::minmax_element(retryAfter.begin(), retryAfter.end());
+        EXPECT_LT(*low, *high);   // chosen anew each time
+        cseq += kRefused;
+        EXPECT_FALSE(Feed(Request("ACK", first)).has_value());
+        const int next = cseq++;
+        ASSERT_FALSE(Feed(Request("INVITE", next)).has_value());
+        const auto answered = Sent();
+        ASSERT_EQ(answered.size(), 1u);
+        EXPECT_EQ(StatusLine(answered[0]), "SIP/2.0 200 OK");
+        EXPECT_EQ(Header(answered[0], "CSeq"), std::to_string(next) + " INVITE");
+        EXPECT_FALSE(Feed(Request("ACK", next)).has_value());
+    }
+    EXPECT_FALSE(agent_.Finished());
 }
 
 } // namespace
