@@ -3,6 +3,8 @@
 #include "ThreadHandOver.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -43,6 +45,23 @@ void RunDeferred()
             next.work();
     }
 }
+
+// The longest the held input is let through for before a dialog opens: a
+// run of timers never keeps it from opening.
+constexpr int kHeldInputMs = 100;
+
+// While it lives, the user's input to any window is dropped; a window's
+// close is not input and passes.
+class InputDrop : public QObject {
+public:
+    InputDrop() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputDrop() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputDrop(const InputDrop&) = delete;
+    InputDrop& operator=(const InputDrop&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->isInputEvent(); }
+};
 
 class CallScope {
 public:
@@ -103,6 +122,19 @@ void RunWhilePainting(const std::function<void()>& work)
     RunDeferred();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+int ExecUnlessClosed(QDialog& dialog, QWidget* owner)
+{
+    if (OnUiThread() && !CameraCallRunning() && owner != nullptr && owner->isVisible()) {
+        {
+            const InputDrop drop;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, kHeldInputMs);
+        }
+        if (!owner->isVisible())
+            return QDialog::Rejected;
+    }
+    return dialog.exec();
 }
 
 } // namespace varkel::programs

@@ -7,7 +7,9 @@
 #include <optional>
 #include <type_traits>
 
+class QDialog;
 class QObject;
+class QWidget;
 
 namespace varkel::programs {
 
@@ -37,6 +39,16 @@ void AfterCameraCalls(QObject* context, std::function<void()> work);
 
 // True on the UI thread while a call runs under RunWhilePainting.
 bool CameraCallRunning();
+
+// Runs `dialog` modally once its opening reads (calls under the wait cursor
+// made before it shows) have ended, unless `owner` was closed meanwhile.
+// Those calls hold the user's input back; it is let through here, before the
+// dialog blocks its owner, as it is when the calls of a handler that opens no
+// dialog end: a close of the owner among it is honoured and the dialog never
+// shows. The clicks and keys of that time are dropped, as the dialog about to
+// open would drop them. Returns the dialog's result, QDialog::Rejected when
+// it did not show.
+int ExecUnlessClosed(QDialog& dialog, QWidget* owner);
 
 // Runs one camera call (or a run of them) under the wait cursor, with the
 // window painting meanwhile, and returns its result. The call must not touch

@@ -143,15 +143,15 @@ CThermalCtrlInfoDlg::CThermalCtrlInfoDlg(QWidget* parent) : QDialog(parent)
     connect(automatic_, &QRadioButton::clicked, this, &CThermalCtrlInfoDlg::OnGainMode);
     connect(correction_, &QPushButton::clicked, this, [this] {
         CThermalCorrectionInfoDlg dialog(&info_, this);
-        dialog.exec();
+        varkel::programs::ExecUnlessClosed(dialog, this);
     });
     connect(temperatures, &QPushButton::clicked, this, [this] {
         CThermalTempInfoDlg dialog(this);
-        dialog.exec();
+        varkel::programs::ExecUnlessClosed(dialog, this);
     });
     connect(regionAlarm_, &QPushButton::clicked, this, [this] {
         CThermalRegionInfoDlg dialog(&info_, this);
-        dialog.exec();
+        varkel::programs::ExecUnlessClosed(dialog, this);
     });
 
     info_.size = sizeof info_;

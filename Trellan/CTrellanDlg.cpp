@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 using varkel::programkit::FieldString;
 using varkel::programkit::FieldText;
@@ -695,111 +696,119 @@ intptr_t CTrellanDlg::OnSyslogServerEvent(uintptr_t wParam, intptr_t lParam)
 // Each handler checks what its dialog needs and opens it modally on the
 // current camera.
 
+template <typename Dialog, typename... Args>
+void CTrellanDlg::OpenDialog(Args&&... args)
+{
+    // Its constructor makes the opening reads; a close of this window
+    // during them ends the window instead of opening the dialog.
+    Dialog dialog(std::forward<Args>(args)..., this);
+    varkel::programs::ExecUnlessClosed(dialog, this);
+}
+
 void CTrellanDlg::OnDeviceInfo()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CDeviceInfoDlg(this).exec();
+    OpenDialog<CDeviceInfoDlg>();
 }
 
 void CTrellanDlg::OnFeatureInfo()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CFeatureInfoDlg(this).exec();
+    OpenDialog<CFeatureInfoDlg>();
 }
 
 void CTrellanDlg::OnMotionInfo()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CMotionInfoDlg(this).exec();
+    OpenDialog<CMotionInfoDlg>();
 }
 
 void CTrellanDlg::OnOverlayText()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    COverlayTextInfoDlg(this).exec();
+    OpenDialog<COverlayTextInfoDlg>();
 }
 
 void CTrellanDlg::OnPrivacyMask()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CPrivacyMaskInfoDlg(this).exec();
+    OpenDialog<CPrivacyMaskInfoDlg>();
 }
 
 void CTrellanDlg::OnStreamInfo()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CStreamInfoDlg(this).exec();
+    OpenDialog<CStreamInfoDlg>();
 }
 
 void CTrellanDlg::OnTimeInfo()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CTimeInfoDlg(this).exec();
+    OpenDialog<CTimeInfoDlg>();
 }
 
 void CTrellanDlg::OnUserInfo()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CUserInfoDlg(this).exec();
+    OpenDialog<CUserInfoDlg>();
 }
 
 void CTrellanDlg::OnNetworkIpAddress()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CNetworkIPAddrInfoDlg(this).exec();
+    OpenDialog<CNetworkIPAddrInfoDlg>();
 }
 
 void CTrellanDlg::OnNetworkIpFilter()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CNetworkIPFilterInfoDlg(this).exec();
+    OpenDialog<CNetworkIPFilterInfoDlg>();
 }
 
 void CTrellanDlg::OnNotifyMailing()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CNotifyMailingInfoDlg(this).exec();
+    OpenDialog<CNotifyMailingInfoDlg>();
 }
 
 void CTrellanDlg::OnEventTrigger()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CEventTriggerInfoDlg(this).exec();
+    OpenDialog<CEventTriggerInfoDlg>();
 }
 
 void CTrellanDlg::OnEventSchedule()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CEventScheduleInfoDlg(this).exec();
+    OpenDialog<CEventScheduleInfoDlg>();
 }
 
 void CTrellanDlg::OnCustomTrigger()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    varkel::programs::CCustomTriggerInfoDlg(varkel::programs::CCustomTriggerInfoDlg::Variant::TestProgram,
-                                            &CurrentCameraHandle, this)
-        .exec();
+    OpenDialog<varkel::programs::CCustomTriggerInfoDlg>(varkel::programs::CCustomTriggerInfoDlg::Variant::TestProgram,
+                                                         &CurrentCameraHandle);
 }
 
 void CTrellanDlg::OnCustomStrobe()
 {
     if (CurrentCameraHandle() == nullptr)
         return;
-    CCustomStrobeInfoDlg(this).exec();
+    OpenDialog<CCustomStrobeInfoDlg>();
 }
 
 void CTrellanDlg::OnCustomCtrl()
@@ -808,7 +817,7 @@ void CTrellanDlg::OnCustomCtrl()
         ShowMessage(this, QStringLiteral("Select camera to setup custom ctrl info."));
         return;
     }
-    CCustomCtrlDlg(this).exec();
+    OpenDialog<CCustomCtrlDlg>();
 }
 
 void CTrellanDlg::OnSerialPort()
@@ -817,49 +826,49 @@ void CTrellanDlg::OnSerialPort()
         ShowMessage(this, QStringLiteral("Select camera to connect serial port."));
         return;
     }
-    CSerialPortInfoDlg(this).exec();
+    OpenDialog<CSerialPortInfoDlg>();
 }
 
 void CTrellanDlg::OnStreamRoi()
 {
     if (!CameraAndRow(QStringLiteral("Select camera.")))
         return;
-    CStreamROIInfoDlg(this).exec();
+    OpenDialog<CStreamROIInfoDlg>();
 }
 
 void CTrellanDlg::OnThermalCtrl()
 {
     if (!CameraAndRow(QStringLiteral("Select camera.")))
         return;
-    CThermalCtrlInfoDlg(this).exec();
+    OpenDialog<CThermalCtrlInfoDlg>();
 }
 
 void CTrellanDlg::OnDigitalIo()
 {
     if (!CameraAndRow(QStringLiteral("Select camera.")))
         return;
-    CDigitalIOInfoDlg(this).exec();
+    OpenDialog<CDigitalIOInfoDlg>();
 }
 
 void CTrellanDlg::OnDynamicDns()
 {
     if (!CameraAndRow(QStringLiteral("Select camera.")))
         return;
-    CDynamicDNSInfoDlg(this).exec();
+    OpenDialog<CDynamicDNSInfoDlg>();
 }
 
 void CTrellanDlg::OnSnmp()
 {
     if (!CameraAndRow(QStringLiteral("Select camera.")))
         return;
-    CSNMPInfoDlg(this).exec();
+    OpenDialog<CSNMPInfoDlg>();
 }
 
 void CTrellanDlg::OnPppoe()
 {
     if (!CameraAndRow(QStringLiteral("Select camera.")))
         return;
-    CPPPoEInfoDlg(this).exec();
+    OpenDialog<CPPPoEInfoDlg>();
 }
 
 } // namespace trellan

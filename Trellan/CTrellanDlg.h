@@ -119,6 +119,10 @@ private:
     };
 
     void AddButton(int id, const QString& label, void (CTrellanDlg::*handler)());
+    // Opens a settings dialog, modal, on the current camera, unless this
+    // window was closed during the dialog's opening reads.
+    template <typename Dialog, typename... Args>
+    void OpenDialog(Args&&... args);
     void DiscoveryEnded(std::vector<Discovered> cameras);
     void CheckTriggerServer(const ST_VARKEL_CUSTOM_TRIGGER_INFO& trigger);
     // The address text of the list's selected row; nothing without one.

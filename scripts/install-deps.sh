@@ -12,7 +12,7 @@ packages=(
   libavcodec-dev libavutil-dev libswscale-dev ffmpeg
   python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
-  qt6-base-dev xvfb xauth fonts-dejavu-core imagemagick libjpeg-dev xdotool
+  qt6-base-dev xvfb xauth fonts-dejavu-core imagemagick libjpeg-dev xdotool libxcb1-dev
   locales
 )
 

@@ -22,28 +22,35 @@
 #include "TriggerServerFailure.h"
 #include "VarkelCtrl.h"
 #include "WaitCursor.h"
+#include "WindowManagerPeer.h"
 
 #include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
 // The library calls that end the program, seen on their way to the library
@@ -237,9 +244,14 @@ private slots:
     void stillImagesAreSavedInTheDataFolder();
     void storageReportsWithAndWithoutACamera();
     void everyButtonWorksOnTheShippedCamera();
+    void theShippedCameraListsHoldTheirItemsWhole();
     void triggerMessagesOfOtherServersAndCodes();
     void previewWithoutUrlShowsNoWindow();
     void previewOfARefusedStreamFailsToStart();
+    void aCloseDuringOpeningReadsEndsTheWindowAndNoDialogShows_data();
+    void aCloseDuringOpeningReadsEndsTheWindowAndNoDialogShows();
+    void aCloseOnceTheDialogShowsIsIgnoredAsBefore_data();
+    void aCloseOnceTheDialogShowsIsIgnoredAsBefore();
 
     void inPrivateNetwork();
     void discoveryListsTheCamerasAndCountsThem();
@@ -249,6 +261,8 @@ private slots:
     void theProgramClosesItsCameraBeforeItsServers();
 
 private:
+    void ShowWithCamera(LoopbackCamera& camera, std::unique_ptr<varkel::programtest::WindowManagerPeer>& manager);
+
     std::unique_ptr<CTrellanApp> app_;
     std::unique_ptr<Window> window_;
 };
@@ -735,8 +749,10 @@ void TrellanTest::storageReportsWithAndWithoutACamera()
 // every button asks: the report, each settings dialog's reads (also those of
 // the dialogs the thermal dialog opens), the storage reports, still images,
 // export, import and reboot, without a failure text and without a request
-// the folder has no answer for. (The preview needs an RTSP server, discovery
-// a network: neither is the folder's.)
+// the folder has no answer for; and each dialog's Modify, pressed on what
+// the dialog read, says "Success." and sends the camera a write. (The
+// preview needs an RTSP server, discovery a network: neither is the
+// folder's.)
 void TrellanTest::everyButtonWorksOnTheShippedCamera()
 {
     START_CAMERA(camera);
@@ -756,36 +772,100 @@ void TrellanTest::everyButtonWorksOnTheShippedCamera()
         return text.contains(QStringLiteral("Fail")) || text.contains(QStringLiteral("fail")) ||
                text.contains(QStringLiteral("Could not"));
     };
-    // Every settings dialog is closed as soon as it runs: by then its reads
-    // are done. The thermal dialog's buttons open dialogs of their own, one
-    // at a time (a click from the timer would hold the timer in its loop),
-    // and, as a user's clicks, never while a camera call runs.
-    const std::map<QString, std::vector<int>> nested = {{QStringLiteral("Thermal Ctrl Info"), {1531, 1532, 1572}}};
+    // What the walk presses in a dialog once its reads are done, in order:
+    // the buttons that write what the dialog shows, then those that open a
+    // dialog of their own (the thermal dialog's). A Modify that closes its
+    // dialog on success comes last.
+    struct Press {
+        int id;
+        // The box a write shows (empty: none); nothing for a button that
+        // opens a dialog.
+        std::optional<QString> shows = QStringLiteral("Success.");
+    };
+    const std::optional<QString> opens;
+    const std::map<QString, std::vector<Press>> presses = {
+        {QStringLiteral("Camera Info"), {{1021, QStringLiteral("Success!")}}},
+        {QStringLiteral("Feature Info"), {{1017}}},
+        {QStringLiteral("Motion Info"), {{1020}, {1021}}},
+        {QStringLiteral("Overlay Text Info"), {{1288}}},
+        {QStringLiteral("Privacy Mask  Info"), {{1021}}},
+        {QStringLiteral("Stream Info"), {{1021}, {1119}, {1120}}},
+        {QStringLiteral("Time Info"), {{1011}, {1010}}},
+        {QStringLiteral("User Info"), {{1017}}},
+        {QStringLiteral("Network IP Address Info"), {{1503}, {1504}}},
+        {QStringLiteral("Network IP Filter Info"), {{1023}, {1528}}},
+        {QStringLiteral("Notification Mailing Info"), {{1022}, {1021}}},
+        {QStringLiteral("Event Trigger Info"), {{1018}, {1525}}},
+        {QStringLiteral("Event Schedule Info"), {{1524}}},
+        {QStringLiteral("Custom Trigger Info"), {{1018}, {1019}}},
+        {QStringLiteral("Custom Strobe Info"), {{1017}}},
+        {QStringLiteral("CustomCtrl"),
+         {{1031}, {1034}, {1035}, {1038}, {1040}, {1041}, {1042}, {1044}, {1045}}},
+        // Its Modify reports only a failure.
+        {QStringLiteral("Serial Port Info"), {{1021, QString()}, {1022, QStringLiteral("Success")}}},
+        {QStringLiteral("Stream ROI Info"), {{1060}, {1022}, {1061}}},
+        {QStringLiteral("Thermal Ctrl Info"), {{1530}, {1531, opens}, {1532, opens}, {1572, opens}}},
+        {QStringLiteral("Thermal Region/Alarm Info"),
+         {{1165, QStringLiteral("Modify result : success")}, {1571, QStringLiteral("[0] Modify result : success")}}},
+        {QStringLiteral("Thermal Correction Info"), {{1530}}},
+        {QStringLiteral("Digital IO Info."), {{1115}, {1116}}},
+        {QStringLiteral("Dynamic DNS Info."), {{1115}}},
+        {QStringLiteral("SNMP Info."), {{1021}}},
+        {QStringLiteral("PPPoE Info."), {{1021}}},
+    };
+    BoxLog boxes;
+    // A write the camera was sent: anything but a GET, or a CGI "sets".
+    const auto wrote = [](const std::vector<varkel::test::RecordedRequest>& requests, size_t from) {
+        for (size_t r = from; r < requests.size(); ++r) {
+            if (requests[r].method != "GET" || requests[r].Query().find("action=sets") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    // The presses of one dialog, one after another as a user's clicks, each
+    // once the one before has returned (the dialogs a press opens are walked
+    // meanwhile); then the dialog is closed.
+    const auto walk = [&](QDialog* dialog) {
+        const QString title = dialog->windowTitle();
+        const auto found = presses.find(title);
+        for (const Press& press : found != presses.end() ? found->second : std::vector<Press>{}) {
+            if (!dialog->isVisible())
+                break;
+            auto* button = dialog->findChild<QPushButton*>(QString::number(press.id));
+            const QString name = title + QStringLiteral(": ") + QString::number(press.id);
+            if (button == nullptr || !button->isEnabled()) {
+                failures << name + QLatin1String(button == nullptr ? " missing" : " disabled");
+                continue;
+            }
+            const qsizetype seen = boxes.boxes.size();
+            const size_t sent = camera->Sim().Requests().size();
+            button->click();
+            if (!press.shows)
+                continue;
+            const QStringList shown = boxes.boxes.mid(seen);
+            const QStringList expected =
+                press.shows->isEmpty() ? QStringList{} : QStringList{QStringLiteral("Trellan|") + *press.shows};
+            if (shown != expected)
+                failures << name + QStringLiteral(" showed ") + shown.join(QStringLiteral("; "));
+            if (!wrote(camera->Sim().Requests(), sent))
+                failures << name + QStringLiteral(" sent no write");
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+    };
     QStringList opened;
     QTimer closer;
     closer.setInterval(10);
     connect(&closer, &QTimer::timeout, this, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || dialog == window_.get() || qobject_cast<QMessageBox*>(dialog) != nullptr ||
-            varkel::programs::CameraCallRunning())
+            varkel::programs::CameraCallRunning() || dialog->property("walked").toBool())
             return;
-        if (!dialog->property("walked").toBool()) {
-            dialog->setProperty("walked", true);
-            opened << dialog->windowTitle();
-            const auto buttons = nested.find(dialog->windowTitle());
-            dialog->setProperty("clicks", buttons != nested.end() ? static_cast<int>(buttons->second.size()) : 0);
-        }
-        const int clicks = dialog->property("clicks").toInt();
-        if (clicks == 0) {
-            dialog->reject();
-            return;
-        }
-        dialog->setProperty("clicks", clicks - 1);
-        const std::vector<int>& buttons = nested.at(dialog->windowTitle());
-        auto* button = dialog->findChild<QPushButton*>(QString::number(buttons[buttons.size() - clicks]));
-        if (!button->isEnabled())
-            failures << dialog->windowTitle() + QStringLiteral(": ") + button->text() + QStringLiteral(" disabled");
-        QTimer::singleShot(0, button, &QPushButton::click);
+        dialog->setProperty("walked", true);
+        opened << dialog->windowTitle();
+        // Not from the timer itself: a dialog a press opens is walked by
+        // the timer too.
+        QTimer::singleShot(0, dialog, [&walk, dialog] { walk(dialog); });
     });
     closer.start();
     // The report's lines that tell of a failure, each named by its report.
@@ -795,7 +875,6 @@ void TrellanTest::everyButtonWorksOnTheShippedCamera()
                 failures << report + QStringLiteral(": ") + line;
         }
     };
-    BoxLog boxes;
     camera->Sim().ClearRequests();
     window_->Select(camera->Address());
     reportFailures(QStringLiteral("camera report"));
@@ -861,6 +940,133 @@ void TrellanTest::everyButtonWorksOnTheShippedCamera()
     QCOMPARE(opened.size(), 26);
 }
 
+namespace {
+
+// An element of a document as its name, its text and its child elements;
+// attributes and the blanks between elements left out.
+struct Element {
+    QString name;
+    QString text;
+    std::vector<Element> children;
+    bool operator==(const Element&) const = default;
+
+    const Element* Child(const QString& childName) const
+    {
+        for (const Element& child : children) {
+            if (child.name == childName)
+                return &child;
+        }
+        return nullptr;
+    }
+};
+
+Element ReadElement(QXmlStreamReader& xml)
+{
+    Element element{xml.name().toString(), {}, {}};
+    while (xml.readNext() != QXmlStreamReader::EndElement && !xml.atEnd()) {
+        if (xml.isStartElement())
+            element.children.push_back(ReadElement(xml));
+        else if (xml.isCharacters() && !xml.isWhitespace())
+            element.text += xml.text();
+    }
+    return element;
+}
+
+// The document at `path`; nothing when it is not well-formed XML.
+std::optional<Element> ReadDocument(const QString& path)
+{
+    QXmlStreamReader xml(ReadFile(path));
+    while (!xml.atEnd() && !xml.isStartElement())
+        xml.readNext();
+    if (!xml.isStartElement())
+        return std::nullopt;
+    Element root = ReadElement(xml);
+    if (xml.hasError())
+        return std::nullopt;
+    return root;
+}
+
+bool IsList(const Element& element)
+{
+    return element.name.endsWith(QLatin1String("List"));
+}
+
+} // namespace
+
+// The shipped camera's lists are whole: each list document holds every item
+// document served below it, element for element, and nothing more; and a
+// list inside another document (the notification methods' mail servers, a
+// trigger's notifications, a motion area's regions) holds what the list
+// document below that document's path holds.
+void TrellanTest::theShippedCameraListsHoldTheirItemsWhole()
+{
+    // Every document by the path it is served at.
+    std::map<QString, Element> documents;
+    QStringList faults;
+    const QDir folder(CannedCamera());
+    QDirIterator files(folder.filePath(QStringLiteral("PSIA")), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QString served = QLatin1Char('/') + folder.relativeFilePath(file);
+        served.remove(QRegularExpression(QStringLiteral("/_index\\.xml$")));
+        if (auto document = ReadDocument(file))
+            documents.emplace(served, std::move(*document));
+        else
+            faults << served + QStringLiteral(": not XML");
+    }
+    QVERIFY(documents.size() > 40);
+    int lists = 0;
+    for (const auto& [path, root] : documents) {
+        if (!IsList(root))
+            continue;
+        ++lists;
+        int served = 0;
+        for (const auto& [itemPath, item] : documents) {
+            if (itemPath.startsWith(path + QLatin1Char('/')) && !itemPath.mid(path.size() + 1).contains('/') &&
+                !IsList(item))
+                ++served;
+        }
+        for (const Element& item : root.children) {
+            const Element* id = item.Child(QStringLiteral("id"));
+            // A list read only as a whole (the storage volumes) has no item
+            // documents; its items are more than their ids.
+            if (served == 0) {
+                if (item.children.size() < 2)
+                    faults << path + QStringLiteral(": an item holds only its id");
+                continue;
+            }
+            const auto document = documents.find(path + QLatin1Char('/') + (id != nullptr ? id->text : QString()));
+            if (document == documents.end() || !(document->second == item))
+                faults << path + QStringLiteral(": item ") + (id != nullptr ? id->text : QStringLiteral("without id")) +
+                              QStringLiteral(" is not its document");
+        }
+        if (served > 0 && served != static_cast<int>(root.children.size()))
+            faults << path + QStringLiteral(": %1 items, %2 served").arg(root.children.size()).arg(served);
+    }
+    QCOMPARE(lists, 17);
+    // Lists inside documents, each against the one list document of its
+    // name below the document's path.
+    std::function<void(const QString&, const Element&)> nested = [&](const QString& path, const Element& element) {
+        for (const Element& child : element.children) {
+            if (IsList(child)) {
+                std::vector<const Element*> below;
+                for (const auto& [listPath, list] : documents) {
+                    if (listPath.startsWith(path + QLatin1Char('/')) && list.name == child.name)
+                        below.push_back(&list);
+                }
+                if (below.size() == 1 && below[0]->children != child.children)
+                    faults << path + QStringLiteral(": its ") + child.name + QStringLiteral(" is not the list's");
+            }
+            nested(path, child);
+        }
+    };
+    for (const auto& [path, root] : documents)
+        nested(path, root);
+    for (const QString& fault : faults)
+        qWarning("%s", qPrintable(fault));
+    QCOMPARE(faults, QStringList{});
+}
+
 void TrellanTest::triggerMessagesOfOtherServersAndCodes()
 {
     // A zero server, codes outside 0..4 and an unknown server's image
@@ -902,6 +1108,216 @@ void TrellanTest::previewOfARefusedStreamFailsToStart()
     QCOMPARE(window_->Button(1025)->text(), QStringLiteral("Start Streaming"));
     QVERIFY(!window_->Preview()->Streaming());
     QVERIFY(!window_->Preview()->isVisible());
+}
+
+// --- A close of the window on the X server -------------------------------------
+
+namespace {
+
+// Longest a closed window may take to go once what holds it has ended.
+constexpr int kCloseDeadlineMs = 10000;
+
+// The settings dialogs that show while it lives, by their captions. Each is
+// closed as soon as it shows, or, as a user would leave it, when the
+// deadline has passed.
+class ShownDialogs : public QObject {
+public:
+    ShownDialogs(QWidget* window, bool closeAtOnce) : window_(window), closeAtOnce_(closeAtOnce)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        if (!closeAtOnce_)
+            deadline_.start(kCloseDeadlineMs);
+    }
+    ~ShownDialogs() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool DeadlinePassed() const { return !closeAtOnce_ && !deadline_.isActive(); }
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog != nullptr && dialog != window_ &&
+            qobject_cast<QMessageBox*>(dialog) == nullptr) {
+            titles << dialog->windowTitle();
+            if (closeAtOnce_)
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool closeAtOnce_;
+    QTimer deadline_;
+};
+
+// Holds every request the camera gets, from its construction until
+// Release, on the camera's own threads.
+class HeldReads {
+public:
+    explicit HeldReads(varkel::test::SimCamera& camera) : camera_(camera)
+    {
+        // Shared with the camera's threads: a request still on its way out
+        // never finds it gone.
+        camera_.OnRequest([state = state_](const varkel::test::RecordedRequest&) {
+            std::unique_lock lock(state->mutex);
+            ++state->held;
+            state->released.wait(lock, [&] { return !state->holding; });
+        });
+    }
+    ~HeldReads()
+    {
+        Release();
+        camera_.OnRequest(nullptr);
+    }
+    HeldReads(const HeldReads&) = delete;
+    HeldReads& operator=(const HeldReads&) = delete;
+
+    int Held() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->held;
+    }
+    void Release()
+    {
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->holding = false;
+        }
+        state_->released.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool holding = true;
+        int held = 0;
+    };
+
+    varkel::test::SimCamera& camera_;
+    const std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+} // namespace
+
+// The window shown on the X server with the canned camera selected, and a
+// window manager's part there.
+void TrellanTest::ShowWithCamera(LoopbackCamera& camera,
+                                 std::unique_ptr<varkel::programtest::WindowManagerPeer>& manager)
+{
+    ServeCannedCamera(camera);
+    QString why;
+    manager = varkel::programtest::WindowManagerPeer::Connect(&why);
+    QVERIFY2(manager != nullptr, qPrintable(why));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->Select(camera.Address());
+}
+
+void TrellanTest::aCloseDuringOpeningReadsEndsTheWindowAndNoDialogShows_data()
+{
+    QTest::addColumn<std::function<void(Window*)>>("command");
+    QTest::newRow("camera report") << std::function<void(Window*)>([](Window* w) { w->OnCameraListClick(); });
+    QTest::newRow("custom ctrl") << std::function<void(Window*)>([](Window* w) { w->OnCustomCtrl(); });
+    QTest::newRow("notification mailing") << std::function<void(Window*)>([](Window* w) { w->OnNotifyMailing(); });
+    QTest::newRow("thermal ctrl") << std::function<void(Window*)>([](Window* w) { w->OnThermalCtrl(); });
+}
+
+// The window closed by its user while the reads a button makes are held
+// (the report, or a settings dialog's opening reads): once the reads have
+// all been made, the window is gone and no dialog has shown.
+void TrellanTest::aCloseDuringOpeningReadsEndsTheWindowAndNoDialogShows()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        VARKEL_QTEST_ELSEWHERE(QStringLiteral("a window close needs the X server (trellan_close_xvfb)"));
+    QFETCH(std::function<void(Window*)>, command);
+    START_CAMERA(camera);
+    std::unique_ptr<varkel::programtest::WindowManagerPeer> manager;
+    ShowWithCamera(*camera, manager);
+    if (QTest::currentTestFailed())
+        return;
+    // The reads the command makes when nothing closes the window.
+    camera->Sim().ClearRequests();
+    {
+        const ShownDialogs reference(window_.get(), true);
+        command(window_.get());
+    }
+    const size_t reads = camera->Sim().Requests().size();
+    QVERIFY(reads > 0);
+
+    camera->Sim().ClearRequests();
+    ShownDialogs shown(window_.get(), false);
+    HeldReads held(camera->Sim());
+    // Once a read is held the window is closed; the reads go on once the
+    // close has reached the program (the mark after it has).
+    QTimer closer;
+    closer.setInterval(10);
+    bool closeSent = false;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (!closeSent && held.Held() > 0) {
+            closeSent = manager->SendClose(window_->winId()) && manager->Mark(window_->winId());
+        } else if (closeSent && manager->MarksSeen() > 0) {
+            closer.stop();
+            held.Release();
+        }
+    });
+    closer.start();
+    command(window_.get());
+    QVERIFY(closeSent);
+    QVERIFY(QTest::qWaitFor([&] { return !window_->isVisible(); }, kCloseDeadlineMs));
+    QCOMPARE(window_->result(), int(QDialog::Rejected));
+    QCOMPARE(shown.titles, QStringList{});
+    QCOMPARE(camera->Sim().Requests().size(), reads);
+}
+
+void TrellanTest::aCloseOnceTheDialogShowsIsIgnoredAsBefore_data()
+{
+    QTest::addColumn<std::function<void(Window*)>>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("custom ctrl") << std::function<void(Window*)>([](Window* w) { w->OnCustomCtrl(); })
+                                 << QStringLiteral("CustomCtrl");
+    QTest::newRow("notification mailing") << std::function<void(Window*)>([](Window* w) { w->OnNotifyMailing(); })
+                                          << QStringLiteral("Notification Mailing Info");
+}
+
+// The window closed by its user while its dialog shows: the dialog blocks
+// it, so the close is dropped; the dialog's own close that follows closes
+// the dialog, and the window runs on.
+void TrellanTest::aCloseOnceTheDialogShowsIsIgnoredAsBefore()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        VARKEL_QTEST_ELSEWHERE(QStringLiteral("a window close needs the X server (trellan_close_xvfb)"));
+    QFETCH(std::function<void(Window*)>, command);
+    QFETCH(QString, title);
+    START_CAMERA(camera);
+    std::unique_ptr<varkel::programtest::WindowManagerPeer> manager;
+    ShowWithCamera(*camera, manager);
+    if (QTest::currentTestFailed())
+        return;
+    ShownDialogs shown(window_.get(), false);
+    // Both closes in one go: the window's first, then the dialog's.
+    QTimer closer;
+    closer.setInterval(10);
+    bool closesSent = false;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog == window_.get() || varkel::programs::CameraCallRunning())
+            return;
+        closer.stop();
+        closesSent = manager->SendClose(window_->winId()) && manager->SendClose(dialog->winId());
+    });
+    closer.start();
+    command(window_.get());
+    QVERIFY(!shown.DeadlinePassed());
+    QVERIFY(closesSent);
+    QCOMPARE(shown.titles, QStringList{title});
+    QVERIFY(window_->isVisible());
 }
 
 // --- In a private network ------------------------------------------------------
