@@ -1,5 +1,7 @@
 #include "DialogLayout.h"
 
+#include "ScreenFitArea.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -27,8 +29,16 @@ constexpr int kUnitColumn = 2;
 DialogLayout::DialogLayout(QWidget* dialog)
     : DialogLayout(dialog, dialog, new QVBoxLayout(dialog), new QHBoxLayout)
 {
+    if (dialog->isWindow()) {
+        // The columns scroll where the screen is too small for them; the
+        // buttons below stay in view.
+        auto* content = new QVBoxLayout(ScreenFitArea::AddTo(outer_)->Content());
+        content->setContentsMargins(0, 0, 0, 0);
+        content->addLayout(columns_);
+        return;
+    }
     outer_->addLayout(columns_);
-    if (!dialog->isWindow() && qobject_cast<QGroupBox*>(dialog) == nullptr)
+    if (qobject_cast<QGroupBox*>(dialog) == nullptr)
         outer_->setContentsMargins(0, 0, 0, 0);
 }
 

@@ -27,9 +27,10 @@ public:
     // The id of a control that carries no object name (a container).
     static constexpr int kUnnamed = -1;
 
-    // Rows straight on `dialog` (which gets a vertical layout): a window, a
-    // group box of the caller's, or a plain widget inside a window (then
-    // without margins of its own).
+    // Rows straight on `dialog` (which gets a vertical layout): a window (its
+    // rows then scroll where the screen is too small for them, the bottom
+    // row of buttons staying in view), a group box of the caller's, or a
+    // plain widget inside a window (then without margins of its own).
     explicit DialogLayout(QWidget* dialog);
 
     // A framed group below what this column holds so far, named `id`; an

@@ -4,6 +4,7 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "RecordControls.h"
+#include "ScreenFitArea.h"
 #include "EditWidth.h"
 #include "NumberText.h"
 #include "WaitCursor.h"
@@ -100,6 +101,9 @@ CThermalRegionInfoDlg::CThermalRegionInfoDlg(const ST_VARKEL_THERMAL_CTRL_INFO* 
     setObjectName(QStringLiteral("1291"));
     setWindowTitle(QStringLiteral("Thermal Region/Alarm Info"));
     auto* grid = new QGridLayout(this);
+    // Twelve columns and a row's Modify button: scrolled where the screen
+    // is too small.
+    ScreenFitArea::Around(this);
     const char* const headers[] = {"ID", "Region Enable", "X-coordinate", "Y-coordinate", "Width", "Height",
                                    "Alarm Enable", "Alarm Mode", "Alarm Condition", "Alarm Temperature\n(-20~650)",
                                    "Start Delay\n(0~1800)", "Stop Delay\n(0~1800)"};

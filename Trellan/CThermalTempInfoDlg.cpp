@@ -3,6 +3,7 @@
 #include "CTrellanApp.h"
 #include "WaitCursor.h"
 #include "NumberText.h"
+#include "ScreenFitArea.h"
 #include "VarkelCtrl.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ CThermalTempInfoDlg::CThermalTempInfoDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("137"));
     setWindowTitle(QStringLiteral("Thermal Temperature Info"));
     auto* grid = new QGridLayout(this);
+    // Eleven columns of values: scrolled where the screen is too small.
+    ScreenFitArea::Around(this);
     const char* const headers[] = {"ID", "Valid", "Alarm", "Temperature Center", "Temperature Minimum",
                                    "Temperature Maximum", "Temperature Average", "Min Temp. X-coordinate",
                                    "Min Temp. Y-coordinate", "Max Temp. X-coordinate", "Max Temp. Y-coordinate"};

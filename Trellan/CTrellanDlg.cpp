@@ -34,6 +34,7 @@
 #include "StreamApi.h"
 #include "ProgramFolders.h"
 #include "ResultTexts.h"
+#include "ScreenFitArea.h"
 #include "TriggerImageFiles.h"
 #include "WaitCursor.h"
 
@@ -118,6 +119,9 @@ CTrellanDlg::CTrellanDlg(QWidget* parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* layout = new QHBoxLayout(this);
+    // Scrolled where the screen is too small for the list, the report and
+    // both columns of buttons.
+    varkel::programkit::ScreenFitArea::Around(this);
     auto* left = new QVBoxLayout;
     auto* grid = new QGridLayout;
     layout->addLayout(left, 3);

@@ -6,6 +6,7 @@
 #include "CCameraTree.h"
 #include "CVarkelLiveViewerView.h"
 #include "CVarkelUITilesCtrl.h"
+#include "ScreenFitArea.h"
 #include "ViewerCommands.h"
 #include "ViewerImages.h"
 
@@ -50,7 +51,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), banner_(ViewerIma
 
     discoveryTimer_.setInterval(100);
     connect(&discoveryTimer_, &QTimer::timeout, this, &CMainFrame::DiscoveryTimerTick);
-    resize(1024, 720);
+    // Within the room of a small screen.
+    resize(QSize(1024, 720).boundedTo(varkel::programkit::ScreenFitArea::ScreenRoom(this)));
 }
 
 CMainFrame::~CMainFrame()

@@ -32,6 +32,7 @@
 #include "CUserInfoDlg.h"
 #include "CWaitDlg.h"
 #include "LongestValues.h"
+#include "TrellanDialogs.h"
 #include "TrellanSettingsFixture.h"
 
 #include <QApplication>
@@ -72,48 +73,13 @@ protected:
 TEST_F(EveryDialog, OpensAtANaturalSizeThatFitsA1366x768Screen)
 {
     const ST_VARKEL_THERMAL_CTRL_INFO thermal{};
-    const Dialog dialogs[] = {
-        Of<trellan::CAboutDlg>("About"),
-        Of<CCustomCtrlDlg>("Custom Control"),
-        Of<CCustomStrobeInfoDlg>("Custom Strobe"),
-        {"Custom Trigger",
-         [&] {
-             return std::make_unique<Trigger>(Trigger::Variant::TestProgram,
+    std::vector<ProgramWindow> dialogs = TrellanDialogs([this] { return handle; }, &thermal);
+    dialogs.push_back({"Custom Trigger (sample)", [this] {
+                           return std::make_unique<Trigger>(Trigger::Variant::TriggerImageSample,
                                                             [this] { return handle; });
-         }},
-        {"Custom Trigger (sample)",
-         [&] {
-             return std::make_unique<Trigger>(Trigger::Variant::TriggerImageSample,
-                                                            [this] { return handle; });
-         }},
-        Of<CDeviceInfoDlg>("Device Info"),
-        Of<CDigitalIOInfoDlg>("Digital IO"),
-        Of<CDynamicDNSInfoDlg>("Dynamic DNS"),
-        Of<CEventScheduleInfoDlg>("Event Schedule"),
-        Of<CEventTriggerInfoDlg>("Event Trigger"),
-        Of<CFeatureInfoDlg>("Feature"),
-        Of<CMotionInfoDlg>("Motion"),
-        Of<CNetworkIPAddrInfoDlg>("Network Address"),
-        Of<CNetworkIPFilterInfoDlg>("IP Filter"),
-        Of<CNotifyMailingInfoDlg>("Notification Mailing"),
-        Of<COverlayTextInfoDlg>("Overlay Text"),
-        Of<CPPPoEInfoDlg>("PPPoE"),
-        Of<CPrivacyMaskInfoDlg>("Privacy Mask"),
-        Of<CSNMPInfoDlg>("SNMP"),
-        Of<CSerialPortInfoDlg>("Serial Port"),
-        Of<CStreamInfoDlg>("Stream Info"),
-        Of<CStreamROIInfoDlg>("Stream ROI"),
-        Of<trellan::CStreamingDlg>("Play Stream"),
-        {"Thermal Correction", [&] { return std::make_unique<CThermalCorrectionInfoDlg>(&thermal); }},
-        Of<CThermalCtrlInfoDlg>("Thermal Control"),
-        {"Thermal Region", [&] { return std::make_unique<CThermalRegionInfoDlg>(&thermal); }},
-        Of<CThermalTempInfoDlg>("Thermal Temperature"),
-        Of<CTimeInfoDlg>("Time"),
-        Of<CUserInfoDlg>("User"),
-        Of<trellan::CWaitDlg>("Wait"),
-    };
-    for (const Dialog& dialog : dialogs) {
-        const std::unique_ptr<QDialog> opened = dialog.open();
+                       }});
+    for (const ProgramWindow& dialog : dialogs) {
+        const std::unique_ptr<QWidget> opened = dialog.open();
         const QSize natural = opened->sizeHint();
         EXPECT_LE(natural.width(), kWidest) << dialog.name << " is " << natural.width() << " wide";
         EXPECT_LE(natural.height(), kTallest) << dialog.name << " is " << natural.height() << " tall";

@@ -1,0 +1,29 @@
+// Whether a window fits a small screen at a larger font: its frame on the
+// screen, and each enabled control where the user can reach it.
+#pragma once
+
+#include <QSize>
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace varkel::programtest {
+
+// The screen of a laptop: 1366x768 pixels.
+inline constexpr QSize kSmallScreen{1366, 768};
+
+// Call before QApplication exists: Qt's offscreen platform with one screen
+// of kSmallScreen pixels at the usual 96 DPI (the font DPI a test sets in
+// QT_FONT_DPI then scales every window as a desktop does).
+void UseSmallScreen();
+
+// Shows `window` as its program does and returns what does not fit, in
+// device pixels: its frame when it passes an edge of the screen, and each
+// enabled control the user cannot reach: not wholly inside the window's
+// visible area, even after each scroll area around it has scrolled to it.
+// Empty when everything fits.
+std::vector<std::string> ScreenFitFaults(QWidget* window);
+
+} // namespace varkel::programtest
