@@ -268,7 +268,9 @@ typedef struct ST_VARKEL_NTP_SERVER_INFO {
 
 /** The IP settings of one network interface (".../interfaces/<id>/ipAddress"). 228 bytes.
  *  A camera's IPv6 address of up to 29 characters reads whole and goes back
- *  whole while left alone; a caller's may have at most 23 (IPv4: 15). */
+ *  whole while left alone; a caller's may have at most 23 (IPv4: 15). A
+ *  gateway or name server goes to the camera with whichever of its two
+ *  addresses it has, also one with only an IPv6 address. */
 typedef struct ST_VARKEL_NETWORK_IP_ADDR_INFO {
     uint16_t ipVersion;        /**< 0 "v4", 1 "v6", 2 "dual" */
     uint16_t addressingType;   /**< 0 "static", 1 "dynamic", 2 "apipa" */
