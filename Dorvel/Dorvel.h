@@ -264,7 +264,9 @@ typedef struct _DVL_NTP_SERVER {
 
 /* --- Network interface, IP address and discovery documents --------------- */
 
-/* IPAddress: no element required. An absent ipVersion reads as 0. */
+/* IPAddress: no element required. An absent ipVersion reads as 0. The
+ * DefaultGateway, PrimaryDNS and SecondaryDNS groups are made up with
+ * whichever of their two addresses is not "NA", and left out when both are. */
 typedef struct _DVL_IP_ADDRESS {
     uint16_t ipVersion;      /* enum ipVersion: "v4", "v6", "dual" */
     uint16_t addressingType; /* enum addressingType: "static", "dynamic", "apipa" */

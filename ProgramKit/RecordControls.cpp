@@ -5,6 +5,10 @@
 #include <QLineEdit>
 
 #include <cstring>
+#include <optional>
+#include <string>
+
+#include "Ipv6Text.h"
 
 namespace varkel::programkit {
 
@@ -45,11 +49,21 @@ void ShowText(QLineEdit* edit, std::string_view text)
     edit->setEnabled(reported);
 }
 
-void TakeText(char* field, size_t width, const QLineEdit* edit)
+namespace {
+
+void Take(char* field, size_t width, const QLineEdit* edit, bool ipv6)
 {
     if (IsNotReported(std::string_view(field, strnlen(field, width))))
         return;
-    CopyStringToBuffer(edit->text().toStdString(), field, width);
+    const std::string typed = edit->text().toStdString();
+    const std::optional<std::string> shorter = ipv6 ? text::ShorterIPv6(typed, width) : std::nullopt;
+    CopyStringToBuffer(shorter ? *shorter : typed, field, width);
 }
+
+} // namespace
+
+void TakeText(char* field, size_t width, const QLineEdit* edit) { Take(field, width, edit, false); }
+
+void TakeIPv6Text(char* field, size_t width, const QLineEdit* edit) { Take(field, width, edit, true); }
 
 } // namespace varkel::programkit

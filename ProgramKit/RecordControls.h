@@ -52,4 +52,14 @@ void TakeText(char (&field)[N], const QLineEdit* edit)
     TakeText(field, N, edit);
 }
 
+// The same for an IPv6 address edit: an address typed too long for the
+// field goes in its RFC 5952 form when that fits, the same address where a
+// cut would name another.
+void TakeIPv6Text(char* field, size_t width, const QLineEdit* edit);
+template <size_t N>
+void TakeIPv6Text(char (&field)[N], const QLineEdit* edit)
+{
+    TakeIPv6Text(field, N, edit);
+}
+
 } // namespace varkel::programkit

@@ -145,13 +145,13 @@ void CNetworkIPAddrInfoDlg::OnModifyAddress()
         address.addressingType = ChosenIndexOr(addressingType_, address.addressingType);
     TakeText(address.ipAddress, ipAddress_);
     TakeText(address.subnetMask, subnetMask_);
-    TakeText(address.ipv6Address, ipv6Address_);
+    TakeIPv6Text(address.ipv6Address, ipv6Address_);
     TakeText(address.defaultGatewayIPAddress, gateway_);
-    TakeText(address.defaultGatewayIPv6Address, gatewayV6_);
+    TakeIPv6Text(address.defaultGatewayIPv6Address, gatewayV6_);
     TakeText(address.primaryDNSIPAddress, primaryDns_);
-    TakeText(address.primaryDNSIPv6Address, primaryDnsV6_);
+    TakeIPv6Text(address.primaryDNSIPv6Address, primaryDnsV6_);
     TakeText(address.secondaryDNSIPAddress, secondaryDns_);
-    TakeText(address.secondaryDNSIPv6Address, secondaryDnsV6_);
+    TakeIPv6Text(address.secondaryDNSIPv6Address, secondaryDnsV6_);
     DataExchange dx(this);
     address.bitMask = dx.Reported(bitMask_, address.bitMask);
     if (!dx.Ok())
@@ -173,7 +173,7 @@ void CNetworkIPAddrInfoDlg::OnModifyDiscovery()
     if (!dx.Ok())
         return;
     TakeText(discovery.ipAddress, multicastAddress_);
-    TakeText(discovery.ipv6Address, multicastV6Address_);
+    TakeIPv6Text(discovery.ipv6Address, multicastV6Address_);
     const VARKEL_RESULT result =
         varkel::programs::UnderWaitCursor([&, selected = interfaces_->currentIndex()] { return VARKEL_SetNetworkDiscoveryInfo(CurrentCameraHandle(), selected, discovery); });
     ReportChange(this, result);

@@ -208,12 +208,12 @@ void CNetworkIPFilterInfoDlg::TakeAddressEdits(ST_VARKEL_IP_FILTER_ADDRESS_INFO&
     if (!IsNotReported(address.permissionType))
         address.permissionType = ChosenIndexOr(permission_, address.permissionType);
     TakeText(address.maskIPAddress, maskIp_);
-    TakeText(address.maskIPv6Address, maskIpv6_);
+    TakeIPv6Text(address.maskIPv6Address, maskIpv6_);
     TakeText(address.bitMask, bitMask_);
     TakeText(address.startIPAddress, startIp_);
     TakeText(address.endIPAddress, endIp_);
-    TakeText(address.startIPv6Address, startIpv6_);
-    TakeText(address.endIPv6Address, endIpv6_);
+    TakeIPv6Text(address.startIPv6Address, startIpv6_);
+    TakeIPv6Text(address.endIPv6Address, endIpv6_);
     if (FieldText(address.bitMask).empty())
         CopyStringToBuffer("32", address.bitMask);
     if (!IsNotReported(address.addressFilterType)) {

@@ -217,10 +217,10 @@ bool CNotifyMailingInfoDlg::ReadEntryControls(ST_VARKEL_NOTIFICATION_MAILING_INF
     ReadIndex(popAddressing_, entry.popAddressingFormatType);
     TakeText(entry.hostName, hostName_);
     TakeText(entry.ipAddress, ipAddress_);
-    TakeText(entry.ipv6Address, ipv6Address_);
+    TakeIPv6Text(entry.ipv6Address, ipv6Address_);
     TakeText(entry.popServerHostName, popHostName_);
     TakeText(entry.popServerIPAddress, popIpAddress_);
-    TakeText(entry.popServerIPv6Address, popIpv6Address_);
+    TakeIPv6Text(entry.popServerIPv6Address, popIpv6Address_);
     TakeText(entry.accountName, accountName_);
     TakeText(entry.password, password_);
     DataExchange dx(this);

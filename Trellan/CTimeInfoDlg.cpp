@@ -185,7 +185,7 @@ bool CTimeInfoDlg::TakeServerEdits(ST_VARKEL_NTP_SERVER_INFO& server)
     server.portNo = dx.Reported(port_, server.portNo);
     TakeText(server.hostName, hostName_);
     TakeText(server.ipAddress, ipAddress_);
-    TakeText(server.ipv6Address, ipv6Address_);
+    TakeIPv6Text(server.ipv6Address, ipv6Address_);
     return dx.Ok();
 }
 

@@ -30,6 +30,7 @@ using programkit::IsNotReported;
 // Record texts in edits and the lists come from the kit.
 using programkit::MakeCombo;
 using programkit::ShowText;
+using programkit::TakeIPv6Text;
 using programkit::TakeText;
 
 // New item ids and the dialogs' lists come from the kit.

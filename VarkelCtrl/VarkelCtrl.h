@@ -184,6 +184,13 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *    severities 95 (the records' own fields are the tighter bound for most).
  *    A longer one is refused with 11 and nothing is sent; one as long as the
  *    field holds goes exactly.
+ *  - An IPv6 address has many texts. A camera's that does not fit its field
+ *    as written reads in its RFC 5952 form when that fits (2001:db8::1 for
+ *    2001:0db8:0000:0000:0000:0000:0000:0001) and goes back as the camera
+ *    wrote it while left alone. A caller's longer than 23 characters goes in
+ *    its RFC 5952 form when that has at most 23, unless it fills its field
+ *    (it may be a longer text cut to the field). An address with a zone
+ *    ("%eth0") is taken as it is written.
  *  - A text that reads "NA" is one the camera did not report or whose text
  *    did not fit the record: a write sends the camera's own text back when
  *    the kit holds it, and otherwise leaves the element out, so "NA" never
@@ -268,7 +275,9 @@ typedef struct ST_VARKEL_NTP_SERVER_INFO {
 
 /** The IP settings of one network interface (".../interfaces/<id>/ipAddress"). 228 bytes.
  *  A camera's IPv6 address of up to 29 characters reads whole and goes back
- *  whole while left alone; a caller's may have at most 23 (IPv4: 15). */
+ *  whole while left alone; a caller's may have at most 23 (IPv4: 15). A
+ *  gateway or name server goes to the camera with whichever of its two
+ *  addresses it has, also one with only an IPv6 address. */
 typedef struct ST_VARKEL_NETWORK_IP_ADDR_INFO {
     uint16_t ipVersion;        /**< 0 "v4", 1 "v6", 2 "dual" */
     uint16_t addressingType;   /**< 0 "static", 1 "dynamic", 2 "apipa" */

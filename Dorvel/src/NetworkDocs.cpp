@@ -23,12 +23,13 @@ void ReadIpAddress(FieldReader& f, _DVL_IP_ADDRESS& r) {
     secondary.Text("ipv6Address", r.secondaryDNSIpv6Address, Need::Optional);
 }
 
-// A gateway or DNS group, written only when it has an IPv4 address.
+// A gateway or DNS group with whichever of its addresses it has: one with
+// only an IPv6 address is written too, or the camera would lose it.
 template <size_t W4, size_t W6>
 void WriteAddressGroup(DocumentWriter& w, std::string_view group, const char (&ip)[W4], const char (&ipv6)[W6]) {
-    if (IsAbsentText(ip, W4)) return;
+    if (IsAbsentText(ip, W4) && IsAbsentText(ipv6, W6)) return;
     w.Start(group);
-    w.Text("ipAddress", ip);
+    w.OptText("ipAddress", ip);
     w.OptText("ipv6Address", ipv6);
     w.End(group);
 }

@@ -28,7 +28,7 @@ void HostAddressToDVL(TextsToCamera& to, const Record* record, Dvl* dvl)
 {
     to.Text(dvl->hostName, record->hostName);
     to.Text(dvl->ipAddress, record->ipAddress);
-    to.Text(dvl->ipv6Address, record->ipv6Address);
+    to.IPv6(dvl->ipv6Address, record->ipv6Address);
 }
 
 template <typename Record, typename Dvl>
@@ -36,7 +36,7 @@ void HostAddressFromDVL(TextsFromCamera& from, Record* record, const Dvl* dvl)
 {
     from.Name(record->hostName, dvl->hostName);
     from.Name(record->ipAddress, dvl->ipAddress);
-    from.Name(record->ipv6Address, dvl->ipv6Address);
+    from.IPv6(record->ipv6Address, dvl->ipv6Address);
 }
 
 // An NTP or syslog server's id, address format, port and address.
@@ -198,14 +198,14 @@ bool NetworkIPAddrInfoToDVL(const ST_VARKEL_NETWORK_IP_ADDR_INFO* info, _DVL_IP_
     dvl->addressingType = info->addressingType;
     to.Text(dvl->ipAddress, info->ipAddress);
     to.Text(dvl->subnetMask, info->subnetMask);
-    to.Text(dvl->ipv6Address, info->ipv6Address);
+    to.IPv6(dvl->ipv6Address, info->ipv6Address);
     dvl->bitMask = info->bitMask;
     to.Text(dvl->defaultGatewayIpAddress, info->defaultGatewayIPAddress);
-    to.Text(dvl->defaultGatewayIpv6Address, info->defaultGatewayIPv6Address);
+    to.IPv6(dvl->defaultGatewayIpv6Address, info->defaultGatewayIPv6Address);
     to.Text(dvl->primaryDNSIpAddress, info->primaryDNSIPAddress);
-    to.Text(dvl->primaryDNSIpv6Address, info->primaryDNSIPv6Address);
+    to.IPv6(dvl->primaryDNSIpv6Address, info->primaryDNSIPv6Address);
     to.Text(dvl->secondaryDNSIpAddress, info->secondaryDNSIPAddress);
-    to.Text(dvl->secondaryDNSIpv6Address, info->secondaryDNSIPv6Address);
+    to.IPv6(dvl->secondaryDNSIpv6Address, info->secondaryDNSIPv6Address);
     return to.Ok();
 }
 
@@ -217,14 +217,14 @@ void NetworkIPAddrInfoFromDVL(ST_VARKEL_NETWORK_IP_ADDR_INFO* info, const _DVL_I
     info->addressingType = dvl->addressingType;
     from.Name(info->ipAddress, dvl->ipAddress);
     from.Name(info->subnetMask, dvl->subnetMask);
-    from.Name(info->ipv6Address, dvl->ipv6Address);
+    from.IPv6(info->ipv6Address, dvl->ipv6Address);
     info->bitMask = dvl->bitMask;
     from.Name(info->defaultGatewayIPAddress, dvl->defaultGatewayIpAddress);
-    from.Name(info->defaultGatewayIPv6Address, dvl->defaultGatewayIpv6Address);
+    from.IPv6(info->defaultGatewayIPv6Address, dvl->defaultGatewayIpv6Address);
     from.Name(info->primaryDNSIPAddress, dvl->primaryDNSIpAddress);
-    from.Name(info->primaryDNSIPv6Address, dvl->primaryDNSIpv6Address);
+    from.IPv6(info->primaryDNSIPv6Address, dvl->primaryDNSIpv6Address);
     from.Name(info->secondaryDNSIPAddress, dvl->secondaryDNSIpAddress);
-    from.Name(info->secondaryDNSIPv6Address, dvl->secondaryDNSIpv6Address);
+    from.IPv6(info->secondaryDNSIPv6Address, dvl->secondaryDNSIpv6Address);
 }
 
 ST_VARKEL_NETWORK_DISCOVERY_INFO* InitNetworkDiscoveryInfo(ST_VARKEL_NETWORK_DISCOVERY_INFO* info)
@@ -240,7 +240,7 @@ bool NetworkDiscoveryInfoToDVL(const ST_VARKEL_NETWORK_DISCOVERY_INFO* info, _DV
     dvl->zeroconfEnabled = static_cast<uint16_t>(info->zeroconfEnabled);
     dvl->multicastEnabled = static_cast<uint16_t>(info->multicastDiscoveryEnabled);
     to.Text(dvl->multicastIpAddress, info->ipAddress);
-    to.Text(dvl->multicastIpv6Address, info->ipv6Address);
+    to.IPv6(dvl->multicastIpv6Address, info->ipv6Address);
     dvl->multicastPortNo = info->portNo;
     dvl->multicastTtl = info->ttl;
     return to.Ok();
@@ -254,7 +254,7 @@ void NetworkDiscoveryInfoFromDVL(ST_VARKEL_NETWORK_DISCOVERY_INFO* info, const _
     info->zeroconfEnabled = dvl->zeroconfEnabled != 0 ? 1 : 0;
     info->multicastDiscoveryEnabled = dvl->multicastEnabled != 0 ? 1 : 0;
     from.Name(info->ipAddress, dvl->multicastIpAddress);
-    from.Name(info->ipv6Address, dvl->multicastIpv6Address);
+    from.IPv6(info->ipv6Address, dvl->multicastIpv6Address);
     info->portNo = dvl->multicastPortNo;
     info->ttl = dvl->multicastTtl;
 }
@@ -294,10 +294,10 @@ bool IPFilterAddressInfoToDVL(const ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, _
     dvl->addressFilterType = address->addressFilterType;
     to.Text(dvl->startIPAddress, address->startIPAddress);
     to.Text(dvl->endIPAddress, address->endIPAddress);
-    to.Text(dvl->startIPv6Address, address->startIPv6Address);
-    to.Text(dvl->endIPv6Address, address->endIPv6Address);
+    to.IPv6(dvl->startIPv6Address, address->startIPv6Address);
+    to.IPv6(dvl->endIPv6Address, address->endIPv6Address);
     to.Text(dvl->ipAddress, address->maskIPAddress);
-    to.Text(dvl->ipv6Address, address->maskIPv6Address);
+    to.IPv6(dvl->ipv6Address, address->maskIPv6Address);
     to.Text(dvl->bitMask, address->bitMask);
     return to.Ok();
 }
@@ -311,10 +311,10 @@ void IPFilterAddressInfoFromDVL(ST_VARKEL_IP_FILTER_ADDRESS_INFO* address, const
     address->addressFilterType = dvl->addressFilterType;
     from.Name(address->startIPAddress, dvl->startIPAddress);
     from.Name(address->endIPAddress, dvl->endIPAddress);
-    from.Name(address->startIPv6Address, dvl->startIPv6Address);
-    from.Name(address->endIPv6Address, dvl->endIPv6Address);
+    from.IPv6(address->startIPv6Address, dvl->startIPv6Address);
+    from.IPv6(address->endIPv6Address, dvl->endIPv6Address);
     from.Name(address->maskIPAddress, dvl->ipAddress);
-    from.Name(address->maskIPv6Address, dvl->ipv6Address);
+    from.IPv6(address->maskIPv6Address, dvl->ipv6Address);
     from.Name(address->bitMask, dvl->bitMask);
 }
 
@@ -623,7 +623,7 @@ bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* 
     to.Text(dvl->channelName, info->channelName);
     to.Text(dvl->interfaceID, info->interfaceID);
     to.Text(dvl->destIPAddress, info->destIPAddress);
-    to.Text(dvl->destIPv6Address, info->destIPv6Address);
+    to.IPv6(dvl->destIPv6Address, info->destIPv6Address);
     to.Text(dvl->videoInputChannelID, info->videoInputChannelID);
     to.Text(dvl->audioInputChannelID, info->audioInputChannelID);
     return CopyName(dvl->id, info->id) & to.Ok();
@@ -638,7 +638,7 @@ void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL
     from.Text(info->channelName, dvl->channelName);
     from.Name(info->interfaceID, dvl->interfaceID);
     from.Name(info->destIPAddress, dvl->destIPAddress);
-    from.Name(info->destIPv6Address, dvl->destIPv6Address);
+    from.IPv6(info->destIPv6Address, dvl->destIPv6Address);
     from.Name(info->videoInputChannelID, dvl->videoInputChannelID);
     from.Name(info->audioInputChannelID, dvl->audioInputChannelID);
 }
@@ -824,7 +824,7 @@ bool NotificationMailingInfoToDVL(const ST_VARKEL_NOTIFICATION_MAILING_INFO* inf
     HostAddressToDVL(to, info, dvl);
     to.Text(dvl->popServerHostName, info->popServerHostName);
     to.Text(dvl->popServerIPAddress, info->popServerIPAddress);
-    to.Text(dvl->popServerIPv6Address, info->popServerIPv6Address);
+    to.IPv6(dvl->popServerIPv6Address, info->popServerIPv6Address);
     to.Text(dvl->accountName, info->accountName);
     to.Secret(dvl->password, info->password);
     return CopyName(dvl->id, info->id) & to.Ok();
@@ -838,7 +838,7 @@ void NotificationMailingInfoFromDVL(ST_VARKEL_NOTIFICATION_MAILING_INFO* info, c
     HostAddressFromDVL(from, info, dvl);
     from.Name(info->popServerHostName, dvl->popServerHostName);
     from.Name(info->popServerIPAddress, dvl->popServerIPAddress);
-    from.Name(info->popServerIPv6Address, dvl->popServerIPv6Address);
+    from.IPv6(info->popServerIPv6Address, dvl->popServerIPv6Address);
     from.Name(info->accountName, dvl->accountName);
     from.Name(info->password, dvl->password);
     info->authenticationMode = dvl->authenticationMode;

@@ -58,7 +58,9 @@ void CopyNameOrAbsent(char (&dst)[D], const char (&src)[S])
 // camera texts kept for the record and the whole texts it hands the Dorvel
 // Whole make-up, copies each text through TextsToCamera and returns false
 // when a caller's text (or id) does not fit its library field: the write then
-// reports status 6 and sends nothing.
+// reports status 6 and sends nothing. An IPv6 address written too long for
+// its field, public or library, crosses in its RFC 5952 form where that fits
+// (Ipv6Text.h): the same address, so no cut.
 
 ST_VARKEL_DEVICE_INFO* InitDeviceInfo(ST_VARKEL_DEVICE_INFO* info);
 bool DeviceInfoToDVL(const ST_VARKEL_DEVICE_INFO* info, _DVL_DEVICE_INFO* dvl,

@@ -1,22 +1,27 @@
 #include "TextsFromCamera.h"
 
 #include "FieldText.h"
+#include "Ipv6Text.h"
 #include "RecordConverters.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace varkel::psia {
 
-void TextsFromCamera::Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, bool name)
+void TextsFromCamera::Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, Kind kind)
 {
     const std::string* found = whole_ != nullptr ? whole_->Find(FieldOffset(library_, src)) : nullptr;
     const std::string_view text = found != nullptr ? std::string_view(*found) : FieldText(src, srcWidth);
     // A full field with no whole text beside it may hold a cut: that names
     // something else, and goes back as nothing rather than as the cut.
     const bool maybeCut = found == nullptr && text.size() >= srcWidth;
-    if (!name)
+    const std::optional<std::string> shorter =
+        kind == Kind::IPv6 && !maybeCut ? text::ShorterIPv6(text, dstWidth) : std::nullopt;
+    if (kind == Kind::Text)
         CopyText(dst, dstWidth, text);
-    else if (maybeCut || !CopyName(dst, dstWidth, text))
+    else if (maybeCut || !CopyName(dst, dstWidth, shorter ? std::string_view(*shorter) : text))
         CopyName(dst, dstWidth, kAbsentText);
     const std::string_view shown = FieldText(dst, dstWidth);
     if (camera_ == nullptr || text.empty() || text == kAbsentText)

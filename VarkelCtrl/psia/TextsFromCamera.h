@@ -30,18 +30,27 @@ public:
     template <size_t D, size_t S>
     void Text(char (&dst)[D], const char (&src)[S])
     {
-        Copy(dst, D, src, S, false);
+        Copy(dst, D, src, S, Kind::Text);
     }
     // A text that names something (address, host or user name, URL,
     // password): whole when it fits the public field, else "NA", never cut.
     template <size_t D, size_t S>
     void Name(char (&dst)[D], const char (&src)[S])
     {
-        Copy(dst, D, src, S, true);
+        Copy(dst, D, src, S, Kind::Name);
+    }
+    // An IPv6 address: a name, but one written too long for the public field
+    // shows in its RFC 5952 form when that fits (the same address), with the
+    // camera's text kept for a write that leaves it alone.
+    template <size_t D, size_t S>
+    void IPv6(char (&dst)[D], const char (&src)[S])
+    {
+        Copy(dst, D, src, S, Kind::IPv6);
     }
 
 private:
-    void Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, bool name);
+    enum class Kind { Text, Name, IPv6 };
+    void Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, Kind kind);
 
     char* record_;
     const void* library_;

@@ -1,20 +1,30 @@
 #include "TextsToCamera.h"
 
 #include "FieldText.h"
+#include "Ipv6Text.h"
 #include "RecordConverters.h"
+
+#include <optional>
+#include <string>
 
 namespace varkel::psia {
 
-void TextsToCamera::Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, bool secret)
+void TextsToCamera::Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, Kind kind)
 {
     std::string_view text = FieldText(src, srcWidth);
-    if (secret && text.empty())
+    if (kind == Kind::Secret && text.empty())
         text = kAbsentText;
     const std::string_view camera =
         camera_ != nullptr ? camera_->Behind(FieldOffset(record_, src), text) : std::string_view();
-    if (!camera.empty())
+    if (!camera.empty()) {
         Carry(dst, dstWidth, camera);
-    else if (!CopyName(dst, dstWidth, text))
+        return;
+    }
+    if (CopyName(dst, dstWidth, text))
+        return;
+    const std::optional<std::string> shorter =
+        kind == Kind::IPv6 && text.size() + 1 < srcWidth ? text::ShorterIPv6(text, dstWidth) : std::nullopt;
+    if (!shorter || !CopyName(dst, dstWidth, *shorter))
         ok_ = false;
 }
 

@@ -29,20 +29,29 @@ public:
     template <size_t D, size_t S>
     void Text(char (&dst)[D], const char (&src)[S])
     {
-        Copy(dst, D, src, S, false);
+        Copy(dst, D, src, S, Kind::Text);
     }
     // A password: an empty one is one the caller did not set, "NA", left out.
     template <size_t D, size_t S>
     void Secret(char (&dst)[D], const char (&src)[S])
     {
-        Copy(dst, D, src, S, true);
+        Copy(dst, D, src, S, Kind::Secret);
+    }
+    // An IPv6 address: the caller's, written too long for the library field,
+    // goes in its RFC 5952 form when that fits (the same address). Not one
+    // that fills the public field: that may be a longer text cut to it.
+    template <size_t D, size_t S>
+    void IPv6(char (&dst)[D], const char (&src)[S])
+    {
+        Copy(dst, D, src, S, Kind::IPv6);
     }
 
     // False once a caller's text did not fit its library field.
     bool Ok() const noexcept { return ok_; }
 
 private:
-    void Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, bool secret);
+    enum class Kind { Text, Secret, IPv6 };
+    void Copy(char* dst, size_t dstWidth, const char* src, size_t srcWidth, Kind kind);
     // The camera's text into the field, or beside it when longer.
     void Carry(char* dst, size_t dstWidth, std::string_view text);
 

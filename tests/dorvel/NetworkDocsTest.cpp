@@ -52,17 +52,19 @@ TEST(IpAddress, ReaderCases) {
         });
 }
 
-TEST(IpAddress, MakeUpTiesTheMaskToTheIpv4AddressAndGroupsToTheirIpv4Address) {
+TEST(IpAddress, MakeUpTiesTheMaskToTheIpv4AddressAndWritesEachGroupWithTheAddressesItHas) {
     auto address = Zeroed<_DVL_IP_ADDRESS>();
     ASSERT_EQ(DVL_ParseIpAddressWithBuffer(Doc("IPAddress", "").c_str(), 0, &address), DVL_OK);
     address.addressingType = 1;
     SetText(address.ipv6Address, "2001:db8::40");
     address.bitMask = 64;
-    SetText(address.defaultGatewayIpv6Address, "2001:db8::1");  // a gateway with only IPv6 is not written
+    SetText(address.defaultGatewayIpv6Address, "2001:db8::1");  // a gateway with only IPv6 goes as it is
     SetText(address.primaryDNSIpAddress, "198.51.100.53");
+    // The secondary DNS has neither address: no group.
     EXPECT_EQ(MakeUp(DVL_MakeUpIpAddressToBuffer, address),
               kHead + "<IPAddress version=\"1.0\" xmlns=\"urn:psialliance-org\">\n<ipVersion>v4</ipVersion>\n"
                       "<addressingType>dynamic</addressingType>\n<ipv6Address>2001:db8::40</ipv6Address>\n"
+                      "<DefaultGateway>\n<ipv6Address>2001:db8::1</ipv6Address>\n</DefaultGateway>\n"
                       "<PrimaryDNS>\n<ipAddress>198.51.100.53</ipAddress>\n</PrimaryDNS>\n</IPAddress>");
 
     SetText(address.ipAddress, "192.0.2.64");

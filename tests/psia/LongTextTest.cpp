@@ -648,4 +648,256 @@ TEST_F(LongTexts, TheCallersAreSentExactlyOrRefusedWhole)
     }
 }
 
+// --- IPv6 addresses in their shortest form --------------------------------------
+
+// One address, written out in full by the camera (39 characters) and in its
+// RFC 5952 form, which fits every IPv6 field of the public records.
+const std::string kFullForm = "2001:0db8:0000:0000:0000:0000:0000:0001";
+const std::string kShortest = "2001:db8::1";
+
+// Every document ServeAll stores, with `from` replaced by `to` throughout.
+void Replace(SimCamera& cam, const std::vector<std::string>& from, const std::string& to)
+{
+    const std::string paths[] = {kInterface + "/ipAddress", kInterface + "/discovery", kInterface + "/syslog/servers/1",
+                                 kInterface + "/ipFilter/filterAddresses/1", kInterface + "/ipFilter/filterAddresses/2",
+                                 kNtpServers + "/1", kChannels + "/1", kMethods, kMailing, kFtp, kHttp};
+    for (const std::string& path : paths) {
+        std::optional<std::string> document = cam.Stored(path);
+        ASSERT_TRUE(document.has_value()) << path;
+        for (const std::string& text : from)
+            for (size_t at = document->find(text); at != std::string::npos; at = document->find(text, at + to.size()))
+                document->replace(at, text.size(), to);
+        cam.Store(path, *document);
+    }
+}
+
+// A camera that writes every IPv6 address out in full.
+void ServeFullForms(SimCamera& cam)
+{
+    ServeAll(cam);
+    Replace(cam, {kIpv6, kGatewayIpv6, kPrimaryDnsIpv6, kSecondaryDnsIpv6, kRangeEndIpv6, kMulticastIpv6}, kFullForm);
+}
+
+template <size_t N>
+void ExpectShortest(const char (&field)[N], const char* name)
+{
+    EXPECT_EQ(Field(field), kShortest) << name;
+}
+
+const Untouched kFullForms[] = {
+    {"IP address: address, gateway and both name servers",
+     Rewrite(kIpAddress,
+             [](auto& ip) {
+                 ExpectShortest(ip.ipv6Address, "ipv6Address");
+                 ExpectShortest(ip.defaultGatewayIPv6Address, "gateway");
+                 ExpectShortest(ip.primaryDNSIPv6Address, "primary DNS");
+                 ExpectShortest(ip.secondaryDNSIPv6Address, "secondary DNS");
+                 Set(ip.ipAddress, "192.0.2.41");
+             }),
+     kInterface + "/ipAddress",
+     {{"ipAddress", "192.0.2.41"},
+      {"ipv6Address", kFullForm},
+      {"DefaultGateway/ipv6Address", kFullForm},
+      {"PrimaryDNS/ipv6Address", kFullForm},
+      {"SecondaryDNS/ipv6Address", kFullForm}}},
+    {"multicast discovery",
+     Rewrite(kDiscovery,
+             [](auto& discovery) {
+                 ExpectShortest(discovery.ipv6Address, "ipv6Address");
+                 discovery.ttl = 8;
+             }),
+     kInterface + "/discovery", {{"MulticastDiscovery/ttl", "8"}, {"MulticastDiscovery/ipv6Address", kFullForm}}},
+    {"syslog server",
+     Rewrite(kSyslogServer,
+             [](auto& server) {
+                 ExpectShortest(server.ipv6Address, "ipv6Address");
+                 server.portNo = 1514;
+             }),
+     kInterface + "/syslog/servers/1", {{"portNo", "1514"}, {"ipv6Address", kFullForm}}},
+    {"IP filter range",
+     Rewrite(kFilterRange,
+             [](auto& address) {
+                 ExpectShortest(address.startIPv6Address, "start");
+                 ExpectShortest(address.endIPv6Address, "end");
+                 address.permissionType = 0;
+             }),
+     kInterface + "/ipFilter/filterAddresses/1",
+     {{"permissionType", "deny"}, {"AddressRange/startIPv6Address", kFullForm}, {"AddressRange/endIPv6Address", kFullForm}}},
+    {"IP filter mask",
+     Rewrite(kFilterMask,
+             [](auto& address) {
+                 ExpectShortest(address.maskIPv6Address, "mask");
+                 address.permissionType = 1;
+             }),
+     kInterface + "/ipFilter/filterAddresses/2", {{"permissionType", "allow"}, {"AddressMask/ipv6Address", kFullForm}}},
+    {"NTP server, a field of 20",
+     Rewrite(kNtpServer,
+             [](auto& server) {
+                 ExpectShortest(server.ipv6Address, "ipv6Address");
+                 server.portNo = 1123;
+             }),
+     kNtpServers + "/1", {{"portNo", "1123"}, {"ipv6Address", kFullForm}}},
+    {"stream multicast, a field of 20",
+     Rewrite(kStream,
+             [](auto& info) {
+                 ExpectShortest(info.destIPv6Address, "destIPv6Address");
+                 info.maxFrameRate = 1500;
+             }),
+     kChannels + "/1", {{"Video/maxFrameRate", "1500"}, {"Transport/Multicast/destIPv6Address", kFullForm}}},
+    {"mail server and its POP server",
+     Rewrite(kMail,
+             [](auto& mail) {
+                 ExpectShortest(mail.ipv6Address, "ipv6Address");
+                 ExpectShortest(mail.popServerIPv6Address, "popServerIPv6Address");
+                 mail.portNo = 587;
+             }),
+     kMailing + "/1", {{"portNo", "587"}, {"ipv6Address", kFullForm}, {"popServerIPv6Address", kFullForm}}},
+    {"FTP host",
+     Rewrite(kFtpHost,
+             [](auto& ftp) {
+                 ExpectShortest(ftp.ipv6Address, "ipv6Address");
+                 ftp.portNo = 2121;
+             }),
+     kFtp + "/1", {{"portNo", "2121"}, {"ipv6Address", kFullForm}}},
+    {"HTTP host",
+     Rewrite(kHttpHost,
+             [](auto& http) {
+                 ExpectShortest(http.ipv6Address, "ipv6Address");
+                 http.portNo = 8080;
+             }),
+     kHttp + "/1", {{"portNo", "8080"}, {"ipv6Address", kFullForm}}},
+};
+
+// Each record shows the camera's full-form addresses in their shortest form
+// and, left alone, sends them back as the camera wrote them.
+TEST_F(LongTexts, IPv6AddressesShowShortestAndGoBackAsTheCameraWroteThem)
+{
+    for (const Untouched& c : kFullForms) {
+        SCOPED_TRACE(c.name);
+        ServeFullForms(cam);
+        FreshHandle();
+        cam.ClearRequests();
+        ASSERT_EQ(c.rewrite(handle), VARKEL_SUCCESS);
+        const RecordedRequest put = Only("PUT");
+        EXPECT_EQ(put.target, c.putPath);
+        const Xml sent(put.body);
+        ASSERT_TRUE(sent.Ok()) << put.body;
+        for (const auto& [element, text] : c.elements)
+            EXPECT_EQ(sent.Text(element), text) << element << "\n" << put.body;
+    }
+}
+
+// The range's start address as the camera wrote it, what the record's
+// field of 30 shows, and what a write that changed another field sends.
+struct CameraIPv6 {
+    const char* name;
+    std::string written;
+    std::string shown;
+};
+
+const CameraIPv6 kCameraIPv6[] = {
+    {"full form, 25 once compressed", "2001:0db8:85a3:0000:0000:8a2e:0370:0001", "2001:db8:85a3::8a2e:370:1"},
+    {"29 once compressed: the field's length", "2001:0db8:85a3:0000:0000:8a2e:3701:7334",
+     "2001:db8:85a3::8a2e:3701:7334"},
+    {"30 once compressed: one over", "2001:db81:85a3:0000:0000:8a2e:3701:7334", "NA"},
+    {"already short", "2001:db8::a", "2001:db8::a"},
+    {"longer than its shortest form but fitting", "2001:db8:0:0:0:0:0:a", "2001:db8:0:0:0:0:0:a"},
+    {"not an address", "2001:0db8:85a3:0000:0000:8a2e:0370:zzzz", "NA"},
+    {"IPv4-mapped", "0000:0000:0000:0000:0000:ffff:192.168.100.200", "::ffff:192.168.100.200"},
+    {"with a zone", "fe80:0000:0000:0000:0202:b3ff:fe1e:8329%eth0", "NA"},
+};
+
+TEST_F(LongTexts, ACamerasIPv6AddressShowsInItsShortestFormWhenOnlyThatFits)
+{
+    for (const CameraIPv6& c : kCameraIPv6) {
+        SCOPED_TRACE(c.name);
+        ServeAll(cam);
+        Replace(cam, {kIpv6}, c.written);
+        FreshHandle();
+        cam.ClearRequests();
+        ASSERT_EQ(Rewrite(kFilterRange,
+                          [&c](auto& address) {
+                              EXPECT_EQ(Field(address.startIPv6Address), c.shown);
+                              EXPECT_EQ(Field(address.endIPv6Address), kRangeEndIpv6);
+                              address.permissionType = 0;
+                          })(handle),
+                  VARKEL_SUCCESS);
+        const Xml sent(Only("PUT").body);
+        EXPECT_EQ(sent.Text("permissionType"), "deny");
+        EXPECT_EQ(sent.Text("AddressRange/startIPv6Address"), c.written);
+        EXPECT_EQ(sent.Text("AddressRange/endIPv6Address"), kRangeEndIpv6);
+    }
+}
+
+// A field that holds no IPv6 address keeps a camera's address text as it
+// came: an IPv4 field (20) and a mask (35) read "NA" and go back whole.
+TEST_F(LongTexts, OnlyIPv6FieldsShowTheShortestForm)
+{
+    const auto replaced = [](std::string document, const std::string& from, const std::string& to) {
+        return document.replace(document.find(from), from.size(), to);
+    };
+    ServeAll(cam);
+    cam.Store(kInterface + "/ipAddress", replaced(IpAddressDocument(), "192.0.2.40", kFullForm));
+    cam.Store(kInterface + "/ipFilter/filterAddresses/2",
+              replaced(MaskFilterAddress(), "<bitMask>24</bitMask>", "<bitMask>" + kFullForm + "</bitMask>"));
+    ASSERT_EQ(Rewrite(kIpAddress,
+                      [](auto& ip) {
+                          EXPECT_STREQ(ip.ipAddress, "NA");
+                          ip.addressingType = 1;
+                      })(handle),
+              VARKEL_SUCCESS);
+    EXPECT_EQ(Xml(Only("PUT").body).Text("ipAddress"), kFullForm);
+    cam.ClearRequests();
+    ASSERT_EQ(Rewrite(kFilterMask,
+                      [](auto& address) {
+                          EXPECT_STREQ(address.bitMask, "NA");
+                          address.permissionType = 1;
+                      })(handle),
+              VARKEL_SUCCESS);
+    EXPECT_EQ(Xml(Only("PUT").body).Text("AddressMask/bitMask"), kFullForm);
+}
+
+// The caller's start address (set in a range read from the camera) and what
+// the camera receives for it; none when the write is refused, nothing sent.
+struct CallerIPv6 {
+    const char* name;
+    std::string given;
+    std::optional<std::string> sent;
+};
+
+const CallerIPv6 kCallerIPv6[] = {
+    {"25 characters, 11 once compressed", "2001:0db8:0000:0000::0001", kShortest},
+    {"23 once compressed: the camera's length", "2001:0db8::8a2e:370:7334", "2001:db8::8a2e:370:7334"},
+    {"24 once compressed: one over", "2001:0db8::8a2e:3700:7334", std::nullopt},
+    {"already short", "2001:db8::2", "2001:db8::2"},
+    {"longer than its shortest form but fitting: as given", "2001:db8:0:0:0:0:0:2", "2001:db8:0:0:0:0:0:2"},
+    {"not an address", "2001:0db8:0000:0000::zzzz", std::nullopt},
+    {"IPv4-mapped", "0:0:0:0:0:ffff:192.0.2.1", "::ffff:192.0.2.1"},
+    {"with a zone", "fe80:0000::fe1e:8329%eth0", std::nullopt},
+    // A program may have cut a longer text to the record's 29 characters.
+    {"filling the record's field", "2001:0db8:0000:0000:0000::001", std::nullopt},
+};
+
+TEST_F(LongTexts, ACallersIPv6AddressGoesInItsShortestFormWhenOnlyThatFits)
+{
+    const auto give = Giving(kFilterRange, &ST_VARKEL_IP_FILTER_ADDRESS_INFO::startIPv6Address);
+    for (const CallerIPv6& c : kCallerIPv6) {
+        SCOPED_TRACE(c.name);
+        ServeAll(cam);
+        Replace(cam, {kIpv6}, kFullForm);
+        FreshHandle();
+        cam.ClearRequests();
+        const VARKEL_RESULT result = give(handle, c.given);
+        if (!c.sent) {
+            EXPECT_EQ(result, VARKEL_FAILED_UPDATE_CAMERA);
+            EXPECT_TRUE(Requests("PUT").empty()) << Requests("PUT").front().body;
+            continue;
+        }
+        EXPECT_EQ(result, VARKEL_SUCCESS);
+        const Xml sent(Only("PUT").body);
+        EXPECT_EQ(sent.Text("AddressRange/startIPv6Address"), *c.sent);
+        EXPECT_EQ(sent.Text("AddressRange/endIPv6Address"), kRangeEndIpv6);   // left alone
+    }
+}
+
 } // namespace longtexts

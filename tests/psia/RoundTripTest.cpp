@@ -383,6 +383,63 @@ TEST_F(NetworkRoundTrip, InterfacesAndIpAddress)
     EXPECT_EQ(doc.Text("PrimaryDNS/ipAddress"), "192.0.2.53");
 }
 
+// A gateway or name server the camera reports with only an IPv6 address
+// goes back with it, whatever else the write changed; one the caller sets
+// goes as given.
+TEST_F(NetworkRoundTrip, AGatewayWithOnlyAnIpv6AddressGoesBackWithIt)
+{
+    const std::string gateway = "2001:db8:85a3::8a2e:370:7335";   // 28 characters: Dorvel's field holds 23
+    const std::string reported =
+        Doc("IPAddress", "<ipVersion>dual</ipVersion><addressingType>static</addressingType>"
+                         "<ipAddress>192.0.2.40</ipAddress><subnetMask>255.255.255.0</subnetMask>"
+                         "<ipv6Address>2001:db8::28</ipv6Address><bitMask>24</bitMask>"
+                         "<DefaultGateway><ipv6Address>" + gateway + "</ipv6Address></DefaultGateway>"
+                         "<PrimaryDNS><ipv6Address>2001:db8::35</ipv6Address></PrimaryDNS>"
+                         "<SecondaryDNS><ipAddress>198.51.100.53</ipAddress></SecondaryDNS>");
+    const auto body = [](const std::string& ipv4, const std::string& groups) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<IPAddress version=\"1.0\" xmlns=\"urn:psialliance-org\">\n"
+               "<ipVersion>dual</ipVersion>\n<addressingType>static</addressingType>\n<ipAddress>" + ipv4 +
+               "</ipAddress>\n<subnetMask>255.255.255.0</subnetMask>\n<ipv6Address>2001:db8::28</ipv6Address>\n"
+               "<bitMask>24</bitMask>\n" + groups +
+               "<SecondaryDNS>\n<ipAddress>198.51.100.53</ipAddress>\n</SecondaryDNS>\n</IPAddress>";
+    };
+    const std::string primaryDns = "<PrimaryDNS>\n<ipv6Address>2001:db8::35</ipv6Address>\n</PrimaryDNS>\n";
+    const struct {
+        const char* name;
+        void (*change)(ST_VARKEL_NETWORK_IP_ADDR_INFO& ip);
+        std::string sent;
+    } cases[] = {
+        {"unchanged", [](ST_VARKEL_NETWORK_IP_ADDR_INFO&) {},
+         body("192.0.2.40", "<DefaultGateway>\n<ipv6Address>" + gateway + "</ipv6Address>\n</DefaultGateway>\n" +
+                                primaryDns)},
+        {"only the IPv4 address changed", [](ST_VARKEL_NETWORK_IP_ADDR_INFO& ip) { Set(ip.ipAddress, "192.0.2.41"); },
+         body("192.0.2.41", "<DefaultGateway>\n<ipv6Address>" + gateway + "</ipv6Address>\n</DefaultGateway>\n" +
+                                primaryDns)},
+        {"the gateway's IPv6 address set",
+         [](ST_VARKEL_NETWORK_IP_ADDR_INFO& ip) { Set(ip.defaultGatewayIPv6Address, "2001:db8::fe"); },
+         body("192.0.2.40", "<DefaultGateway>\n<ipv6Address>2001:db8::fe</ipv6Address>\n</DefaultGateway>\n" +
+                                primaryDns)},
+        {"an IPv4 gateway added",
+         [](ST_VARKEL_NETWORK_IP_ADDR_INFO& ip) { Set(ip.defaultGatewayIPAddress, "192.0.2.1"); },
+         body("192.0.2.40", "<DefaultGateway>\n<ipAddress>192.0.2.1</ipAddress>\n<ipv6Address>" + gateway +
+                                "</ipv6Address>\n</DefaultGateway>\n" + primaryDns)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam.Store(base + "/ipAddress", reported);   // the camera keeps what it was sent
+        ST_VARKEL_NETWORK_IP_ADDR_INFO ip{};
+        ASSERT_EQ(VARKEL_GetNetworkIPAddrInfo(handle, 1, &ip), VARKEL_SUCCESS);
+        EXPECT_STREQ(ip.defaultGatewayIPAddress, "NA");
+        EXPECT_EQ(std::string(ip.defaultGatewayIPv6Address), gateway);
+        c.change(ip);
+        cam.ClearRequests();
+        ASSERT_EQ(VARKEL_SetNetworkIPAddrInfo(handle, 1, ip), VARKEL_SUCCESS);
+        const RecordedRequest put = Only("PUT");
+        EXPECT_EQ(put.target, base + "/ipAddress");
+        EXPECT_EQ(put.body, c.sent);
+    }
+}
+
 TEST_F(NetworkRoundTrip, Discovery)
 {
     ST_VARKEL_NETWORK_DISCOVERY_INFO discovery{};

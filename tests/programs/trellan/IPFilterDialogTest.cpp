@@ -1,10 +1,13 @@
 // The IP filter dialog against the simulated camera: the filter switch, the
 // address list with its address texts, and the documents the camera receives.
 #include "CNetworkIPFilterInfoDlg.h"
+#include "ServeDirectory.h"
 #include "SettingsDialogTest.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+
+#include <sstream>
 
 using namespace trellantest;
 
@@ -166,6 +169,40 @@ TEST_F(IPFilterDialog, AFailedFilterReadLeavesTheListEmpty)
     Click(&dialog, 236);
     EXPECT_EQ(boxes.Take(), std::vector<Box>{});
     EXPECT_EQ(Changes(), std::vector<std::string>{});
+}
+
+// The shipped camera's filter address 0 writes its range's IPv6 bounds out
+// in full, 39 characters where the record holds 29: the dialog shows them in
+// their shortest form, editable. Left alone they go back as the camera wrote
+// them; a bound typed out in full goes in its shortest form.
+TEST_F(IPFilterDialog, TheShippedCamerasFullFormRangeShowsShortestAndEditable)
+{
+    std::ostringstream errors;
+    ASSERT_TRUE(varkel::test::ServeDirectory(cam, VARKEL_CANNED_CAMERA, errors));
+    ASSERT_EQ(errors.str(), "");
+    const std::string start = "2001:0db8:85a3:0000:0000:8a2e:0370:0001";
+    const std::string end = "2001:0db8:85a3:0000:0000:8a2e:0370:ffff";
+    CNetworkIPFilterInfoDlg dialog;
+    EXPECT_EQ(boxes.Take(), std::vector<Box>{});
+    EXPECT_EQ(Text(&dialog, 1163), "0");
+    EXPECT_EQ(Text(&dialog, 1064), "2001:db8:85a3::8a2e:370:1");
+    EXPECT_TRUE(Enabled(&dialog, 1064));
+    EXPECT_EQ(Text(&dialog, 1065), "2001:db8:85a3::8a2e:370:ffff");
+    EXPECT_TRUE(Enabled(&dialog, 1065));
+    EXPECT_EQ(Rows(&dialog, 1282).at(0).at(3), "2001:db8:85a3::8a2e:370:1 - 2001:db8:85a3::8a2e:370:ffff");
+
+    Changes();
+    Combo(&dialog, 1333)->setCurrentIndex(1);
+    Click(&dialog, 1528);
+    EXPECT_EQ(boxes.Take(), std::vector<Box>{Success()});
+    ASSERT_EQ(Changes(), std::vector<std::string>{std::string("PUT ") + kAddressesPath + "/0"});
+    EXPECT_EQ(Sent(0, "permissionType"), "allow");
+    EXPECT_EQ(Sent(0, "startIPv6Address"), start);
+    EXPECT_EQ(Sent(0, "endIPv6Address"), end);
+
+    EXPECT_EQ(SentAfterTyping(&dialog, 1064, "2001:0db8:85a3:0000:0000:0000:0000:0002", 1528, "startIPv6Address"),
+              "2001:db8:85a3::2");
+    EXPECT_EQ(Sent(0, "endIPv6Address"), end);
 }
 
 } // namespace
