@@ -3,6 +3,8 @@
 #include "CDiagnosticLog.h"
 #include "CPictureSurvey.h"
 
+#include <algorithm>
+
 namespace varkel::streamer {
 
 // One Feed call's arguments, so the unit sink captures a single pointer.
@@ -69,7 +71,10 @@ void CCodecMgr::Resumed(const CAccessUnitAssembler::AccessUnit& unit) noexcept
         return;
     recovery_.active = true;
     recovery_.frameNum = unit.frameNum;
-    recovery_.frames = unit.recoveryFrames;
+    // A faulty encoder may name a picture frame numbers cannot reach.
+    const uint32_t largest = (uint32_t{1} << unit.frameNumBits) - 1;
+    recovery_.frames = std::min(unit.recoveryFrames, largest);
+    recovery_.bound.Begin();
 }
 
 void CCodecMgr::Recovering(const CAccessUnitAssembler::AccessUnit& unit, int64_t mark) noexcept
@@ -119,7 +124,8 @@ void CCodecMgr::DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan
         // Shown before the picture whole again, or that one itself: every
         // picture shown after it is whole too.
         const int64_t target = recovery_.target;
-        if (target < 0 || (decoder_.PictureMark() != target && mark <= target + kMostHeldBack)) {
+        const bool held = target < 0 || (decoder_.PictureMark() != target && mark <= target + kMostHeldBack);
+        if (held && !recovery_.bound.Resume(false, clockRate_, rtpTimestamp)) {
             job.pool.Give(std::move(picture));
             CountSkipped();
             return;

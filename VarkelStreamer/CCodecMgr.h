@@ -51,9 +51,12 @@ public:
     // I-VOP, a JPEG picture) or the end of the bounded wait. cut: the picture being gathered lost its rest and goes too.
     // Resumed at a recovery point, the pictures are decoded from there on but
     // handed out only from the one the point names as whole again: the
-    // reference picture recovery_frame_cnt frame numbers on (H.264 D.2.8),
-    // and with B pictures, once that one is shown. Without an SPS to read
-    // frame numbers by they are handed out from the point itself.
+    // reference picture recovery_frame_cnt frame numbers on (H.264 D.2.8;
+    // a count of MaxFrameNum or more, which the standard forbids, as
+    // MaxFrameNum - 1), and with B pictures, once that one is shown; in any
+    // case once the bounds of the wait for a key picture have passed since
+    // the point. Without an SPS to read frame numbers by they are handed out
+    // from the point itself.
     void Resync(bool cut) noexcept
     {
         if (cut)
@@ -82,12 +85,14 @@ private:
     // A decoder holds back at most this many pictures (the largest DPB).
     static constexpr int64_t kMostHeldBack = 16;
     // After a resumption at a recovery point: decoded pictures are held
-    // back until the unit that is whole again (marked target) is shown.
+    // back until the unit that is whole again (marked target) is shown, or
+    // the bound ends the hold.
     struct Recovery {
         bool active = false;
         int64_t frameNum = 0;      // at the recovery point
-        uint32_t frames = 0;       // its recovery_frame_cnt
+        uint32_t frames = 0;       // its recovery_frame_cnt, at most MaxFrameNum - 1
         int64_t target = -1;       // mark of the unit whole again, once fed
+        h264::KeyWait bound;       // begun at the recovery point
     };
 
     void DecodeOne(Job& job, uint32_t decodeType, uint32_t type, ByteSpan data, uint32_t rtpTimestamp,

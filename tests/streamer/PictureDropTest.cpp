@@ -39,6 +39,9 @@ struct Shape {
     std::string x264;   // more x264 options
     int fps = 25;
     int bFrames = 0;
+    // recovery_frame_cnt written into every recovery point in place of the
+    // encoder's (-1: the encoder's own), as a faulty encoder may send it.
+    int recoveryFrames = -1;
 };
 
 struct EncodedSource {
@@ -54,6 +57,7 @@ struct EncodedSource {
     std::vector<bool> key;                // a decoder can start at the picture
     std::vector<int> shown;               // each picture's place in the order shown
     int lastShown = -1;   // the reference picture a decoder shows last when fed all pictures but the last
+    uint32_t encodedRecovery = 0;   // the recovery_frame_cnt the encoder wrote (pictures to a whole one)
 };
 
 int FirstMb(const std::string& nal)
@@ -71,6 +75,35 @@ std::string DecodeYuv(CDecoderFFMpeg& decoder, const std::string& unit)
     return picture ? std::string(reinterpret_cast<const char*>(picture.get()), size) : std::string();
 }
 
+// The bytes of an RBSP as a NAL unit carries them: 03 after two zero bytes
+// where the next would look like a start code.
+std::string Escaped(const std::string& rbsp)
+{
+    std::string out;
+    int zeros = 0;
+    for (const char c : rbsp) {
+        if (zeros >= 2 && static_cast<uint8_t>(c) <= 3) {
+            out += '\x03';
+            zeros = 0;
+        }
+        out += c;
+        zeros = c == '\0' ? zeros + 1 : 0;
+    }
+    return out;
+}
+
+// An SEI unit holding one recovery point with this recovery_frame_cnt.
+std::string RecoveryPointSei(uint32_t frames)
+{
+    BitWriter bits;
+    bits.UE(frames);
+    bits.Bit(1);       // exact_match_flag
+    bits.Bit(0);       // broken_link_flag
+    bits.Bits(0, 2);   // changing_slice_group_idc
+    const std::string payload = bits.Finish();
+    return "\x06" + Escaped("\x06" + std::string(1, static_cast<char>(payload.size())) + payload + "\x80");
+}
+
 // Every picture of an Annex B stream as FFmpeg decodes it, in the order shown.
 std::vector<std::string> FfmpegPictures(const std::string& es, const std::string& name)
 {
@@ -86,19 +119,30 @@ const EncodedSource& MakeSource(const Shape& shape)
     const std::string params = "slices=" + std::to_string(shape.slices) + ":ref=1:scenecut=0:repeat-headers=1" +
                                (shape.x264.empty() ? "" : ":" + shape.x264);
     const std::string name = std::to_string(shape.gop) + "-" + std::to_string(shape.frames) + "-" +
-                             std::to_string(shape.fps) + "-" + std::to_string(shape.bFrames) + "-" + params;
+                             std::to_string(shape.fps) + "-" + std::to_string(shape.bFrames) + "-" +
+                             std::to_string(shape.recoveryFrames) + "-" + params;
     std::lock_guard<std::mutex> guard(lock);
     if (const auto it = made.find(name); it != made.end())
         return it->second;
     EncodedSource s;
-    const std::string es = TestMedia::RunFfmpeg(
+    const std::string encoded = TestMedia::RunFfmpeg(
         {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=" + std::to_string(shape.fps), "-frames:v",
          std::to_string(shape.frames), "-pix_fmt", "yuv420p", "-c:v", "libx264", "-profile:v",
          shape.bFrames != 0 ? "main" : "baseline", "-preset", "ultrafast", "-bf", std::to_string(shape.bFrames),
          "-g", std::to_string(shape.gop), "-x264-params", params, "-f", "h264", "-"});
     int picture = -1;
     bool recovery = false;
-    const std::vector<std::string> units = TestMedia::SplitAnnexB(es);
+    std::vector<std::string> units = TestMedia::SplitAnnexB(encoded);
+    std::string es;
+    for (std::string& nal : units) {
+        uint32_t frames = 0;
+        if (h264::RecoveryPoint(Bytes(nal), &frames)) {
+            s.encodedRecovery = frames;
+            if (shape.recoveryFrames >= 0)
+                nal = RecoveryPointSei(static_cast<uint32_t>(shape.recoveryFrames));
+        }
+        es += kStartCode + nal;
+    }
     s.shown = TestMedia::PresentationOrder(units);
     for (const std::string& nal : units) {
         const int type = TestMedia::NalType(nal);
@@ -323,6 +367,9 @@ struct StallCase {
 const StallCase kStallCases[] = {
     {"intra refresh", {30, 1, 150, "intra-refresh=1"}, 40, 100, false},
     {"intra refresh, 3 slices", {30, 3, 150, "intra-refresh=1"}, 40, 100, false},
+    // Recovery points whose count is at least MaxFrameNum (32 here).
+    {"intra refresh, 3 slices, recovery count 40", {30, 3, 150, "intra-refresh=1", 25, 0, 40}, 40, 100, false},
+    {"intra refresh, 3 slices, recovery count 45", {30, 3, 150, "intra-refresh=1", 25, 0, 45}, 40, 100, false},
     {"intra refresh, 2 B pictures", {30, 1, 150, "intra-refresh=1", 25, 2}, 40, 100, false},
     {"constant RTP time", {10, 4, 150, ""}, 20, 120, true},
     {"constant RTP time, 1 slice", {10, 1, 150, ""}, 20, 120, true},
@@ -421,6 +468,102 @@ TEST(PictureDrops, APictureGatheredBetweenTwoDropsLeavesTheSecondWait)
         decoded.push_back(MatchingPicture(src, yuv));
     EXPECT_EQ(decoded, expected);
     EXPECT_EQ(out.failed, 0);
+}
+
+// An intra refresh camera (3 slices, MaxFrameNum 32) whose recovery points
+// carry a count of its own: after a drop, decoded pictures resume at the
+// next recovery point (picture 60) and are shown from the picture the count
+// names whole, a count the standard forbids (MaxFrameNum or more) taken as
+// the largest it allows (MaxFrameNum - 1); whatever the count, the hold lasts
+// no longer than the wait for a key picture may (3 s of RTP time). Raw
+// delivery resumes at the recovery point, whatever the count.
+TEST(PictureDrops, TheHoldAfterARecoveryPointEndsWhateverItsCount)
+{
+    const struct {
+        const char* name;
+        int count;
+        int fps;
+        int firstShown;   // the first picture shown after the drop
+    } cases[] = {
+        {"count 0", 0, 25, 60},
+        {"count 5", 5, 25, 65},
+        {"count MaxFrameNum - 1", 31, 25, 91},
+        {"count MaxFrameNum", 32, 25, 91},
+        {"count 2 x MaxFrameNum", 64, 25, 91},
+        {"count 65535", 65535, 25, 91},
+        // 31 pictures at 5 a second outlast the bound: 3 s is 15 pictures.
+        {"count MaxFrameNum - 1, 5 pictures a second", 31, 5, 75},
+    };
+    constexpr int kFrames = 150;
+    constexpr int kFirstAfter = 55;   // pictures 10 to 54 are dropped
+    constexpr int kResumesAt = 60;    // the first recovery point after the drop
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EncodedSource& src = MakeSource(Shape{30, 3, kFrames, "intra-refresh=1", c.fps, 0, c.count});
+        ASSERT_EQ(src.pictures.size(), static_cast<size_t>(kFrames));
+        ASSERT_TRUE(src.key[kResumesAt]);
+        for (int i = kFirstAfter; i < kResumesAt; ++i)
+            ASSERT_FALSE(src.key[static_cast<size_t>(i)]) << i;
+        // The SPS says MaxFrameNum 32.
+        const auto sps = std::find_if(src.nals.begin(), src.nals.end(),
+                                      [](const EncodedSource::Nal& n) { return n.type == kFrameSps; });
+        ASSERT_NE(sps, src.nals.end());
+        ASSERT_EQ(CPictureSurvey::Numbering(Bytes(sps->bytes.substr(kStartCode.size()))).bits, 5u);
+
+        CKeyPictureGate gate;
+        CCodecMgr codec;
+        codec.SetOutputMode(STREAM_OUTPUT_YUV420);
+        CFramePool pool;
+        DecodedPictures decoded;
+        std::vector<std::string> records;
+        bool dropped = false;
+        for (const EncodedSource::Nal& nal : src.nals) {
+            if (nal.picture >= 10 && nal.picture < kFirstAfter)
+                continue;
+            if (nal.picture >= kFirstAfter && !dropped) {
+                dropped = true;
+                gate.Resync(false);
+                codec.Resync(false);
+            }
+            std::vector<FramePtr> out;
+            gate.Pass(SourceRecord(nal, false), out);
+            for (const FramePtr& f : out)
+                records.emplace_back(reinterpret_cast<const char*>(f->data.get()), f->size);
+            codec.Feed(*SourceRecord(nal, false), kWidth, kHeight, pool, decoded);
+        }
+        // Raw: up to the drop, then from the recovery point on.
+        std::vector<int> expected;
+        for (int i = 0; i < kFrames; ++i) {
+            if (i < 10 || i >= kResumesAt)
+                expected.push_back(i);
+        }
+        std::vector<int> got;
+        for (const std::string& picture : GroupPictures(records)) {
+            const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
+            got.push_back(it == src.pictures.end() ? -1 : static_cast<int>(it - src.pictures.begin()));
+        }
+        EXPECT_EQ(got, expected);
+        // Decoded: up to the drop, then from firstShown to the one before
+        // the last (which waits for a next picture). Those the camera names
+        // whole too early, or that the bound lets through, are concealed;
+        // from the one the encoder made whole on, each is FFmpeg's.
+        expected.clear();
+        for (int i = 0; i + 1 < kFrames; ++i) {
+            if (i < 10 || i >= c.firstShown)
+                expected.push_back(i);
+        }
+        EXPECT_EQ(decoded.pictures.size(), expected.size());
+        if (decoded.pictures.size() != expected.size())
+            continue;
+        const int whole = kResumesAt + static_cast<int>(src.encodedRecovery);
+        std::string differs;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int index = expected[i];
+            if ((index < 10 || index >= whole) && decoded.pictures[i] != src.reference[static_cast<size_t>(index)])
+                differs += " " + std::to_string(index);
+        }
+        EXPECT_EQ(differs, "") << "decoded otherwise than FFmpeg's pictures";
+    }
 }
 
 // The picture FFmpeg shows first when it starts decoding at picture `from`.
