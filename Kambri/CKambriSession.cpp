@@ -149,6 +149,7 @@ void CKambriSession::LoopThread()
         const int64_t lastVideo = lastVideoMs.load();
         const uint32_t timeout = timeoutSeconds_.load();
         if (lastVideo != 0 && timeout != 0 && varkel::MonotonicMs() > lastVideo + int64_t{timeout} * 1000) {
+            rtspClient_->EndStreams();   // nothing more comes: what was sent is whole
             SignalCaller();
             break;
         }
@@ -182,13 +183,23 @@ bool CKambriSession::PushFrame(std::unique_ptr<uint8_t[]> buffer, uint32_t size,
     // over at once, and a caller that counts after its callback must find it.
     frameCount_.fetch_add(1);
     byteCount_.fetch_add(static_cast<int32_t>(payloadSize));
+    Queue(std::move(buffer), size);
+    return true;
+}
+
+void CKambriSession::PushEnd(std::unique_ptr<uint8_t[]> buffer, uint32_t size)
+{
+    Queue(std::move(buffer), size);
+}
+
+void CKambriSession::Queue(std::unique_ptr<uint8_t[]> buffer, uint32_t size)
+{
     {
         std::lock_guard<std::mutex> lock(queueLock_);
         // Bounded: a consumer that falls behind loses the oldest pictures.
         queue_.Push(std::move(buffer), size);
     }
     dataCv_.notify_one();
-    return true;
 }
 
 void CKambriSession::SignalCaller() const

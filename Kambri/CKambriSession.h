@@ -45,6 +45,8 @@ public:
 
     // Used by the frame sinks and the RTSP client, on the event-loop thread.
     bool PushFrame(std::unique_ptr<uint8_t[]> buffer, uint32_t size, uint32_t payloadSize);
+    // A stream's KAMBRI_FRAME_END: queued behind its frames, counted as none.
+    void PushEnd(std::unique_ptr<uint8_t[]> buffer, uint32_t size);
     void SignalCaller() const;
     void EndLoop() noexcept { loopEnded_ = true; }
     void AppendMediaLine(const std::string& line);
@@ -72,6 +74,7 @@ private:
     void DeliveryThread();
     void StopThreads();
     void FreeQueue();
+    void Queue(std::unique_ptr<uint8_t[]> buffer, uint32_t size);
 
     VK_HANDLE callerEvent_ = nullptr;
     bool useTcp_ = false;

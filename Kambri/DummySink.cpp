@@ -180,6 +180,9 @@ void DummySink::afterGettingFrame(unsigned frameSize, unsigned numTruncatedBytes
     if (fSource != nullptr)
         header_.rtpTimestamp = fSource->curPacketRTPTimestamp();
     header_.clockRate = subsession_.rtpTimestampFrequency();
+    // For audio the marker bit begins a talkspurt: it ends nothing.
+    const bool marker = fSource != nullptr && fSource->curPacketMarkerBit();
+    header_.flags = marker && !IsAudioKind() ? KAMBRI_FRAME_FLAG_MARKER : 0;
     ourRTSPClient::KeepAliveCheck(*session_);
 
     if (numTruncatedBytes == 0) {
@@ -198,8 +201,7 @@ void DummySink::afterGettingFrame(unsigned frameSize, unsigned numTruncatedBytes
 
 void DummySink::HandleFrame(const uint8_t* frame, uint32_t size)
 {
-    if (codecKind_ == kOtherAudio || codecKind_ == kPcma || codecKind_ == kPcmu || codecKind_ == kL16 ||
-        codecKind_ == kL16Pt10) {
+    if (IsAudioKind()) {
         BuildAndPush(frame, size, false);
         return;
     }
@@ -226,9 +228,12 @@ void DummySink::HandleFrame(const uint8_t* frame, uint32_t size)
     }
     if (sendConfig) {
         const uint32_t type = header_.frameType;
+        const uint32_t flags = header_.flags;
         header_.frameType = KAMBRI_FRAME_MPEG4_VOS;
+        header_.flags = 0;   // the picture ends with the frame after it
         BuildAndPush(sdpConfig_.data(), static_cast<uint32_t>(sdpConfig_.size()), false);
         header_.frameType = type;
+        header_.flags = flags;
     }
     if (push)
         BuildAndPush(frame, size, startCode);
@@ -410,6 +415,21 @@ bool DummySink::Mpeg4Step(const uint8_t*& f, uint32_t& n, bool& sendConfig)
         }
     }
     return true;
+}
+
+void DummySink::EndOfStream()
+{
+    if (ended_ || !IsVideoKind())
+        return;
+    ended_ = true;
+    KAMBRI_FRAME_HEADER end = header_;
+    end.frameType = KAMBRI_FRAME_END;
+    end.flags = 0;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[sizeof end]);
+    if (!buffer)
+        return;
+    std::memcpy(buffer.get(), &end, sizeof end);
+    session_->PushEnd(std::move(buffer), sizeof end);
 }
 
 void DummySink::BuildAndPush(const uint8_t* frame, uint32_t size, bool startCode)

@@ -66,6 +66,9 @@ public:
     // copy lives as long as the sink.
     void PublishParameterSets(unsigned char*& sps, uint32_t& spsLength, unsigned char*& pps, uint32_t& ppsLength);
     bool hasReceiveBuffer() const noexcept { return receiveBuffer_ != nullptr; }
+    // The stream ended (BYE, closure, TEARDOWN, time-out, lost connection):
+    // a video stream queues its KAMBRI_FRAME_END, once. Event-loop thread.
+    void EndOfStream();
 
 private:
     DummySink(kambri::rtsp::UsageEnvironment& env, kambri::rtsp::MediaSubsession& subsession,
@@ -75,6 +78,11 @@ private:
                                   timeval presentationTime, unsigned durationInMicroseconds);
     void afterGettingFrame(unsigned frameSize, unsigned numTruncatedBytes);
 
+    bool IsAudioKind() const noexcept
+    {
+        return codecKind_ == kOtherAudio || codecKind_ == kPcma || codecKind_ == kPcmu || codecKind_ == kL16 ||
+               codecKind_ == kL16Pt10;
+    }
     bool AllocateBuffer(uint32_t size);
     void HandleFrame(const uint8_t* frame, uint32_t size);
     void InspectContent(const uint8_t* frame, uint32_t size);
@@ -103,6 +111,7 @@ private:
     // configuration frame before the first I-VOP while none came in band.
     std::vector<uint8_t> sdpConfig_;
     bool configSeen_ = false;
+    bool ended_ = false;   // the end was queued
     std::deque<std::vector<unsigned char>> published_;   // element addresses stay put
     std::vector<unsigned char>* publishedSps_ = nullptr;
     std::vector<unsigned char>* publishedPps_ = nullptr;

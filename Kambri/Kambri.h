@@ -100,7 +100,7 @@ typedef struct KAMBRI_FRAME_HEADER {
     uint32_t width;        /**< picture width in pixels; 0 until known, and for audio */
     uint32_t height;       /**< picture height in pixels; 0 until known, and for audio */
     uint32_t frameRate;    /**< whole frames per second from the SDP; 0 when it gives none */
-    uint32_t reserved;     /**< always 0 */
+    uint32_t flags;        /**< KAMBRI_FRAME_FLAG_* bits; 0 for audio */
 } KAMBRI_FRAME_HEADER;
 #pragma pack(pop)
 
@@ -111,7 +111,17 @@ static_assert(offsetof(KAMBRI_FRAME_HEADER, clockRate) == 12, "KAMBRI_FRAME_HEAD
 static_assert(offsetof(KAMBRI_FRAME_HEADER, width) == 16, "KAMBRI_FRAME_HEADER.width");
 static_assert(offsetof(KAMBRI_FRAME_HEADER, height) == 20, "KAMBRI_FRAME_HEADER.height");
 static_assert(offsetof(KAMBRI_FRAME_HEADER, frameRate) == 24, "KAMBRI_FRAME_HEADER.frameRate");
-static_assert(offsetof(KAMBRI_FRAME_HEADER, reserved) == 28, "KAMBRI_FRAME_HEADER.reserved");
+static_assert(offsetof(KAMBRI_FRAME_HEADER, flags) == 28, "KAMBRI_FRAME_HEADER.flags");
+
+/*
+ * KAMBRI_FRAME_FLAG_*: the flags of a KAMBRI_FRAME_HEADER.
+ * KAMBRI_FRAME_FLAG_MARKER: a video frame that ends an RTP packet whose
+ * marker bit is set: the last packet of a picture (RFC 6184 for H.264; a
+ * JPEG image or an MPEG-4 frame always ends at one). Of the NAL units of one
+ * aggregation packet only the last has it. A sender may set the bit on
+ * other packets too (parameter sets, every slice): it is reported as sent.
+ */
+#define KAMBRI_FRAME_FLAG_MARKER 1u
 
 /*
  * KAMBRI_FRAME_TYPE: the frameType of a KAMBRI_FRAME_HEADER.
@@ -137,6 +147,14 @@ static_assert(offsetof(KAMBRI_FRAME_HEADER, reserved) == 28, "KAMBRI_FRAME_HEADE
 #define KAMBRI_FRAME_L16 102u             /**< 16-bit linear PCM (big-endian, as sent) */
 #define KAMBRI_FRAME_L16_PT10 103u        /**< L16 of RTP payload type 10 (44.1 kHz stereo) */
 #define KAMBRI_FRAME_AUDIO_OTHER 0xFFF1u  /**< audio of any other codec */
+/*
+ * No frame: a video stream ended, so the frame before it on that stream is
+ * its last (a picture that had no marker is complete now). Sent once per
+ * video stream, the header alone (size 32), when its RTCP BYE or the
+ * server's TEARDOWN arrives, its source closes, the connection is lost while
+ * playing over TCP or the data time-out ends the session's loop.
+ */
+#define KAMBRI_FRAME_END 0xFFF2u
 
 /** Nonzero for the frame types that carry audio. */
 #define KAMBRI_FRAME_IS_AUDIO(t) \
@@ -159,7 +177,8 @@ typedef void* KAMBRI_SESSION;
 
 /**
  * Frame callback, called on the session's delivery thread once per frame, in
- * the order the frames were assembled.
+ * the order the frames were assembled, and once with a KAMBRI_FRAME_END
+ * header when a video stream ends.
  *   session  the session
  *   user     the value given to KAMBRI_StartStream
  *   size     bytes at buffer: header, start code (H.264) and frame

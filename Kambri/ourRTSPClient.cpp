@@ -39,6 +39,7 @@ ourRTSPClient::ourRTSPClient(UsageEnvironment& env, const std::string& rtspUrl, 
     if (!RtspClient::url().empty())
         serverAddress = varkel::net::FormatIpv4(RtspClient::serverAddress());
     setConnectionLostHandler(&ourRTSPClient::connectionLost, this);
+    setTeardownHandler(&ourRTSPClient::serverTeardown, this);
 }
 
 ourRTSPClient::~ourRTSPClient() = default;
@@ -224,12 +225,39 @@ void ourRTSPClient::closeSink(MediaSubsession& sub)
     }
 }
 
+void ourRTSPClient::endSubsession(MediaSubsession& sub)
+{
+    if (DummySink* sink = DummySink::From(sub.sink))
+        sink->EndOfStream();
+    closeSink(sub);
+}
+
 void ourRTSPClient::subsessionAfterPlaying(void* clientData)
 {
     auto* sub = static_cast<MediaSubsession*>(clientData);
     auto* client = static_cast<ourRTSPClient*>(sub->miscPtr);
     if (client != nullptr)
-        client->closeSink(*sub);
+        client->endSubsession(*sub);
+}
+
+void ourRTSPClient::serverTeardown(void* clientData)
+{
+    // The server ended the session: as a BYE on each of its streams.
+    auto* client = static_cast<ourRTSPClient*>(clientData);
+    if (!client->scs.session)
+        return;
+    for (const auto& sub : client->scs.session->subsessions())
+        client->endSubsession(*sub);
+}
+
+void ourRTSPClient::EndStreams()
+{
+    if (!scs.session)
+        return;
+    for (const auto& sub : scs.session->subsessions()) {
+        if (DummySink* sink = DummySink::From(sub->sink))
+            sink->EndOfStream();
+    }
 }
 
 void ourRTSPClient::ReportFailure()
@@ -251,6 +279,7 @@ void ourRTSPClient::connectionLost(void* clientData)
     if (!client->playing || !client->useTcp)
         return;
     client->playing = false;
+    client->EndStreams();
     client->ReportFailure();
     client->session->EndLoop();
 }

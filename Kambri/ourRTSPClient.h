@@ -37,6 +37,8 @@ public:
     // On the caller's thread once the loop has ended: closes the sinks,
     // sends TEARDOWN when anything played, and frees the client.
     static void Shutdown(std::unique_ptr<ourRTSPClient> client);
+    // Nothing more comes (the loop ends): every video stream ends.
+    void EndStreams();
 
     StreamClientState scs;
     CKambriSession* session;
@@ -61,11 +63,14 @@ private:
     static void subsessionAfterPlaying(void* clientData);
     static void streamTimerHandler(void* clientData);
     static void connectionLost(void* clientData);
+    static void serverTeardown(void* clientData);
     void setupNextSubsession();
     // Sets the caller event for a failed request; once the connection is
     // gone, only the first failure is reported.
     void ReportFailure();
     void closeSink(kambri::rtsp::MediaSubsession& subsession);
+    // The subsession's stream has ended: it says so, and its sink closes.
+    void endSubsession(kambri::rtsp::MediaSubsession& subsession);
     // The back channel's sender, routed over the connection or UDP; null
     // for a codec it cannot send.
     std::unique_ptr<kambri::rtsp::MediaSink> MakeBackChannelSink(kambri::rtsp::MediaSubsession& subsession);

@@ -13,45 +13,74 @@ bool IsSlice(int type) noexcept { return type == h264::kNalSlice || type == h264
 
 } // namespace
 
-void CAccessUnitAssembler::Add(ByteSpan frame, bool timed, uint32_t rtpTimestamp, const Sink& sink)
+void CAccessUnitAssembler::Add(ByteSpan frame, bool timed, uint32_t rtpTimestamp, bool marked, const Sink& sink)
 {
     if (timed && hasSlice_ && rtpTimestamp != time_)
-        Complete(sink);   // a new picture time
-    CPictureSurvey::ForEachNal(frame, [&](ByteSpan nal) { AddNal(nal, timed, rtpTimestamp, sink); });
-    if (!timed && hasSlice_)
-        Complete(sink);   // a part is one access unit
+        NextBegins(sink);   // a new picture time
+    bool endsInSlice = false;
+    CPictureSurvey::ForEachNal(frame, [&](ByteSpan nal) { endsInSlice = AddNal(nal, timed, rtpTimestamp, sink); });
+    if (!timed) {
+        if (hasSlice_)
+            Complete(sink);   // a part is one access unit
+        return;
+    }
+    if (!endsInSlice)
+        return;   // a marked parameter set or SEI ends nothing
+    markedSlice_ = marked;
+    if (marked && markers_ == Markers::kTrusted) {
+        Complete(sink);
+        endedAtMarker_ = true;
+        markedTime_ = rtpTimestamp;
+    }
 }
 
-void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestamp, const Sink& sink)
+void CAccessUnitAssembler::NextBegins(const Sink& sink)
+{
+    if (markedSlice_ && markers_ == Markers::kUnknown)
+        markers_ = Markers::kTrusted;   // the picture ended where the camera marked it
+    Complete(sink);
+}
+
+bool CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestamp, const Sink& sink)
 {
     const int type = nal[0] & 0x1F;
     const bool opens = h264::OpensPicture(nal);
     if (IsSlice(type)) {
         const uint32_t sliceType = CPictureSurvey::SliceType(nal);
         if (hasSlice_ && opens) {
-            Complete(sink);   // the same time, but a picture of its own
+            NextBegins(sink);   // the same time, but a picture of its own
         } else if (hasSlice_) {
+            // More of the picture after a marked slice: the camera's markers
+            // do not end its pictures.
+            if (markedSlice_)
+                markers_ = Markers::kWrong;
             // Between slices of one picture only copies of parameter sets
             // (merging puts them in front of every I slice) can come.
             held_.clear();
             heldSps_ = false;
             heldRecovery_ = false;
+        } else if (endedAtMarker_ && timed && !opens && rtpTimestamp == markedTime_) {
+            // The rest of a picture completed at a marker the camera should
+            // not have set: no picture of its own, and markers end no more.
+            markers_ = Markers::kWrong;
+            return false;
         }
         if (!Append(unit_, nal))
-            return;
+            return false;
         if (!hasSlice_) {
             time_ = rtpTimestamp;
             reference_ = (nal[0] & 0x60) != 0;
             frameNum_ = CPictureSurvey::FrameNum(nal, numbering_);
             frameNumBits_ = numbering_.bits;
+            endedAtMarker_ = false;
         }
         hasSlice_ = true;
         idr_ = idr_ || type == h264::kNalIdr;
         intra_ = intra_ && (type == h264::kNalIdr || sliceType == 2 || sliceType == 4);
-        return;
+        return true;
     }
     if (opens && hasSlice_)
-        Complete(sink);   // a delimiter always opens a unit
+        NextBegins(sink);   // a delimiter always opens a unit
     uint32_t frames = 0;
     const bool recovery = h264::RecoveryPoint(nal, &frames);
     if (type == h264::kNalSps)
@@ -65,7 +94,7 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
                 heldRecoveryFrames_ = frames;
             heldRecovery_ = heldRecovery_ || recovery;
         }
-        return;
+        return false;
     }
     if (hasSlice_)
         Complete(sink);
@@ -75,6 +104,7 @@ void CAccessUnitAssembler::AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestam
             recoveryFrames_ = frames;
         recovery_ = recovery_ || recovery;
     }
+    return false;
 }
 
 bool CAccessUnitAssembler::Append(std::vector<uint8_t>& to, ByteSpan bytes)
@@ -139,6 +169,8 @@ void CAccessUnitAssembler::Complete(const Sink& sink)
     idr_ = false;
     intra_ = true;
     frameNum_ = -1;
+    markedSlice_ = false;
+    endedAtMarker_ = false;
 }
 
 void CAccessUnitAssembler::Flush(const Sink& sink)
@@ -158,6 +190,8 @@ void CAccessUnitAssembler::Reset() noexcept
     heldSps_ = false;
     recovery_ = false;
     heldRecovery_ = false;
+    markedSlice_ = false;
+    endedAtMarker_ = false;
 }
 
 } // namespace varkel::streamer

@@ -5,9 +5,15 @@
 //
 // Frames with an RTP time belong to the picture of that time; a new time, or
 // what h264::OpensPicture names (a delimiter, a slice with first_mb 0),
-// begins the next unit, so a
-// unit is complete only when the next one begins. A frame without an RTP
-// time (an HTTP part) completes the unit as soon as it holds a slice.
+// begins the next unit, and a unit is complete when the next one begins or,
+// once the camera has shown that its RTP marker bits end pictures, at the
+// slice it marks. A frame without an RTP time (an HTTP part) completes the
+// unit as soon as it holds a slice.
+//
+// Markers are trusted once a picture that the next one completed ended in a
+// marked slice; a camera that marks a slice with more of its picture behind
+// it (every slice, say) is never trusted again, so its pictures are not
+// split. A marker on anything but a slice is no end.
 #pragma once
 
 #include "CPictureSurvey.h"
@@ -45,8 +51,8 @@ public:
 
     // Takes one frame: one or more NAL units, each behind a start code (a
     // frame without one is a single unit). timed: rtpTimestamp is the frame's
-    // RTP time.
-    void Add(ByteSpan frame, bool timed, uint32_t rtpTimestamp, const Sink& sink);
+    // RTP time; marked: the source marks it as its picture's last.
+    void Add(ByteSpan frame, bool timed, uint32_t rtpTimestamp, bool marked, const Sink& sink);
     // Hands over the unit being gathered, if it holds a slice.
     void Flush(const Sink& sink);
     void Reset() noexcept;
@@ -54,7 +60,13 @@ public:
     bool Pending() const noexcept { return hasSlice_; }
 
 private:
-    void AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestamp, const Sink& sink);
+    // What the camera's marker bits have shown so far.
+    enum class Markers { kUnknown, kTrusted, kWrong };
+
+    // True when the NAL unit was a slice, now the last of the unit being gathered.
+    bool AddNal(ByteSpan nal, bool timed, uint32_t rtpTimestamp, const Sink& sink);
+    // The next picture begins: completes the unit, and learns from its end.
+    void NextBegins(const Sink& sink);
     void Complete(const Sink& sink);
     // Appends a NAL unit behind a start code; false, with everything dropped,
     // when the unit would grow past the bound or memory runs out.
@@ -77,6 +89,11 @@ private:
     // Of the last SPS seen; kept across Reset, as the SPS stays in force.
     CPictureSurvey::FrameNumbering numbering_;
     uint32_t time_ = 0;
+    // Kept across Reset, as the camera stays the same.
+    Markers markers_ = Markers::kUnknown;
+    bool markedSlice_ = false;   // the unit's last slice came marked
+    bool endedAtMarker_ = false; // the unit before was completed at its marker, at markedTime_
+    uint32_t markedTime_ = 0;
 };
 
 } // namespace varkel::streamer

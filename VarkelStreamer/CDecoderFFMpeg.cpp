@@ -90,7 +90,28 @@ void CDecoderFFMpeg::Close() noexcept
     width_ = 0;
     height_ = 0;
     waiting_ = true;
+    draining_ = false;
     kind_ = kH264;
+}
+
+bool CDecoderFFMpeg::Drain(StreamFrame* picture)
+{
+    if (context_ == nullptr)
+        return false;
+    if (!draining_ && avcodec_send_packet(context_, nullptr) == 0)
+        draining_ = true;
+    while (draining_ && picture != nullptr && avcodec_receive_frame(context_, picture_) == 0) {
+        pictureMark_ = picture_->pts;
+        const bool converted = output_ != OutputFormat::None && Convert(*picture);
+        av_frame_unref(picture_);
+        if (converted)
+            return true;
+    }
+    // Its references are gone: the next picture must be one to start from.
+    avcodec_flush_buffers(context_);
+    draining_ = false;
+    waiting_ = true;
+    return false;
 }
 
 bool CDecoderFFMpeg::Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data, StreamFrame& picture)

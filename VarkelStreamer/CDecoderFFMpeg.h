@@ -39,6 +39,11 @@ public:
     std::unique_ptr<uint8_t[]> Decode(uint32_t type, uint32_t width, uint32_t height, ByteSpan data,
                                       uint32_t* pictureSize);
     void Close() noexcept;
+    // The end of the input: the next picture the decoder still holds (B
+    // pictures wait for later ones), as Decode gives it, into picture; false
+    // once none is left, and the decoder then starts anew at the next frame
+    // it can start from. A null picture drops what is left.
+    bool Drain(StreamFrame* picture);
     // Marks the packets of the next Decode calls; the picture a Decode gives
     // carries the mark of the packet it was decoded from (PictureMark), which
     // with B pictures is an earlier one.
@@ -58,6 +63,7 @@ private:
 
     Kind kind_ = kH264;
     bool waiting_ = true;
+    bool draining_ = false;   // the end of the input was sent
     uint32_t width_ = 0;    // the stream's picture size the decoder was opened for
     uint32_t height_ = 0;
     OutputFormat output_ = OutputFormat::Yuv420;

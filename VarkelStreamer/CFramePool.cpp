@@ -33,6 +33,7 @@ FramePtr Fresh(FramePtr frame, size_t bytes) noexcept
     frame->size = 0;
     frame->rtpClockRate = 0;
     frame->rtpTimestamp = 0;
+    frame->marked = false;
     frame->unit = 0;
     frame->picture = false;
     frame->key = false;

@@ -54,6 +54,8 @@ uint32_t CRTSPStreamCtrl::MapFrameType(uint32_t kambriType) noexcept
         return kFramePcma;
     case KAMBRI_FRAME_PCMU:
         return kFramePcmu;
+    case KAMBRI_FRAME_END:
+        return kInternalEnd;
     default:
         break;
     }
@@ -208,6 +210,10 @@ void CRTSPStreamCtrl::OnFrame(KAMBRI_SESSION session, uint32_t size, const unsig
         PushEmpty(kEventUnsupported);
         return;
     }
+    if (type == kInternalEnd) {
+        PushEmpty(kInternalEnd);   // the video ended: the last picture is complete
+        return;
+    }
     const ByteSpan payload(buffer + header.headerLength, size - header.headerLength);
     // Many cameras send their parameter sets only in the SDP: a key picture
     // before any in-band SPS brings them in first. Kambri types an SEI "I"
@@ -227,7 +233,8 @@ void CRTSPStreamCtrl::OnFrame(KAMBRI_SESSION session, uint32_t size, const unsig
     uint32_t height = 0;
     if (KAMBRI_GetStreamInfo(session, nullptr, &width, &height))
         UpdateResolution(width, height);
-    PushSourceFrame(type, {payload}, header.clockRate, header.rtpTimestamp);
+    PushSourceFrame(type, {payload}, header.clockRate, header.rtpTimestamp,
+                    (header.flags & KAMBRI_FRAME_FLAG_MARKER) != 0);
 }
 
 bool CRTSPStreamCtrl::DeliverSdpParameterSets(KAMBRI_SESSION session, const KAMBRI_FRAME_HEADER& header)

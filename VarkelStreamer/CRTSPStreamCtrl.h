@@ -34,7 +34,8 @@ public:
     // Frees the player session (stopped or not) and forgets it.
     void Disconnect();
 
-    // Kambri frame type to STREAM_FRAME_TYPE, kIgnored or kUnsupported.
+    // Kambri frame type to STREAM_FRAME_TYPE (kInternalEnd for the end of
+    // the video), kIgnored or kUnsupported.
     static uint32_t MapFrameType(uint32_t kambriType) noexcept;
 
     // Kambri's frame callback; user is the stream.

@@ -99,13 +99,13 @@ bool CStreamCtrl::SetMerge(bool on) noexcept
 }
 
 void CStreamCtrl::PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint32_t rtpClockRate,
-                            uint32_t rtpTimestamp)
+                            uint32_t rtpTimestamp, bool marked)
 {
-    PushRecord(type, {}, parts, rtpClockRate, rtpTimestamp);
+    PushRecord(type, {}, parts, rtpClockRate, rtpTimestamp, marked);
 }
 
 void CStreamCtrl::PushRecord(uint32_t type, std::span<const ByteSpan> lead, std::span<const ByteSpan> parts,
-                             uint32_t rtpClockRate, uint32_t rtpTimestamp)
+                             uint32_t rtpClockRate, uint32_t rtpTimestamp, bool marked)
 {
     size_t leadSize = 0;
     if (!AddSizes(lead, leadSize))
@@ -145,6 +145,7 @@ void CStreamCtrl::PushRecord(uint32_t type, std::span<const ByteSpan> lead, std:
     frame->size = static_cast<uint32_t>(size);
     frame->rtpClockRate = rtpClockRate;
     frame->rtpTimestamp = rtpTimestamp;
+    frame->marked = marked;
     {
         std::lock_guard<std::mutex> lock(recorderLock_);
         try {
@@ -218,16 +219,17 @@ void CStreamCtrl::Queue(FramePtr frame)
     }
 }
 
-void CStreamCtrl::PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClockRate, uint32_t rtpTimestamp)
+void CStreamCtrl::PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClockRate, uint32_t rtpTimestamp,
+                                  bool marked)
 {
     if (!Merging()) {
-        PushFrame(type, parts, rtpClockRate, rtpTimestamp);
+        PushFrame(type, parts, rtpClockRate, rtpTimestamp, marked);
         return;
     }
     if (type == kFrameSps || type == kFramePps)
         return;   // kept by StoreParameterSet; it travels in front of the next I frame
     if (type != kFrameI) {
-        PushFrame(type, parts, rtpClockRate, rtpTimestamp);
+        PushFrame(type, parts, rtpClockRate, rtpTimestamp, marked);
         return;
     }
     std::vector<uint8_t> sps;
@@ -240,7 +242,8 @@ void CStreamCtrl::PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClock
         return;
     }
     const ByteSpan sets[] = {sps, pps};
-    PushRecord(kFrameI, sets, std::span<const ByteSpan>(parts.begin(), parts.size()), rtpClockRate, rtpTimestamp);
+    PushRecord(kFrameI, sets, std::span<const ByteSpan>(parts.begin(), parts.size()), rtpClockRate, rtpTimestamp,
+               marked);
 }
 
 void CStreamCtrl::StoreParameterSet(uint32_t type, Gather parts)
@@ -445,8 +448,11 @@ void CStreamCtrl::FrameThread()
             continue;
         if (frame->unit != 0)
             lastUnit_ = frame->unit;
-        if (resyncPending_ && frame->unit != 0 && frame->unit != gapUnit_) {
-            // The first picture after the drop may refer to those dropped.
+        // The first picture after the drop may refer to those dropped; the
+        // end of the source's video completes the picture under way, which
+        // may have lost its rest.
+        const bool after = frame->unit != 0 ? frame->unit != gapUnit_ : frame->type == kInternalEnd;
+        if (resyncPending_ && after) {
             resyncPending_ = false;
             gate_.Resync(gapUnit_ == 0);
             if (codec_)
@@ -469,8 +475,10 @@ size_t CStreamCtrl::Process(FramePtr frame)
             RequestRestart();
         return 1;
     }
+    if (type == kInternalEnd && params_.output != CCodecMgr::kOutputRaw && codec_)
+        return Decode(std::move(frame));   // the picture under way is complete, and so is the decoder's input
     if (!IsVideo(type)) {
-        pool_.Give(std::move(frame));   // lost or empty records end here
+        pool_.Give(std::move(frame));   // lost, empty and end records end here
         return 0;
     }
     if (frame->size > kLargeFrame)
@@ -492,6 +500,11 @@ size_t CStreamCtrl::Process(FramePtr frame)
         pool_.Give(std::move(frame));
         return 0;
     }
+    return Decode(std::move(frame));
+}
+
+size_t CStreamCtrl::Decode(FramePtr frame)
+{
     class Delivery final : public CCodecMgr::Output {
     public:
         explicit Delivery(CStreamCtrl& stream) : stream_(stream) {}

@@ -57,18 +57,21 @@ public:
     void SetTimeoutSeconds(uint32_t seconds) noexcept { timeout_.store(seconds, std::memory_order_relaxed); }
     uint32_t TimeoutSeconds() const noexcept { return timeout_.load(std::memory_order_relaxed); }
 
-    // The source's side (its own thread).
+    // The source's side (its own thread). marked: the source marks the
+    // record as its picture's last (the RTP marker bit).
     void PushFrame(uint32_t type, std::span<const ByteSpan> parts, uint32_t rtpClockRate = 0,
-                   uint32_t rtpTimestamp = 0);
-    void PushFrame(uint32_t type, Gather parts, uint32_t rtpClockRate = 0, uint32_t rtpTimestamp = 0)
+                   uint32_t rtpTimestamp = 0, bool marked = false);
+    void PushFrame(uint32_t type, Gather parts, uint32_t rtpClockRate = 0, uint32_t rtpTimestamp = 0,
+                   bool marked = false)
     {
-        PushFrame(type, std::span<const ByteSpan>(parts.begin(), parts.size()), rtpClockRate, rtpTimestamp);
+        PushFrame(type, std::span<const ByteSpan>(parts.begin(), parts.size()), rtpClockRate, rtpTimestamp, marked);
     }
     // A record without data: a stream event, or a lost frame of the given size.
     void PushEmpty(uint32_t type, uint32_t size = 0);
     // Applies the merge rule, then PushFrame: with merging on, the kept SPS
     // and PPS go in front of the first I record of each picture.
-    void PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClockRate, uint32_t rtpTimestamp);
+    void PushSourceFrame(uint32_t type, Gather parts, uint32_t rtpClockRate, uint32_t rtpTimestamp,
+                         bool marked = false);
     // Keeps a copy of an SPS (type 2) or PPS (type 3) while merging is on.
     void StoreParameterSet(uint32_t type, Gather parts);
     // Queues event 200 when the size differs from the stored one; a size
@@ -115,11 +118,13 @@ private:
     void FrameThread();
     // Moves one raw record on; the number of records delivered.
     size_t Process(FramePtr frame);
+    // Hands a video or end record to the decoder manager; the pictures delivered.
+    size_t Decode(FramePtr frame);
     void LogDecodeFailure(uint32_t type, uint32_t size) const;
     // PushFrame with lead in front of the record when it is the first of its
     // picture to get one, and no slice of the picture came before it.
     void PushRecord(uint32_t type, std::span<const ByteSpan> lead, std::span<const ByteSpan> parts,
-                    uint32_t rtpClockRate, uint32_t rtpTimestamp);
+                    uint32_t rtpClockRate, uint32_t rtpTimestamp, bool marked);
     // Appends to the raw queue and wakes the frame thread if it sleeps.
     void Queue(FramePtr frame);
     // The picture number of a video record the source pushes (source thread).

@@ -113,7 +113,8 @@ void CWriteAVI::FeedH264(uint32_t type, ByteSpan data, uint32_t rtpClockRate, ui
     } catch (const std::bad_alloc&) {
     }
     unitClockRate_ = rtpClockRate;
-    units_.Add(data, rtpClockRate != 0, rtpTimestamp, [this](const CAccessUnitAssembler::AccessUnit& unit) {
+    // A recording is completed at its close (Flush): it needs no marker.
+    units_.Add(data, rtpClockRate != 0, rtpTimestamp, false, [this](const CAccessUnitAssembler::AccessUnit& unit) {
         if (file_->Started() || !unit.Key() || unit.sps || sps_.empty() || pps_.empty()) {
             WriteVideo(unit.bytes, unit.Key(), unitClockRate_, unit.rtpTimestamp);
             return;

@@ -44,6 +44,8 @@ enum : uint32_t {
     kEventUnsupported = 203,
     kInternalLost = 204,
     kInternalEmpty = 205,
+    // The source's video ended: the picture under way is complete. Never delivered.
+    kInternalEnd = 206,
 };
 
 inline bool IsVideo(uint32_t type) noexcept { return type >= 1 && type <= 7; }
@@ -59,6 +61,9 @@ struct StreamFrame {
     size_t capacity = 0;                // bytes of the block at data
     uint32_t rtpClockRate = 0;
     uint32_t rtpTimestamp = 0;
+    // The source marked the record as the last of its picture (the RTP
+    // marker bit); whether that is so is judged where pictures are gathered.
+    bool marked = false;
     // The picture (access unit) the record belongs to, numbered per stream;
     // 0 for records that stand alone (audio, events, lost frames).
     uint64_t unit = 0;

@@ -44,7 +44,7 @@ void FrameWriter::Append(const uint8_t* data, size_t len) noexcept
     truncated_ += len - n;
 }
 
-void FrameWriter::Complete(uint32_t rtpTimestamp) noexcept
+void FrameWriter::Complete(uint32_t rtpTimestamp, bool marker) noexcept
 {
     if (!inFrame_)
         return;
@@ -60,7 +60,7 @@ void FrameWriter::Complete(uint32_t rtpTimestamp) noexcept
     onComplete_ = nullptr;
     clientData_ = nullptr;
     if (fn != nullptr)
-        fn(data, size, truncated, rtpTimestamp);
+        fn(data, size, truncated, rtpTimestamp, marker);
 }
 
 } // namespace kambri::rtsp

@@ -10,7 +10,9 @@ namespace kambri::rtsp {
 
 class FrameWriter {
 public:
-    using CompleteFunc = void (*)(void* clientData, uint32_t frameSize, uint32_t truncatedBytes, uint32_t rtpTimestamp);
+    // marker: the frame ends a packet whose RTP marker bit is set.
+    using CompleteFunc = void (*)(void* clientData, uint32_t frameSize, uint32_t truncatedBytes, uint32_t rtpTimestamp,
+                                  bool marker);
 
     // The buffer to fill with the next frame and who hears of it.
     void SetTarget(uint8_t* buffer, uint32_t capacity, CompleteFunc onComplete, void* clientData) noexcept;
@@ -20,7 +22,7 @@ public:
     void Begin() noexcept;
     void Append(const uint8_t* data, size_t len) noexcept;
     // Hands the frame over (the target is used up); nothing without a frame.
-    void Complete(uint32_t rtpTimestamp) noexcept;
+    void Complete(uint32_t rtpTimestamp, bool marker) noexcept;
     void Abort() noexcept { inFrame_ = false; }
     bool InFrame() const noexcept { return inFrame_; }
     // Bytes of the current frame so far, truncated ones included.

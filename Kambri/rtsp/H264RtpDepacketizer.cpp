@@ -20,7 +20,7 @@ void H264RtpDepacketizer::Packet(const RtpPacket& p, bool lost, FrameWriter& out
         }
         out.Begin();
         out.Append(d, n);
-        out.Complete(p.timestamp);
+        out.Complete(p.timestamp, p.marker);
         return;
     }
     if (type == 24) {   // STAP-A: [size16][NAL]...
@@ -28,16 +28,20 @@ void H264RtpDepacketizer::Packet(const RtpPacket& p, bool lost, FrameWriter& out
             out.Abort();
             inFragment_ = false;
         }
-        size_t i = 1;
-        while (i + 2 <= n) {
+        // The size of the unit whose size field is at i; 0 for none (a
+        // damaged aggregate: the rest is unusable).
+        const auto unitAt = [d, n](size_t i) -> size_t {
+            if (i + 2 > n)
+                return 0;
             const size_t size = (static_cast<size_t>(d[i]) << 8) | d[i + 1];
-            i += 2;
-            if (size == 0 || size > n - i)
-                break;   // damaged aggregate: the rest is unusable
+            return size <= n - i - 2 ? size : 0;
+        };
+        for (size_t i = 1, size = unitAt(1); size != 0; size = unitAt(i)) {
             out.Begin();
-            out.Append(d + i, size);
-            out.Complete(p.timestamp);
-            i += size;
+            out.Append(d + i + 2, size);
+            i += 2 + size;
+            // The marker is the packet's: only its last unit ends there.
+            out.Complete(p.timestamp, p.marker && unitAt(i) == 0);
         }
         return;
     }
@@ -61,7 +65,7 @@ void H264RtpDepacketizer::Packet(const RtpPacket& p, bool lost, FrameWriter& out
         out.Append(d + 2, n - 2);
         if (end) {
             inFragment_ = false;
-            out.Complete(p.timestamp);
+            out.Complete(p.timestamp, p.marker);
         }
         return;
     }

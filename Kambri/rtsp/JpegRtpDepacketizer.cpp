@@ -254,7 +254,7 @@ void JpegRtpDepacketizer::Packet(const RtpPacket& pkt, bool lost, FrameWriter& o
             out.Append(kEoi, 2);
         }
         scanBegun_ = false;
-        out.Complete(pkt.timestamp);
+        out.Complete(pkt.timestamp, true);
     }
 }
 

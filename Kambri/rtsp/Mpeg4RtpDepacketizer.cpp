@@ -18,7 +18,7 @@ void Mpeg4RtpDepacketizer::Packet(const RtpPacket& p, bool lost, FrameWriter& ou
         out.Begin();
     out.Append(p.payload, p.payloadLength);
     if (p.marker)
-        out.Complete(p.timestamp);
+        out.Complete(p.timestamp, true);
 }
 
 } // namespace kambri::rtsp

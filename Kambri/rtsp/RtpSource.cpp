@@ -232,10 +232,11 @@ void RtpSource::stopGettingFrames()
     writer_.ClearTarget();
 }
 
-void RtpSource::FrameComplete(void* self, uint32_t size, uint32_t truncated, uint32_t rtpTimestamp)
+void RtpSource::FrameComplete(void* self, uint32_t size, uint32_t truncated, uint32_t rtpTimestamp, bool marker)
 {
     auto* s = static_cast<RtpSource*>(self);
     s->curTimestamp_ = rtpTimestamp;
+    s->curMarker_ = marker;
     const AfterGettingFunc fn = s->afterGetting_;
     void* const data = s->afterClientData_;
     s->afterGetting_ = nullptr;

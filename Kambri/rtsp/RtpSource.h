@@ -66,6 +66,8 @@ public:
     void handleClosure();
 
     uint32_t curPacketRTPTimestamp() const noexcept { return curTimestamp_; }
+    // The frame just completed ends a packet with the RTP marker bit.
+    bool curPacketMarkerBit() const noexcept { return curMarker_; }
     void setPacketReorderingThresholdTime(int64_t microseconds) noexcept { reorderThresholdUs_ = microseconds; }
     uint32_t timestampFrequency() const noexcept { return clockRate_; }
     RtpReceptionStats& stats() noexcept { return stats_; }
@@ -77,7 +79,7 @@ private:
 
     static void IncomingHandler(void* self, int mask);
     static void ReorderTimeout(void* self);
-    static void FrameComplete(void* self, uint32_t size, uint32_t truncated, uint32_t rtpTimestamp);
+    static void FrameComplete(void* self, uint32_t size, uint32_t truncated, uint32_t rtpTimestamp, bool marker);
     void ReadDatagrams();
     void Process(const uint8_t* data, size_t len, const struct RtpPacket& pkt, bool lost);
     void UpdateStats(const struct RtpPacket& pkt);
@@ -108,6 +110,7 @@ private:
     OnCloseFunc onClose_ = nullptr;
     void* onCloseClientData_ = nullptr;
     uint32_t curTimestamp_ = 0;
+    bool curMarker_ = false;
     RtpReceptionStats stats_;
 };
 

@@ -119,6 +119,12 @@ void RtspClient::setConnectionLostHandler(ConnectionLostFunc func, void* clientD
     lostClientData_ = clientData;
 }
 
+void RtspClient::setTeardownHandler(ConnectionLostFunc func, void* clientData)
+{
+    teardownFunc_ = func;
+    teardownClientData_ = clientData;
+}
+
 unsigned RtspClient::sendOptionsCommand(responseHandler handler, Authenticator* authenticator)
 {
     RequestRecord r;
@@ -640,15 +646,19 @@ void RtspClient::HandleInterleaved(uint8_t channel, const uint8_t* data, size_t 
 void RtspClient::HandleServerRequest(const RtspMessage& msg)
 {
     // Servers ask for keep-alives or announce things; we answer what we can.
-    const bool known = msg.method == "OPTIONS" || msg.method == "GET_PARAMETER" || msg.method == "SET_PARAMETER";
+    const bool teardown = msg.method == "TEARDOWN";
+    const bool known =
+        msg.method == "OPTIONS" || msg.method == "GET_PARAMETER" || msg.method == "SET_PARAMETER" || teardown;
     std::string reply = known ? "RTSP/1.0 200 OK\r\n" : "RTSP/1.0 501 Not Implemented\r\n";
     const long cseq = msg.CSeq();
     if (cseq >= 0)
         reply += "CSeq: " + std::to_string(cseq) + "\r\n";
     if (msg.method == "OPTIONS")
-        reply += "Public: OPTIONS, GET_PARAMETER, SET_PARAMETER\r\n";
+        reply += "Public: OPTIONS, GET_PARAMETER, SET_PARAMETER, TEARDOWN\r\n";
     reply += "\r\n";
     QueueOutput(reply.data(), reply.size());
+    if (teardown && teardownFunc_ != nullptr)
+        teardownFunc_(teardownClientData_);
 }
 
 void RtspClient::HandleResponse(const RtspMessage& msg)

@@ -84,6 +84,8 @@ public:
     bool sendInterleaved(uint8_t channel, const uint8_t* data, size_t len);
     // Called when the connection ends after it was established.
     void setConnectionLostHandler(ConnectionLostFunc func, void* clientData);
+    // Called when the server sends TEARDOWN (RTSP 2.0 lets it end the session).
+    void setTeardownHandler(ConnectionLostFunc func, void* clientData);
     // Writes what is still queued, without waiting (used at shut-down).
     void flushOutput();
 
@@ -165,6 +167,8 @@ private:
     std::vector<MediaSubsession*> interleavedSubsessions_;
     ConnectionLostFunc lostFunc_ = nullptr;
     void* lostClientData_ = nullptr;
+    ConnectionLostFunc teardownFunc_ = nullptr;
+    void* teardownClientData_ = nullptr;
 };
 
 } // namespace kambri::rtsp

@@ -8,7 +8,7 @@ void SimpleRtpDepacketizer::Packet(const RtpPacket& p, bool /*lost*/, FrameWrite
         return;
     out.Begin();
     out.Append(p.payload, p.payloadLength);
-    out.Complete(p.timestamp);
+    out.Complete(p.timestamp, p.marker);
 }
 
 } // namespace kambri::rtsp

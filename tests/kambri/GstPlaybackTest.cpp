@@ -68,10 +68,11 @@ void CheckCommonHeader(const std::vector<Frame>& frames)
     for (const Frame& f : frames) {
         ASSERT_FALSE(f.lost);
         EXPECT_EQ(f.header.headerLength, 32u);
-        EXPECT_EQ(f.header.reserved, 0u);
         if (IsVideoType(f.header.frameType)) {
+            EXPECT_EQ(f.header.flags & ~KAMBRI_FRAME_FLAG_MARKER, 0u);
             EXPECT_EQ(f.header.clockRate, 90000u);
         } else {
+            EXPECT_EQ(f.header.flags, 0u) << "audio carries no flags";
             EXPECT_EQ(f.header.clockRate, 8000u);
             EXPECT_EQ(f.header.width, 0u);
             EXPECT_EQ(f.header.height, 0u);
@@ -80,7 +81,8 @@ void CheckCommonHeader(const std::vector<Frame>& frames)
 }
 
 // The received NAL units are the fixture's, in order (parameter sets aside,
-// which the payloader repeats in front of key frames), typed by NAL type.
+// which the payloader repeats in front of key frames), typed by NAL type;
+// the marker flag is on the last unit of each picture time, and only there.
 void CheckH264(const std::vector<Frame>& all, const std::string& es)
 {
     std::vector<Frame> frames;
@@ -129,6 +131,15 @@ void CheckH264(const std::vector<Frame>& all, const std::string& es)
         ++next;
     }
     EXPECT_GE(next * 10, slices.size() * 8) << "too few NAL units arrived";
+    std::string wrong;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const bool last = i + 1 == frames.size() || frames[i + 1].header.rtpTimestamp != frames[i].header.rtpTimestamp;
+        const bool marked = (frames[i].header.flags & KAMBRI_FRAME_FLAG_MARKER) != 0;
+        // A picture whose last unit was lost on the way ends unmarked.
+        if (marked ? !last : last && next == slices.size())
+            wrong += " " + std::to_string(i);
+    }
+    EXPECT_EQ(wrong, "") << "frames whose marker flag is not where their picture ends";
 }
 
 std::string DecodeToRaw(const std::string& input, const std::vector<std::string>& inputOptions)
@@ -151,6 +162,7 @@ void CheckJpeg(const std::vector<Frame>& frames, const std::string& source, cons
     std::string joined;
     for (const Frame& f : frames) {
         EXPECT_EQ(f.header.frameType, KAMBRI_FRAME_JPEG);
+        EXPECT_EQ(f.header.flags, KAMBRI_FRAME_FLAG_MARKER) << "an image ends at the marker";
         EXPECT_EQ(f.header.width, 320u);
         EXPECT_EQ(f.header.height, 240u);
         joined += f.payload;
@@ -180,6 +192,7 @@ void CheckMpeg4(const std::vector<Frame>& frames, const std::string& es)
     size_t vops = 0;
     for (const Frame& f : frames) {
         EXPECT_TRUE(f.header.frameType == KAMBRI_FRAME_MPEG4_VOS || f.header.frameType == KAMBRI_FRAME_MPEG4_VOP);
+        EXPECT_EQ(f.header.flags, KAMBRI_FRAME_FLAG_MARKER) << "a frame ends at the marker";
         EXPECT_EQ(f.header.width, 320u);
         EXPECT_EQ(f.header.height, 240u);
         const size_t first = f.payload.find(vopStart);

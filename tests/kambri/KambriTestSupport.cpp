@@ -267,6 +267,13 @@ bool FrameCollector::Callback(KAMBRI_SESSION session, uintptr_t user, uint32_t s
         std::memcpy(&f.header, buffer, sizeof f.header);
         f.payload.assign(reinterpret_cast<const char*>(buffer) + sizeof f.header, size - sizeof f.header);
     }
+    // An end notice is the header alone; anything longer stays a frame.
+    if (f.header.frameType == KAMBRI_FRAME_END && f.payload.empty()) {
+        std::lock_guard<std::mutex> lock(self->lock_);
+        self->endsAt_.push_back(self->frames_.size());
+        self->cv_.notify_all();
+        return true;
+    }
     uint32_t w = 0;
     uint32_t h = 0;
     if (KAMBRI_GetStreamInfo(session, nullptr, &w, &h) && w != 0)
@@ -310,6 +317,18 @@ size_t FrameCollector::Count()
 {
     std::lock_guard<std::mutex> lock(lock_);
     return frames_.size();
+}
+
+std::vector<size_t> FrameCollector::EndsAt()
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return endsAt_;
+}
+
+bool FrameCollector::WaitForEnds(size_t count, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(lock_);
+    return cv_.wait_for(lock, limit, [&] { return endsAt_.size() >= count; });
 }
 
 EventCounter::EventCounter() : event_(VkCreateEvent(0, 0))

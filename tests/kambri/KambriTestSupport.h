@@ -95,7 +95,8 @@ struct Frame {
     bool lost = false;     // delivered with a null buffer
 };
 
-// Collects what the frame callback delivers.
+// Collects what the frame callback delivers; the end notices of streams
+// (KAMBRI_FRAME_END) are counted apart.
 class FrameCollector {
 public:
     static bool Callback(KAMBRI_SESSION session, uintptr_t user, uint32_t size, unsigned char* buffer);
@@ -107,6 +108,10 @@ public:
                                std::chrono::milliseconds quiet = std::chrono::milliseconds(1500));
     std::vector<Frame> Frames();
     size_t Count();
+    // For each end notice so far, the number of frames that came before it.
+    std::vector<size_t> EndsAt();
+    // Waits until `count` end notices came; false on time-out.
+    bool WaitForEnds(size_t count, std::chrono::milliseconds limit);
     KAMBRI_SESSION lastSession = nullptr;
     std::atomic<uint32_t> widthSeen{0};   // KAMBRI_GetStreamInfo from inside the callback
     std::atomic<bool> spropSeen{false};   // KAMBRI_GetSprop from inside it gave an SPS and a PPS
@@ -115,6 +120,7 @@ private:
     std::mutex lock_;
     std::condition_variable cv_;
     std::vector<Frame> frames_;
+    std::vector<size_t> endsAt_;
 };
 
 // Counts how often an auto-reset caller event is set.

@@ -267,15 +267,18 @@ struct Frames {
     uint8_t buffer[4096];
     std::vector<Bytes> done;
     std::vector<uint32_t> truncated;
+    std::vector<bool> marked;   // each frame ended a packet with the marker bit
     FrameWriter writer;
 
     Frames() { Arm(); }
     void Arm() { writer.SetTarget(buffer, sizeof buffer, &Done, this); }
-    static void Done(void* self, uint32_t size, uint32_t truncatedBytes, uint32_t)
+
+    static void Done(void* self, uint32_t size, uint32_t truncatedBytes, uint32_t, bool marker)
     {
         auto* f = static_cast<Frames*>(self);
         f->done.emplace_back(f->buffer, f->buffer + size);
         f->truncated.push_back(truncatedBytes);
+        f->marked.push_back(marker);
         f->Arm();
     }
 };
@@ -315,6 +318,29 @@ TEST(H264RtpDepacketizer, SingleStapAAndFuAAndDropsDamagedUnits)
     EXPECT_EQ(out.done[3], (Bytes{0x65, 1, 2, 3, 4}));
 }
 
+// The marker bit is the packet's: the unit that ends a marked packet has it;
+// the other units of an aggregate, and a fragmented unit whose end came in
+// an unmarked packet, do not.
+TEST(H264RtpDepacketizer, TheMarkerGoesWithTheUnitThatEndsItsPacket)
+{
+    H264RtpDepacketizer d;
+    Frames out;
+    Bytes s;
+    d.Packet(Packet({0x67, 1, 2}, 1, 10, true, s), false, out.writer);
+    d.Packet(Packet({0x68, 3}, 2, 10, false, s), false, out.writer);
+    d.Packet(Packet({24, 0, 2, 0x06, 5, 0, 2, 0x65, 6}, 3, 20, true, s), false, out.writer);
+    d.Packet(Packet({24, 0, 2, 0x06, 7, 0, 2, 0x41, 8, 0, 9}, 4, 30, true, s), false, out.writer);   // last size bad
+    d.Packet(Packet({0x7C, 0x81, 1}, 5, 40, false, s), false, out.writer);
+    d.Packet(Packet({0x7C, 0x01, 2}, 6, 40, true, s), false, out.writer);    // marked, but the unit goes on
+    d.Packet(Packet({0x7C, 0x41, 3}, 7, 40, false, s), false, out.writer);   // its end, unmarked
+    d.Packet(Packet({0x7C, 0x81, 4}, 8, 50, false, s), false, out.writer);
+    d.Packet(Packet({0x7C, 0x41, 5}, 9, 50, true, s), false, out.writer);
+    const std::vector<Bytes> units = {{0x67, 1, 2}, {0x68, 3}, {0x06, 5}, {0x65, 6},      {0x06, 7},
+                                      {0x41, 8},    {0x61, 1, 2, 3},       {0x61, 4, 5}};
+    EXPECT_EQ(out.done, units);
+    EXPECT_EQ(out.marked, (std::vector<bool>{true, false, false, true, false, true, false, true}));
+}
+
 TEST(FrameWriter, CountsWhatDoesNotFitAsTruncated)
 {
     Frames out;
@@ -324,7 +350,7 @@ TEST(FrameWriter, CountsWhatDoesNotFitAsTruncated)
     out.writer.Begin();
     const uint8_t data[10] = {};
     out.writer.Append(data, sizeof data);
-    out.writer.Complete(0);
+    out.writer.Complete(0, false);
     ASSERT_EQ(out.truncated.size(), 1u);
     EXPECT_EQ(out.truncated[0], 6u);
 }

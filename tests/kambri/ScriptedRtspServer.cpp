@@ -151,6 +151,23 @@ void ScriptedRtspServer::CloseConnection()
         ::shutdown(fd_, SHUT_RDWR);
 }
 
+void ScriptedRtspServer::EndStream(StreamEnd end, uint8_t rtcpChannel, uint32_t ssrc)
+{
+    switch (end) {
+    case StreamEnd::kSilence:
+        break;
+    case StreamEnd::kBye:
+        SendInterleaved(rtcpChannel, RtcpBye(ssrc));
+        break;
+    case StreamEnd::kTeardown:
+        Send("TEARDOWN " + Url("/stream") + " RTSP/1.0\r\nCSeq: 1\r\nSession: 4242\r\n\r\n");
+        break;
+    case StreamEnd::kClose:
+        CloseConnection();
+        break;
+    }
+}
+
 int ScriptedRtspServer::Connections()
 {
     // Under lock_.

@@ -46,6 +46,11 @@ public:
     void Send(const std::string& bytes, size_t chunk = 0);
     void SendInterleaved(uint8_t channel, const Bytes& packet, size_t chunk = 0);
     void CloseConnection();
+    // How a server ends a stream: it falls silent, sends an RTCP BYE for
+    // ssrc on the interleaved channel rtcpChannel, sends a TEARDOWN request
+    // of its own (RTSP 2.0 lets it), or closes the connection.
+    enum class StreamEnd { kSilence, kBye, kTeardown, kClose };
+    void EndStream(StreamEnd end, uint8_t rtcpChannel, uint32_t ssrc = 0x11223344);
 
     std::vector<Request> Requests();
     // Interleaved packets the client sent on a channel, in order; waits

@@ -202,6 +202,75 @@ TEST(ScriptedFrameSink, TypesH264NalUnits)
     EXPECT_EQ(events.count(), 0) << "an access unit delimiter must not turn H.264 into unknown video";
 }
 
+// After a video stream's last frame comes one end notice, whatever ends the
+// stream: its RTCP BYE, the server's TEARDOWN, the connection closed while
+// playing over TCP, the data time-out. An audio stream's end gives none, and
+// neither does a server that only falls silent (before the time-out). The
+// marker flag is on the video frames that ended marked packets only.
+TEST(ScriptedFrameSink, AVideoStreamThatEndsSaysSoOnceAfterItsLastFrame)
+{
+    using End = ScriptedRtspServer::StreamEnd;
+    const struct {
+        const char* name;
+        End end;
+        bool audio;     // the audio stream ends, not the video
+        bool timeout;   // a data time-out of 1 s
+        bool ends;
+        int failures;   // caller events
+    } cases[] = {
+        {"RTCP BYE", End::kBye, false, false, true, 0},
+        {"the audio stream's BYE", End::kBye, true, false, false, 0},
+        {"the server's TEARDOWN", End::kTeardown, false, false, true, 0},
+        {"connection closed", End::kClose, false, false, true, 1},
+        {"data time-out", End::kSilence, false, true, true, 1},
+        {"silence", End::kSilence, false, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRtspServer server([](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {
+            ScriptedRtspServer::Standard(s, r, kVideoAudioSdp);
+        });
+        EventCounter events;
+        FrameCollector collector;
+        Player player(events.handle(), true, server.Url("/stream"));
+        ASSERT_TRUE(KAMBRI_SetTimeout(player.session(), c.timeout ? 1 : 60));
+        ASSERT_TRUE(player.Start(collector));
+        ASSERT_TRUE(server.WaitFor("PLAY", 5s));
+        const auto video = static_cast<uint8_t>(SetupChannel(server, "trackID=1"));
+        const auto audio = static_cast<uint8_t>(SetupChannel(server, "trackID=2"));
+        server.SendInterleaved(video, RtpPacketBytes(96, 1, 3600, false, {0x67, 0x42, 0, 0x1E}));
+        server.SendInterleaved(video, RtpPacketBytes(96, 2, 3600, true, {0x65, 0x88}));
+        // For audio the marker begins a talkspurt.
+        server.SendInterleaved(audio, RtpPacketBytes(0, 1, 0, true, Bytes(80, 1), 0xA0D10));
+        server.SendInterleaved(video, RtpPacketBytes(96, 3, 7200, false, {0x41, 0x9A}));
+        const auto frames = collector.WaitFor(4, 5s);
+        ASSERT_EQ(frames.size(), 4u);
+        const uint32_t types[] = {KAMBRI_FRAME_H264_SPS, KAMBRI_FRAME_H264_I, KAMBRI_FRAME_PCMU, KAMBRI_FRAME_H264_P};
+        const uint32_t flags[] = {0, KAMBRI_FRAME_FLAG_MARKER, 0, 0};
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].header.frameType, types[i]) << i;
+            EXPECT_EQ(frames[i].header.flags, flags[i]) << i;
+        }
+        if (c.audio)
+            server.EndStream(c.end, static_cast<uint8_t>(audio + 1), 0xA0D10);
+        else
+            server.EndStream(c.end, static_cast<uint8_t>(video + 1));
+        if (c.ends) {
+            ASSERT_TRUE(collector.WaitForEnds(1, 10s));
+        } else {
+            EXPECT_FALSE(collector.WaitForEnds(1, 2s));
+        }
+        if (c.failures > 0) {
+            EXPECT_TRUE(events.WaitForCount(c.failures, 10s));
+        }
+        // Room for a second notice, were there one.
+        EXPECT_FALSE(collector.WaitForEnds(2, 300ms));
+        EXPECT_EQ(collector.EndsAt(), c.ends ? std::vector<size_t>{4} : std::vector<size_t>{});
+        EXPECT_EQ(collector.Count(), 4u);
+        EXPECT_EQ(events.count(), c.failures);
+    }
+}
+
 TEST(ScriptedFrameSink, AFrameLargerThanTheBufferIsDroppedAndTheNextOneFits)
 {
     ScriptedRtspServer server([](ScriptedRtspServer& s, const ScriptedRtspServer::Request& r) {

@@ -62,9 +62,36 @@ std::string Letters(ByteSpan unit)
 }
 
 struct Step {
-    std::string frame;   // letters
+    std::string frame;   // letters; '!' behind them: the frame is marked
     uint32_t time;
 };
+
+// The units the assembler hands over for these steps and a final flush:
+// their letters, '*' in front of a key unit; with `when`, "@n" behind, n
+// the step it came at (the step count: at the flush).
+std::vector<std::string> Assemble(const std::vector<Step>& steps, bool timed, bool when)
+{
+    CAccessUnitAssembler assembler;
+    std::vector<std::string> got;
+    size_t step = 0;
+    const CAccessUnitAssembler::Sink sink = [&](const CAccessUnitAssembler::AccessUnit& unit) {
+        // The decoder may read past the end: padding follows.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(unit.bytes.data() + unit.bytes.size()), kInputPadding),
+                  std::string(kInputPadding, '\0'));
+        got.push_back((unit.Key() ? "*" : "") + Letters(unit.bytes) + (when ? "@" + std::to_string(step) : ""));
+    };
+    for (; step < steps.size(); ++step) {
+        std::string letters = steps[step].frame;
+        const bool marked = !letters.empty() && letters.back() == '!';
+        if (marked)
+            letters.pop_back();
+        const std::string frame = Frame(letters);
+        assembler.Add(Bytes(frame), timed, steps[step].time, marked, sink);
+    }
+    assembler.Flush(sink);
+    EXPECT_FALSE(assembler.Pending());
+    return got;
+}
 
 struct UnitCase {
     const char* name;
@@ -80,21 +107,7 @@ class AccessUnits : public ::testing::TestWithParam<UnitCase> {};
 TEST_P(AccessUnits, GroupAsAPlayerNeedsThem)
 {
     const UnitCase& c = GetParam();
-    CAccessUnitAssembler assembler;
-    std::vector<std::string> got;
-    const CAccessUnitAssembler::Sink sink = [&](const CAccessUnitAssembler::AccessUnit& unit) {
-        // The decoder may read past the end: padding follows.
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(unit.bytes.data() + unit.bytes.size()), kInputPadding),
-                  std::string(kInputPadding, '\0'));
-        got.push_back((unit.Key() ? "*" : "") + Letters(unit.bytes));
-    };
-    for (const Step& step : c.steps) {
-        const std::string frame = Frame(step.frame);
-        assembler.Add(Bytes(frame), c.timed, step.time, sink);
-    }
-    assembler.Flush(sink);
-    EXPECT_EQ(got, c.units);
-    EXPECT_FALSE(assembler.Pending());
+    EXPECT_EQ(Assemble(c.steps, c.timed, false), c.units);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,6 +139,73 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"idrAloneIsKey", true, {{"I", 0}, {"S", 1}, {"P", 1}, {"I", 1}}, {"*I", "*SPI"}}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
+// RTP frames with the marker bit ('!' after a frame's letters): a unit is
+// handed over at the marked slice that ends it once the camera's markers
+// have been seen to end a picture, else when the next unit begins. Each
+// expected unit says at which step it came ("@n"; the step count: at the
+// final flush).
+struct MarkedCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> units;
+};
+
+void PrintTo(const MarkedCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkedUnits : public ::testing::TestWithParam<MarkedCase> {};
+
+TEST_P(MarkedUnits, EndAtTheMarkerOnceItHasProvedRight)
+{
+    const MarkedCase& c = GetParam();
+    EXPECT_EQ(Assemble(c.steps, true, true), c.units);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, MarkedUnits,
+    ::testing::Values(
+        // Several slices a picture, the marker on the last: the first picture
+        // shows the marker right, the next ones end at it.
+        MarkedCase{"lastSliceMarked",
+                   {{"S", 0}, {"P", 0}, {"I", 0}, {"i", 0}, {"i!", 0}, {"N", 1}, {"n", 1}, {"n!", 1}, {"N", 2},
+                    {"n", 2}, {"n!", 2}},
+                   {"*SPIii@5", "Nnn@7", "Nnn@10"}},
+        MarkedCase{"noMarkers",
+                   {{"S", 0}, {"P", 0}, {"I", 0}, {"i", 0}, {"i", 0}, {"N", 1}, {"n", 1}, {"n", 1}, {"N", 2}, {"n", 2},
+                    {"n", 2}},
+                   {"*SPIii@5", "Nnn@8", "Nnn@11"}},
+        // Marks on slices with more of their picture behind them: never trusted.
+        MarkedCase{"everySliceMarked",
+                   {{"S", 0}, {"P", 0}, {"I!", 0}, {"i!", 0}, {"i!", 0}, {"N!", 1}, {"n!", 1}, {"n!", 1}, {"N!", 2},
+                    {"n!", 2}, {"n!", 2}},
+                   {"*SPIii@5", "Nnn@8", "Nnn@11"}},
+        MarkedCase{"firstSliceMarked",
+                   {{"S", 0}, {"P", 0}, {"I!", 0}, {"i", 0}, {"i", 0}, {"N!", 1}, {"n", 1}, {"n", 1}, {"N", 2}},
+                   {"*SPIii@5", "Nnn@8", "N@9"}},
+        // A marker on anything but a slice ends nothing.
+        MarkedCase{"parameterSetsAndSeiMarked",
+                   {{"S!", 0}, {"P!", 0}, {"E!", 0}, {"I!", 0}, {"E!", 1}, {"N!", 1}, {"N!", 2}},
+                   {"*SPEI@4", "EN@5", "N@6"}},
+        // B pictures are stamped in presentation order: earlier times.
+        MarkedCase{"bPictures",
+                   {{"S", 0}, {"P", 0}, {"I!", 0}, {"N!", 3}, {"N!", 1}, {"N!", 2}, {"N!", 6}},
+                   {"*SPI@3", "N@3", "N@4", "N@5", "N@6"}},
+        // A camera that stamps every picture alike.
+        MarkedCase{"frozenTime",
+                   {{"S", 5}, {"P", 5}, {"I", 5}, {"i!", 5}, {"N", 5}, {"n!", 5}, {"N", 5}, {"n!", 5}},
+                   {"*SPIi@4", "Nn@5", "Nn@7"}},
+        // Merging puts SPS and PPS in front of every I unit.
+        MarkedCase{"merged",
+                   {{"SPE", 0}, {"SPI", 0}, {"SPi", 0}, {"SPi!", 0}, {"N", 1}, {"n", 1}, {"n!", 1}},
+                   {"*SPESPIii@4", "Nnn@6"}},
+        MarkedCase{"delimiters", {{"D", 0}, {"S", 0}, {"P", 0}, {"I!", 0}, {"D", 1}, {"N!", 1}, {"D", 2}, {"N!", 2}},
+                   {"*DSPI@4", "DN@5", "DN@7"}},
+        // Trusted, then a mark inside a picture: it was cut once, its rest
+        // is no picture, and markers end nothing from then on.
+        MarkedCase{"markedInsideAfterTrust",
+                   {{"S", 0}, {"P", 0}, {"I!", 0}, {"N!", 1}, {"n", 1}, {"n!", 1}, {"N", 2}, {"n!", 2}, {"N", 3}},
+                   {"*SPI@3", "N@3", "Nn@8", "N@9"}}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
 TEST(AccessUnitsBound, ARunawayUnitIsDroppedAndTheNextOneComes)
 {
     CAccessUnitAssembler assembler;
@@ -135,10 +215,10 @@ TEST(AccessUnitsBound, ARunawayUnitIsDroppedAndTheNextOneComes)
     };
     const std::string slice = Frame("n");
     const std::string big = slice + std::string(1024 * 1024, 'x');
-    assembler.Add(Bytes(Frame("I")), true, 0, sink);
+    assembler.Add(Bytes(Frame("I")), true, 0, false, sink);
     for (size_t i = 0; i <= CAccessUnitAssembler::kMaxUnitBytes / big.size(); ++i)
-        assembler.Add(Bytes(big), true, 0, sink);
-    assembler.Add(Bytes(Frame("SPI")), true, 1, sink);
+        assembler.Add(Bytes(big), true, 0, false, sink);
+    assembler.Add(Bytes(Frame("SPI")), true, 1, false, sink);
     assembler.Flush(sink);
     EXPECT_EQ(units, std::vector<std::string>{"SPI"});
 }

@@ -1,6 +1,7 @@
 // Decoding and conversion with FFmpeg: sizes, the bottom-up flip, the wait
-// for a start frame and the reopening on a size change.
+// for a start frame, the reopening on a size change and the end of the input.
 #include "CDecoderFFMpeg.h"
+#include "EncodedSource.h"
 #include "StreamTestSupport.h"
 #include "TestMedia.h"
 
@@ -163,6 +164,46 @@ TEST(Decoder, StreamDecodesMergedH264InBgrMode)
     ASSERT_EQ(s.GetFrameSize(&type, &size), STREAM_OK);
     EXPECT_EQ(type, uint32_t{kFrameI});
     EXPECT_EQ(size, 320u * 240 * 3);
+}
+
+// With B pictures the decoder holds pictures back for later ones: at the end
+// of the input it gives them up, in the order shown, and then starts anew at
+// the next picture it can start from. Dropped, they are gone.
+TEST(Decoder, TheEndOfTheInputGivesThePicturesHeldBack)
+{
+    const EncodedSource& src = MakeSource(Shape{12, 1, 24, "b-adapt=0", 25, 2});
+    ASSERT_EQ(src.pictures.size(), 24u);
+    ASSERT_TRUE(src.key[12]);
+    CDecoderFFMpeg decoder;
+    decoder.SetOutputFormat(OutputFormat::Yuv420);
+    const auto decodeFrom = [&](size_t first) {
+        std::vector<std::string> shown;
+        for (size_t i = first; i < src.pictures.size(); ++i) {
+            if (std::string yuv = DecodeYuv(decoder, src.pictures[i]); !yuv.empty())
+                shown.push_back(std::move(yuv));
+        }
+        return shown;
+    };
+    const auto drain = [&](std::vector<std::string>& shown) {
+        StreamFrame picture;
+        while (decoder.Drain(&picture))
+            shown.emplace_back(reinterpret_cast<const char*>(picture.data.get()), picture.size);
+    };
+    std::vector<std::string> shown = decodeFrom(0);
+    ASSERT_LT(shown.size(), 24u) << "no picture held back";
+    drain(shown);
+    EXPECT_TRUE(shown == src.reference) << shown.size() << " pictures, not FFmpeg's 24";
+    StreamFrame picture;
+    EXPECT_FALSE(decoder.Drain(&picture));
+
+    // Anew from the IDR at 12.
+    shown = decodeFrom(12);
+    drain(shown);
+    EXPECT_TRUE(shown == std::vector<std::string>(src.reference.begin() + 12, src.reference.end()));
+
+    shown = decodeFrom(12);
+    EXPECT_FALSE(decoder.Drain(nullptr));
+    EXPECT_FALSE(decoder.Drain(&picture)) << "a dropped picture came";
 }
 
 } // namespace

@@ -2,12 +2,11 @@
 // the queues drop whole pictures and go on from a key picture, so every
 // picture that reaches the caller, decoded or as received, is one the
 // source sent, intact.
-#include "CBitReader.h"
 #include "CCodecMgr.h"
 #include "CFramePool.h"
 #include "CDecoderFFMpeg.h"
 #include "CPictureSurvey.h"
-#include "KambriTestSupport.h"
+#include "EncodedSource.h"
 #include "StreamTestSupport.h"
 #include "TestMedia.h"
 
@@ -23,120 +22,6 @@ namespace {
 
 using varkel::test::TestMedia;
 using namespace std::chrono_literals;
-
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 240;
-constexpr uint32_t kClockRate = 90000;
-const std::string kStartCode("\0\0\0\1", 4);
-
-// The source: P pictures referring to the one before, several slices a
-// picture, an IDR with its parameter sets every `gop` pictures; B pictures
-// between them when asked for.
-struct Shape {
-    int gop = 10;
-    int slices = 4;
-    int frames = 60;
-    std::string x264;   // more x264 options
-    int fps = 25;
-    int bFrames = 0;
-};
-
-struct EncodedSource {
-    struct Nal {
-        std::string bytes;   // start code included
-        uint32_t type;       // as an RTSP source types it
-        int picture;         // index of the picture it travels with
-        uint32_t time;       // its RTP time: the picture's presentation time
-    };
-    std::vector<Nal> nals;
-    std::vector<std::string> pictures;    // each picture's units, start codes included
-    std::vector<std::string> reference;   // FFmpeg's decode of the whole stream, YUV 4:2:0, as shown
-    std::vector<bool> key;                // a decoder can start at the picture
-    std::vector<int> shown;               // each picture's place in the order shown
-    int lastShown = -1;   // the reference picture a decoder shows last when fed all pictures but the last
-};
-
-int FirstMb(const std::string& nal)
-{
-    CBitReader bits(reinterpret_cast<const uint8_t*>(nal.data()) + 1, nal.size() - 1);
-    return static_cast<int>(bits.ReadUE());
-}
-
-std::string DecodeYuv(CDecoderFFMpeg& decoder, const std::string& unit)
-{
-    std::vector<uint8_t> padded(unit.size() + kInputPadding, 0);
-    std::copy(unit.begin(), unit.end(), padded.begin());
-    uint32_t size = 0;
-    const auto picture = decoder.Decode(kFrameI, kWidth, kHeight, ByteSpan(padded.data(), unit.size()), &size);
-    return picture ? std::string(reinterpret_cast<const char*>(picture.get()), size) : std::string();
-}
-
-// Every picture of an Annex B stream as FFmpeg decodes it, in the order shown.
-std::vector<std::string> FfmpegPictures(const std::string& es, const std::string& name)
-{
-    const std::string file = kambri::test::TempDir() + "/" + name + ".h264";
-    kambri::test::WriteFile(file, es);
-    return TestMedia::YuvPictures(file, kWidth, kHeight);
-}
-
-const EncodedSource& MakeSource(const Shape& shape)
-{
-    static std::mutex lock;
-    static std::map<std::string, EncodedSource> made;
-    const std::string params = "slices=" + std::to_string(shape.slices) + ":ref=1:scenecut=0:repeat-headers=1" +
-                               (shape.x264.empty() ? "" : ":" + shape.x264);
-    const std::string name = std::to_string(shape.gop) + "-" + std::to_string(shape.frames) + "-" +
-                             std::to_string(shape.fps) + "-" + std::to_string(shape.bFrames) + "-" + params;
-    std::lock_guard<std::mutex> guard(lock);
-    if (const auto it = made.find(name); it != made.end())
-        return it->second;
-    EncodedSource s;
-    const std::string es = TestMedia::RunFfmpeg(
-        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=" + std::to_string(shape.fps), "-frames:v",
-         std::to_string(shape.frames), "-pix_fmt", "yuv420p", "-c:v", "libx264", "-profile:v",
-         shape.bFrames != 0 ? "main" : "baseline", "-preset", "ultrafast", "-bf", std::to_string(shape.bFrames),
-         "-g", std::to_string(shape.gop), "-x264-params", params, "-f", "h264", "-"});
-    int picture = -1;
-    bool recovery = false;
-    const std::vector<std::string> units = TestMedia::SplitAnnexB(es);
-    s.shown = TestMedia::PresentationOrder(units);
-    for (const std::string& nal : units) {
-        const int type = TestMedia::NalType(nal);
-        const bool slice = type == 1 || type == 5;
-        if (slice && FirstMb(nal) == 0) {
-            ++picture;
-            s.key.push_back(type == 5 || recovery);
-            recovery = false;
-        }
-        if (type == 6 && nal.size() > 1 && nal[1] == 6)
-            recovery = true;   // a recovery point
-        const int owner = slice ? picture : picture + 1;   // headers go with the next picture
-        // As the RTSP player types them: IDR slices, SEI and I slices are "I".
-        const bool intra = type == 5 || type == 6 || (type == 1 && CPictureSurvey::SliceType(Bytes(nal)) == 2);
-        const uint32_t kind = type == 7 ? kFrameSps : type == 8 ? kFramePps : intra ? kFrameI : kFrameP;
-        s.nals.push_back({kStartCode + nal, kind, owner, 0});
-        if (static_cast<int>(s.pictures.size()) <= owner)
-            s.pictures.resize(static_cast<size_t>(owner) + 1);
-        s.pictures[static_cast<size_t>(owner)] += kStartCode + nal;
-    }
-    // RTP times in presentation order, as cameras stamp them.
-    const uint32_t ticks = kClockRate / static_cast<uint32_t>(shape.fps);
-    for (EncodedSource::Nal& nal : s.nals) {
-        const size_t p = std::min(static_cast<size_t>(nal.picture), s.shown.size() - 1);
-        nal.time = 0x10000u + static_cast<uint32_t>(s.shown[p]) * ticks;
-    }
-    s.reference = FfmpegPictures(es, std::to_string(made.size()));
-    CDecoderFFMpeg decoder;
-    decoder.SetOutputFormat(OutputFormat::Yuv420);
-    std::string last;
-    for (size_t i = 0; i + 1 < s.pictures.size(); ++i) {
-        if (std::string yuv = DecodeYuv(decoder, s.pictures[i]); !yuv.empty())
-            last = std::move(yuv);
-    }
-    const auto it = std::find(s.reference.begin(), s.reference.end(), last);
-    s.lastShown = it == s.reference.end() ? -1 : static_cast<int>(it - s.reference.begin());
-    return made.emplace(name, std::move(s)).first->second;
-}
 
 const EncodedSource& MultiSliceSource()
 {
@@ -323,6 +208,9 @@ struct StallCase {
 const StallCase kStallCases[] = {
     {"intra refresh", {30, 1, 150, "intra-refresh=1"}, 40, 100, false},
     {"intra refresh, 3 slices", {30, 3, 150, "intra-refresh=1"}, 40, 100, false},
+    // Recovery points whose count is at least MaxFrameNum (32 here).
+    {"intra refresh, 3 slices, recovery count 40", {30, 3, 150, "intra-refresh=1", 25, 0, 40}, 40, 100, false},
+    {"intra refresh, 3 slices, recovery count 45", {30, 3, 150, "intra-refresh=1", 25, 0, 45}, 40, 100, false},
     {"intra refresh, 2 B pictures", {30, 1, 150, "intra-refresh=1", 25, 2}, 40, 100, false},
     {"constant RTP time", {10, 4, 150, ""}, 20, 120, true},
     {"constant RTP time, 1 slice", {10, 1, 150, ""}, 20, 120, true},
@@ -423,6 +311,119 @@ TEST(PictureDrops, APictureGatheredBetweenTwoDropsLeavesTheSecondWait)
     EXPECT_EQ(out.failed, 0);
 }
 
+// What comes out when pictures 10 to firstAfter - 1 are dropped: raw, the
+// source pictures let through whole, in order (-1 for one that is none of
+// the source's); decoded, the pictures the decoder shows.
+struct AfterADrop {
+    std::vector<int> raw;
+    std::vector<std::string> decoded;
+};
+
+AfterADrop FeedAfterADrop(const EncodedSource& src, int firstAfter, bool constantTime)
+{
+    CKeyPictureGate gate;
+    CCodecMgr codec;
+    codec.SetOutputMode(STREAM_OUTPUT_YUV420);
+    CFramePool pool;
+    DecodedPictures decoded;
+    std::vector<std::string> records;
+    bool dropped = false;
+    for (const EncodedSource::Nal& nal : src.nals) {
+        if (nal.picture >= 10 && nal.picture < firstAfter)
+            continue;
+        if (nal.picture >= firstAfter && !dropped) {
+            dropped = true;
+            gate.Resync(false);
+            codec.Resync(false);
+        }
+        std::vector<FramePtr> out;
+        gate.Pass(SourceRecord(nal, constantTime), out);
+        for (const FramePtr& f : out)
+            records.emplace_back(reinterpret_cast<const char*>(f->data.get()), f->size);
+        codec.Feed(*SourceRecord(nal, constantTime), kWidth, kHeight, pool, decoded);
+    }
+    AfterADrop after;
+    for (const std::string& picture : GroupPictures(records)) {
+        const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
+        after.raw.push_back(it == src.pictures.end() ? -1 : static_cast<int>(it - src.pictures.begin()));
+    }
+    after.decoded = std::move(decoded.pictures);
+    return after;
+}
+
+// Pictures 0 to count - 1 but 10 to from - 1.
+std::vector<int> PicturesBut(int count, int from)
+{
+    std::vector<int> pictures;
+    for (int i = 0; i < count; ++i) {
+        if (i < 10 || i >= from)
+            pictures.push_back(i);
+    }
+    return pictures;
+}
+
+// An intra refresh camera (3 slices, MaxFrameNum 32) whose recovery points
+// carry a count of its own: after a drop, decoded pictures resume at the
+// next recovery point (picture 60) and are shown from the picture the count
+// names whole, a count the standard forbids (MaxFrameNum or more) taken as
+// the largest it allows (MaxFrameNum - 1); whatever the count, the hold lasts
+// no longer than the wait for a key picture may (3 s of RTP time). Raw
+// delivery resumes at the recovery point, whatever the count.
+TEST(PictureDrops, TheHoldAfterARecoveryPointEndsWhateverItsCount)
+{
+    const struct {
+        const char* name;
+        int count;
+        int fps;
+        int firstShown;   // the first picture shown after the drop
+    } cases[] = {
+        {"count 0", 0, 25, 60},
+        {"count 5", 5, 25, 65},
+        {"count MaxFrameNum - 1", 31, 25, 91},
+        {"count MaxFrameNum", 32, 25, 91},
+        {"count 2 x MaxFrameNum", 64, 25, 91},
+        {"count 65535", 65535, 25, 91},
+        // 31 pictures at 5 a second outlast the bound: 3 s is 15 pictures.
+        {"count MaxFrameNum - 1, 5 pictures a second", 31, 5, 75},
+    };
+    constexpr int kFrames = 150;
+    constexpr int kFirstAfter = 55;   // pictures 10 to 54 are dropped
+    constexpr int kResumesAt = 60;    // the first recovery point after the drop
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EncodedSource& src = MakeSource(Shape{30, 3, kFrames, "intra-refresh=1", c.fps, 0, c.count});
+        ASSERT_EQ(src.pictures.size(), static_cast<size_t>(kFrames));
+        ASSERT_TRUE(src.key[kResumesAt]);
+        for (int i = kFirstAfter; i < kResumesAt; ++i)
+            ASSERT_FALSE(src.key[static_cast<size_t>(i)]) << i;
+        // The SPS says MaxFrameNum 32.
+        const auto sps = std::find_if(src.nals.begin(), src.nals.end(),
+                                      [](const EncodedSource::Nal& n) { return n.type == kFrameSps; });
+        ASSERT_NE(sps, src.nals.end());
+        ASSERT_EQ(CPictureSurvey::Numbering(Bytes(sps->bytes.substr(kStartCode.size()))).bits, 5u);
+
+        const AfterADrop after = FeedAfterADrop(src, kFirstAfter, false);
+        // Raw: up to the drop, then from the recovery point on.
+        EXPECT_EQ(after.raw, PicturesBut(kFrames, kResumesAt));
+        // Decoded: up to the drop, then from firstShown to the one before
+        // the last (which waits for a next picture). Those the camera names
+        // whole too early, or that the bound lets through, are concealed;
+        // from the one the encoder made whole on, each is FFmpeg's.
+        const std::vector<int> expected = PicturesBut(kFrames - 1, c.firstShown);
+        EXPECT_EQ(after.decoded.size(), expected.size());
+        if (after.decoded.size() != expected.size())
+            continue;
+        const int whole = kResumesAt + static_cast<int>(src.encodedRecovery);
+        std::string differs;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int index = expected[i];
+            if ((index < 10 || index >= whole) && after.decoded[i] != src.reference[static_cast<size_t>(index)])
+                differs += " " + std::to_string(index);
+        }
+        EXPECT_EQ(differs, "") << "decoded otherwise than FFmpeg's pictures";
+    }
+}
+
 // The picture FFmpeg shows first when it starts decoding at picture `from`.
 int FirstShownFrom(const EncodedSource& src, int from)
 {
@@ -479,39 +480,9 @@ TEST(PictureDrops, TheWaitAfterADropEndsWhereADecoderCanResume)
             for (int i = firstAfter; resumesAt < 0 && i < c.shape.frames; ++i)
                 resumesAt = src.key[static_cast<size_t>(i)] ? i : -1;
             ASSERT_GE(resumesAt, firstAfter);
-            CKeyPictureGate gate;
-            CCodecMgr codec;
-            codec.SetOutputMode(STREAM_OUTPUT_YUV420);
-            CFramePool pool;
-            DecodedPictures decoded;
-            std::vector<std::string> records;
-            bool dropped = false;
-            for (const EncodedSource::Nal& nal : src.nals) {
-                if (nal.picture >= 10 && nal.picture < firstAfter)
-                    continue;
-                if (nal.picture >= firstAfter && !dropped) {
-                    dropped = true;
-                    gate.Resync(false);
-                    codec.Resync(false);
-                }
-                std::vector<FramePtr> out;
-                gate.Pass(SourceRecord(nal, c.constantTime), out);
-                for (const FramePtr& f : out)
-                    records.emplace_back(reinterpret_cast<const char*>(f->data.get()), f->size);
-                codec.Feed(*SourceRecord(nal, c.constantTime), kWidth, kHeight, pool, decoded);
-            }
+            const AfterADrop after = FeedAfterADrop(src, firstAfter, c.constantTime);
             // Raw: whole pictures, up to the drop and from resumesAt on.
-            std::vector<int> expected;
-            for (int i = 0; i < c.shape.frames; ++i) {
-                if (i < 10 || i >= resumesAt)
-                    expected.push_back(i);
-            }
-            std::vector<int> got;
-            for (const std::string& picture : GroupPictures(records)) {
-                const auto it = std::find(src.pictures.begin(), src.pictures.end(), picture);
-                got.push_back(it == src.pictures.end() ? -1 : static_cast<int>(it - src.pictures.begin()));
-            }
-            EXPECT_EQ(got, expected);
+            EXPECT_EQ(after.raw, PicturesBut(c.shape.frames, resumesAt));
             if (!src.key[static_cast<size_t>(resumesAt)])
                 continue;   // the bound: the decoder conceals what it lacks
             // Decoded: the pictures shown before the drop, then from the one
@@ -520,7 +491,7 @@ TEST(PictureDrops, TheWaitAfterADropEndsWhereADecoderCanResume)
             ASSERT_GE(firstShown, 0);
             std::vector<int> shown;
             size_t damaged = 0;
-            for (const std::string& yuv : decoded.pictures) {
+            for (const std::string& yuv : after.decoded) {
                 const int index = MatchingPicture(src, yuv);
                 damaged += index < 0 ? 1 : 0;
                 shown.push_back(index);

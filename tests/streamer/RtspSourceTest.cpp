@@ -378,7 +378,8 @@ INSTANTIATE_TEST_SUITE_P(Raw, RtspVideo,
                          VideoName);
 
 // Three slices a picture: the decoder gets whole pictures, so one picture
-// comes out per picture sent, not one per slice.
+// comes out per picture sent, not one per slice, the last one included (it
+// ends at its marker; the server says BYE after it).
 TEST_F(RtspTest, MultiSlicePicturesDecodeOncePerPicture)
 {
     constexpr int kPictures = 50;
@@ -395,16 +396,15 @@ TEST_F(RtspTest, MultiSlicePicturesDecodeOncePerPicture)
     ASSERT_EQ(STREAM_StartStreaming(h), STREAM_OK);
     // A loaded machine may let the decoder fall behind a burst: the queue
     // then drops whole pictures and the decoder skips to a key picture, and
-    // each of those counts as a picture too. The last picture is complete
-    // only when a next one begins, and none does.
-    EXPECT_TRUE(WaitUntil([&] { return CountVideo(sink.Records()) + trace.LostPictures() >= kPictures - 1; }, 60s));
+    // each of those counts as a picture too.
+    EXPECT_TRUE(WaitUntil([&] { return CountVideo(sink.Records()) + trace.LostPictures() >= kPictures; }, 60s));
     for (size_t last = 0; sink.Records().size() != last;) {   // a quiet spell in which extras would show
         last = sink.Records().size();
         std::this_thread::sleep_for(1500ms);
     }
     const std::vector<Record> records = sink.Records();
     const uint64_t lost = trace.LostPictures();
-    EXPECT_NEAR(static_cast<double>(CountVideo(records) + lost), kPictures, 1) << lost << " dropped or skipped";
+    EXPECT_EQ(CountVideo(records) + lost, static_cast<uint64_t>(kPictures)) << lost << " dropped or skipped";
     if (lost == 0) {
         EXPECT_EQ(CountType(records, kFrameI), 2u);   // key-int-max 25
     }

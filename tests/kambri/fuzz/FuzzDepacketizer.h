@@ -13,7 +13,7 @@ inline void FuzzDepacketizer(kambri::rtsp::RtpDepacketizer& d, const uint8_t* da
 {
     static std::vector<uint8_t> buffer(64 * 1024);
     kambri::rtsp::FrameWriter writer;
-    auto rearm = [](void* self, uint32_t frameSize, uint32_t, uint32_t) {
+    auto rearm = [](void* self, uint32_t frameSize, uint32_t, uint32_t, bool) {
         auto* w = static_cast<kambri::rtsp::FrameWriter*>(self);
         if (frameSize > buffer.size())
             __builtin_trap();
