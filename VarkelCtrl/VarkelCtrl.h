@@ -175,7 +175,15 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *    syslog servers and IP filter addresses, streaming channels, event
  *    triggers and the notification methods with their mail, FTP and HTTP
  *    hosts. The kit keeps up to 4096 bytes of such a text; a longer one goes
- *    back as the element left out, so the camera keeps its own.
+ *    back as the element left out, so the camera keeps its own. A handle
+ *    keeps such texts within 4 MiB in all (4,194,304 bytes of heap, the
+ *    newest record's always): past that the texts of the records read
+ *    longest ago are dropped first, and a write of such a record reads it
+ *    again first, as a fresh handle would (an item of a list alone, one GET;
+ *    an item of a list that carries its items, or a whole list, with the
+ *    list), then sends its texts whole. When that read fails nothing is sent
+ *    and the write reports the read's outcome. A list of 65,000 items with
+ *    four texts of 4 KiB each so keeps 4 MiB of them, not 1.1 GB.
  *  - A text the caller gives (one that differs from what the kit filled in)
  *    must fit the camera's field whole: IPv4 addresses 15 bytes, IPv6
  *    addresses 23, host names 19, user and account names 23, passwords 15,

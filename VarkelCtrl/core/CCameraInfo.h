@@ -1,8 +1,10 @@
 // The camera handle: one HTTP client and one object per settings area, each
-// sending its requests through that client. Opens no connection of its own.
+// sending its requests through that client, and the store of the camera
+// texts the areas keep beside their records. Opens no connection of its own.
 #pragma once
 
 #include "CHttpApiInfo.h"
+#include "CameraTextsStore.h"
 #include "CCustomInfo.h"
 #include "CHttpClient.h"
 #include "CStreamingInfo.h"
@@ -51,13 +53,15 @@ public:
     CHttpApiInfo& HttpApi() noexcept { return cgi; }
     CThermalInfo& Thermal() noexcept { return thermal; }
 
-    // Members in construction order; the settings areas follow the client,
-    // each with a pointer to it.
+    // Members in construction order; the settings areas follow the client
+    // and the texts store, each with a pointer to the client and those that
+    // keep camera texts with one to the store, which outlives them.
+    varkel::psia::CameraTextsStore texts;
     CHttpClient client;
-    CSystemInfo system{&client};
-    CCustomInfo custom{&client};
-    CStreamingInfo streaming{&client};
+    CSystemInfo system{&client, &texts};
+    CCustomInfo custom{&client, &texts};
+    CStreamingInfo streaming{&client, &texts};
     CHttpApiInfo cgi{&client};
     CThermalInfo thermal{&client};
-    CUserAccountInfo userAccount{&client};
+    CUserAccountInfo userAccount{&client, &texts};
 };

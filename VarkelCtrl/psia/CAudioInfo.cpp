@@ -44,5 +44,5 @@ bool CAudioInfo::GetAudioInfo(int32_t audioId, ST_VARKEL_AUDIO_INFO* out)
 bool CAudioInfo::SetAudioInfo(const ST_VARKEL_AUDIO_INFO* record, int32_t* status)
 {
     return WriteItem<_DVL_AUDIO_CHANNEL>(List(kAudioChannelsPath), *record, status, [this] { GetAudioCount(); },
-                                         AudioInfoToDVL, MakeUpAudioChannel, KeepCallerRecord{});
+                                         NoReread{}, AudioInfoToDVL, MakeUpAudioChannel, KeepCallerRecord{});
 }

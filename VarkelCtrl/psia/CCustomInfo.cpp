@@ -11,7 +11,10 @@
 
 using namespace varkel::psia;
 
-CCustomInfo::CCustomInfo(CHttpClient* client) noexcept : client_(client), event_(client) {}
+CCustomInfo::CCustomInfo(CHttpClient* client, CameraTextsStore* texts) noexcept
+    : client_(client), event_(client, texts), customTrigger_(client, texts)
+{
+}
 
 // --- Image and storage settings, product type ----------------------------
 
@@ -194,7 +197,7 @@ bool CCustomInfo::GetCustomStrobeInfo(int32_t portId, ST_VARKEL_STROBE_INFO* out
 bool CCustomInfo::SetCustomStrobeInfo(const ST_VARKEL_STROBE_INFO* record, int32_t* status)
 {
     return WriteItem<_DVL_STROBE_PORT>(StrobePorts(), *record, status, [this] { GetCustomStrobeCount(); },
-                                       StrobeInfoToDVL, MakeUpStrobePort, FromLibraryRecord{StrobeInfoFromDVL});
+                                       NoReread{}, StrobeInfoToDVL, MakeUpStrobePort, FromLibraryRecord{StrobeInfoFromDVL});
 }
 
 ItemList<ST_VARKEL_STROBE_INFO> CCustomInfo::StrobePorts()

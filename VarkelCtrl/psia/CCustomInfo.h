@@ -17,7 +17,9 @@
 
 class CCustomInfo {
 public:
-    explicit CCustomInfo(CHttpClient* client) noexcept;
+    // texts: the handle's store for the camera texts of the event and
+    // camera trigger areas.
+    CCustomInfo(CHttpClient* client, varkel::psia::CameraTextsStore* texts) noexcept;
     CCustomInfo(const CCustomInfo&) = delete;
     CCustomInfo& operator=(const CCustomInfo&) = delete;
 
@@ -121,6 +123,6 @@ private:
     // The areas below "/PSIA/Custom", in construction order; the camera
     // trigger and misc-command areas follow the event area.
     CEventInfo event_;
-    CCustomTriggerInfo customTrigger_{client_};
+    CCustomTriggerInfo customTrigger_;
     CMiscCommandInfo miscCommand_{client_};
 };

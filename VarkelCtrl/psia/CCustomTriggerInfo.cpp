@@ -65,7 +65,8 @@ bool CCustomTriggerInfo::GetCustomTriggerParamInfo(int32_t tableId, ST_VARKEL_TR
 bool CCustomTriggerInfo::SetCustomTriggerParamInfo(const ST_VARKEL_TRIGGER_PARAM_INFO* record, int32_t* status)
 {
     return WriteItem<_DVL_TRIGGER_GAIN_SHUTTER_TABLE>(List(kTablesPath), *record, status,
-                                                      [this] { GetCustomTriggerParamCount(); }, TriggerParamInfoToDVL,
+                                                      [this] { GetCustomTriggerParamCount(); }, NoReread{},
+                                                      TriggerParamInfoToDVL,
                                                       MakeUpTable, FromLibraryRecord{TriggerParamInfoFromDVL});
 }
 

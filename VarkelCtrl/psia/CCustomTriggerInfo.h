@@ -11,7 +11,11 @@
 
 class CCustomTriggerInfo : public varkel::psia::CResourceInfo<ST_VARKEL_TRIGGER_PARAM_INFO> {
 public:
-    explicit CCustomTriggerInfo(CHttpClient* client) noexcept : CResourceInfo(client) {}
+    // texts: the handle's store, for the settings' camera texts.
+    CCustomTriggerInfo(CHttpClient* client, varkel::psia::CameraTextsStore* texts) noexcept
+        : CResourceInfo(client), settings_(texts)
+    {
+    }
 
     // PUT without a body; the connect time-out is left to the transport.
     bool SetCustomTriggerSoftwareEvent(int32_t receiveTimeoutSeconds, int32_t* status);

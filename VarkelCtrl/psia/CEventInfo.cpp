@@ -59,6 +59,11 @@ bool CEventInfo::SetEventTriggerInfo(const ST_VARKEL_EVENT_TRIGGER_INFO* record,
     const std::string id(FieldText(record->id));
     if (count < 0 || (count > 0 && notifications == nullptr))
         return false;
+    auto triggers = List(kTriggersPath);
+    if (!id.empty() &&
+        !RestoreTexts(cache_, id,
+                      RereadItemTexts<_DVL_EVENT_TRIGGER>(triggers, DVL_ParseEventTriggerWhole, EventTriggerInfoFromDVL)))
+        return false;
     _DVL_EVENT_TRIGGER trigger{};
     LibraryTexts whole;
     std::vector<_DVL_EVENT_TRIGGER_NOTIFICATION> library(static_cast<size_t>(count));
@@ -136,7 +141,7 @@ bool CEventInfo::SetEventTriggerNotifyInfo(int32_t triggerId, const ST_VARKEL_EV
     }
     return WriteItem<_DVL_EVENT_TRIGGER_NOTIFICATION>(
         Notifications(*entry, triggerId), *record, status, [&] { GetEventTriggerNotifyCount(triggerId); },
-        EventTriggerNotifyInfoToDVL, MakeUpNotification, KeepCallerRecord{});
+        NoReread{}, EventTriggerNotifyInfoToDVL, MakeUpNotification, KeepCallerRecord{});
 }
 
 bool CEventInfo::DeleteEventTriggerNotifyInfo(int32_t triggerId, int32_t notifyId)

@@ -37,7 +37,12 @@ struct EventScheduleEntry {
 
 class CEventInfo : public varkel::psia::CResourceInfo<EventTriggerEntry> {
 public:
-    explicit CEventInfo(CHttpClient* client) noexcept : CResourceInfo(client), notification_(client) {}
+    // texts: the handle's store for the camera texts of the triggers and
+    // the notification methods.
+    CEventInfo(CHttpClient* client, varkel::psia::CameraTextsStore* texts) noexcept
+        : CResourceInfo(client, texts), notification_(client, texts)
+    {
+    }
 
     CNotificationInfo& Notification() noexcept { return notification_; }
 

@@ -101,7 +101,7 @@ bool CMotionInfo::SetMotionRegionInfo(const ST_VARKEL_MOTION_REGION_INFO* record
         return false;
     return WriteItem<_DVL_MOTION_DETECTION_REGION>(
         ItemList<ST_VARKEL_MOTION_REGION_INFO>{Client(), motion->regions, RegionsPath(id)}, *record, status,
-        [this] { GetMotionRegionCount(); }, MotionRegionInfoToDVL, MakeUpRegion, KeepCallerRecord{});
+        [this] { GetMotionRegionCount(); }, NoReread{}, MotionRegionInfoToDVL, MakeUpRegion, KeepCallerRecord{});
 }
 
 bool CMotionInfo::DeleteMotionRegionInfo(int32_t regionId)

@@ -89,14 +89,14 @@ bool CNetworkInfo::GetNetworkIPAddrInfo(int32_t interfaceId, ST_VARKEL_NETWORK_I
     if (entry == nullptr)
         return false;
     entry->ipAddress.reset();
-    entry->ipAddressTexts.Clear();
+    entry->ipAddressTexts.Reset();
     ST_VARKEL_NETWORK_IP_ADDR_INFO record{};
     CameraTexts texts;
     if (!ReadRecord<_DVL_IP_ADDRESS>(Client(), InterfacePath(interfaceId) + "/ipAddress", record,
                                      DVL_ParseIpAddressWhole, NetworkIPAddrInfoFromDVL, &texts))
         return false;
     entry->ipAddress = record;
-    entry->ipAddressTexts = std::move(texts);
+    entry->ipAddressTexts = KeptTexts(texts_, std::move(texts));
     if (out != nullptr)
         *out = record;
     return true;
@@ -111,9 +111,12 @@ bool CNetworkInfo::SetNetworkIPAddrInfo(int32_t interfaceId, const ST_VARKEL_NET
         *status = kStatusInvalidItem;
         return false;
     }
+    // Texts the store dropped are read again first, as a fresh handle would.
+    if (entry->ipAddressTexts.Dropped() && !GetNetworkIPAddrInfo(interfaceId, nullptr))
+        return false;
     const bool sent = WriteDocument<_DVL_IP_ADDRESS>(Client(), InterfacePath(interfaceId) + "/ipAddress", *record,
                                                      status, NetworkIPAddrInfoToDVL, DVL_MakeUpIpAddressWhole,
-                                                     &entry->ipAddressTexts);
+                                                     entry->ipAddressTexts.Get());
     if (sent && StatusUpdatesCache(*status)) {
         entry->ipAddress = *record;
         entry->ipAddressTexts.Retain(&*entry->ipAddress);
@@ -127,14 +130,14 @@ bool CNetworkInfo::GetNetworkDiscoveryInfo(int32_t interfaceId, ST_VARKEL_NETWOR
     if (entry == nullptr)
         return false;
     entry->discovery.reset();
-    entry->discoveryTexts.Clear();
+    entry->discoveryTexts.Reset();
     ST_VARKEL_NETWORK_DISCOVERY_INFO record{};
     CameraTexts texts;
     if (!ReadRecord<_DVL_DISCOVERY>(Client(), InterfacePath(interfaceId) + "/discovery", record,
                                     DVL_ParseDiscoveryWhole, NetworkDiscoveryInfoFromDVL, &texts))
         return false;
     entry->discovery = record;
-    entry->discoveryTexts = std::move(texts);
+    entry->discoveryTexts = KeptTexts(texts_, std::move(texts));
     if (out != nullptr)
         *out = record;
     return true;
@@ -149,9 +152,11 @@ bool CNetworkInfo::SetNetworkDiscoveryInfo(int32_t interfaceId, const ST_VARKEL_
         *status = kStatusInvalidItem;
         return false;
     }
+    if (entry->discoveryTexts.Dropped() && !GetNetworkDiscoveryInfo(interfaceId, nullptr))
+        return false;
     const bool sent = WriteDocument<_DVL_DISCOVERY>(Client(), InterfacePath(interfaceId) + "/discovery", *record,
                                                     status, NetworkDiscoveryInfoToDVL, DVL_MakeUpDiscoveryWhole,
-                                                    &entry->discoveryTexts);
+                                                    entry->discoveryTexts.Get());
     if (sent && StatusUpdatesCache(*status)) {
         entry->discovery = *record;
         entry->discoveryTexts.Retain(&*entry->discovery);
@@ -173,7 +178,7 @@ bool CNetworkInfo::GetNetworkSyslogInfo(int32_t interfaceId, uint16_t* enabled)
     uint16_t value = 0;
     if (DVL_ParseSyslog(text.c_str(), 0, &value) != DVL_OK)
         return false;
-    entry->syslog = std::make_unique<SyslogPart>();
+    entry->syslog = std::make_unique<SyslogPart>(texts_);
     entry->syslog->enabled = value;
     if (enabled != nullptr)
         *enabled = value;
@@ -253,10 +258,11 @@ bool CNetworkInfo::SetNetworkSyslogServerInfo(int32_t interfaceId, const ST_VARK
     SyslogPart* part = FindSyslog(interfaceId);
     if (part == nullptr)
         return false;
+    ItemList<ST_VARKEL_SYSLOG_SERVER_INFO> servers{Client(), part->servers, ServersPath(interfaceId)};
     return WriteItem<_DVL_SYSLOG_SERVER>(
-        ItemList<ST_VARKEL_SYSLOG_SERVER_INFO>{Client(), part->servers, ServersPath(interfaceId)}, *record, status,
-        [&] { GetNetworkSyslogServerCount(interfaceId); }, SyslogServerInfoToDVL, DVL_MakeUpSyslogServerWhole,
-        FromLibraryRecord{SyslogServerInfoFromDVL});
+        servers, *record, status, [&] { GetNetworkSyslogServerCount(interfaceId); },
+        RereadItemTexts<_DVL_SYSLOG_SERVER>(servers, DVL_ParseSyslogServerWhole, SyslogServerInfoFromDVL),
+        SyslogServerInfoToDVL, DVL_MakeUpSyslogServerWhole, FromLibraryRecord{SyslogServerInfoFromDVL});
 }
 
 bool CNetworkInfo::DeleteNetworkSyslogServerInfo(int32_t interfaceId, int32_t serverId)
@@ -282,7 +288,7 @@ bool CNetworkInfo::GetNetworkIPFilterInfo(int32_t interfaceId, int32_t* setting)
     _DVL_IP_FILTER filter{};
     if (DVL_ParseIPFilter(text.c_str(), 0, &filter) != DVL_OK)
         return false;
-    entry->ipFilter = std::make_unique<IPFilterPart>();
+    entry->ipFilter = std::make_unique<IPFilterPart>(texts_);
     entry->ipFilter->setting = filter;
     if (setting != nullptr)
         *setting = IPFilterFromDVL(&filter);
@@ -364,10 +370,11 @@ bool CNetworkInfo::SetNetworkIPFilterAddressInfo(int32_t interfaceId, const ST_V
     IPFilterPart* part = FindIPFilter(interfaceId);
     if (part == nullptr)
         return false;
+    ItemList<ST_VARKEL_IP_FILTER_ADDRESS_INFO> addresses{Client(), part->addresses, AddressesPath(interfaceId)};
     return WriteItem<_DVL_IP_FILTER_ADDRESS>(
-        ItemList<ST_VARKEL_IP_FILTER_ADDRESS_INFO>{Client(), part->addresses, AddressesPath(interfaceId)}, *record,
-        status, [&] { GetNetworkIPFilterAddressCount(interfaceId); }, IPFilterAddressInfoToDVL,
-        DVL_MakeUpIpFilterAddressWhole, FromLibraryRecord{IPFilterAddressInfoFromDVL});
+        addresses, *record, status, [&] { GetNetworkIPFilterAddressCount(interfaceId); },
+        RereadItemTexts<_DVL_IP_FILTER_ADDRESS>(addresses, DVL_ParseIpFilterAddressWhole, IPFilterAddressInfoFromDVL),
+        IPFilterAddressInfoToDVL, DVL_MakeUpIpFilterAddressWhole, FromLibraryRecord{IPFilterAddressInfoFromDVL});
 }
 
 bool CNetworkInfo::DeleteNetworkIPFilterAddressInfo(int32_t interfaceId, int32_t addressId)

@@ -13,12 +13,15 @@
 #include <optional>
 #include <string>
 
+// The server and address caches keep their camera texts in the handle's store.
 struct SyslogPart {
+    explicit SyslogPart(varkel::psia::CameraTextsStore* texts) noexcept : servers(texts) {}
     uint16_t enabled = 0;
     varkel::psia::IdKeyedCache<ST_VARKEL_SYSLOG_SERVER_INFO> servers;
 };
 
 struct IPFilterPart {
+    explicit IPFilterPart(varkel::psia::CameraTextsStore* texts) noexcept : addresses(texts) {}
     _DVL_IP_FILTER setting{};
     varkel::psia::IdKeyedCache<ST_VARKEL_IP_FILTER_ADDRESS_INFO> addresses;
 };
@@ -27,16 +30,20 @@ struct IPFilterPart {
 // (CameraTexts.h) for the next write.
 struct NetworkInterfaceEntry {
     std::optional<ST_VARKEL_NETWORK_IP_ADDR_INFO> ipAddress;
-    varkel::psia::CameraTexts ipAddressTexts;
+    varkel::psia::KeptTexts ipAddressTexts;
     std::optional<ST_VARKEL_NETWORK_DISCOVERY_INFO> discovery;
-    varkel::psia::CameraTexts discoveryTexts;
+    varkel::psia::KeptTexts discoveryTexts;
     std::unique_ptr<SyslogPart> syslog;
     std::unique_ptr<IPFilterPart> ipFilter;
 };
 
 class CNetworkInfo : public varkel::psia::CResourceInfo<NetworkInterfaceEntry> {
 public:
-    explicit CNetworkInfo(CHttpClient* client) noexcept : CResourceInfo(client) {}
+    // texts: the handle's store for the camera texts of every part.
+    CNetworkInfo(CHttpClient* client, varkel::psia::CameraTextsStore* texts) noexcept
+        : CResourceInfo(client), texts_(texts)
+    {
+    }
 
     int32_t GetNetworkCount();
     // Writes the interface's id text and its zero (at most 10 bytes).
@@ -68,4 +75,6 @@ private:
     // The interface with its syslog or IP-filter part, read first when absent.
     SyslogPart* FindSyslog(int32_t interfaceId);
     IPFilterPart* FindIPFilter(int32_t interfaceId);
+
+    varkel::psia::CameraTextsStore* texts_;
 };

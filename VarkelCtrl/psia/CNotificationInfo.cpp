@@ -63,49 +63,16 @@ const DestinationList kHttp{"/PSIA/Custom/Event/notification/httpHost",
                             NotificationHTTPInfoToDVL,
                             NotificationHTTPInfoFromDVL};
 
-} // namespace
-
-void CNotificationInfo::ClearCache() noexcept
+// Runs shape(items, idWidth, getNum, parseAt, makeEntry) with the arguments
+// of CountByItems for the list: its items as the list document carries them,
+// as many as the notification record gives.
+template <typename List, typename Shape>
+auto OverListed(CHttpClient& client, NotificationEntry& entry, const List& list, Shape&& shape)
 {
-    if (entry_) {
-        SecureWipe(&entry_->record, sizeof(entry_->record));
-        entry_->texts.Clear();
-    }
-    entry_.reset();
-}
-
-NotificationEntry* CNotificationInfo::Entry()
-{
-    if (!entry_)
-        GetNotificationInfo(nullptr);
-    return entry_.get();
-}
-
-bool CNotificationInfo::GetNotificationInfo(ST_VARKEL_NOTIFICATION_INFO* out)
-{
-    ClearCache();
-    auto library = std::make_unique<_DVL_EVENT_NOTIFICATION_METHODS>();
-    ScopedWipe wipeLibrary(*library);
-    LibraryTexts whole;
-    if (!ReadLibraryRecord(*client_, kNotificationPath, *library, DVL_ParseEventNotificationMethodWhole, whole))
-        return false;
-    entry_ = std::make_unique<NotificationEntry>();
-    NotificationInfoFromDVL(&entry_->record, library.get(), &entry_->texts, &whole);
-    if (out != nullptr)
-        *out = entry_->record;
-    return true;
-}
-
-template <typename List>
-int32_t CNotificationInfo::Count(const List& list)
-{
-    NotificationEntry* entry = Entry();
-    if (entry == nullptr)
-        return 0;
     using Record = typename List::RecordType;
-    const uint32_t listed = entry->record.*(list.count);
-    return CountByItems<typename List::DvlType>(
-        ItemList<Record>{*client_, entry->*(list.cache), list.path}, sizeof(Record::id),
+    const uint32_t listed = entry.record.*(list.count);
+    return shape(
+        ItemList<Record>{client, entry.*(list.cache), list.path}, sizeof(Record::id),
         [listed](const char*, uint32_t* count) {
             *count = listed;
             return DVL_OK;
@@ -118,6 +85,60 @@ int32_t CNotificationInfo::Count(const List& list)
             list.fromDvl(record.get(), &library, texts, whole);
             return record;
         });
+}
+
+} // namespace
+
+void CNotificationInfo::ClearCache() noexcept
+{
+    if (entry_) {
+        SecureWipe(&entry_->record, sizeof(entry_->record));
+        entry_->texts.Reset();
+    }
+    entry_.reset();
+}
+
+NotificationEntry* CNotificationInfo::Entry()
+{
+    if (!entry_)
+        GetNotificationInfo(nullptr);
+    return entry_.get();
+}
+
+bool CNotificationInfo::ReadMethods(ST_VARKEL_NOTIFICATION_INFO& record, CameraTexts& texts)
+{
+    auto library = std::make_unique<_DVL_EVENT_NOTIFICATION_METHODS>();
+    ScopedWipe wipeLibrary(*library);
+    LibraryTexts whole;
+    if (!ReadLibraryRecord(*client_, kNotificationPath, *library, DVL_ParseEventNotificationMethodWhole, whole))
+        return false;
+    NotificationInfoFromDVL(&record, library.get(), &texts, &whole);
+    return true;
+}
+
+bool CNotificationInfo::GetNotificationInfo(ST_VARKEL_NOTIFICATION_INFO* out)
+{
+    ClearCache();
+    auto entry = std::make_unique<NotificationEntry>(texts_);
+    CameraTexts texts;
+    if (!ReadMethods(entry->record, texts))
+        return false;
+    entry->texts = KeptTexts(texts_, std::move(texts));
+    entry_ = std::move(entry);
+    if (out != nullptr)
+        *out = entry_->record;
+    return true;
+}
+
+template <typename List>
+int32_t CNotificationInfo::Count(const List& list)
+{
+    NotificationEntry* entry = Entry();
+    if (entry == nullptr)
+        return 0;
+    return OverListed(*client_, *entry, list, [](auto items, size_t idWidth, auto getNum, auto parseAt, auto makeEntry) {
+        return CountByItems<typename List::DvlType>(items, idWidth, getNum, parseAt, makeEntry);
+    });
 }
 
 template <typename List, typename Record>
@@ -137,8 +158,14 @@ bool CNotificationInfo::Write(const List& list, const Record& record, int32_t* s
     auto& cache = entry->*(list.cache);
     using Dvl = typename List::DvlType;
     const size_t before = cache.Size();
+    const auto reread = [&](const std::string& id) {
+        OverListed(*client_, *entry, list, [&id](auto items, size_t idWidth, auto getNum, auto parseAt, auto makeEntry) {
+            RereadListedTexts<Dvl>(items, idWidth, getNum, parseAt, makeEntry, id);
+        });
+    };
     const bool sent = WriteItem<Dvl>(ItemList<Record>{*client_, cache, list.path}, record, status,
-                                     [&] { Count(list); }, list.toDvl, list.makeUp, FromLibraryRecord{list.fromDvl});
+                                     [&] { Count(list); }, reread, list.toDvl, list.makeUp,
+                                     FromLibraryRecord{list.fromDvl});
     // A new entry raises the list's count, so the next count reads it too.
     if (cache.Size() != before)
         entry->record.*(list.count) = static_cast<uint16_t>(cache.Size());
@@ -164,10 +191,20 @@ bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* r
     NotificationEntry* entry = Entry();
     if (entry == nullptr)
         return false;
+    // Texts the store dropped are read again first, as a fresh handle would;
+    // the cached lists stay.
+    if (entry->texts.Dropped()) {
+        ST_VARKEL_NOTIFICATION_INFO read{};
+        ScopedWipe wipeRead(read);
+        CameraTexts kept;
+        if (!ReadMethods(read, kept))
+            return false;
+        entry->texts = KeptTexts(texts_, std::move(kept));
+    }
     auto library = std::make_unique<_DVL_EVENT_NOTIFICATION_METHODS>();
     ScopedWipe wipeLibrary(*library);
     LibraryTexts texts;
-    if (!NotificationInfoToDVL(record, library.get(), &entry->texts, &texts)) {
+    if (!NotificationInfoToDVL(record, library.get(), entry->texts.Get(), &texts)) {
         *status = kStatusInvalidItem;
         return false;
     }

@@ -22,9 +22,13 @@
 #include <cstdint>
 #include <memory>
 
+// The record's camera texts and those of the lists are kept in the handle's store.
 struct NotificationEntry {
+    explicit NotificationEntry(varkel::psia::CameraTextsStore* store) noexcept : mailing(store), ftp(store), http(store)
+    {
+    }
     ST_VARKEL_NOTIFICATION_INFO record{};
-    varkel::psia::CameraTexts texts;   // the camera's texts behind the record's marks and cuts
+    varkel::psia::KeptTexts texts;   // the camera's texts behind the record's marks and cuts
     varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_MAILING_INFO> mailing;
     varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_FTP_INFO> ftp;
     varkel::psia::IdKeyedCache<ST_VARKEL_NOTIFICATION_HTTP_INFO> http;
@@ -32,7 +36,11 @@ struct NotificationEntry {
 
 class CNotificationInfo {
 public:
-    explicit CNotificationInfo(CHttpClient* client) noexcept : client_(client) {}
+    // texts: the handle's store for the camera texts of the record and its lists.
+    CNotificationInfo(CHttpClient* client, varkel::psia::CameraTextsStore* texts) noexcept
+        : client_(client), texts_(texts)
+    {
+    }
     ~CNotificationInfo() { ClearCache(); }
     CNotificationInfo(const CNotificationInfo&) = delete;
     CNotificationInfo& operator=(const CNotificationInfo&) = delete;
@@ -67,7 +75,10 @@ private:
     template <typename List>
     bool Delete(const List& list, int32_t id);
     NotificationEntry* Entry();
+    // Reads the notification methods into record, their camera texts into texts.
+    bool ReadMethods(ST_VARKEL_NOTIFICATION_INFO& record, varkel::psia::CameraTexts& texts);
 
     CHttpClient* client_;
+    varkel::psia::CameraTextsStore* texts_;
     std::unique_ptr<NotificationEntry> entry_;
 };

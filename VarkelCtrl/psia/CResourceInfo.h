@@ -56,8 +56,9 @@
 // list (IdKeyedCache::Complete): the list shapes set it, Clear resets it. A
 // write whose document carries a whole list (a parent with its items, as
 // the syslog switch with its servers) goes through EnsureWholeList first and
-// is refused with status 5, nothing sent, unless the list was read whole; a
-// count of 0 from an incomplete cache means "could not read", not "none".
+// is refused with status 5, nothing sent, unless the list was read whole
+// with every item's camera texts; a count of 0 from an incomplete cache
+// means "could not read", not "none".
 //
 // Names. A ToDVL converter may return bool: false refuses the record because
 // a text that names something (an id, address, user name, password) would
@@ -81,6 +82,13 @@
 // element is left out of the document sent (SendDocument). After a write the
 // texts kept are those the camera now holds: a field the caller changed
 // drops its camera text (IdKeyedCache::RetainTexts).
+//
+// Kept texts are bounded for the whole handle (CameraTextsStore.h): past the
+// bound the oldest records' texts are dropped. A write of a record whose
+// texts were dropped reads it again first, as a fresh handle would (a list
+// item alone: reread(id) of WriteItem, RereadItemTexts, RereadListedTexts;
+// a whole list through EnsureWholeList), and sends nothing when its texts
+// are still missing after that, since its fields hold marks and cuts.
 //
 // Ids. An id from a camera's list that does not fit the public record's id
 // field is skipped, never cut (a cut id names another item); an empty id is
@@ -343,6 +351,28 @@ bool LoadItem(ItemList<Entry>& list, const std::string& id, Parse&& parse, FromD
     return true;
 }
 
+// The reread of WriteItem and RestoreTexts for a list read item by item
+// (parse and fromDvl as its CountById takes them): reread(id) reads the item
+// cached under id again as the count reads it (GET list + "/" + id) and
+// keeps its camera texts in place of those the store dropped; the cached
+// record stays. They are still missing when that read fails.
+template <typename Dvl, typename Entry, typename Parse, typename FromDvl>
+auto RereadItemTexts(ItemList<Entry>& list, Parse parse, FromDvl fromDvl)
+{
+    return [&list, parse, fromDvl](const std::string& id) {
+        Dvl library{};
+        ScopedWipe wipeLibrary(library);
+        LibraryTexts whole;
+        if (!ReadLibraryRecord(list.client, ItemPath(list.path, id), library, parse, whole))
+            return;
+        std::remove_reference_t<decltype(RecordOf(std::declval<Entry&>()))> record{};
+        ScopedWipe wipeRecord(record);
+        CameraTexts texts;
+        ConvertFromCamera(fromDvl, record, library, &texts, &whole);
+        list.cache.KeepTexts(id, std::move(texts));
+    };
+}
+
 // Shape 2, items fetched one by one. getNum(text, uint32_t*), getId as in
 // ReadListId; finish as in "Entries" above. Returns the number of entries
 // now cached.
@@ -367,6 +397,25 @@ int32_t CountById(ItemList<Entry> list, size_t idWidth, GetNum&& getNum, GetId&&
     return static_cast<int32_t>(list.cache.Size());
 }
 
+// Item index of a list document that carries its items: parsed, its id
+// into id, converted into a new entry by makeEntry (its camera texts into
+// texts where makeEntry takes them). Null for an item that does not parse
+// or whose id is empty or does not fit.
+template <typename Dvl, typename ParseAt, typename MakeEntry>
+auto ListedItem(const std::string& text, uint32_t index, size_t idWidth, ParseAt& parseAt, MakeEntry& makeEntry,
+                std::string& id, CameraTexts& texts)
+{
+    Dvl library{};
+    ScopedWipe wipeLibrary(library);
+    LibraryTexts whole;
+    const bool read = ParseLibrary(parseAt, library, whole, text.c_str(), index) == DVL_OK &&
+                      IdFromLibraryField(library.id, idWidth, id);
+    if constexpr (std::is_invocable_v<MakeEntry&, const Dvl&, CameraTexts*, const LibraryTexts*>)
+        return read ? makeEntry(library, &texts, &whole) : decltype(makeEntry(library, &texts, &whole))();
+    else
+        return read ? makeEntry(library) : decltype(makeEntry(library))();
+}
+
 // Shape 2, items read from the list document itself and keyed by their own
 // id. parseAt(text, index, Dvl*[, const _DVL_WHOLE_TEXTS*]); makeEntry(const
 // Dvl&) gives the new entry, or makeEntry(const Dvl&, CameraTexts*, const
@@ -382,22 +431,10 @@ int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, Par
         return 0;
     bool complete = true;
     for (uint32_t i = 0; i < count; ++i) {
-        Dvl library{};
-        ScopedWipe wipeLibrary(library);
-        LibraryTexts whole;
         std::string id;
-        if (ParseLibrary(parseAt, library, whole, text.c_str(), i) != DVL_OK ||
-            !IdFromLibraryField(library.id, idWidth, id)) {
-            complete = false;
-            continue;
-        }
         CameraTexts texts;
-        std::unique_ptr<Record> entry;
-        if constexpr (std::is_invocable_v<MakeEntry&, const Dvl&, CameraTexts*, const LibraryTexts*>)
-            entry = makeEntry(library, &texts, &whole);
-        else
-            entry = makeEntry(library);
-        if (list.cache.Insert(id, std::move(entry)) == nullptr)
+        std::unique_ptr<Record> entry = ListedItem<Dvl>(text, i, idWidth, parseAt, makeEntry, id, texts);
+        if (!entry || list.cache.Insert(id, std::move(entry)) == nullptr)
             complete = false;
         else
             list.cache.KeepTexts(id, std::move(texts));
@@ -406,19 +443,63 @@ int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, Par
     return static_cast<int32_t>(list.cache.Size());
 }
 
+// The reread for a list that carries its items: the list document read
+// again (getNum, parseAt and makeEntry as in CountByItems) and the camera
+// texts of its item wanted kept, its record left as cached.
+template <typename Dvl, typename Record, typename GetNum, typename ParseAt, typename MakeEntry>
+void RereadListedTexts(ItemList<Record> list, size_t idWidth, GetNum&& getNum, ParseAt&& parseAt,
+                       MakeEntry&& makeEntry, const std::string& wanted)
+{
+    std::string text;
+    ScopedWipe wipeText(text);
+    uint32_t count = 0;
+    if (!GetDocument(list.client, list.path, text) || getNum(text.c_str(), &count) != DVL_OK)
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string id;
+        CameraTexts texts;
+        std::unique_ptr<Record> entry = ListedItem<Dvl>(text, i, idWidth, parseAt, makeEntry, id, texts);
+        if (!entry)
+            continue;
+        ScopedWipe wipeEntry(*entry);
+        if (CompareIds(id, wanted) == 0) {
+            list.cache.KeepTexts(wanted, std::move(texts));
+            return;
+        }
+    }
+}
+
 // Whole-list writes. A document that carries a list's items (a switch with
 // its servers, a filter with its addresses) replaces the camera's list, so it
-// is sent only from a complete cache: the list is read again (refill) unless
-// it is complete, and false means it still is not - the caller then reports
-// status 5 and sends nothing, so a failed or partial read never shrinks the
-// camera's list.
+// is sent only from a complete cache that still holds every item's camera
+// texts: the list is read again (refill) unless it is so, and false means it
+// still is not - the caller then reports status 5 and sends nothing, so a
+// failed or partial read never shrinks the camera's list, and an item never
+// goes back with marks or cuts.
 template <typename Record, typename Refill>
 bool EnsureWholeList(IdKeyedCache<Record>& cache, Refill&& refill)
 {
-    if (!cache.Complete())
+    const auto whole = [&cache] { return cache.Complete() && !cache.TextsDropped(); };
+    if (!whole())
         refill();
-    return cache.Complete();
+    return whole();
 }
+
+// Before a write of the record cached under key that sends its camera texts:
+// reread(key) when the store dropped them. False when they are still
+// missing: the write then sends nothing.
+template <typename Entry, typename Reread>
+bool RestoreTexts(IdKeyedCache<Entry>& cache, const std::string& key, Reread&& reread)
+{
+    if (cache.TextsDropped(key))
+        reread(key);
+    return !cache.TextsDropped(key);
+}
+
+// The reread of WriteItem for lists whose records keep no camera texts.
+struct NoReread {
+    void operator()(const std::string&) const noexcept {}
+};
 
 // Shape 3. refill() runs the area's list count when the cache is empty.
 // FindItem gives the cached entry; LookUpItem copies its record to out.
@@ -476,15 +557,18 @@ struct NoNewEntry {
 };
 
 // Shape 4 on a list: PUT of the record under its own id (Set and Add alike).
-// toDvl(const Record*, Dvl*[, const CameraTexts*, LibraryTexts*]) (see
-// "Names"); makeUp(const Dvl&, buffer, capacity, length*) or a Dorvel Whole
-// form (const Dvl*, const _DVL_WHOLE_TEXTS*, buffer, capacity, length*);
-// newEntry(record, library, whole texts) gives the entry cached for an id the
-// cache does not hold (null: none); other as in SendDocument.
-template <typename Dvl, typename Entry, typename Record, typename Refill, typename ToDvl, typename MakeUp,
-          typename NewEntry>
-bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refill&& refill, ToDvl&& toDvl,
-               MakeUp&& makeUp, NewEntry&& newEntry, OtherReply other = OtherReply::NotParsed)
+// reread(id) reads the camera texts of the cached item again when the store
+// dropped them (RereadItemTexts, RereadListedTexts; NoReread for records
+// without texts); when they are still missing the write sends nothing
+// (status 0). toDvl(const Record*, Dvl*[, const CameraTexts*, LibraryTexts*])
+// (see "Names"); makeUp(const Dvl&, buffer, capacity, length*) or a Dorvel
+// Whole form (const Dvl*, const _DVL_WHOLE_TEXTS*, buffer, capacity,
+// length*); newEntry(record, library, whole texts) gives the entry cached for
+// an id the cache does not hold (null: none); other as in SendDocument.
+template <typename Dvl, typename Entry, typename Record, typename Refill, typename Reread, typename ToDvl,
+          typename MakeUp, typename NewEntry>
+bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refill&& refill, Reread&& reread,
+               ToDvl&& toDvl, MakeUp&& makeUp, NewEntry&& newEntry, OtherReply other = OtherReply::NotParsed)
 {
     *status = 0;
     const std::string id(FieldText(record.id));
@@ -494,6 +578,8 @@ bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refi
     }
     if (list.cache.Empty())
         refill();
+    if (!RestoreTexts(list.cache, id, reread))
+        return false;
     Dvl library{};
     ScopedWipe wipeLibrary(library);
     LibraryTexts whole;
@@ -556,7 +642,11 @@ bool DeleteItem(ItemList<Record> list, int32_t number, Refill&& refill)
 template <typename Entry>
 class CResourceInfo {
 public:
-    explicit CResourceInfo(CHttpClient* client) noexcept : client_(client) {}
+    // texts: the handle's store, for an area whose records keep camera texts.
+    explicit CResourceInfo(CHttpClient* client, CameraTextsStore* texts = nullptr) noexcept
+        : client_(client), cache_(texts)
+    {
+    }
     CResourceInfo(const CResourceInfo&) = delete;
     CResourceInfo& operator=(const CResourceInfo&) = delete;
 

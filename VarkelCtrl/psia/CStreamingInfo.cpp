@@ -104,9 +104,11 @@ bool CStreamingInfo::GetStreamInfo(int32_t channel, ST_VARKEL_STREAM_INFO* out)
 
 bool CStreamingInfo::SetStreamInfo(const ST_VARKEL_STREAM_INFO* record, int32_t* status)
 {
-    return WriteItem<_DVL_STREAMING_CHANNEL>(List(kStreamingChannelsPath), *record, status,
-                                             [this] { GetStreamCount(); }, StreamInfoToDVL,
-                                             DVL_MakeUpStreamingChannelWhole, NoNewEntry{});
+    auto channels = List(kStreamingChannelsPath);
+    return WriteItem<_DVL_STREAMING_CHANNEL>(
+        channels, *record, status, [this] { GetStreamCount(); },
+        RereadItemTexts<_DVL_STREAMING_CHANNEL>(channels, DVL_ParseStreamingChannelWhole, StreamInfoFromDVL),
+        StreamInfoToDVL, DVL_MakeUpStreamingChannelWhole, NoNewEntry{});
 }
 
 bool CStreamingInfo::GetStreamTransportInfo(int32_t channel, ST_VARKEL_STREAM_TRANSPORT_INFO* out)

@@ -30,7 +30,11 @@ void ReleaseEntry(StreamEntry& entry) noexcept;
 
 class CStreamingInfo : public varkel::psia::CResourceInfo<StreamEntry> {
 public:
-    explicit CStreamingInfo(CHttpClient* client) noexcept : CResourceInfo(client) {}
+    // texts: the handle's store, for the channels' camera texts.
+    CStreamingInfo(CHttpClient* client, varkel::psia::CameraTextsStore* texts) noexcept
+        : CResourceInfo(client, texts)
+    {
+    }
 
     int32_t GetStreamCount();
     bool GetStreamInfo(int32_t channel, ST_VARKEL_STREAM_INFO* out);

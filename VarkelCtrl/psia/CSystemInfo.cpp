@@ -40,14 +40,14 @@ void MarkUncarriedFieldsAbsent(_DVL_DEVICE_INFO& r)
 bool CSystemInfo::GetDeviceInfo(ST_VARKEL_DEVICE_INFO* out)
 {
     device_.reset();
-    deviceTexts_.Clear();
+    deviceTexts_.Reset();
     ST_VARKEL_DEVICE_INFO record{};
     CameraTexts texts;
     if (!ReadRecord<_DVL_DEVICE_INFO>(*client_, kDeviceInfoPath, record, DVL_ParseDeviceInfoWhole, DeviceInfoFromDVL,
                                       &texts))
         return false;
     device_ = std::make_unique<ST_VARKEL_DEVICE_INFO>(record);
-    deviceTexts_ = std::move(texts);
+    deviceTexts_ = KeptTexts(texts_, std::move(texts));
     if (out != nullptr)
         *out = record;
     return true;
@@ -56,7 +56,8 @@ bool CSystemInfo::GetDeviceInfo(ST_VARKEL_DEVICE_INFO* out)
 bool CSystemInfo::SetDeviceName(const char* name, int32_t /*length*/, int32_t* status)
 {
     *status = 0;
-    if (!device_)
+    // Texts the store dropped are read again, as a fresh handle would.
+    if (!device_ || deviceTexts_.Dropped())
         GetDeviceInfo(nullptr);
     if (!device_)
         return false;
@@ -69,7 +70,7 @@ bool CSystemInfo::SetDeviceName(const char* name, int32_t /*length*/, int32_t* s
     bool fits = newName.size() < sizeof(renamed.deviceName);
     if (fits) {
         CopyText(renamed.deviceName, newName);
-        fits = DeviceInfoToDVL(&renamed, &library, &deviceTexts_, &whole);
+        fits = DeviceInfoToDVL(&renamed, &library, deviceTexts_.Get(), &whole);
     }
     if (!fits) {
         *status = kStatusInvalidItem;
@@ -111,7 +112,7 @@ bool CSystemInfo::GetSerialPortInfo(ST_VARKEL_SERIAL_PORT_INFO* out)
 bool CSystemInfo::SetSerialPortInfo(const ST_VARKEL_SERIAL_PORT_INFO* record, int32_t* status)
 {
     return WriteItem<_DVL_SERIAL_PORT>(ItemList<ST_VARKEL_SERIAL_PORT_INFO>{*client_, serialPorts_, kSerialPortsPath},
-                                       *record, status, [this] { GetSerialPortInfo(nullptr); }, SerialPortInfoToDVL,
-                                       MakeUpSerialPort, FromLibraryRecord{SerialPortInfoFromDVL},
+                                       *record, status, [this] { GetSerialPortInfo(nullptr); }, NoReread{},
+                                       SerialPortInfoToDVL, MakeUpSerialPort, FromLibraryRecord{SerialPortInfoFromDVL},
                                        OtherReply::Success);
 }

@@ -15,8 +15,11 @@
 
 class CSystemInfo {
 public:
-    explicit CSystemInfo(CHttpClient* client) noexcept
-        : client_(client), videoInput_(client), audio_(client), time_(client), network_(client), storage_(client)
+    // texts: the handle's store for the camera texts this area and the
+    // time and network areas keep.
+    CSystemInfo(CHttpClient* client, varkel::psia::CameraTextsStore* texts) noexcept
+        : client_(client), texts_(texts), videoInput_(client), audio_(client), time_(client, texts),
+          network_(client, texts), storage_(client)
     {
     }
     CSystemInfo(const CSystemInfo&) = delete;
@@ -43,12 +46,13 @@ public:
 
 private:
     CHttpClient* client_;
+    varkel::psia::CameraTextsStore* texts_;
     CVideoInputInfo videoInput_;
     CAudioInfo audio_;
     CTimeInfo time_;
     CNetworkInfo network_;
     CStorageInfo storage_;
     std::unique_ptr<ST_VARKEL_DEVICE_INFO> device_;
-    varkel::psia::CameraTexts deviceTexts_;   // the camera's texts behind device_ (CameraTexts.h)
+    varkel::psia::KeptTexts deviceTexts_;   // the camera's texts behind device_ (CameraTexts.h)
     varkel::psia::IdKeyedCache<ST_VARKEL_SERIAL_PORT_INFO> serialPorts_;
 };

@@ -47,7 +47,10 @@ bool CTimeInfo::GetTimeNTPServerInfo(int32_t serverId, ST_VARKEL_NTP_SERVER_INFO
 
 bool CTimeInfo::SetTimeNTPServerInfo(const ST_VARKEL_NTP_SERVER_INFO* record, int32_t* status)
 {
-    return WriteItem<_DVL_NTP_SERVER>(List(kNtpServersPath), *record, status, [this] { GetTimeNTPServerCount(); },
+    auto servers = List(kNtpServersPath);
+    return WriteItem<_DVL_NTP_SERVER>(servers, *record, status, [this] { GetTimeNTPServerCount(); },
+                                      RereadItemTexts<_DVL_NTP_SERVER>(servers, DVL_ParseNtpServerWhole,
+                                                                       NTPServerInfoFromDVL),
                                       NTPServerInfoToDVL, DVL_MakeUpNtpServerWhole, KeepCallerRecord{});
 }
 

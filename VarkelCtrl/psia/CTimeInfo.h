@@ -10,7 +10,8 @@
 
 class CTimeInfo : public varkel::psia::CResourceInfo<ST_VARKEL_NTP_SERVER_INFO> {
 public:
-    explicit CTimeInfo(CHttpClient* client) noexcept : CResourceInfo(client) {}
+    // texts: the handle's store, for the NTP servers' camera texts.
+    CTimeInfo(CHttpClient* client, varkel::psia::CameraTextsStore* texts) noexcept : CResourceInfo(client, texts) {}
 
     bool GetTimeInfo(ST_VARKEL_TIME_INFO* out);
     bool SetTimeInfo(const ST_VARKEL_TIME_INFO* record, int32_t* status);

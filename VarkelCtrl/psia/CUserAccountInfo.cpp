@@ -24,7 +24,9 @@ bool CUserAccountInfo::GetUserAccountInfo(int32_t userId, ST_VARKEL_USER_ACCOUNT
 
 bool CUserAccountInfo::SetUserAccountInfo(const ST_VARKEL_USER_ACCOUNT_INFO* record, int32_t* status)
 {
-    return WriteItem<_DVL_USER>(List(kUsersPath), *record, status, [this] { GetUserAccountCount(); },
+    auto users = List(kUsersPath);
+    return WriteItem<_DVL_USER>(users, *record, status, [this] { GetUserAccountCount(); },
+                                RereadItemTexts<_DVL_USER>(users, DVL_ParseUserWhole, UserAccountInfoFromDVL),
                                 UserAccountInfoToDVL, DVL_MakeUpUserWhole, KeepCallerRecord{});
 }
 

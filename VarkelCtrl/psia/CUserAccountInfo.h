@@ -10,7 +10,11 @@
 
 class CUserAccountInfo : public varkel::psia::CResourceInfo<ST_VARKEL_USER_ACCOUNT_INFO> {
 public:
-    explicit CUserAccountInfo(CHttpClient* client) noexcept : CResourceInfo(client) {}
+    // texts: the handle's store, for the accounts' camera texts.
+    CUserAccountInfo(CHttpClient* client, varkel::psia::CameraTextsStore* texts) noexcept
+        : CResourceInfo(client, texts)
+    {
+    }
 
     int32_t GetUserAccountCount();
     bool GetUserAccountInfo(int32_t userId, ST_VARKEL_USER_ACCOUNT_INFO* out);

@@ -57,8 +57,8 @@ bool CVideoInputInfo::GetFeatureInfo(ST_VARKEL_FEATURE_INFO* out)
 
 bool CVideoInputInfo::SetFeatureInfo(const ST_VARKEL_FEATURE_INFO* record, int32_t* status)
 {
-    return WriteItem<_DVL_VIDEO_INPUT_CHANNEL>(List(kVideoInputChannelsPath), *record, status, [] {}, FeatureInfoToDVL,
-                                               MakeUpVideoInputChannel, NoNewEntry{});
+    return WriteItem<_DVL_VIDEO_INPUT_CHANNEL>(List(kVideoInputChannelsPath), *record, status, [] {}, NoReread{},
+                                               FeatureInfoToDVL, MakeUpVideoInputChannel, NoNewEntry{});
 }
 
 VideoInputEntry* CVideoInputInfo::GetFirstChannel(std::string& listId)
@@ -137,7 +137,8 @@ bool CVideoInputInfo::SetTextOverlayInfo(const ST_VARKEL_TEXT_INFO* record, int3
         return false;
     return WriteItem<_DVL_TEXT_OVERLAY>(ItemList<ST_VARKEL_TEXT_INFO>{Client(), channel->overlays,
                                                                       ChannelPath(listId) + "/overlays/text"},
-                                        *record, status, [] {}, TextInfoToDVL, MakeUpOverlay, NoNewEntry{});
+                                        *record, status, [] {}, NoReread{}, TextInfoToDVL, MakeUpOverlay,
+                                        NoNewEntry{});
 }
 
 bool CVideoInputInfo::DeleteTextOverlayInfo(int32_t overlayId)
@@ -212,8 +213,8 @@ bool CVideoInputInfo::SetPrivacyMaskRegionInfo(const ST_VARKEL_PRIVACY_MASK_REGI
         return false;
     return WriteItem<_DVL_PRIVACY_MASK_REGION>(
         ItemList<ST_VARKEL_PRIVACY_MASK_REGION_INFO>{Client(), mask->regions, ChannelPath(listId) + "/privacyMask/regions"},
-        *record, status, [this] { GetPrivacyMaskRegionCount(); }, PrivacyMaskRegionInfoToDVL, MakeUpRegion,
-        KeepCallerRecord{});
+        *record, status, [this] { GetPrivacyMaskRegionCount(); }, NoReread{}, PrivacyMaskRegionInfoToDVL,
+        MakeUpRegion, KeepCallerRecord{});
 }
 
 bool CVideoInputInfo::DeletePrivacyMaskRegionInfo(int32_t regionId)

@@ -4,8 +4,10 @@
 //
 //   Read   frees the kept record, then reads the document (ReadRecord) and
 //          keeps it; a failed read leaves nothing kept.
-//   Write  reads first when nothing is kept and sends nothing when that read
-//          fails (a write from nothing would be a guess); then toDvl, make-up
+//   Write  reads first when nothing is kept, or when the handle's store
+//          dropped the kept record's camera texts (CameraTextsStore.h), and
+//          sends nothing when that read fails (a write from nothing would be
+//          a guess, one without the camera's texts a cut); then toDvl, make-up
 //          and PUT (WriteDocument). Status 0 or 1 keeps the record converted
 //          back from the library record that was sent, so the kept copy holds
 //          what the camera was given.
@@ -21,11 +23,14 @@ namespace varkel::psia {
 template <typename Record, typename Dvl>
 class CachedDocument {
 public:
+    // texts: the handle's store for the record's camera texts (none kept without).
+    explicit CachedDocument(CameraTextsStore* texts = nullptr) noexcept : store_(texts) {}
+
     const Record* Cached() const noexcept { return cached_.get(); }
     void Clear() noexcept
     {
         cached_.reset();
-        texts_.Clear();
+        texts_.Reset();
     }
 
     template <typename Parse, typename FromDvl>
@@ -36,7 +41,7 @@ public:
         CameraTexts texts;
         if (!ReadRecord<Dvl>(client, path, record, parse, fromDvl, &texts))
             return false;
-        texts_ = std::move(texts);
+        texts_ = KeptTexts(store_, std::move(texts));
         cached_ = std::make_unique<Record>(record);
         if (out != nullptr)
             *out = record;
@@ -49,14 +54,14 @@ public:
                ToDvl&& toDvl, MakeUp&& makeUp, FromDvl&& fromDvl)
     {
         *status = 0;
-        if (!cached_)
+        if (!cached_ || texts_.Dropped())
             reread();
         if (!cached_)
             return false;
         Dvl library{};
         ScopedWipe wipeLibrary(library);
         LibraryTexts whole;
-        if (!ConvertForWrite(toDvl, record, library, &texts_, whole)) {
+        if (!ConvertForWrite(toDvl, record, library, texts_.Get(), whole)) {
             *status = kStatusInvalidItem;
             return false;
         }
@@ -68,14 +73,15 @@ public:
             CameraTexts texts;
             ConvertFromCamera(fromDvl, kept, library, &texts, &whole);
             cached_ = std::make_unique<Record>(kept);
-            texts_ = std::move(texts);
+            texts_ = KeptTexts(store_, std::move(texts));
         }
         return sent;
     }
 
 private:
+    CameraTextsStore* store_;
     std::unique_ptr<Record> cached_;
-    CameraTexts texts_;   // the camera's texts behind the kept record's marks and cuts
+    KeptTexts texts_;   // the camera's texts behind the kept record's marks and cuts
 };
 
 } // namespace varkel::psia

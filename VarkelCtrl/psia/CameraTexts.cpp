@@ -4,6 +4,20 @@
 #include "SecureWipe.h"
 
 namespace varkel::psia {
+namespace {
+
+// A list node's two links.
+constexpr size_t kListLinkBytes = 2 * sizeof(void*);
+
+// A string's own storage: none while its text fits inside the string.
+size_t HeapBytes(const std::string& s) noexcept
+{
+    const auto* inside = reinterpret_cast<const char*>(&s);
+    const bool local = s.data() >= inside && s.data() < inside + sizeof(s);
+    return local ? 0 : s.capacity() + 1;
+}
+
+} // namespace
 
 CameraTexts& CameraTexts::operator=(CameraTexts&& other) noexcept
 {
@@ -22,6 +36,14 @@ void CameraTexts::Clear() noexcept
         SecureWipe(kept.shown);
     }
     texts_.clear();
+}
+
+size_t CameraTexts::Bytes() const noexcept
+{
+    size_t bytes = 0;
+    for (const Text& kept : texts_)
+        bytes += kListLinkBytes + sizeof(Text) + HeapBytes(kept.text) + HeapBytes(kept.shown);
+    return bytes;
 }
 
 void CameraTexts::Keep(size_t offset, size_t width, std::string_view text, std::string_view shown)

@@ -9,7 +9,8 @@
 // rather than leaving the element out or cutting it (TextsToCamera.h).
 // Texts longer than kMaxCameraTextBytes are kept as "NA": the write leaves
 // their element out and the camera keeps its own. Wiped when cleared or
-// dropped: some of the texts are passwords.
+// dropped: some of the texts are passwords. A cached record's texts are kept
+// in its handle's store (CameraTextsStore.h), which bounds them all.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,9 @@ public:
 
     bool Empty() const noexcept { return texts_.empty(); }
     void Clear() noexcept;
+    // The bytes these texts ask of the heap: each text's node and the
+    // storage of its two strings (the allocator's own overhead aside).
+    size_t Bytes() const noexcept;
 
     // The camera's text behind the field at `offset` bytes into its record,
     // `width` bytes wide, that shows `shown` of it ("NA" in the text's place

@@ -13,10 +13,14 @@
 // incomplete one means "the list could not be read".
 //
 // Camera texts: beside each record the cache may hold the camera's own texts
-// behind its "NA" marks (CameraTexts.h); they go with the record.
+// behind its "NA" marks (CameraTexts.h), kept in the handle's store given at
+// construction (KeptTexts.h; a cache without one keeps none); they go with
+// the record. The store may drop them past its bound: TextsDropped tells.
 #pragma once
 
 #include "CameraTexts.h"
+#include "CameraTextsStore.h"
+#include "KeptTexts.h"
 #include "SecureWipe.h"
 
 #include <cstddef>
@@ -50,10 +54,14 @@ struct IdLess {
 
 template <typename T>
 class IdKeyedCache {
-    using Map = std::map<std::string, std::unique_ptr<T>, IdLess>;
+    struct Slot {
+        std::unique_ptr<T> record;
+        KeptTexts texts;
+    };
+    using Map = std::map<std::string, Slot, IdLess>;
 
 public:
-    IdKeyedCache() = default;
+    explicit IdKeyedCache(CameraTextsStore* texts = nullptr) noexcept : store_(texts) {}
     ~IdKeyedCache() { Clear(); }
     IdKeyedCache(const IdKeyedCache&) = delete;
     IdKeyedCache& operator=(const IdKeyedCache&) = delete;
@@ -68,11 +76,11 @@ public:
     T* Find(std::string_view key) noexcept
     {
         const auto it = map_.find(key);
-        return it == map_.end() ? nullptr : it->second.get();
+        return it == map_.end() ? nullptr : it->second.record.get();
     }
 
     // The record with the least key, or null.
-    T* First() noexcept { return map_.empty() ? nullptr : map_.begin()->second.get(); }
+    T* First() noexcept { return map_.empty() ? nullptr : map_.begin()->second.record.get(); }
     // The least key; empty when the cache is.
     std::string_view FirstKey() const noexcept { return map_.empty() ? std::string_view() : map_.begin()->first; }
 
@@ -83,13 +91,13 @@ public:
     {
         if (!record)
             return nullptr;
-        auto [it, inserted] = map_.try_emplace(std::move(key), nullptr);
+        auto [it, inserted] = map_.try_emplace(std::move(key));
         if (!inserted) {
             Wipe(*record);
             return nullptr;
         }
-        it->second = std::move(record);
-        return it->second.get();
+        it->second.record = std::move(record);
+        return it->second.record.get();
     }
 
     bool Erase(std::string_view key) noexcept
@@ -97,44 +105,55 @@ public:
         const auto it = map_.find(key);
         if (it == map_.end())
             return false;
-        if (it->second)
-            Wipe(*it->second);
+        if (it->second.record)
+            Wipe(*it->second.record);
         map_.erase(it);
-        if (const auto kept = texts_.find(key); kept != texts_.end())
-            texts_.erase(kept);
         return true;
     }
 
     void Clear() noexcept
     {
         for (auto& entry : map_)
-            if (entry.second)
-                Wipe(*entry.second);
+            if (entry.second.record)
+                Wipe(*entry.second.record);
         map_.clear();
-        texts_.clear();
         complete_ = false;
     }
 
-    // Keeps the camera's texts of the record cached under key (none kept
-    // when it holds none, or when no record is cached under key).
+    // Keeps the camera's texts of the record cached under key in place of
+    // those it held (none when texts is empty; nothing when no record is
+    // cached under key).
     void KeepTexts(std::string_view key, CameraTexts texts)
     {
-        if (texts.Empty() || map_.find(key) == map_.end())
-            return;
-        texts_.insert_or_assign(std::string(key), std::move(texts));
+        if (const auto it = map_.find(key); it != map_.end())
+            it->second.texts = KeptTexts(store_, std::move(texts));
     }
-    // Null when none are kept.
+    // Null when none are kept (or they were dropped).
     const CameraTexts* FindTexts(std::string_view key) const noexcept
     {
-        const auto it = texts_.find(key);
-        return it == texts_.end() ? nullptr : &it->second;
+        const auto it = map_.find(key);
+        return it == map_.end() ? nullptr : it->second.texts.Get();
+    }
+    // True when the store dropped the texts of the record cached under key.
+    bool TextsDropped(std::string_view key) const noexcept
+    {
+        const auto it = map_.find(key);
+        return it != map_.end() && it->second.texts.Dropped();
+    }
+    // True when the store dropped the texts of any cached record.
+    bool TextsDropped() const noexcept
+    {
+        for (const auto& entry : map_)
+            if (entry.second.texts.Dropped())
+                return true;
+        return false;
     }
     // After the record cached under key was written: keeps only the texts
     // its fields still show (CameraTexts::Retain).
     void RetainTexts(std::string_view key, const void* record) noexcept
     {
-        if (const auto it = texts_.find(key); it != texts_.end())
-            it->second.Retain(record);
+        if (const auto it = map_.find(key); it != map_.end())
+            it->second.texts.Retain(record);
     }
 
     // Visits the records in key order: fn(key, record).
@@ -142,7 +161,7 @@ public:
     void ForEach(F&& fn) const
     {
         for (const auto& entry : map_)
-            fn(std::string_view(entry.first), static_cast<const T&>(*entry.second));
+            fn(std::string_view(entry.first), static_cast<const T&>(*entry.second.record));
     }
 
 private:
@@ -156,7 +175,7 @@ private:
     }
 
     Map map_;
-    std::map<std::string, CameraTexts, IdLess> texts_;
+    CameraTextsStore* store_;
     bool complete_ = false;
 };
 

@@ -54,6 +54,8 @@ const std::string kUserName = "operator-north-loading-bay-12";      // 29; Dorve
 const std::string kPassword = "pw-of-twenty-chars-x";               // 20; Dorvel 16
 const std::string kModel = "DX-4410-IR-WDR-H265-OUTDOOR-DOME-2MP-VF";  // 39; Dorvel 32
 const std::string kDeviceId = "urn:uuid:a3f0c2d1-7b44-4e6a-9c1e-52d8e0b7f913-0001-primary-sensor-module";  // 72; Dorvel 64
+const std::string kTriggerHost = "trigger-host.a.lan";              // 18; Dorvel 16
+const std::string kCustomTrigger = "/PSIA/Custom/Trigger";
 
 std::string IpAddressDocument()
 {
@@ -225,6 +227,12 @@ void ServeDevice(SimCamera& cam)
     cam.Store(kDeviceInfo, device);
 }
 
+void ServeCustomTrigger(SimCamera& cam)
+{
+    cam.Store(kCustomTrigger, "<Trigger><ipAddress>" + kTriggerHost +
+                                  "</ipAddress><portNo>9000</portNo><triggerOnOff>on</triggerOnOff></Trigger>");
+}
+
 void ServeAll(SimCamera& cam)
 {
     ServeNetwork(cam);
@@ -234,6 +242,7 @@ void ServeAll(SimCamera& cam)
     ServeNotification(cam);
     ServeUsers(cam);
     ServeDevice(cam);
+    ServeCustomTrigger(cam);
 }
 
 template <size_t N>
@@ -321,16 +330,40 @@ const Access<ST_VARKEL_USER_ACCOUNT_INFO> kUser{
         return VARKEL_GetUserAccountInfo(h, 1, r);
     },
     [](void* h, const ST_VARKEL_USER_ACCOUNT_INFO& r) { return VARKEL_SetUserAccountInfo(h, r); }};
+const Access<ST_VARKEL_CUSTOM_TRIGGER_INFO> kCameraTrigger{
+    [](void* h, ST_VARKEL_CUSTOM_TRIGGER_INFO* r) { return VARKEL_GetCustomTriggerInfo(h, r); },
+    [](void* h, const ST_VARKEL_CUSTOM_TRIGGER_INFO& r) { return VARKEL_SetCustomTriggerInfo(h, r); }};
 
-// Reads the record, lets change() check what it shows and alter it, writes it.
+// What a case runs between its read and its write.
+using Between = std::function<void(void* handle)>;
+
+// A case's read and write: rewrite(handle), or rewrite(handle, between) to
+// run between after the read.
+class Rewriting {
+public:
+    template <typename Steps>
+    Rewriting(Steps steps) : steps_(std::move(steps))
+    {
+    }
+    VARKEL_RESULT operator()(void* handle, const Between& between = [](void*) {}) const
+    {
+        return steps_(handle, between);
+    }
+
+private:
+    std::function<VARKEL_RESULT(void*, const Between&)> steps_;
+};
+
+// Reads the record, lets change() check what it shows and alter it, runs
+// between, writes it.
 template <typename Record>
-std::function<VARKEL_RESULT(void*)> Rewrite(const Access<Record>& access,
-                                            std::type_identity_t<std::function<void(Record&)>> change)
+Rewriting Rewrite(const Access<Record>& access, std::type_identity_t<std::function<void(Record&)>> change)
 {
-    return [&access, change](void* handle) {
+    return [&access, change](void* handle, const Between& between) {
         Record record{};
         EXPECT_EQ(access.read(handle, &record), VARKEL_SUCCESS);
         change(record);
+        between(handle);
         return access.write(handle, record);
     };
 }
@@ -341,7 +374,7 @@ using Elements = std::vector<std::pair<std::string, std::string>>;
 
 struct Untouched {
     const char* name;
-    std::function<VARKEL_RESULT(void* handle)> rewrite;
+    Rewriting rewrite;
     std::string putPath;
     Elements elements;   // below the PUT document's root
 };
@@ -382,8 +415,9 @@ const Untouched kUntouched[] = {
              }),
      kInterface + "/syslog/servers/1", {{"portNo", "1514"}, {"ipv6Address", kIpv6}, {"hostName", kHostName}}},
     {"syslog switch with its server list",
-     [](void* handle) {
+     [](void* handle, const Between& between) {
          EXPECT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), 1);
+         between(handle);
          return VARKEL_SetNetworkSyslogInfo(handle, 1, 0);
      },
      kInterface + "/syslog", {{kSyslogItem + "ipv6Address", kIpv6}, {kSyslogItem + "hostName", kHostName}}},
@@ -399,8 +433,9 @@ const Untouched kUntouched[] = {
       {"AddressRange/startIPv6Address", kIpv6},
       {"AddressRange/endIPv6Address", kRangeEndIpv6}}},
     {"IP filter switch with its address list",
-     [](void* handle) {
+     [](void* handle, const Between& between) {
          EXPECT_EQ(VARKEL_GetNetworkIPFilterAddressCount(handle, 1), 2);
+         between(handle);
          return VARKEL_SetNetworkIPFilterInfo(handle, 1, 1);
      },
      kInterface + "/ipFilter",
@@ -499,14 +534,22 @@ const Untouched kUntouched[] = {
              }),
      kUsers + "/1", {{"ProtocolList/Protocol/protocolID", "rtsp"}, {"userName", kUserName}, {"password", kPassword}}},
     {"device model and id on a rename",
-     [](void* handle) {
+     [](void* handle, const Between& between) {
          ST_VARKEL_DEVICE_INFO device{};
          EXPECT_EQ(VARKEL_GetDeviceInfo(handle, &device), VARKEL_SUCCESS);
          EXPECT_EQ(Field(device.model), kModel);
          EXPECT_EQ(Field(device.deviceID), kDeviceId);
+         between(handle);
          return VARKEL_SetDeviceName(handle, "Gate 4", 6);
      },
      kDeviceInfo, {{"deviceName", "Gate 4"}, {"model", kModel}, {"deviceID", kDeviceId}}},
+    {"camera trigger server name",
+     Rewrite(kCameraTrigger,
+             [](auto& trigger) {
+                 EXPECT_EQ(Field(trigger.ipAddress), kTriggerHost);
+                 trigger.portNo = 9001;
+             }),
+     kCustomTrigger, {{"portNo", "9001"}, {"ipAddress", kTriggerHost}}},
 };
 
 class LongTexts : public CameraFixture {
@@ -518,6 +561,17 @@ protected:
         handle = VARKEL_CreateCameraHandle("127.0.0.1", cam.port(), "admin", "pw");
         ASSERT_NE(handle, nullptr);
     }
+    // The case's one PUT, with its texts whole.
+    void ExpectSentWhole(const Untouched& c)
+    {
+        const std::vector<RecordedRequest> puts = Requests("PUT");
+        ASSERT_EQ(puts.size(), 1u);
+        EXPECT_EQ(puts[0].target, c.putPath);
+        const Xml sent(puts[0].body);
+        ASSERT_TRUE(sent.Ok()) << puts[0].body;
+        for (const auto& [element, text] : c.elements)
+            EXPECT_EQ(sent.Text(element), text) << element << "\n" << puts[0].body;
+    }
 };
 
 TEST_F(LongTexts, GoBackWholeOnAWriteThatChangedAnotherField)
@@ -528,13 +582,7 @@ TEST_F(LongTexts, GoBackWholeOnAWriteThatChangedAnotherField)
         FreshHandle();
         cam.ClearRequests();
         ASSERT_EQ(c.rewrite(handle), VARKEL_SUCCESS);
-        const std::vector<RecordedRequest> puts = Requests("PUT");
-        ASSERT_EQ(puts.size(), 1u);
-        EXPECT_EQ(puts[0].target, c.putPath);
-        const Xml sent(puts[0].body);
-        ASSERT_TRUE(sent.Ok()) << puts[0].body;
-        for (const auto& [element, text] : c.elements)
-            EXPECT_EQ(sent.Text(element), text) << element << "\n" << puts[0].body;
+        ExpectSentWhole(c);
     }
 }
 
@@ -561,6 +609,179 @@ TEST_F(LongTexts, AreKeptUpToTheBoundAndLeftOutPastIt)
         else
             EXPECT_EQ(sent.Text("eventDescription"), std::nullopt);
     }
+}
+
+// --- What a handle keeps ------------------------------------------------------------
+
+using varkel::psia::kKeptTextsBound;
+using varkel::psia::kMaxCameraTextBytes;
+
+const std::string kInterface2 = "/PSIA/System/Network/interfaces/2";
+
+// A camera text as long as the kit keeps one, naming what it is and whose.
+std::string LongText(const std::string& what, const std::string& id)
+{
+    std::string text = what + "-" + id + "-";
+    text.resize(kMaxCameraTextBytes, 'x');
+    return text;
+}
+
+// The syslog server elements whose texts are kept that long.
+const char* const kLongServerElements[] = {"hostName", "ipAddress", "facilityType", "severity"};
+
+std::string LongTextServer(const std::string& id)
+{
+    std::string server = "<SyslogServer><id>" + id + "</id><addressingFormatType>hostname</addressingFormatType>";
+    for (const char* element : kLongServerElements)
+        server += std::string("<") + element + ">" + LongText(element, id) + "</" + element + ">";
+    return server + "<portNo>514</portNo></SyslogServer>";
+}
+
+// count syslog servers below the interface, each with four texts of 4 KiB;
+// the list names the ids, the servers are made as they are asked for.
+void ServeLongTextServers(SimCamera& cam, const std::string& interfacePath, int count)
+{
+    cam.Store("/PSIA/System/Network/interfaces", Document("interfaces.xml"));
+    cam.Store(interfacePath + "/syslog", Document("syslog.xml"));
+    std::string list = "<SyslogServerList>";
+    for (int id = 1; id <= count; ++id)
+        list += "<SyslogServer><id>" + std::to_string(id) + "</id></SyslogServer>";
+    cam.Store(interfacePath + "/syslog/servers", list + "</SyslogServerList>");
+    cam.MakeItems(interfacePath + "/syslog/servers",
+                  [](const std::string& id) -> std::optional<std::string> { return LongTextServer(id); });
+}
+
+// Servers whose texts alone pass what a handle keeps: everything read before
+// them loses its camera texts.
+constexpr int kFillServers = static_cast<int>(kKeptTextsBound / (4 * kMaxCameraTextBytes)) + 1;
+
+// Writes server id of interface 1 with a new port; checks that the requests
+// of the write are reads the GETs of gets, then one PUT with the server's
+// texts whole.
+void WriteServerWhole(SimCamera& cam, void* handle, const std::string& id, const std::vector<std::string>& gets)
+{
+    ST_VARKEL_SYSLOG_SERVER_INFO server{};
+    ASSERT_EQ(VARKEL_GetNetworkSyslogServerInfo(handle, 1, std::stoi(id), &server), VARKEL_SUCCESS);
+    EXPECT_STREQ(server.hostName, "NA");
+    server.portNo = 1514;
+    cam.ClearRequests();
+    ASSERT_EQ(VARKEL_SetNetworkSyslogServerInfo(handle, 1, server), VARKEL_SUCCESS);
+    std::vector<std::string> requests;
+    for (const RecordedRequest& r : cam.Requests())
+        requests.push_back(r.method + " " + r.target);
+    std::vector<std::string> expected;
+    for (const std::string& get : gets)
+        expected.push_back("GET " + get);
+    expected.push_back("PUT " + kInterface + "/syslog/servers/" + id);
+    ASSERT_EQ(requests, expected);
+    const Xml sent(cam.Requests().back().body);
+    EXPECT_EQ(sent.Text("portNo"), "1514");
+    for (const char* element : kLongServerElements)
+        EXPECT_EQ(sent.Text(element), LongText(element, id)) << element;
+}
+
+// A record read before a list whose texts pass what the handle keeps has
+// lost its camera texts by its write: the write reads it again first and
+// still sends them whole.
+TEST_F(LongTexts, GoBackWholeAfterTheHandleDroppedThem)
+{
+    const auto fill = [this](void* h) {
+        ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(h, 2), kFillServers);
+        EXPECT_LE(Camera().texts.KeptBytes(), kKeptTextsBound);
+        cam.ClearRequests();
+    };
+    for (const Untouched& c : kUntouched) {
+        SCOPED_TRACE(c.name);
+        ServeAll(cam);
+        ServeLongTextServers(cam, kInterface2, kFillServers);
+        FreshHandle();
+        ASSERT_EQ(c.rewrite(handle, fill), VARKEL_SUCCESS);
+        EXPECT_FALSE(Requests("GET").empty()) << "not read again";
+        ExpectSentWhole(c);
+    }
+}
+
+// The longest list whose texts the handle keeps keeps them all: a write of
+// its first server reads nothing again. One server more drops the first
+// server's texts alone, and its write reads that server alone again.
+TEST_F(LongTexts, AListKeepsAllItsTextsUpToTheBoundAndDropsTheOldestPastIt)
+{
+    ServeLongTextServers(cam, kInterface, 1);
+    ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), 1);
+    const size_t perServer = Camera().texts.KeptBytes();
+    ASSERT_GT(perServer, 4 * kMaxCameraTextBytes);
+    const int fits = static_cast<int>(kKeptTextsBound / perServer);
+    struct Case {
+        int servers;
+        std::vector<std::string> gets;   // of the write of server 1
+    };
+    const Case cases[] = {{fits, {}}, {fits + 1, {kInterface + "/syslog/servers/1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.servers);
+        ServeLongTextServers(cam, kInterface, c.servers);
+        FreshHandle();
+        ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), c.servers);
+        EXPECT_EQ(Camera().texts.Entries(), static_cast<size_t>(fits));
+        EXPECT_EQ(Camera().texts.KeptBytes(), static_cast<size_t>(fits) * perServer);
+        WriteServerWhole(cam, handle, "1", c.gets);
+    }
+}
+
+// A write whose record lost its texts and cannot be read again sends
+// nothing: its fields hold marks and cuts. It reports the failed read.
+TEST_F(LongTexts, AWriteWhoseTextsCannotBeReadAgainSendsNothing)
+{
+    struct Case {
+        const char* name;
+        std::string readAgain;   // answered 404 once the texts are dropped
+        Rewriting rewrite;
+    };
+    const auto row = [](std::string_view name) {
+        for (const Untouched& c : kUntouched)
+            if (c.name == name)
+                return c.rewrite;
+        ADD_FAILURE() << name;
+        return kUntouched[0].rewrite;
+    };
+    const Case cases[] = {
+        {"syslog server", kInterface + "/syslog/servers/1", row("syslog server IPv6 address and host name")},
+        {"device", kDeviceInfo, row("device model and id on a rename")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam.ClearRoutes();
+        ServeAll(cam);
+        ServeLongTextServers(cam, kInterface2, kFillServers);
+        FreshHandle();
+        const auto fill = [this, &c](void* h) {
+            ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(h, 2), kFillServers);
+            cam.Route("GET", c.readAgain, Reply::Text("gone\n", 404));
+            cam.ClearRequests();
+        };
+        EXPECT_EQ(c.rewrite(handle, fill), VARKEL_NOT_SUPPORTED);
+        EXPECT_EQ(Requests("GET").size(), 1u);
+        EXPECT_EQ(Requests("PUT").size(), 0u);
+    }
+}
+
+// The tests below walk lists as long as cameras send them; they run on their
+// own, with more time.
+class LongTextList : public LongTexts {};
+
+// 65,000 servers with four texts of 4 KiB each, 1 GiB of texts: the handle
+// keeps the newest within its bound. A write of the first server reads it
+// alone again and sends its texts whole; one of the last sends those kept.
+TEST_F(LongTextList, OfSixtyFiveThousandItemsIsKeptWithinTheBound)
+{
+    constexpr int kServers = 65000;
+    ServeLongTextServers(cam, kInterface, kServers);
+    ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), kServers);
+    const size_t kept = Camera().texts.KeptBytes();
+    EXPECT_LE(kept, kKeptTextsBound);
+    EXPECT_GT(kept, kKeptTextsBound - kKeptTextsBound / Camera().texts.Entries());
+    WriteServerWhole(cam, handle, "1", {kInterface + "/syslog/servers/1"});
+    WriteServerWhole(cam, handle, std::to_string(kServers), {});
+    EXPECT_LE(Camera().texts.KeptBytes(), kKeptTextsBound);
 }
 
 // --- Texts the caller gives ---------------------------------------------------------

@@ -201,7 +201,7 @@ std::optional<Reply> SimCamera::FromStore(const RecordedRequest& request) {
   const std::string& method = request.method;
 
   if (method == "GET" || method == "HEAD") {
-    if (!found) return std::nullopt;
+    if (!found) return MadeItem(key);
     Reply r;
     r.headers.emplace_back("Content-Type", it->second.contentType);
     r.body = it->second.body;
@@ -240,6 +240,16 @@ std::optional<Reply> SimCamera::FromStore(const RecordedRequest& request) {
     }
   }
   return Reply::Xml(ResponseStatusXml(request.Path(), code));
+}
+
+std::optional<Reply> SimCamera::MadeItem(const std::string& itemPath) {
+  const size_t slash = itemPath.rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  const auto maker = itemMakers_.find(itemPath.substr(0, slash));
+  if (maker == itemMakers_.end()) return std::nullopt;
+  auto body = maker->second(HttpWire::PercentDecode(std::string_view(itemPath).substr(slash + 1)));
+  if (!body) return std::nullopt;
+  return Reply::Xml(std::move(*body));
 }
 
 std::optional<SimCamera::ListLink> SimCamera::ListOf(const std::string& itemPath) {
@@ -362,6 +372,11 @@ void SimCamera::ClearRoutes() {
 void SimCamera::Store(std::string path, std::string body, std::string contentType) {
   std::lock_guard lock(mu_);
   store_[std::move(path)] = StoredDocument{std::move(body), std::move(contentType)};
+}
+
+void SimCamera::MakeItems(std::string listPath, ItemMaker item) {
+  std::lock_guard lock(mu_);
+  itemMakers_[std::move(listPath)] = std::move(item);
 }
 
 std::optional<std::string> SimCamera::Stored(const std::string& path) const {

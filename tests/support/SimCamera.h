@@ -78,6 +78,12 @@ class SimCamera {
   // its entry in the list or adds it at the end, a DELETE removes it (also
   // when only the list held it). Writes to the list itself leave the items.
   void Store(std::string path, std::string body, std::string contentType = "application/xml");
+  // Items made on demand, for lists too long to hold as stored documents: a
+  // GET of listPath + "/" + ID that nothing stored answers gets item(ID)
+  // (ID decoded) when that gives a document, else 404. item runs with the
+  // camera's lock held, so it must not call the camera.
+  using ItemMaker = std::function<std::optional<std::string>(const std::string& id)>;
+  void MakeItems(std::string listPath, ItemMaker item);
   std::optional<std::string> Stored(const std::string& path) const;
   void SetPutStatus(int statusCode);                    // every path (default 1)
   void SetPutStatus(std::string path, int statusCode);  // this path only
@@ -141,6 +147,7 @@ class SimCamera {
   bool Authorized(const RecordedRequest& request) const;            // with mu_ held
   // The stored list document `itemPath` is an item of; nullopt when none.
   std::optional<ListLink> ListOf(const std::string& itemPath);  // with mu_ held
+  std::optional<Reply> MadeItem(const std::string& itemPath);    // with mu_ held
   // Sends the reply; true when the connection may carry another request.
   bool Send(PeerConnection& conn, const RecordedRequest& request, const Reply& reply);
   bool SendBytes(PeerConnection& conn, std::string_view bytes, const Reply& reply);
@@ -159,6 +166,7 @@ class SimCamera {
   std::optional<std::pair<std::string, std::string>> credentials_;
   std::list<RouteEntry> routes_;
   std::map<std::string, StoredDocument> store_;
+  std::map<std::string, ItemMaker> itemMakers_;
   int putStatus_ = 1;
   BodyReading bodyReading_;
   std::map<std::string, int> pathPutStatus_;

@@ -450,6 +450,34 @@ TEST(SimCameraStore, WritesThatAreNotStoredOrNotItemsLeaveTheList) {
 
 // ---- faults ----------------------------------------------------------------
 
+// Items made on demand answer what nothing stored does; a stored item wins.
+TEST(SimCameraStore, MadeItemsAnswerWhatIsNotStored) {
+  SimCamera cam;
+  cam.MakeItems(kUsersPath, [](const std::string& id) -> std::optional<std::string> {
+    if (id == "none") return std::nullopt;
+    return UserXml(id, "made");
+  });
+  cam.Store(kUsersPath + "/2", UserXml("2", "stored"));
+  struct Case {
+    std::string target;
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {
+      {kUsersPath + "/1", 200, UserXml("1", "made")},
+      {kUsersPath + "/a%2Fb", 200, UserXml("a/b", "made")},
+      {kUsersPath + "/2", 200, UserXml("2", "stored")},
+      {kUsersPath + "/none", 404, "Not Found\n"},
+      {kUsersPath + "/1/more", 404, "Not Found\n"},
+      {kUsersPath, 404, "Not Found\n"},
+  };
+  for (const Case& c : cases) {
+    const ParsedReply r = Get(cam, c.target);
+    EXPECT_EQ(r.status, c.status) << c.target;
+    EXPECT_EQ(r.body, c.body) << c.target;
+  }
+}
+
 TEST(SimCameraFaults, ContentLengthMismatchAndOmission) {
   SimCamera cam;
   Reply shorter = Reply::Text("hello world");

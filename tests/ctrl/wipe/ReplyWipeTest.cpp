@@ -3,6 +3,7 @@
 // replaces the global allocation functions so that every block freed on the
 // test's own thread is searched for the secret.
 #include "CHttpClient.h"
+#include "CameraTextsStore.h"
 #include "CNotificationInfo.h"
 #include "SecureWipe.h"
 #include "SimCamera.h"
@@ -110,7 +111,8 @@ TEST(ReplyWipe, AListCountedFromItsItemsLeavesNoUnwipedCopy)
     cam.Route("GET", "/PSIA/Custom/Event/notification/ftp", Reply::Xml(ftp + "</FTPNotificationList>"));
     CHttpClient client;
     client.SetConnectParameter("127.0.0.1", cam.port(), "admin", "pw");
-    CNotificationInfo notification(&client);
+    varkel::psia::CameraTextsStore texts;
+    CNotificationInfo notification(&client, &texts);
     // The first reads warm the parser; the watched count is the second.
     ASSERT_EQ(notification.GetNotificationFTPCount(), 3);
     unwipedFrees = 0;
