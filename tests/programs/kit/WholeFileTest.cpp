@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace varkel::programs;
+using varkel::programs::test::FolderNames;
 using varkel::programs::test::ReadAll;
 using varkel::programs::test::TempDir;
 
@@ -65,15 +66,6 @@ public:
 private:
     int fd_;
 };
-
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void Put(const std::string& path, const std::string& bytes)
 {
@@ -150,7 +142,7 @@ TEST(WholeFile, EachWriterShowsTheFileUnderItsNameOnlyWhenWhole)
         EXPECT_EQ(renamed, 1);
         ASSERT_FALSE(temporary.empty());
         EXPECT_EQ(temporary.front(), '.');
-        EXPECT_EQ(Names(folder), std::vector<std::string>{c.name});
+        EXPECT_EQ(FolderNames(folder), std::vector<std::string>{c.name});
         const std::string written = ReadAll(path);
         if (c.size != 0) {
             EXPECT_EQ(written.size(), c.size);
@@ -232,7 +224,7 @@ TEST(WholeFile, AFailureLeavesTheOldFileAndNoTemporary)
         EXPECT_FALSE(written);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(ReadAll(path), "old");
-        EXPECT_EQ(Names(folder), std::vector<std::string>{"keep"});
+        EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"keep"});
     }
 
     // A folder in the name's place: the rename fails.
@@ -242,7 +234,7 @@ TEST(WholeFile, AFailureLeavesTheOldFileAndNoTemporary)
     int error = 0;
     EXPECT_FALSE(WriteDataFile(folder + "/taken", &byte, 1, {0600, false, &error}));
     EXPECT_EQ(error, EISDIR);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"taken"});
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"taken"});
     EXPECT_TRUE(fs::is_directory(folder + "/taken/inside"));
 
     // A link in the name's place, not to be followed: nothing is written.
@@ -251,7 +243,7 @@ TEST(WholeFile, AFailureLeavesTheOldFileAndNoTemporary)
     error = 0;
     EXPECT_FALSE(WriteDataFile(links + "/link", &byte, 1, {0600, false, &error}));
     EXPECT_EQ(error, ELOOP);
-    EXPECT_EQ(Names(links), std::vector<std::string>{"link"});
+    EXPECT_EQ(FolderNames(links), std::vector<std::string>{"link"});
     EXPECT_TRUE(fs::is_symlink(links + "/link"));
 }
 
@@ -276,8 +268,8 @@ TEST(WholeFile, AFollowedLinkLeadsTheFileToItsTarget)
     }
     ASSERT_TRUE(WriteDataFile(folder + "/dangling", bytes, 3, {0600, true}));
     EXPECT_EQ(ReadAll(folder + "/real/new"), "new");
-    EXPECT_EQ(Names(folder + "/real"), (std::vector<std::string>{"new", "target"}));
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"absolute", "dangling", "real", "relative"}));
+    EXPECT_EQ(FolderNames(folder + "/real"), (std::vector<std::string>{"new", "target"}));
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"absolute", "dangling", "real", "relative"}));
 
     // A loop of links ends in ELOOP.
     fs::create_symlink("loop-b", folder + "/loop-a");

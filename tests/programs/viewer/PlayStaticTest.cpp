@@ -87,14 +87,7 @@ protected:
         QCoreApplication::processEvents();
         return player->grab().toImage();
     }
-    std::vector<std::string> Snapshots()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Snapshots() { return FolderNames(folder); }
 
     std::atomic<int32_t> playing{0};
     std::atomic<int32_t> audio{0};
