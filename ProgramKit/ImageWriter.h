@@ -1,25 +1,18 @@
 // Snapshot files from 24-bit pixels: height rows of B, G, R bytes, bottom row
 // first, `stride` bytes apart (stride >= width x 3; the camera library's
 // converter pads each row to 4 bytes, the engine's BGR frames do not).
-// A failure leaves no file behind; a symbolic link in the file's place is
-// not followed (nothing is written) unless the options allow it.
+// Each file shows under its name only when whole (WholeFile); a failure
+// leaves no file behind; a symbolic link in the file's place is not followed
+// (nothing is written) unless the options allow it.
 #pragma once
+
+#include "WholeFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace varkel::programs {
-
-// How a file is made: created with `mode` (less the umask) or truncated; a
-// symbolic link in its place is followed only with `followLink` (a path the
-// user chose). On failure `error`, when given, gets the errno of the failing
-// step (EINVAL for pixels or sizes the format cannot take).
-struct FileOptions {
-    unsigned mode = 0666;
-    bool followLink = false;
-    int* error = nullptr;
-};
 
 // A 24-bit BMP: "BM", file size 54 + S x height, pixel data at 54, a 40-byte
 // BITMAPINFOHEADER (width, positive height, 1 plane, 24 bits, BI_RGB, image
@@ -33,8 +26,7 @@ bool WriteBitmapFile(const std::string& path, const uint8_t* pixels, uint32_t wi
 bool WriteJpegFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height,
                    size_t stride, const FileOptions& options = {});
 
-// `size` bytes as they are, in a file created or truncated (like the two
-// above).
+// `size` bytes as they are, in a file made like the two above.
 bool WriteDataFile(const std::string& path, const uint8_t* data, size_t size, const FileOptions& options = {});
 
 // Row length of a 24-bit BMP: width x 3 rounded up to 4 bytes.

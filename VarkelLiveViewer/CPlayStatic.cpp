@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kIdleWidth = 496;
 constexpr int kIdleHeight = 157;
+// The snapshot flag while the request's file is being written.
+constexpr int32_t kTakingSnapshot = -1;
 
 // A camera drawn on a dark field; no text, so no font is needed.
 QImage MakeIdlePicture()
@@ -64,8 +66,16 @@ public:
         if (!owner_.sessions_.IsCurrent(generation_))
             return;
         owner_.Present(frame.data, frame.size, frame.layout, frame.width, frame.height, frame.readable);
-        if (owner_.snapshot_->exchange(0) != 0)
+        // The request stays set until its file is whole under its name: who
+        // waits for it to clear finds the file complete. A request made while
+        // the file is written sets it again, for the next frame.
+        int32_t request = owner_.snapshot_->load();
+        if (request != 0 && request != kTakingSnapshot &&
+            owner_.snapshot_->compare_exchange_strong(request, kTakingSnapshot)) {
             owner_.SaveSnapshot(frame, address_);
+            int32_t taking = kTakingSnapshot;
+            owner_.snapshot_->compare_exchange_strong(taking, 0);
+        }
     }
 
     void AudioFrame(uint32_t type, const uint8_t* data, uint32_t size, bool isAudio) override

@@ -30,8 +30,9 @@ class CPlayStatic : public varkel::programs::FrameView {
 public:
     // The flags and options are the owner's and must outlive the control.
     // The control writes playing 1 while its stream runs, 0 when it stops
-    // or is lost; writes audio 0 then too; takes a snapshot request (sets it
-    // to 0) with the next video frame it saves.
+    // or is lost; writes audio 0 then too; takes a snapshot request (any
+    // value but 0) with the next video frame, and sets it to 0 once that
+    // frame's file is whole under its name.
     CPlayStatic(std::atomic<int32_t>* playing, std::atomic<int32_t>* audio, std::atomic<int32_t>* snapshot,
                 const varkel::programs::SnapshotOptions* options, QWidget* parent = nullptr);
     ~CPlayStatic() override;

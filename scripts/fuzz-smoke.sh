@@ -109,15 +109,17 @@ dorvel_seeds=("$root/tests/dorvel/corpus" "$root/tests/dorvel/golden" "$root/tes
 # The list is read on its own line so that a list step that fails stops the
 # script; a list that names nothing, or a listed family whose run did not
 # finish with inputs executed, fails too.
-families="$(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz")" || {
+listed="$(DORVEL_FUZZ_FAMILY=list "$build/tests/dorvel/dorvel_fuzz")" || {
   echo "FAIL: dorvel_fuzz could not list its families (exit $?)" >&2
   exit 1
 }
-if [ -z "$families" ]; then
+# One family a word: a list of blanks names none.
+read -r -d '' -a families <<<"$listed" || true
+if [ "${#families[@]}" -eq 0 ]; then
   echo "FAIL: dorvel_fuzz lists no family" >&2
   exit 1
 fi
-for family in $families; do
+for family in "${families[@]}"; do
   DORVEL_FUZZ_FAMILY="$family" run "dorvel-$family" "$build/tests/dorvel/dorvel_fuzz" "$family_seconds" 8192 \
     "${dorvel_seeds[@]}"
 done
@@ -159,13 +161,17 @@ done
 for t in "${kambri[@]}"; do
   run "kambri-$t" "$build/Kambri/kambri_fuzz_$t" "$seconds" 4096
 done
+if [ "${#started[@]}" -eq 0 ]; then
+  echo "FAIL: VARKEL_FUZZ_ONLY=\"$only\" names no target nor listed Dorvel family" >&2
+  exit 1
+fi
 finish
 # Every family the target lists (and VARKEL_FUZZ_ONLY selects) counts by
 # what its run left: "ok", which fuzz writes only once inputs were executed.
 wanted=0
 fuzzed=0
 missing=()
-for family in $families; do
+for family in "${families[@]}"; do
   case "dorvel-$family" in *"$only"*) ;; *) continue ;; esac
   wanted=$((wanted + 1))
   case "$(cat "$work/dorvel-$family.result" 2>/dev/null || true)" in

@@ -49,6 +49,8 @@ std::string RunTool(const std::vector<std::string>& argv);
 std::string TempDir();
 std::string WriteTemp(const std::string& name, const std::string& bytes);
 std::string ReadAll(const std::string& path);
+// The names in a folder, hidden ones too, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 // Processes Qt events until done() or the limit passes.
 bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 // Pushes one trigger image to 127.0.0.1:port from a thread of its own while

@@ -480,16 +480,18 @@ TEST(LiveViewEndToEnd, ADroppedChannelPlaysInItsTileAndItsSnapshotShowsThePictur
         EXPECT_TRUE(IsBlue(shown.pixelColor(shown.width() / 2, shown.height() / 2)))
             << shown.pixelColor(shown.width() / 2, shown.height() / 2).name().toStdString();
 
-        // One snapshot asked for: the file it wrote in `folder`, empty if none came.
+        // One snapshot asked for: the file it wrote in `folder`, empty if none
+        // came. The request clears once the file is whole under its name.
         const auto snapshot = [&](const QTemporaryDir& folder) {
             viewer->OnCommand(CViewerDlg::kCmdSnapShot);
             std::string file;
-            SpinUntil([&] {
-                for (const auto& e : fs::directory_iterator(folder.path().toStdString()))
-                    file = e.path().string();
-                // The file shows before the writer has finished it.
-                return !file.empty() && !viewer->SnapshotRequested() && WholePictureFile(file);
-            });
+            if (!SpinUntil([&] { return !viewer->SnapshotRequested(); }))
+                return file;
+            for (const auto& e : fs::directory_iterator(folder.path().toStdString())) {
+                EXPECT_TRUE(file.empty()) << "a second file: " << e.path();
+                file = e.path().string();
+            }
+            EXPECT_TRUE(file.empty() || WholePictureFile(file)) << file;
             return file;
         };
         const std::string saved = snapshot(shots);

@@ -11,6 +11,7 @@
 #include "ImageWriter.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
+#include "ProgramTestSupport.h"
 #include "ResultTexts.h"
 #include "SnapshotOptions.h"
 
@@ -32,6 +33,7 @@
 
 using namespace viewer;
 using varkel::programtest::MessageBoxAnswerer;
+using varkel::programs::test::FolderNames;
 namespace fs = std::filesystem;
 
 namespace {
@@ -330,15 +332,6 @@ std::vector<char> ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> FolderNames(const fs::path& folder)
-{
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder))
-        out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 TEST(Attachments, AYuvPictureBecomesABitmapAndAnythingElseIsCopied)

@@ -87,14 +87,7 @@ protected:
         QCoreApplication::processEvents();
         return player->grab().toImage();
     }
-    std::vector<std::string> Snapshots()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Snapshots() { return FolderNames(folder); }
 
     std::atomic<int32_t> playing{0};
     std::atomic<int32_t> audio{0};
@@ -109,7 +102,8 @@ class PlayStaticFormats : public PlayStatic, public ::testing::WithParamInterfac
 
 // Both decode formats: the picture upright, and one snapshot per request
 // in each file format: the BMP's rows padded (54 + 968 x 240 bytes), white
-// at the top; the JPEG upright too.
+// at the top; the JPEG upright too. The request clears only once its file is
+// whole under its name: each file is read as soon as its request clears.
 TEST_P(PlayStaticFormats, DrawsUprightAndSavesOneSnapshotPerRequest)
 {
     SimMultipartStream camera;
@@ -119,27 +113,30 @@ TEST_P(PlayStaticFormats, DrawsUprightAndSavesOneSnapshotPerRequest)
     EXPECT_TRUE(IsWhite(painted.pixelColor(160, 40)));
     EXPECT_TRUE(IsBlack(painted.pixelColor(160, 140)));
 
-    options.SetFormat(SnapshotOptions::kBmp);
-    snapshot = 1;
-    ASSERT_TRUE(SpinUntil([&] { return snapshot.load() == 0 && Snapshots().size() == 1; }));
-    options.SetFormat(SnapshotOptions::kJpeg);
-    snapshot = 1;
-    ASSERT_TRUE(SpinUntil([&] { return snapshot.load() == 0 && Snapshots().size() == 2; }));
-    const auto names = Snapshots();
+    const auto take = [&](uint32_t format) {
+        options.SetFormat(format);
+        snapshot = 1;
+        return SpinUntil([&] { return snapshot.load() == 0; });
+    };
+    ASSERT_TRUE(take(SnapshotOptions::kBmp));
+    auto names = Snapshots();
+    ASSERT_EQ(names.size(), 1u);
+    const std::string bmp = ReadAll(folder + "/" + names[0]);
+    const size_t stride = 968;
+    ASSERT_EQ(bmp.size(), 54 + stride * kHeight);
+    ASSERT_TRUE(take(SnapshotOptions::kJpeg));
+    names = Snapshots();
     ASSERT_EQ(names.size(), 2u);
+    const QImage jpeg(QString::fromStdString(folder + "/" + names[1]));
     EXPECT_EQ(names[0].rfind("127.0.0.1_", 0), 0u);
     EXPECT_EQ(names[0].size(), std::string("127.0.0.1_20261218_084501.bmp").size());
     EXPECT_EQ(names[0].substr(names[0].size() - 4), ".bmp");
     EXPECT_EQ(names[1].substr(names[1].size() - 4), ".jpg");
 
-    const std::string bmp = ReadAll(folder + "/" + names[0]);
-    const size_t stride = 968;
-    ASSERT_EQ(bmp.size(), 54 + stride * kHeight);
     const QImage saved = QImage::fromData(reinterpret_cast<const uchar*>(bmp.data()), static_cast<int>(bmp.size()));
     ASSERT_EQ(saved.size(), QSize(kWidth, kHeight));
     EXPECT_TRUE(IsWhite(saved.pixelColor(kWidth - 1, 10)));
     EXPECT_TRUE(IsBlack(saved.pixelColor(kWidth - 1, kHeight - 10)));
-    const QImage jpeg(QString::fromStdString(folder + "/" + names[1]));
     ASSERT_EQ(jpeg.size(), QSize(kWidth, kHeight));
     EXPECT_TRUE(IsWhite(jpeg.pixelColor(kWidth / 2, 10)));
     EXPECT_TRUE(IsBlack(jpeg.pixelColor(kWidth / 2, kHeight - 10)));
