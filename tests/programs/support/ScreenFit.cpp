@@ -18,16 +18,21 @@ namespace varkel::programtest {
 
 void UseSmallScreen()
 {
+    UseScreen(kSmallScreen);
+}
+
+void UseScreen(QSize screen)
+{
     // The platform reads its screens from a file; kept until the process ends.
     static QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/varkel-screen-XXXXXX.json"));
     if (!screens.open()) {
         std::fprintf(stderr, "cannot write the screen's description\n");
         std::exit(1);
     }
-    screens.write(QStringLiteral("{\"screens\": [{\"name\": \"laptop\", \"x\": 0, \"y\": 0, \"width\": %1, "
+    screens.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
                                  "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                      .arg(kSmallScreen.width())
-                      .arg(kSmallScreen.height())
+                      .arg(screen.width())
+                      .arg(screen.height())
                       .toUtf8());
     screens.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));

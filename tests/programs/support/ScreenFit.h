@@ -13,10 +13,15 @@ namespace varkel::programtest {
 
 // The screen of a laptop: 1366x768 pixels.
 inline constexpr QSize kSmallScreen{1366, 768};
+// A desktop's screen, with room for every window at its own size, at a
+// larger font (one and a half times the usual) too: where the program tests
+// run unless they name another.
+inline constexpr QSize kDesktopScreen{2560, 1440};
 
 // Call before QApplication exists: Qt's offscreen platform with one screen
-// of kSmallScreen pixels at the usual 96 DPI (the font DPI a test sets in
+// of `screen` pixels at the usual 96 DPI (the font DPI a test sets in
 // QT_FONT_DPI then scales every window as a desktop does).
+void UseScreen(QSize screen);
 void UseSmallScreen();
 
 // Shows `window` as its program does and returns what does not fit, in
