@@ -4,6 +4,7 @@
 
 #include <QSize>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,16 @@ void UseSmallScreen();
 // visible area, even after each scroll area around it has scrolled to it.
 // Empty when everything fits.
 std::vector<std::string> ScreenFitFaults(QWidget* window);
+
+// Shows `window` as its program does and returns each scroll bar shown
+// around the window's content (by the kit's ScreenFitArea); empty when the
+// content is shown whole.
+std::vector<std::string> ScrollBarFaults(QWidget* window);
+
+// Shows `window` as its program does and returns, in device pixels, each
+// enabled control `which` takes that the user cannot see whole without
+// scrolling: not wholly inside the window's visible area on the screen, or
+// a button narrower than its caption. Empty when each is in view.
+std::vector<std::string> InViewFaults(QWidget* window, const std::function<bool(const QWidget*)>& which);
 
 } // namespace varkel::programtest
