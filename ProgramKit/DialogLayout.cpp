@@ -131,6 +131,19 @@ void DialogLayout::Line(const char* label, std::initializer_list<QWidget*> contr
     Row(kUnnamed, label, line, unit);
 }
 
+void DialogLayout::Stack(std::initializer_list<QWidget*> controls)
+{
+    auto* stack = new QWidget(dialog_);
+    // Spaced as the rows around it: it looks as though each were a row.
+    auto* layout = new QVBoxLayout(stack);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(Rows()->verticalSpacing());
+    for (QWidget* control : controls)
+        layout->addWidget(control);
+    ScreenFitArea::GiveWay(stack);
+    Row(kUnnamed, nullptr, stack);
+}
+
 void DialogLayout::Grow(QWidget* control)
 {
     column_->addWidget(control, 1);

@@ -68,6 +68,10 @@ public:
     // Several controls of the caller's on one line after `label`, left to
     // right (their own names kept), with `unit` after them.
     void Line(const char* label, std::initializer_list<QWidget*> controls, const char* unit = nullptr);
+    // Controls of the caller's (checks, a button) one under another, each
+    // across the row as Row places it; side by side, on one line, where the
+    // screen is too short for the window's rows.
+    void Stack(std::initializer_list<QWidget*> controls);
     // A control of the caller's below what this column holds so far, that
     // takes the spare room when the dialog grows (a list, a preview).
     void Grow(QWidget* control);

@@ -88,7 +88,7 @@ int CellWidthToShow(const QAbstractItemView* list, const QString& text, bool bol
     return table != nullptr && table->showGrid() ? cell + 1 : cell;
 }
 
-int ListWidthFor(const QAbstractItemView* list, int columns)
+int ListWidthFor(const QAbstractScrollArea* list, int columns)
 {
     return columns + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QAbstractItemView;
+class QAbstractScrollArea;
 class QLineEdit;
 
 namespace varkel::programs {
@@ -55,9 +56,10 @@ QString WidestText(int characters);
 // whole: the style's margins and a table's grid line included, and the
 // list's image beside the text when `withImage`; in bold when `bold`.
 int CellWidthToShow(const QAbstractItemView* list, const QString& text, bool bold = false, bool withImage = false);
-// The width of the list that shows `columns` pixels of columns whole beside
-// its vertical scroll bar: its frame and the scroll bar added.
-int ListWidthFor(const QAbstractItemView* list, int columns);
+// The width of the list (or text box) that shows `columns` pixels of
+// columns (or text) whole beside its vertical scroll bar: its frame and the
+// scroll bar added.
+int ListWidthFor(const QAbstractScrollArea* list, int columns);
 // Makes each column of the list at least as wide as its title and its
 // widest value (`widest`, one a column in order; empty for the title
 // alone), and the list at least wide enough to show every column beside its

@@ -1,10 +1,14 @@
 #include "ScreenFitArea.h"
 
+#include "GiveWayParts.h"
+
 #include <QBoxLayout>
 #include <QEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace varkel::programkit {
 namespace {
@@ -59,6 +63,11 @@ ScreenFitArea* ScreenFitArea::Around(QWidget* window)
     return area;
 }
 
+void ScreenFitArea::GiveWay(QWidget* part)
+{
+    GiveWayParts::Name(part);
+}
+
 QSize ScreenFitArea::ScreenRoom(const QWidget* window)
 {
     const QScreen* screen = window->screen();
@@ -97,16 +106,66 @@ QSize ScreenFitArea::Room() const
     return room.expandedTo({0, 0});
 }
 
+void ScreenFitArea::Fit()
+{
+    const int edges = 2 * frameWidth();
+    const QSize room = Room() - QSize(edges, edges);
+    const QSize least = Content()->minimumSizeHint().expandedTo(Content()->minimumSize());
+    // Where the screen has room for the content, nothing gives way.
+    if (least.width() <= room.width() && least.height() <= room.height())
+        return;
+    GiveWayParts parts(Content());
+    if (parts.empty())
+        return;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // Down first. Where even the parts' floors do not fit one way, the
+    // scroll bar that then shows takes its breadth from the other.
+    QSize fits = room;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!parts.GiveWayAlong(Qt::Vertical, fits))
+            fits.setWidth(room.width() - bar);
+        if (!parts.GiveWayAlong(Qt::Horizontal, fits))
+            fits.setHeight(room.height() - bar);
+    }
+    parts.ContentLeast(fits.width());
+    updateGeometry();
+    // The window takes its size anew (the scroll bar it was sized for may
+    // no longer show), unless its program gave it one.
+    QWidget* window = this->window();
+    if (!window->testAttribute(Qt::WA_Resized)) {
+        window->adjustSize();
+        window->setAttribute(Qt::WA_Resized, false);
+    }
+}
+
+bool ScreenFitArea::event(QEvent* event)
+{
+    // Once the window is laid out to show: a window that fits is left as
+    // it was.
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        Fit();
+    return QScrollArea::event(event);
+}
+
 QSize ScreenFitArea::sizeHint() const
 {
     const int edges = 2 * frameWidth();
-    return widget()->sizeHint() + QSize(edges, edges);
+    QSize hint = widget()->sizeHint();
+    // A wrapped caption's lines at the width the area will have.
+    if (widget()->hasHeightForWidth())
+        hint.setHeight(
+            std::max(hint.height(), widget()->heightForWidth(std::min(hint.width(), Room().width() - edges))));
+    return hint + QSize(edges, edges);
 }
 
 QSize ScreenFitArea::minimumSizeHint() const
 {
     const int edges = 2 * frameWidth();
-    QSize least = widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) + QSize(edges, edges);
+    QSize least = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
+    // At its least width a wrapped caption takes the most lines.
+    if (widget()->hasHeightForWidth())
+        least.setHeight(std::max(least.height(), widget()->heightForWidth(least.width())));
+    least += QSize(edges, edges);
     const QSize room = Room();
     // A scroll bar takes its breadth from the other side; that side may then
     // need a bar of its own.

@@ -68,10 +68,20 @@ CNotifyMailingInfoDlg::CNotifyMailingInfoDlg(QWidget* parent) : QDialog(parent)
     sender_ = format.Edit(1375, "Sender Email Address");
     receiver_ = format.Edit(1376, "Receiver Email Address");
     subject_ = format.Edit(1377, "Subject");
-    attachVideoUrl_ = format.Check(1378, "Enable Attach Video URL");
-    attachSnapShot_ = format.Check(1379, "Enable Attach SnapShot");
-    attachVideoClip_ = format.Check(1380, "Enable Attach Video Clip");
-    QPushButton* modifyFormat = format.Button(1022, "Modify");
+    const auto check = [this](int id, const char* text) {
+        auto* box = new QCheckBox(QString::fromLatin1(text), this);
+        box->setObjectName(DialogLayout::IdName(id));
+        return box;
+    };
+    attachVideoUrl_ = check(1378, "Enable Attach Video URL");
+    attachSnapShot_ = check(1379, "Enable Attach SnapShot");
+    attachVideoClip_ = check(1380, "Enable Attach Video Clip");
+    auto* modifyFormat = new QPushButton(QStringLiteral("Modify"), this);
+    modifyFormat->setObjectName(DialogLayout::IdName(1022));
+    modifyFormat->setAutoDefault(false);
+    // On one line where the screen is too short for the dialog: the
+    // server's fields beside the list below take their height whole.
+    format.Stack({attachVideoUrl_, attachSnapShot_, attachVideoClip_, modifyFormat});
     for (QLineEdit* text : {sender_, receiver_})
         varkel::programs::WidenToCharacters(text, varkel::programs::kEmailCharacters);
     varkel::programs::WidenToCharacters(subject_, kFormatTextCharacters);

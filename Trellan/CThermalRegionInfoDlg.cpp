@@ -107,8 +107,12 @@ CThermalRegionInfoDlg::CThermalRegionInfoDlg(const ST_VARKEL_THERMAL_CTRL_INFO* 
     const char* const headers[] = {"ID", "Region Enable", "X-coordinate", "Y-coordinate", "Width", "Height",
                                    "Alarm Enable", "Alarm Mode", "Alarm Condition", "Alarm Temperature\n(-20~650)",
                                    "Start Delay\n(0~1800)", "Stop Delay\n(0~1800)"};
-    for (int c = 0; c < 12; ++c)
-        grid->addWidget(new QLabel(QString::fromLatin1(headers[c])), 0, c);
+    for (int c = 0; c < 12; ++c) {
+        auto* header = new QLabel(QString::fromLatin1(headers[c]));
+        // A long title wraps where the screen is too narrow for the table.
+        ScreenFitArea::GiveWay(header);
+        grid->addWidget(header, 0, c);
+    }
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (int r = 0; r < 11; ++r) {
         Row& row = rows_[r];

@@ -48,8 +48,12 @@ CThermalTempInfoDlg::CThermalTempInfoDlg(QWidget* parent) : QDialog(parent)
     const char* const headers[] = {"ID", "Valid", "Alarm", "Temperature Center", "Temperature Minimum",
                                    "Temperature Maximum", "Temperature Average", "Min Temp. X-coordinate",
                                    "Min Temp. Y-coordinate", "Max Temp. X-coordinate", "Max Temp. Y-coordinate"};
-    for (int c = 0; c < 11; ++c)
-        grid->addWidget(new QLabel(QString::fromLatin1(headers[c])), 0, c);
+    for (int c = 0; c < 11; ++c) {
+        auto* header = new QLabel(QString::fromLatin1(headers[c]));
+        // A long title wraps where the screen is too narrow for the table.
+        ScreenFitArea::GiveWay(header);
+        grid->addWidget(header, 0, c);
+    }
     for (int r = 0; r < 11; ++r) {
         Row& row = rows_[r];
         grid->addWidget(new QLabel(r == 0 ? QStringLiteral("Entire") : QString::number(r - 1)), r + 1, 0);

@@ -72,6 +72,10 @@ constexpr uint32_t kDiscoveryTimeoutMs = 100;
 constexpr int kAddressColumn = 2;
 // Characters of a report line the report shows without wrapping.
 constexpr int kReportColumns = 72;
+// Columns of the buttons beside the list and the report; at most this
+// many on a short screen.
+constexpr int kButtonColumns = 2;
+constexpr int kMostButtonColumns = 4;
 constexpr size_t kMaxAddressLength = 49;
 constexpr int32_t kCameraPort = 80;
 // The largest configuration and still image the window takes; the library
@@ -205,16 +209,8 @@ CTrellanDlg::CTrellanDlg(QWidget* parent)
         {1032, "SnapShot", &CTrellanDlg::OnSnapShot},
         {1034, "Ch.SnapShot", &CTrellanDlg::OnChannelSnapShot},
     };
-    int row = 0;
-    int column = 0;
-    for (const Button& b : buttons) {
+    for (const Button& b : buttons)
         AddButton(b.id, QString::fromLatin1(b.label), b.handler);
-        grid->addWidget(buttons_.back(), row, column);
-        if (++column == 2) {
-            column = 0;
-            ++row;
-        }
-    }
     streamButton_ = findChild<QPushButton*>(QStringLiteral("1025"));
     channels_ = new QComboBox(this);
     channels_->setObjectName(QStringLiteral("1044"));
@@ -222,10 +218,31 @@ CTrellanDlg::CTrellanDlg(QWidget* parent)
     for (int i = 0; i < 4; ++i)
         channels_->insertItem(i, QString::number(i + 1));
     channels_->setCurrentIndex(0);
-    grid->addWidget(channels_, row, column);
-    if (++column == 2) {
-        column = 0;
-        ++row;
+    // Two columns of buttons, the channels last, and OK and Cancel below
+    // them; more columns where the screen is too short for those rows, so
+    // every button stays in view.
+    std::vector<QWidget*> items(buttons_.begin(), buttons_.end());
+    items.push_back(channels_);
+    int line = 0;
+    for (const QWidget* item : items)
+        line = std::max(line, item->sizeHint().height());
+    const QMargins margins = layout->contentsMargins();
+    const int room = varkel::programkit::ScreenFitArea::ScreenRoom(this).height() - margins.top() - margins.bottom();
+    const auto height = [&](int columns) {
+        const int rows = (static_cast<int>(items.size()) + columns - 1) / columns + 1;
+        return rows * line + (rows - 1) * grid->verticalSpacing();
+    };
+    int columns = kButtonColumns;
+    while (columns < kMostButtonColumns && height(columns) > room)
+        ++columns;
+    int row = 0;
+    int column = 0;
+    for (QWidget* item : items) {
+        grid->addWidget(item, row, column);
+        if (++column == columns) {
+            column = 0;
+            ++row;
+        }
     }
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("1"));

@@ -3,6 +3,7 @@
 #include "DataExchange.h"
 #include "DialogHelpers.h"
 #include "NumberText.h"
+#include "ScreenFitArea.h"
 #include "StreamApi.h"
 
 #include <QAbstractItemView>
@@ -41,6 +42,8 @@ CRegionDialog::CRegionDialog(CCameraItem* camera, int32_t method, int32_t decode
     resolutionLabel_ = Named(new QLabel(QStringLiteral("2560 x 1920"), this), 1084);
     preview_ = Named(new CPreviewStatic(this), previewId);
     preview_->setMinimumSize(320, 240);
+    // Smaller where the screen is too small for the dialog.
+    varkel::programkit::ScreenFitArea::GiveWay(preview_);
     regions_ = Named(new QComboBox(this), 1074);
     regionEnable_ = Named(new QCheckBox(QStringLiteral("Enable"), this), 1075);
     static const char* const kEdgeLabels[] = {"Left", "Top", "Right", "Bottom"};

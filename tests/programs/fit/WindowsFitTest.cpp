@@ -1,7 +1,9 @@
 // Every window of the four programs on a 1366x768 screen at a user's larger
 // font (the DPI the run gives QT_FONT_DPI: 120 or 144): its frame stays on
 // the screen, and each enabled control can be reached, in the window's view
-// or by scrolling to it.
+// or by scrolling to it. At 120 DPI each window shows all its content
+// without scrolling it; at 144 Trellan's main window still shows each of
+// its buttons.
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
 #include "Prerequisites.h"
@@ -10,12 +12,22 @@
 #include "ScreenFit.h"
 #include "ServeDirectory.h"
 
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
+#include <utility>
 
 namespace varkel::programtest {
 namespace {
+
+// The windows that still scroll their content at 120 DPI: Trellan's stream
+// settings, whose groups of fields alone take more room than the screen
+// leaves a window (each part that can give way does so, and the rest
+// scrolls inside the window).
+const std::set<std::pair<std::string, std::string>> kScrollAt120 = {{"Trellan", "Stream Info"}};
 
 TEST(EveryWindow, FitsASmallScreenAtALargerFont)
 {
@@ -39,6 +51,14 @@ TEST(EveryWindow, FitsASmallScreenAtALargerFont)
         for (const ProgramWindow& window : windows.windows) {
             SCOPED_TRACE(std::string(program) + " " + window.name + " at " + dpi.toStdString() + " DPI");
             const std::unique_ptr<QWidget> opened = window.open();
+            if (dpi == "120" && kScrollAt120.count({program, window.name}) == 0) {
+                EXPECT_EQ(ScrollBarFaults(opened.get()), std::vector<std::string>{});
+                EXPECT_EQ(InViewFaults(opened.get(), [](const QWidget*) { return true; }), std::vector<std::string>{});
+            }
+            if (dpi == "144" && std::string(program) == "Trellan" && window.name == "main window") {
+                const auto button = [](const QWidget* control) { return qobject_cast<const QPushButton*>(control); };
+                EXPECT_EQ(InViewFaults(opened.get(), button), std::vector<std::string>{});
+            }
             EXPECT_EQ(ScreenFitFaults(opened.get()), std::vector<std::string>{});
         }
     // Each window showed what it read: the camera answered every request

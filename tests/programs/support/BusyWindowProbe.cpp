@@ -2,6 +2,7 @@
 
 #include "SilentCamera.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTest>
@@ -11,19 +12,26 @@ namespace varkel::programtest {
 BusyWindowProbe::BusyWindowProbe(QWidget* window, std::function<void()> onSeen)
     : window_(window), onSeen_(std::move(onSeen))
 {
-    window->installEventFilter(this);
+    // The window's own paints and its widgets': content that covers the
+    // window whole (a scroll area of its rows) paints in its place.
+    QCoreApplication::instance()->installEventFilter(this);
     timer_.setInterval(20);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (window_ != nullptr && WaitCursorShown())
-            window_->update();
+        if (window_ == nullptr || !WaitCursorShown())
+            return;
+        // Each widget: a window its opaque content covers whole paints
+        // nothing of its own.
+        window_->update();
+        for (QWidget* widget : window_->findChildren<QWidget*>())
+            if (widget->window() == window_)
+                widget->update();
     });
     timer_.start();
 }
 
 BusyWindowProbe::~BusyWindowProbe()
 {
-    if (window_ != nullptr)
-        window_->removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
 }
 
 bool BusyWindowProbe::WaitCursorShown()
@@ -34,7 +42,8 @@ bool BusyWindowProbe::WaitCursorShown()
 
 bool BusyWindowProbe::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_ && event->type() == QEvent::Paint && WaitCursorShown()) {
+    const auto* widget = event->type() == QEvent::Paint ? qobject_cast<const QWidget*>(watched) : nullptr;
+    if (widget != nullptr && window_ != nullptr && widget->window() == window_ && WaitCursorShown()) {
         ++paints_;
         if (!seen_) {
             seen_ = true;

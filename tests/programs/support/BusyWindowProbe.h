@@ -1,5 +1,6 @@
-// Watches a window while a call runs from its thread: asks it to repaint
-// every 20 ms and counts the paints that arrive while the wait cursor shows,
+// Watches a window while a call runs from its thread: asks it and its
+// widgets to repaint every 20 ms and counts the paints (of the window or a
+// widget in it) that arrive while the wait cursor shows,
 // which only happens when the window keeps painting during the call. At the
 // first, runs `onSeen` (e.g. letting a silent camera go so the call ends).
 #pragma once

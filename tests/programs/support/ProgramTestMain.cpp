@@ -1,6 +1,7 @@
 #include "ProgramTestMain.h"
 
 #include "PrivateNetwork.h"
+#include "ScreenFit.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,8 +14,10 @@ namespace varkel::programtest {
 
 void PrepareProcess()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on a screen with room for each window at its own size,
+    // unless the test named another screen or platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        UseScreen(kDesktopScreen);
     // Nothing a program writes may land in the real home: a fresh home for
     // the whole run, removed at exit.
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/varkel-program-test-XXXXXX"));

@@ -1,7 +1,8 @@
-// main() of a program test (Qt Test): Qt's offscreen platform unless the
-// environment names another, settings and data folders in a temporary home
-// of the test's own, and, for a run inside a private network (see
-// PrivateNetwork.h), the namespace entered before Qt starts any thread.
+// main() of a program test (Qt Test): Qt's offscreen platform on a
+// desktop's screen (kDesktopScreen), unless the environment names another
+// platform or the test another screen; settings and data folders in a
+// temporary home of the test's own, and, for a run inside a private network
+// (see PrivateNetwork.h), the namespace entered before Qt starts any thread.
 #pragma once
 
 #include <QApplication>
