@@ -278,14 +278,15 @@ typedef struct ST_VARKEL_NTP_SERVER_INFO {
     uint16_t portNo;
     char hostName[50];               /**< at most 19 bytes from a caller; the camera's whole */
     char ipAddress[20];
-    char ipv6Address[20];            /**< a longer camera address reads "NA" and goes back whole */
+    char ipv6Address[20];            /**< a longer camera address reads in its RFC 5952 form or "NA"; goes back whole */
 } ST_VARKEL_NTP_SERVER_INFO;
 
 /** The IP settings of one network interface (".../interfaces/<id>/ipAddress"). 228 bytes.
  *  A camera's IPv6 address of up to 29 characters reads whole and goes back
- *  whole while left alone; a caller's may have at most 23 (IPv4: 15). A
- *  gateway or name server goes to the camera with whichever of its two
- *  addresses it has, also one with only an IPv6 address. */
+ *  whole while left alone; a caller's may have at most 23 in its RFC 5952
+ *  form (IPv4: 15). A gateway or name server goes to the camera with
+ *  whichever of its two addresses it has, also one with only an IPv6
+ *  address. */
 typedef struct ST_VARKEL_NETWORK_IP_ADDR_INFO {
     uint16_t ipVersion;        /**< 0 "v4", 1 "v6", 2 "dual" */
     uint16_t addressingType;   /**< 0 "static", 1 "dynamic", 2 "apipa" */
@@ -319,7 +320,7 @@ typedef struct ST_VARKEL_SYSLOG_SERVER_INFO {
     uint16_t portNo;
     char hostName[50];               /**< at most 19 bytes from a caller; the camera's whole */
     char ipAddress[20];
-    char ipv6Address[30];            /**< at most 23 characters from a caller */
+    char ipv6Address[30];            /**< at most 23 characters from a caller (RFC 5952 form) */
     char facilityType[50];
     char severity[50];
 } ST_VARKEL_SYSLOG_SERVER_INFO;

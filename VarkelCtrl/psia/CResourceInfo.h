@@ -360,16 +360,11 @@ template <typename Dvl, typename Entry, typename Parse, typename FromDvl>
 auto RereadItemTexts(ItemList<Entry>& list, Parse parse, FromDvl fromDvl)
 {
     return [&list, parse, fromDvl](const std::string& id) {
-        Dvl library{};
-        ScopedWipe wipeLibrary(library);
-        LibraryTexts whole;
-        if (!ReadLibraryRecord(list.client, ItemPath(list.path, id), library, parse, whole))
-            return;
         std::remove_reference_t<decltype(RecordOf(std::declval<Entry&>()))> record{};
         ScopedWipe wipeRecord(record);
         CameraTexts texts;
-        ConvertFromCamera(fromDvl, record, library, &texts, &whole);
-        list.cache.KeepTexts(id, std::move(texts));
+        if (ReadRecord<Dvl>(list.client, ItemPath(list.path, id), record, parse, fromDvl, &texts))
+            list.cache.KeepTexts(id, std::move(texts));
     };
 }
 
