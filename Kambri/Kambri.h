@@ -150,9 +150,12 @@ static_assert(offsetof(KAMBRI_FRAME_HEADER, flags) == 28, "KAMBRI_FRAME_HEADER.f
 /*
  * No frame: a video stream ended, so the frame before it on that stream is
  * its last (a picture that had no marker is complete now). Sent once per
- * video stream, the header alone (size 32), when its RTCP BYE or the
- * server's TEARDOWN arrives, its source closes, the connection is lost while
- * playing over TCP or the data time-out ends the session's loop.
+ * video stream, the header alone (size 32; flags 0, the other fields as in
+ * the stream's last frame, if any), when its RTCP BYE or the server's
+ * TEARDOWN arrives, its source closes, the connection is lost while playing
+ * over TCP or the data time-out ends the session's loop. It is not counted
+ * by KAMBRI_GetReceivedFrameCount, and a callback that falls behind may lose
+ * it as it loses frames.
  */
 #define KAMBRI_FRAME_END 0xFFF2u
 

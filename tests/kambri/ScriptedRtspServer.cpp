@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace kambri::test {
@@ -188,6 +189,18 @@ std::vector<ScriptedRtspServer::Request> ScriptedRtspServer::Requests()
 {
     std::lock_guard<std::mutex> lock(lock_);
     return requests_;
+}
+
+int ScriptedRtspServer::SetupNumber(const std::string& track, const std::string& key)
+{
+    for (const Request& r : Requests()) {
+        if (r.method != "SETUP" || r.uri.find(track) == std::string::npos)
+            continue;
+        const std::string transport = r.Header("Transport");
+        const size_t at = transport.find(key);
+        return at == std::string::npos ? -1 : std::atoi(transport.c_str() + at + key.size());
+    }
+    return -1;
 }
 
 bool ScriptedRtspServer::WaitFor(const std::string& method, std::chrono::milliseconds limit)

@@ -53,6 +53,10 @@ public:
     void EndStream(StreamEnd end, uint8_t rtcpChannel, uint32_t ssrc = 0x11223344);
 
     std::vector<Request> Requests();
+    // The first number after key in the Transport header of the first SETUP
+    // for track ("interleaved=": its RTP channel; "client_port=": its RTP
+    // port); -1 when there is none.
+    int SetupNumber(const std::string& track, const std::string& key = "interleaved=");
     // Interleaved packets the client sent on a channel, in order; waits
     // until there are at least count of them (false on time-out).
     bool WaitForInterleaved(uint8_t channel, size_t count, std::chrono::milliseconds limit);

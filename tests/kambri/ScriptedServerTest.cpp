@@ -13,7 +13,6 @@
 #include <sys/socket.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <functional>
 
 namespace kambri::test {
@@ -27,23 +26,6 @@ const std::string kVideoAudioSdp =
     "a=framerate:25\r\n"
     "m=audio 0 RTP/AVP 0\r\na=control:trackID=2\r\n"
     "m=application 0 RTP/AVP 107\r\na=rtpmap:107 vnd.onvif.metadata/90000\r\na=control:trackID=3\r\n";
-
-// The first number after `key` in a SETUP's Transport header ("interleaved="
-// for the RTP channel, "client_port=" for the RTP port); -1 when absent.
-int TransportNumber(const ScriptedRtspServer::Request& setup, const std::string& key = "interleaved=")
-{
-    const std::string t = setup.Header("Transport");
-    const size_t at = t.find(key);
-    return at == std::string::npos ? -1 : std::atoi(t.c_str() + at + key.size());
-}
-
-int SetupChannel(ScriptedRtspServer& server, const std::string& track)
-{
-    for (const auto& r : server.Requests())
-        if (r.method == "SETUP" && r.uri.find(track) != std::string::npos)
-            return TransportNumber(r);
-    return -1;
-}
 
 Bytes Nal(std::initializer_list<uint8_t> bytes)
 {
@@ -65,7 +47,7 @@ TEST(ScriptedExchange, AFailedSetupSignalsOnceAndTheOtherStreamsPlay)
     ASSERT_TRUE(server.WaitFor("PLAY", 5s));
     for (const auto& r : server.Requests())
         EXPECT_EQ(r.uri.find("trackID=3"), std::string::npos) << "the metadata stream must get no SETUP";
-    const int audio = SetupChannel(server, "trackID=2");
+    const int audio = server.SetupNumber("trackID=2");
     ASSERT_GE(audio, 0);
     for (uint16_t i = 0; i < 3; ++i)
         server.SendInterleaved(static_cast<uint8_t>(audio), RtpPacketBytes(0, i, i * 160u, false, Bytes(160, 0x55)));
@@ -118,7 +100,7 @@ TEST(ScriptedExchange, InterleavedFramesSplitAcrossReadsAndServerRequestsBetween
     Player player(events.handle(), true, server.Url("/stream"));
     ASSERT_TRUE(player.Start(collector));
     ASSERT_TRUE(server.WaitFor("PLAY", 5s));
-    const int video = SetupChannel(server, "trackID=1");
+    const int video = server.SetupNumber("trackID=1");
     ASSERT_GE(video, 0);
     server.SendInterleaved(static_cast<uint8_t>(video), RtpPacketBytes(96, 1, 90, true, {0x65, 1, 2, 3}), 3);
     server.Send("GET_PARAMETER rtsp://127.0.0.1/stream RTSP/1.0\r\nCSeq: 77\r\n\r\n", 5);
@@ -146,8 +128,8 @@ TEST(ScriptedExchange, AByeClosesOnlyItsOwnStream)
     Player player(events.handle(), true, server.Url("/stream"));
     ASSERT_TRUE(player.Start(collector));
     ASSERT_TRUE(server.WaitFor("PLAY", 5s));
-    const auto video = static_cast<uint8_t>(SetupChannel(server, "trackID=1"));
-    const auto audio = static_cast<uint8_t>(SetupChannel(server, "trackID=2"));
+    const auto video = static_cast<uint8_t>(server.SetupNumber("trackID=1"));
+    const auto audio = static_cast<uint8_t>(server.SetupNumber("trackID=2"));
     server.SendInterleaved(audio, RtpPacketBytes(0, 1, 0, false, Bytes(80, 1), 0xA0D10));
     server.SendInterleaved(video, RtpPacketBytes(96, 1, 0, true, {0x65, 1}));
     ASSERT_EQ(collector.WaitFor(2, 5s).size(), 2u);
@@ -179,7 +161,7 @@ TEST(ScriptedFrameSink, TypesH264NalUnits)
     Player player(events.handle(), true, server.Url("/stream"));
     ASSERT_TRUE(player.Start(collector));
     ASSERT_TRUE(server.WaitFor("PLAY", 5s));
-    const auto video = static_cast<uint8_t>(SetupChannel(server, "trackID=1"));
+    const auto video = static_cast<uint8_t>(server.SetupNumber("trackID=1"));
     uint16_t seq = 0;
     for (const Case& c : cases) {
         server.SendInterleaved(video, RtpPacketBytes(96, seq, seq * 3600u, true, c.nal));
@@ -236,8 +218,8 @@ TEST(ScriptedFrameSink, AVideoStreamThatEndsSaysSoOnceAfterItsLastFrame)
         ASSERT_TRUE(KAMBRI_SetTimeout(player.session(), c.timeout ? 1 : 60));
         ASSERT_TRUE(player.Start(collector));
         ASSERT_TRUE(server.WaitFor("PLAY", 5s));
-        const auto video = static_cast<uint8_t>(SetupChannel(server, "trackID=1"));
-        const auto audio = static_cast<uint8_t>(SetupChannel(server, "trackID=2"));
+        const auto video = static_cast<uint8_t>(server.SetupNumber("trackID=1"));
+        const auto audio = static_cast<uint8_t>(server.SetupNumber("trackID=2"));
         server.SendInterleaved(video, RtpPacketBytes(96, 1, 3600, false, {0x67, 0x42, 0, 0x1E}));
         server.SendInterleaved(video, RtpPacketBytes(96, 2, 3600, true, {0x65, 0x88}));
         // For audio the marker begins a talkspurt.
@@ -281,7 +263,7 @@ TEST(ScriptedFrameSink, AFrameLargerThanTheBufferIsDroppedAndTheNextOneFits)
     Player player(events.handle(), true, server.Url("/stream"));
     ASSERT_TRUE(player.Start(collector));
     ASSERT_TRUE(server.WaitFor("PLAY", 5s));
-    const auto video = static_cast<uint8_t>(SetupChannel(server, "trackID=1"));
+    const auto video = static_cast<uint8_t>(server.SetupNumber("trackID=1"));
     uint16_t seq = 0;
     auto sendBig = [&](uint8_t fill, uint32_t ts) {
         const size_t total = 1200000;
@@ -609,10 +591,7 @@ TEST_P(ServerBehaviour, FailsOnceOrPlaysOnOneConnection)
         break;
     case Then::UdpFrames: {
         ASSERT_TRUE(server.WaitFor("PLAY", 5s));
-        int port = -1;
-        for (const auto& r : server.Requests())
-            if (r.method == "SETUP" && r.uri.find("trackID=1") != std::string::npos)
-                port = TransportNumber(r, "client_port=");
+        const int port = server.SetupNumber("trackID=1", "client_port=");
         ASSERT_GT(port, 0);
         in_addr loopback{};
         loopback.s_addr = htonl(INADDR_LOOPBACK);
@@ -640,7 +619,7 @@ TEST_P(ServerBehaviour, FailsOnceOrPlaysOnOneConnection)
     }
     case Then::FramesForKeepAlive: {
         ASSERT_TRUE(server.WaitFor("PLAY", 5s));
-        const auto video = static_cast<uint8_t>(SetupChannel(server, "trackID=1"));
+        const auto video = static_cast<uint8_t>(server.SetupNumber("trackID=1"));
         // The announced 20 s make a keep-alive every 10 s (0.5 s here);
         // without them it would wait the full keep-alive time.
         std::atomic<bool> done{false};
@@ -663,7 +642,7 @@ TEST_P(ServerBehaviour, FailsOnceOrPlaysOnOneConnection)
     }
     case Then::Pt13InsideFrame: {
         ASSERT_TRUE(server.WaitFor("PLAY", 5s));
-        const auto video = static_cast<uint8_t>(SetupChannel(server, "trackID=1"));
+        const auto video = static_cast<uint8_t>(server.SetupNumber("trackID=1"));
         server.SendInterleaved(video, RtpPacketBytes(96, 10, 900, false, {0x7C, 0x85, 1, 2}));
         server.SendInterleaved(video, RtpPacketBytes(13, 11, 900, false, {0x20}));   // comfort noise
         server.SendInterleaved(video, RtpPacketBytes(96, 12, 900, true, {0x7C, 0x45, 3, 4}));

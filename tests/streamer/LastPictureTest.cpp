@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace varkel::streamer::test {
 namespace {
 
@@ -54,18 +52,6 @@ std::string Sdp(const EncodedSource& src, bool sdpOnly)
         sdp += "a=fmtp:96 packetization-mode=1;sprop-parameter-sets=" + sets[0] + "," + sets[1] + "\r\n";
     }
     return sdp + "m=audio 0 RTP/AVP 0\r\na=control:trackID=2\r\n";
-}
-
-int InterleavedChannel(ScriptedRtspServer& server, const std::string& track)
-{
-    for (const auto& r : server.Requests()) {
-        if (r.method != "SETUP" || r.uri.find(track) == std::string::npos)
-            continue;
-        const std::string transport = r.Header("Transport");
-        const size_t at = transport.find("interleaved=");
-        return at == std::string::npos ? -1 : std::atoi(transport.c_str() + at + 12);
-    }
-    return -1;
 }
 
 // Sends a camera's stream, picture by picture, as RTP on the interleaved
@@ -249,8 +235,8 @@ TEST_P(LastPictures, ComeWhenTheirPictureOrTheStreamEnds)
     stream.SetTimeoutSeconds(c.timeout ? 1 : 60);
     ASSERT_TRUE(stream.Start());
     ASSERT_TRUE(server.WaitFor("PLAY", 10s));
-    const int video = InterleavedChannel(server, "trackID=1");
-    const int audio = InterleavedChannel(server, "trackID=2");
+    const int video = server.SetupNumber("trackID=1");
+    const int audio = server.SetupNumber("trackID=2");
     ASSERT_GE(video, 0);
     ASSERT_GE(audio, 0);
     CameraSender camera(server, c.camera, static_cast<uint8_t>(video), static_cast<uint8_t>(audio));
