@@ -11,8 +11,11 @@
 #include "CameraWebPage.h"
 #include "ViewerCommands.h"
 #include "ViewerImages.h"
+#include "WaitCursor.h"
 
 #include <QMenu>
+
+#include <utility>
 
 namespace viewer {
 
@@ -121,47 +124,42 @@ void CCameraView::OnDialogCommand(int command)
         emit cameraDialogRequested(command, camera, channelId);
 }
 
+template <typename Dialog, typename... Args>
+int CCameraView::OpenDialog(Args&&... args)
+{
+    // Its constructor makes the opening reads; a close of the frame during
+    // them ends the frame instead of opening the dialog.
+    Dialog dialog(std::forward<Args>(args)..., window());
+    return varkel::programs::ExecUnlessClosed(dialog, window());
+}
+
 void CCameraView::OnCameraDialog(int command, CCameraItem* camera, uint32_t channelId)
 {
     switch (command) {
-    case kCmdDeviceInfo: {
-        CDeviceInfoDlg dialog(camera, window());
-        dialog.exec();
+    case kCmdDeviceInfo:
+        OpenDialog<CDeviceInfoDlg>(camera);
         break;
-    }
-    case kCmdFeature: {
-        CFeatureInfoDlg dialog(camera, window());
-        dialog.exec();
+    case kCmdFeature:
+        OpenDialog<CFeatureInfoDlg>(camera);
         break;
-    }
-    case kCmdStream: {
-        CStreamInfoDlg dialog(camera, channelId, window());
+    case kCmdStream:
         // The channel list shows codecs and sizes: read it again after a write.
-        if (dialog.exec() == QDialog::Accepted)
+        if (OpenDialog<CStreamInfoDlg>(camera, channelId) == QDialog::Accepted)
             QMetaObject::invokeMethod(Action(kCmdRefreshChannelList), &QAction::trigger, Qt::QueuedConnection);
         break;
-    }
-    case kCmdTrigger: {
-        CTriggerInfoDlg dialog(camera, window());
-        dialog.exec();
+    case kCmdTrigger:
+        OpenDialog<CTriggerInfoDlg>(camera);
         break;
-    }
-    case kCmdStrobe: {
-        CStrobeInfoDlg dialog(camera, window());
-        dialog.exec();
+    case kCmdStrobe:
+        OpenDialog<CStrobeInfoDlg>(camera);
         break;
-    }
     case kCmdMotion:
-        if (liveView_ != nullptr) {
-            CMotionDetectionDlg dialog(camera, liveView_->Protocol(), liveView_->DecodeFormat(), window());
-            dialog.exec();
-        }
+        if (liveView_ != nullptr)
+            OpenDialog<CMotionDetectionDlg>(camera, liveView_->Protocol(), liveView_->DecodeFormat());
         break;
     case kCmdPrivacyMask:
-        if (liveView_ != nullptr) {
-            CPrivacyMaskInfoDlg dialog(camera, liveView_->Protocol(), liveView_->DecodeFormat(), window());
-            dialog.exec();
-        }
+        if (liveView_ != nullptr)
+            OpenDialog<CPrivacyMaskInfoDlg>(camera, liveView_->Protocol(), liveView_->DecodeFormat());
         break;
     default:
         break;

@@ -52,6 +52,10 @@ private:
     void OnDialogCommand(int command);
     // Runs the settings dialog of a command for the camera, modal.
     void OnCameraDialog(int command, viewer::CCameraItem* camera, uint32_t channelId);
+    // Runs a camera dialog modally, made with `args` and the frame; its
+    // result, Rejected when the frame was closed before it showed.
+    template <typename Dialog, typename... Args>
+    int OpenDialog(Args&&... args);
     void OnWebViewer();
 
     CCameraTree* tree_;

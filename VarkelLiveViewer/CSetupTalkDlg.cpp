@@ -31,11 +31,14 @@ CSetupTalkDlg::CSetupTalkDlg(CCameraItem* camera, QWidget* parent) : QDialog(par
     mode_->setCurrentIndex(-1);
     connect(mode_, &QComboBox::currentIndexChanged, this, &CSetupTalkDlg::OnModeChanged);
     connect(modify_, &QPushButton::clicked, this, &CSetupTalkDlg::OnModify);
+    // Read here, as the other camera dialogs read, so that a close of the
+    // frame during the read is honoured before the dialog would show.
+    loaded_ = InitDialog();
 }
 
 int CSetupTalkDlg::exec()
 {
-    if (!InitDialog())
+    if (!loaded_)
         return QDialog::Rejected;
     return QDialog::exec();
 }

@@ -21,10 +21,10 @@ public:
     static constexpr int kMethodSipRtp = 0;
     static constexpr int kMethodTcpDirect = 1;
 
+    // Reads the camera's talk mode into the controls.
     CSetupTalkDlg(CCameraItem* camera, QWidget* parent = nullptr);
 
-    // Reads the camera's talk mode first: Rejected at once, nothing shown,
-    // when it cannot be read.
+    // Rejected at once, nothing shown, when the talk mode could not be read.
     int exec() override;
     // Reads the camera into the controls; false when it cannot.
     bool InitDialog();
@@ -41,6 +41,7 @@ private:
 
     CCameraItem* camera_;
     ST_VARKEL_TALK_INFO talkInfo_{};
+    bool loaded_ = false;   // the talk mode was read
     QComboBox* mode_ = nullptr;
     QLineEdit* port_ = nullptr;
     QPushButton* modify_ = nullptr;

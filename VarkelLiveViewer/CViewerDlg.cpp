@@ -228,8 +228,10 @@ void CViewerDlg::OnTalkSetup()
 {
     if (camera_ == nullptr)
         return;
+    // Its constructor makes the opening read; a close of the frame during it
+    // ends the frame instead of opening the dialog.
     CSetupTalkDlg dialog(camera_, this);
-    dialog.exec();
+    varkel::programs::ExecUnlessClosed(dialog, window());
 }
 
 void CViewerDlg::OnTalkStart()

@@ -465,8 +465,10 @@ void CLudrikDlg::OpenEventDialog()
 {
     if (event_ == nullptr)
         return;
+    // Its constructor makes the opening reads; a close of this window
+    // during them ends the window instead of opening the dialog.
     Dialog dialog(event_, this);
-    dialog.exec();
+    varkel::programs::ExecUnlessClosed(dialog, this);
 }
 
 void CLudrikDlg::ShowOutcome(VARKEL_RESULT result)

@@ -300,9 +300,11 @@ void CPallixDlg::OnSetupTriggerInfo()
         ShowMessage(this, QStringLiteral("No Camera Handle"));
         return;
     }
+    // Its constructor makes the opening reads; a close of this window
+    // during them ends the window instead of opening the dialog.
     varkel::programs::CCustomTriggerInfoDlg dialog(varkel::programs::CCustomTriggerInfoDlg::Variant::TriggerImageSample,
                                                    [this] { return camera_; }, this);
-    dialog.exec();
+    varkel::programs::ExecUnlessClosed(dialog, this);
 }
 
 intptr_t CPallixDlg::OnTriggerServerEvent(uintptr_t wParam, intptr_t lParam)

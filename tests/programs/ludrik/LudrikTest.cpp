@@ -14,6 +14,8 @@
 #include "SilentCamera.h"
 #include "ThreadHandOver.h"
 #include "SimEventPort.h"
+#include "WindowCloses.h"
+#include "WindowManagerPeer.h"
 
 #include "VarkelCtrl.h"
 #include "Prerequisites.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,7 @@ constexpr char kPortPage[] = "/cgi-bin/httpapi/custom.cgi?svc=portChange&action=
 constexpr char kListPage[] = "/cgi-bin/httpapi/custom.cgi?svc=events&action=gets";
 constexpr char kPollPage[] = "/cgi-bin/httpapi/custom.cgi?svc=eventPolling&action=gets";
 constexpr char kImagePage[] = "/cgi-bin/httpapi/storage.cgi?svc=eventImg&action=exec";
+constexpr char kOffsetPage[] = "/cgi-bin/httpapi/custom.cgi?svc=captureStreaming&action=gets";
 
 std::string ReadFile(const fs::path& path)
 {
@@ -605,5 +609,72 @@ TEST_F(LudrikCamera, CaptureEventRunsTheSelectedChannel)
     Button(dialog_.get(), 1017)->click();
     EXPECT_EQ(answer.Text(), QStringLiteral("Failed. return code 17"));
 }
-} // namespace
 
+// --- A close of the window on the X server -------------------------------------
+
+struct EventDialogButton {
+    const char* name;
+    int button;
+    const char* title;
+    friend void PrintTo(const EventDialogButton& b, std::ostream* out) { *out << b.name; }
+};
+
+// The window on the X server with its receiver started, and a window
+// manager's part there.
+class LudrikWindowClose : public LudrikCamera, public ::testing::WithParamInterface<EventDialogButton> {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            VARKEL_GTEST_ELSEWHERE("a window close needs the X server (ludrik_close_xvfb)");
+        LudrikCamera::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        camera_->Sim().Route("GET", kOffsetPage,
+                             Reply::Text("horzOffset0=10\r\nvertOffset0=-20\r\nhorzOffset1=30\r\nvertOffset1=40\r\n"
+                                         "horzOffset2=50\r\nvertOffset2=60\r\n"));
+        QString why;
+        manager_ = varkel::programtest::WindowManagerPeer::Connect(&why);
+        ASSERT_NE(manager_, nullptr) << why.toStdString();
+        dialog_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+        Start();
+    }
+
+    std::function<void()> Press() const
+    {
+        return [this] { Button(dialog_.get(), GetParam().button)->click(); };
+    }
+
+    std::unique_ptr<varkel::programtest::WindowManagerPeer> manager_;
+};
+
+// The window closed by its user while an event dialog's opening reads are
+// held: once the reads have all been made, the window is gone and the
+// dialog never shows.
+TEST_P(LudrikWindowClose, DuringTheOpeningReadsEndsTheWindowAndNoDialogShows)
+{
+    EXPECT_EQ(varkel::programtest::CloseDuringOpeningReadsFault(*manager_, dialog_.get(), camera_->Sim(), Press(),
+                                                                {QString::fromLatin1(GetParam().title)})
+                  .toStdString(),
+              "");
+}
+
+// The window closed by its user while the dialog shows: the dialog blocks
+// it, so the close is dropped; the dialog's own close that follows closes
+// the dialog, and the window runs on.
+TEST_P(LudrikWindowClose, OnceTheDialogShowsIsIgnoredAsBefore)
+{
+    EXPECT_EQ(varkel::programtest::CloseOnceTheDialogShowsFault(*manager_, dialog_.get(), Press(),
+                                                                QString::fromLatin1(GetParam().title))
+                  .toStdString(),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ludrik, LudrikWindowClose,
+    ::testing::Values(EventDialogButton{"EventList", 1004, "Event Setup Info List"},
+                      EventDialogButton{"CaptureOffset", 1018, "Capture Image Offset Info"}),
+    [](const ::testing::TestParamInfo<EventDialogButton>& param) { return std::string(param.param.name); });
+
+} // namespace

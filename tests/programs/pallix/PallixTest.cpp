@@ -14,6 +14,8 @@
 #include "ProgramTestSupport.h"
 #include "TriggerPusher.h"
 #include "TriggerServerFailure.h"
+#include "WindowCloses.h"
+#include "WindowManagerPeer.h"
 #include "XvfbDisplay.h"
 
 #include "VarkelCtrl.h"
@@ -32,6 +34,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 using pallix::CPallixDlg;
@@ -179,6 +182,8 @@ private slots:
     void reportOfAnotherHostsAddressPerSource();
     void refusedReadShowsTheSamplesCodeText();
     void softwareTriggerAndSetupButtons();
+    void aCloseDuringOpeningReadsEndsTheWindowAndNoDialogShows();
+    void aCloseOnceTheDialogShowsIsIgnoredAsBefore();
 
     void inPrivateNetwork();
     void serverFailuresCloseTheServerAndLog();
@@ -189,6 +194,11 @@ private slots:
     void endToEndInside();
 
 private:
+    // Runs `scenario` on the X server, the window showing with a camera
+    // open, and a window manager's part there; skipped on another platform.
+    void OnXServerWithCamera(
+        const std::function<void(LoopbackCamera&, varkel::programtest::WindowManagerPeer&)>& scenario);
+
     std::unique_ptr<Window> window_;
 };
 
@@ -440,6 +450,50 @@ void PallixTest::aServerFailureDuringACallWaitsUntilTheCallReturns()
     int32_t port = 0;
     QCOMPARE(VARKEL_GetTriggerPortNumber(server, &port), VARKEL_RESULT{13});
     QVERIFY(!window_->Button(1003)->isEnabled());
+}
+
+// --- A close of the window on the X server -------------------------------------
+
+void PallixTest::OnXServerWithCamera(
+    const std::function<void(LoopbackCamera&, varkel::programtest::WindowManagerPeer&)>& scenario)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        VARKEL_QTEST_ELSEWHERE(QStringLiteral("a window close needs the X server (pallix_close_xvfb)"));
+    START_CAMERA(camera);
+    QString why;
+    const auto manager = varkel::programtest::WindowManagerPeer::Connect(&why);
+    QVERIFY2(manager != nullptr, qPrintable(why));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    OpenWithForeignTrigger(*window_, *camera);
+    QVERIFY(window_->Button(1004)->isEnabled());
+    scenario(*camera, *manager);
+}
+
+// The window closed by its user while the custom trigger dialog's opening
+// reads are held: once the reads have all been made, the window is gone and
+// the dialog never shows.
+void PallixTest::aCloseDuringOpeningReadsEndsTheWindowAndNoDialogShows()
+{
+    OnXServerWithCamera([&](LoopbackCamera& camera, varkel::programtest::WindowManagerPeer& manager) {
+        QCOMPARE(varkel::programtest::CloseDuringOpeningReadsFault(
+                     manager, window_.get(), camera.Sim(), [&] { window_->OnSetupTriggerInfo(); },
+                     {QStringLiteral("Custom Trigger Info")}),
+                 QString());
+    });
+}
+
+// The window closed by its user while the dialog shows: the dialog blocks
+// it, so the close is dropped; the dialog's own close that follows closes
+// the dialog, and the window runs on.
+void PallixTest::aCloseOnceTheDialogShowsIsIgnoredAsBefore()
+{
+    OnXServerWithCamera([&](LoopbackCamera&, varkel::programtest::WindowManagerPeer& manager) {
+        QCOMPARE(varkel::programtest::CloseOnceTheDialogShowsFault(
+                     manager, window_.get(), [&] { window_->OnSetupTriggerInfo(); },
+                     QStringLiteral("Custom Trigger Info")),
+                 QString());
+    });
 }
 
 // --- In a private network ------------------------------------------------------

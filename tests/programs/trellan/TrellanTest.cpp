@@ -22,6 +22,7 @@
 #include "TriggerServerFailure.h"
 #include "VarkelCtrl.h"
 #include "WaitCursor.h"
+#include "WindowCloses.h"
 #include "WindowManagerPeer.h"
 
 #include <QScopeGuard>
@@ -43,13 +44,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -1112,100 +1111,6 @@ void TrellanTest::previewOfARefusedStreamFailsToStart()
 
 // --- A close of the window on the X server -------------------------------------
 
-namespace {
-
-// Longest a closed window may take to go once what holds it has ended.
-constexpr int kCloseDeadlineMs = 10000;
-
-// The settings dialogs that show while it lives, by their captions. Each is
-// closed as soon as it shows, or, as a user would leave it, when the
-// deadline has passed.
-class ShownDialogs : public QObject {
-public:
-    ShownDialogs(QWidget* window, bool closeAtOnce) : window_(window), closeAtOnce_(closeAtOnce)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-        deadline_.setSingleShot(true);
-        connect(&deadline_, &QTimer::timeout, this, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
-        if (!closeAtOnce_)
-            deadline_.start(kCloseDeadlineMs);
-    }
-    ~ShownDialogs() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool DeadlinePassed() const { return !closeAtOnce_ && !deadline_.isActive(); }
-    QStringList titles;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && dialog != window_ &&
-            qobject_cast<QMessageBox*>(dialog) == nullptr) {
-            titles << dialog->windowTitle();
-            if (closeAtOnce_)
-                QTimer::singleShot(0, dialog, &QDialog::reject);
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    bool closeAtOnce_;
-    QTimer deadline_;
-};
-
-// Holds every request the camera gets, from its construction until
-// Release, on the camera's own threads.
-class HeldReads {
-public:
-    explicit HeldReads(varkel::test::SimCamera& camera) : camera_(camera)
-    {
-        // Shared with the camera's threads: a request still on its way out
-        // never finds it gone.
-        camera_.OnRequest([state = state_](const varkel::test::RecordedRequest&) {
-            std::unique_lock lock(state->mutex);
-            ++state->held;
-            state->released.wait(lock, [&] { return !state->holding; });
-        });
-    }
-    ~HeldReads()
-    {
-        Release();
-        camera_.OnRequest(nullptr);
-    }
-    HeldReads(const HeldReads&) = delete;
-    HeldReads& operator=(const HeldReads&) = delete;
-
-    int Held() const
-    {
-        const std::lock_guard lock(state_->mutex);
-        return state_->held;
-    }
-    void Release()
-    {
-        {
-            const std::lock_guard lock(state_->mutex);
-            state_->holding = false;
-        }
-        state_->released.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable released;
-        bool holding = true;
-        int held = 0;
-    };
-
-    varkel::test::SimCamera& camera_;
-    const std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-} // namespace
-
 // The window shown on the X server with the canned camera selected, and a
 // window manager's part there.
 void TrellanTest::ShowWithCamera(LoopbackCamera& camera,
@@ -1223,10 +1128,15 @@ void TrellanTest::ShowWithCamera(LoopbackCamera& camera,
 void TrellanTest::aCloseDuringOpeningReadsEndsTheWindowAndNoDialogShows_data()
 {
     QTest::addColumn<std::function<void(Window*)>>("command");
-    QTest::newRow("camera report") << std::function<void(Window*)>([](Window* w) { w->OnCameraListClick(); });
-    QTest::newRow("custom ctrl") << std::function<void(Window*)>([](Window* w) { w->OnCustomCtrl(); });
-    QTest::newRow("notification mailing") << std::function<void(Window*)>([](Window* w) { w->OnNotifyMailing(); });
-    QTest::newRow("thermal ctrl") << std::function<void(Window*)>([](Window* w) { w->OnThermalCtrl(); });
+    QTest::addColumn<QStringList>("opened");   // the dialogs it opens undisturbed
+    QTest::newRow("camera report") << std::function<void(Window*)>([](Window* w) { w->OnCameraListClick(); })
+                                   << QStringList{};
+    QTest::newRow("custom ctrl") << std::function<void(Window*)>([](Window* w) { w->OnCustomCtrl(); })
+                                 << QStringList{QStringLiteral("CustomCtrl")};
+    QTest::newRow("notification mailing") << std::function<void(Window*)>([](Window* w) { w->OnNotifyMailing(); })
+                                          << QStringList{QStringLiteral("Notification Mailing Info")};
+    QTest::newRow("thermal ctrl") << std::function<void(Window*)>([](Window* w) { w->OnThermalCtrl(); })
+                                  << QStringList{QStringLiteral("Thermal Ctrl Info")};
 }
 
 // The window closed by its user while the reads a button makes are held
@@ -1237,43 +1147,16 @@ void TrellanTest::aCloseDuringOpeningReadsEndsTheWindowAndNoDialogShows()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         VARKEL_QTEST_ELSEWHERE(QStringLiteral("a window close needs the X server (trellan_close_xvfb)"));
     QFETCH(std::function<void(Window*)>, command);
+    QFETCH(QStringList, opened);
     START_CAMERA(camera);
     std::unique_ptr<varkel::programtest::WindowManagerPeer> manager;
     ShowWithCamera(*camera, manager);
     if (QTest::currentTestFailed())
         return;
-    // The reads the command makes when nothing closes the window.
-    camera->Sim().ClearRequests();
-    {
-        const ShownDialogs reference(window_.get(), true);
-        command(window_.get());
-    }
-    const size_t reads = camera->Sim().Requests().size();
-    QVERIFY(reads > 0);
-
-    camera->Sim().ClearRequests();
-    ShownDialogs shown(window_.get(), false);
-    HeldReads held(camera->Sim());
-    // Once a read is held the window is closed; the reads go on once the
-    // close has reached the program (the mark after it has).
-    QTimer closer;
-    closer.setInterval(10);
-    bool closeSent = false;
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (!closeSent && held.Held() > 0) {
-            closeSent = manager->SendClose(window_->winId()) && manager->Mark(window_->winId());
-        } else if (closeSent && manager->MarksSeen() > 0) {
-            closer.stop();
-            held.Release();
-        }
-    });
-    closer.start();
-    command(window_.get());
-    QVERIFY(closeSent);
-    QVERIFY(QTest::qWaitFor([&] { return !window_->isVisible(); }, kCloseDeadlineMs));
+    QCOMPARE(varkel::programtest::CloseDuringOpeningReadsFault(*manager, window_.get(), camera->Sim(),
+                                                               [&] { command(window_.get()); }, opened),
+             QString());
     QCOMPARE(window_->result(), int(QDialog::Rejected));
-    QCOMPARE(shown.titles, QStringList{});
-    QCOMPARE(camera->Sim().Requests().size(), reads);
 }
 
 void TrellanTest::aCloseOnceTheDialogShowsIsIgnoredAsBefore_data()
@@ -1300,24 +1183,9 @@ void TrellanTest::aCloseOnceTheDialogShowsIsIgnoredAsBefore()
     ShowWithCamera(*camera, manager);
     if (QTest::currentTestFailed())
         return;
-    ShownDialogs shown(window_.get(), false);
-    // Both closes in one go: the window's first, then the dialog's.
-    QTimer closer;
-    closer.setInterval(10);
-    bool closesSent = false;
-    connect(&closer, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog == window_.get() || varkel::programs::CameraCallRunning())
-            return;
-        closer.stop();
-        closesSent = manager->SendClose(window_->winId()) && manager->SendClose(dialog->winId());
-    });
-    closer.start();
-    command(window_.get());
-    QVERIFY(!shown.DeadlinePassed());
-    QVERIFY(closesSent);
-    QCOMPARE(shown.titles, QStringList{title});
-    QVERIFY(window_->isVisible());
+    QCOMPARE(varkel::programtest::CloseOnceTheDialogShowsFault(*manager, window_.get(),
+                                                               [&] { command(window_.get()); }, title),
+             QString());
 }
 
 // --- In a private network ------------------------------------------------------

@@ -5,6 +5,10 @@
 #include "BusyWindowProbe.h"
 #include "CDiscoveryDlg.h"
 #include "CMainFrame.h"
+#include "CVarkelLiveViewerView.h"
+#include "CVarkelUITile.h"
+#include "CVarkelUITilesCtrl.h"
+#include "CViewerDlg.h"
 #include "DiscoveryResponder.h"
 #include "LongestValues.h"
 #include "LoopbackCamera.h"
@@ -12,8 +16,11 @@
 #include "PrivateNetwork.h"
 #include "SilentCamera.h"
 #include "ProgramTestMain.h"
+#include "ServeDirectory.h"
 #include "UrlCatcher.h"
 #include "ViewerCommands.h"
+#include "WindowCloses.h"
+#include "WindowManagerPeer.h"
 #include "Prerequisites.h"
 
 #include <QDialogButtonBox>
@@ -27,8 +34,10 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 using namespace viewer;
 using varkel::programtest::LoopbackCamera;
@@ -146,6 +155,10 @@ private slots:
     void draggingAChannelOffersItToTheDropTarget();
     void altReturnTogglesFullScreen();
     void cancelledConfirmationLeavesTheTree();
+    void aCloseDuringOpeningReadsEndsTheProgramAndNoDialogShows_data();
+    void aCloseDuringOpeningReadsEndsTheProgramAndNoDialogShows();
+    void aCloseOnceTheDialogShowsIsIgnoredAsBefore_data();
+    void aCloseOnceTheDialogShowsIsIgnoredAsBefore();
 
     void discoveryInPrivateNetwork();
     void discoveryListsCamerasInAddressOrder();
@@ -159,6 +172,14 @@ private:
     bool ConfirmDiscovery();
     // A camera served on port 80 of a fresh loopback address, or a skip.
     std::unique_ptr<LoopbackCamera> ServedCamera(const std::vector<LoopbackCamera::Channel>& channels);
+    // Runs `scenario` on the X server, the frame listing the canned camera
+    // with it selected, and a window manager's part there; skipped on
+    // another platform.
+    void OnXServerWithCamera(
+        const std::function<void(LoopbackCamera&, varkel::programtest::WindowManagerPeer&)>& scenario);
+    // What opens a camera dialog: a pane command, or for the talk setup a
+    // tile's viewer of the camera, added here.
+    std::function<void()> DialogCommand(int command, LoopbackCamera& camera);
 
     std::unique_ptr<CMainFrame> frame_;
 };
@@ -531,6 +552,93 @@ void ViewerTest::cancelledConfirmationLeavesTheTree()
     QCOMPARE(Tree()->RootCount(), 1);
     QVERIFY(frame_->DiscoveryDialog() == nullptr);
 }
+
+// --- A close of the frame on the X server ---------------------------------------
+
+void ViewerTest::OnXServerWithCamera(
+    const std::function<void(LoopbackCamera&, varkel::programtest::WindowManagerPeer&)>& scenario)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        VARKEL_QTEST_ELSEWHERE(QStringLiteral("a window close needs the X server (viewer_close_xvfb)"));
+    VARKEL_START_LOOPBACK_CAMERA(camera);
+    std::ostringstream errors;
+    QVERIFY(varkel::test::ServeDirectory(camera->Sim(), VARKEL_CANNED_CAMERA, errors));
+    QCOMPARE(QString::fromStdString(errors.str()), QString());
+    QString why;
+    const auto manager = varkel::programtest::WindowManagerPeer::Connect(&why);
+    QVERIFY2(manager != nullptr, qPrintable(why));
+    frame_->CameraView()->OnAddCamera(Found(camera->address()));
+    QCOMPARE(Tree()->RootCount(), 1);
+    Tree()->setCurrentItem(Tree()->topLevelItem(0));
+    scenario(*camera, *manager);
+}
+
+std::function<void()> ViewerTest::DialogCommand(int command, LoopbackCamera& camera)
+{
+    if (command != CViewerDlg::kCmdTalkSetup)
+        return [this, command] { frame_->CameraView()->Action(command)->trigger(); };
+    // Nothing plays: the stream goes to a closed port of the camera.
+    CVarkelUITile* tile = frame_->LiveView()->Tiles()->AddTile(
+        Tree()->GetSelectedCameraItem(), "rtsp://" + camera.address() + ":1/none", QStringLiteral("0"), QPoint(0, 0));
+    CViewerDlg* viewer = tile != nullptr ? tile->Viewer() : nullptr;
+    return [viewer, command] {
+        if (viewer != nullptr)
+            viewer->OnCommand(command);
+    };
+}
+
+void ViewerTest::aCloseDuringOpeningReadsEndsTheProgramAndNoDialogShows_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("device info") << int(kCmdDeviceInfo) << QStringLiteral("Device Info.");
+    QTest::newRow("feature") << int(kCmdFeature) << QStringLiteral("Feature Info.");
+    QTest::newRow("stream") << int(kCmdStream) << QStringLiteral("Stream Info.");
+    QTest::newRow("trigger") << int(kCmdTrigger) << QStringLiteral("Trigger Info.");
+    QTest::newRow("strobe") << int(kCmdStrobe) << QStringLiteral("Custom Strobe Info.");
+    QTest::newRow("motion") << int(kCmdMotion) << QStringLiteral("Motion Detection");
+    QTest::newRow("privacy mask") << int(kCmdPrivacyMask) << QStringLiteral("Privacy Mask Info.");
+    QTest::newRow("talk setup") << int(CViewerDlg::kCmdTalkSetup) << QStringLiteral("Setup Talking");
+}
+
+// The frame closed by its user while a camera dialog's opening reads are
+// held: once the reads have all been made, the frame is gone (the program
+// ends) and the dialog never shows.
+void ViewerTest::aCloseDuringOpeningReadsEndsTheProgramAndNoDialogShows()
+{
+    QFETCH(int, command);
+    QFETCH(QString, title);
+    OnXServerWithCamera([&](LoopbackCamera& camera, varkel::programtest::WindowManagerPeer& manager) {
+        QCOMPARE(varkel::programtest::CloseDuringOpeningReadsFault(manager, frame_.get(), camera.Sim(),
+                                                                   DialogCommand(command, camera), {title}),
+                 QString());
+    });
+}
+
+void ViewerTest::aCloseOnceTheDialogShowsIsIgnoredAsBefore_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("device info") << int(kCmdDeviceInfo) << QStringLiteral("Device Info.");
+    QTest::newRow("stream") << int(kCmdStream) << QStringLiteral("Stream Info.");
+    QTest::newRow("talk setup") << int(CViewerDlg::kCmdTalkSetup) << QStringLiteral("Setup Talking");
+}
+
+// The frame closed by its user while a camera dialog shows: the dialog
+// blocks it, so the close is dropped; the dialog's own close that follows
+// closes the dialog, and the frame runs on.
+void ViewerTest::aCloseOnceTheDialogShowsIsIgnoredAsBefore()
+{
+    QFETCH(int, command);
+    QFETCH(QString, title);
+    OnXServerWithCamera([&](LoopbackCamera& camera, varkel::programtest::WindowManagerPeer& manager) {
+        QCOMPARE(varkel::programtest::CloseOnceTheDialogShowsFault(manager, frame_.get(),
+                                                                   DialogCommand(command, camera), title),
+                 QString());
+    });
+}
+
+// --- Discovery in a private network ---------------------------------------------
 
 void ViewerTest::discoveryInPrivateNetwork()
 {
