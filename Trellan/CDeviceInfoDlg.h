@@ -15,9 +15,6 @@ public:
     // empty; the dialog stays usable).
     explicit CDeviceInfoDlg(QWidget* parent = nullptr);
 
-    // Opens the dialog modally on the current camera.
-    static void Open(QWidget* parent) { CDeviceInfoDlg(parent).exec(); }
-
     void OnModify();
 
 private:

@@ -22,9 +22,6 @@ public:
     // Reads the interface list and shows the first interface.
     explicit CNetworkIPAddrInfoDlg(QWidget* parent = nullptr);
 
-    // Opens the dialog modally on the current camera.
-    static void Open(QWidget* parent) { CNetworkIPAddrInfoDlg(parent).exec(); }
-
     void OnInterfaceChanged();
     void OnModifyAddress();
     void OnModifyDiscovery();

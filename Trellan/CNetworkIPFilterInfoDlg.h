@@ -25,9 +25,6 @@ public:
     // Reads the interface list and the first interface's filter.
     explicit CNetworkIPFilterInfoDlg(QWidget* parent = nullptr);
 
-    // Opens the dialog modally on the current camera.
-    static void Open(QWidget* parent) { CNetworkIPFilterInfoDlg(parent).exec(); }
-
     // The address column's text: the mask address (IPv4, else IPv6), or the
     // range's bounds joined by " - " (IPv6 when both are reported, else IPv4).
     static std::string FormatFilterAddress(const ST_VARKEL_IP_FILTER_ADDRESS_INFO& address);

@@ -20,9 +20,6 @@ public:
     // Reads the settings and the servers at once.
     explicit CTimeInfoDlg(QWidget* parent = nullptr);
 
-    // Opens the dialog modally on the current camera.
-    static void Open(QWidget* parent) { CTimeInfoDlg(parent).exec(); }
-
     void LoadTimeInfo();
     void ShowSelectedServer();
     void OnModifyTime();

@@ -20,9 +20,6 @@ public:
     // The account records hold passwords: they are wiped.
     ~CUserInfoDlg() override;
 
-    // Opens the dialog modally on the current camera.
-    static void Open(QWidget* parent) { CUserInfoDlg(parent).exec(); }
-
     void LoadUserList();
     void ShowSelectedUser();
     void OnModify();
