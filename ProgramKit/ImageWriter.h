@@ -1,9 +1,10 @@
 // Snapshot files from 24-bit pixels: height rows of B, G, R bytes, bottom row
 // first, `stride` bytes apart (stride >= width x 3; the camera library's
 // converter pads each row to 4 bytes, the engine's BGR frames do not).
-// Each file shows under its name only when whole (WholeFile); a failure
-// leaves no file behind; a symbolic link in the file's place is not followed
-// (nothing is written) unless the options allow it.
+// Each file shows under its name only when whole, or is written in place
+// where it must be (WholeFile); a failure leaves no new file behind; a
+// symbolic link in the file's place is not followed (nothing is written)
+// unless the options allow it.
 #pragma once
 
 #include "WholeFile.h"

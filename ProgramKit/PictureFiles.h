@@ -37,8 +37,9 @@ std::optional<PictureSize> CapturePictureSize(std::string_view name);
 QString FolderFile(const QString& folder, const QString& text, const QString& suffix = {});
 
 // Writes the bytes as the file `path` (0600, replacing one of that name;
-// whole or not at all), through a link in its place only when `noFollow` is
-// false; on failure a warning box on `parent` names the path and the reason.
+// whole or not at all, or in place where WholeFile must), through a link in
+// its place only when `noFollow` is false; on failure a warning box on
+// `parent` names the path and the reason.
 bool SaveFile(QWidget* parent, const QString& path, const uint8_t* data, size_t size, bool noFollow);
 
 // The warning box for a file that could not be written: the path and the

@@ -3,6 +3,15 @@
 // takes the file's name only once it is complete and closed, so that anyone
 // watching the folder never opens a part of a file under its name. A failure
 // removes the temporary and leaves what was under the name as it was.
+// Replacing a file takes room for both copies until the rename.
+//
+// Written in place instead, as far as it goes, is what is under the name and
+// not a regular file (a FIFO, a device: renamed over, it would be lost), and
+// a file that is there when its folder takes no temporary (EACCES, EROFS); it
+// keeps its own mode, and a failure leaves it as far as it got. A FIFO
+// without a reader fails at once (ENXIO); a reader that takes no byte for
+// five seconds fails the save (ETIMEDOUT), one that goes away fails it
+// (EPIPE) without a SIGPIPE.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +22,8 @@ namespace varkel::programs {
 
 // How a file is made: created with `mode` (less the umask), replacing a file
 // of the same name; a symbolic link in its place is followed only with
-// `followLink` (a path the user chose), else nothing is written. On failure
+// `followLink` (a path the user chose), else nothing is written (ELOOP),
+// whether the file would be replaced or written in place. On failure
 // `error`, when given, gets the errno of the failing step (EINVAL for data
 // the format cannot take).
 struct FileOptions {
