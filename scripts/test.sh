@@ -51,7 +51,20 @@ setsid -w nice -n 19 cmake --build "$build/tsan" -j "$jobs" --target threaded_te
 tsan_build=$!
 VARKEL_FUZZ_BUILD_ONLY=1 setsid -w nice -n 19 scripts/fuzz-smoke.sh >"$build/logs/fuzz-build.log" 2>&1 &
 fuzz_build=$!
-trap 'for pid in ${tsan_build:-} ${fuzz_build:-}; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
+# slowest: the ten slowest tests of each ctest run so far, so that a test that
+# grows slow is seen; printed last, whether the run passed or not.
+slowest() {
+  local log
+  for log in "$build/logs"/ctest-*.log; do
+    [ -f "$log" ] || continue
+    echo "== ten slowest tests of $(basename "$log" .log)"
+    grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* sec$' "$log" |
+      sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
+      sort -rn | head -n 10 | awk '{ printf "%9.2f s  %s\n", $1, $2 }' || true
+  done
+}
+rm -f "$build/logs"/ctest-*.log
+trap 'for pid in ${tsan_build:-} ${fuzz_build:-}; do kill -- "-$pid" 2>/dev/null || true; done; slowest' EXIT
 # finish VARIABLE LOG: waits for the background build whose pid VARIABLE
 # holds; shows its log when it failed.
 finish() {
@@ -66,13 +79,14 @@ finish() {
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build/asan" --output-on-failure -j "$test_jobs" --timeout 300
+ctest --test-dir "$build/asan" --output-on-failure -j "$test_jobs" --timeout 300 2>&1 | tee "$build/logs/ctest-asan.log"
 
 echo "== threaded tests under ThreadSanitizer"
 finish tsan_build "$build/logs/tsan-build.log"
 cmake --build "$build/tsan" -j "$jobs" --target threaded_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-ctest --test-dir "$build/tsan" --output-on-failure -j "$test_jobs" --timeout 300 -L threaded
+ctest --test-dir "$build/tsan" --output-on-failure -j "$test_jobs" --timeout 300 -L threaded 2>&1 |
+  tee "$build/logs/ctest-tsan.log"
 
 echo "== fuzz targets"
 finish fuzz_build "$build/logs/fuzz-build.log"
