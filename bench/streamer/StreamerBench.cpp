@@ -1,6 +1,7 @@
 #include "CCodecMgr.h"
 #include "CFramePool.h"
 #include "CStreamCtrl.h"
+#include "ChildProcess.h"
 #include "ClockSeconds.h"
 
 extern "C" {
@@ -16,7 +17,7 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
+#include <utility>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -41,17 +42,10 @@ double ProcessCpuSeconds()
 
 std::string Run(const std::string& command)
 {
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        throw std::runtime_error("popen failed");
-    std::string out;
-    char buf[65536];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    if (::pclose(pipe) != 0 || out.empty())
+    auto result = varkel::test::ChildProcess::Run({"/bin/sh", "-c", command}, std::chrono::minutes(10));
+    if (result.exitCode != 0 || result.out.empty())
         throw std::runtime_error("ffmpeg failed: " + command);
-    return out;
+    return std::move(result.out);
 }
 
 struct Unit {

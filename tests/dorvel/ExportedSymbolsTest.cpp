@@ -2,21 +2,17 @@
 // type-encoded ones under their C++ names.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
+#include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "ChildProcess.h"
 #include "DorvelTestSupport.h"
 
 using namespace dorvel_test;
 
 namespace {
-
-struct PipeCloser {
-    void operator()(std::FILE* pipe) const { pclose(pipe); }
-};
 
 std::set<std::string> Lines(const std::string& text) {
     std::set<std::string> lines;
@@ -31,13 +27,10 @@ std::set<std::string> Lines(const std::string& text) {
 
 TEST(ExportedSymbols, AreExactlyTheDocumentedExports) {
     const std::string command = std::string("nm -D --defined-only '") + DORVEL_LIBRARY + "' | awk '{print $3}'";
-    std::unique_ptr<std::FILE, PipeCloser> pipe(popen(command.c_str(), "r"));
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) output.append(chunk, n);
+    const auto nm = varkel::test::ChildProcess::Run({"/bin/sh", "-c", command}, std::chrono::seconds(60));
+    ASSERT_EQ(nm.exitCode, 0) << nm.out;
 
-    const std::set<std::string> exported = Lines(output);
+    const std::set<std::string> exported = Lines(nm.out);
     const std::set<std::string> expected = Lines(ReadFile(DataPath("exports.txt")));
     ASSERT_GE(expected.size(), 254u);  // exports.txt grows when an issue adds an export
     for (const std::string& name : expected) EXPECT_TRUE(exported.count(name)) << "not exported: " << name;

@@ -9,6 +9,7 @@
 #include "ScriptedRtspServer.h"
 
 #include "ChildProcess.h"
+#include "NetNamespace.h"
 #include "Prerequisites.h"
 
 #include <gtest/gtest.h>
@@ -592,7 +593,7 @@ TEST(BackChannelUdpChild, FileOverUdp)
 {
     if (std::getenv(kUdpChild) == nullptr)
         VARKEL_GTEST_ELSEWHERE("inside BackChannelUdp only");
-    if (std::system("ip link set lo up >/dev/null 2>&1") != 0)
+    if (!varkel::test::Sh("ip link set lo up"))
         VARKEL_GTEST_MISSING("a loopback interface in the network namespace (iproute2)");
     const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(udp, 0);

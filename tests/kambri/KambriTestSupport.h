@@ -82,6 +82,7 @@ public:
     uint16_t port() const { return port_; }
     std::string Url(const std::string& path) const;
     void Signal(int sig) { child_->Signal(sig); }
+    pid_t pid() const { return child_->pid(); }
 
 private:
     std::unique_ptr<varkel::test::ChildProcess> child_;

@@ -17,7 +17,6 @@
 #include <net/if.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -102,18 +101,16 @@ TEST(DiscoveryNamespaceChild, BroadcastDiscovery)
     int up[2], down[2];
     ASSERT_EQ(::pipe2(up, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(down, O_CLOEXEC), 0);
-    const pid_t cameras = ::fork();
-    ASSERT_GE(cameras, 0);
-    if (cameras == 0) {
+    varkel::test::ChildProcess cameras([&]() -> int {
         ::close(up[0]);
         ::close(down[1]);
         RunCameraNamespace(up[1], down[0]);
-    }
+    });
     ::close(up[1]);
     ::close(down[0]);
     char c = 0;
     ASSERT_EQ(::read(up[0], &c, 1), 1);
-    ASSERT_TRUE(Sh("ip link set vk1 netns " + std::to_string(cameras)));
+    ASSERT_TRUE(Sh("ip link set vk1 netns " + std::to_string(cameras.pid())));
     ASSERT_EQ(::write(down[1], "g", 1), 1);
     ASSERT_EQ(::read(up[0], &c, 1), 1);
     ASSERT_EQ(c, 'r');
@@ -141,7 +138,5 @@ TEST(DiscoveryNamespaceChild, BroadcastDiscovery)
     EXPECT_EQ(VARKEL_GetDiscoveryCameraCount(), 0);
 
     ::close(down[1]);
-    int status = 0;
-    ::waitpid(cameras, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(cameras.Wait(std::chrono::seconds(20)), 0);
 }

@@ -19,43 +19,126 @@ extern char** environ;
 namespace varkel::test {
 
 namespace {
+
 int ExitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
 }
+
+void Reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// The group's guard: its standard input is a pipe whose write end only the
+// test process holds. That end closes when the test process dies, whatever
+// killed it (a parent-death signal would also fire when merely the starting
+// thread ends, and reaches the child alone), and the guard then kills its
+// group, itself with it. It ignores the signals a terminal or an orphaned
+// group would send it first.
+constexpr char kGuardScript[] = "trap '' HUP INT QUIT TERM; read line; kill -s KILL 0";
+
+// Starts args[0] in process group `group` (0: a new group of its own) with
+// standard input from `in` and output to `out` (-1: /dev/null).
+pid_t Spawn(char* const args[], int in, int out, pid_t group) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (in < 0) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+  }
+  if (out < 0) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, group);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, args[0], &actions, &attributes, args, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error(std::string("cannot start ") + args[0] + ": " + std::strerror(rc));
+  return pid;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
   if (argv.empty()) throw std::runtime_error("no program");
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  out_.Reset(fds[0]);
-  UniqueFd writeEnd(fds[1]);
-
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
-  const int rc = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    pid_ = -1;
-    throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
+  const UniqueFd writeEnd = StartGroup();
+  try {
+    pid_ = Spawn(args.data(), -1, writeEnd.get(), guard_);
+  } catch (...) {
+    EndGroup();
+    throw;
   }
 }
 
-ChildProcess::~ChildProcess() {
-  if (pid_ > 0 && !exit_) {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+ChildProcess::ChildProcess(const std::function<int()>& body) {
+  const UniqueFd writeEnd = StartGroup();
+  const UniqueFd in(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  const pid_t pid = in ? ::fork() : -1;
+  if (pid < 0) {
+    EndGroup();
+    throw std::runtime_error("cannot fork");
   }
+  if (pid == 0) {
+    ::setpgid(0, guard_);
+    guardLife_.Reset();
+    out_.Reset();
+    ::dup2(in.get(), 0);
+    ::dup2(writeEnd.get(), 1);
+    int code = 1;
+    try {
+      code = body();
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  pid_ = pid;
+  // As the child does: it is in the group whichever of the two runs first.
+  ::setpgid(pid_, guard_);
+}
+
+ChildProcess::~ChildProcess() { EndGroup(); }
+
+UniqueFd ChildProcess::StartGroup() {
+  int life[2];
+  if (::pipe2(life, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const UniqueFd lifeRead(life[0]);
+  guardLife_.Reset(life[1]);
+  char* guardArgs[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(kGuardScript),
+                       nullptr};
+  guard_ = Spawn(guardArgs, lifeRead.get(), -1, 0);
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    EndGroup();
+    throw std::runtime_error("pipe failed");
+  }
+  out_.Reset(fds[0]);
+  return UniqueFd(fds[1]);
+}
+
+void ChildProcess::EndGroup() {
+  if (guard_ > 0) ::kill(-guard_, SIGKILL);
+  if (pid_ > 0 && !exit_) {
+    ::kill(pid_, SIGKILL);  // also when it left the group
+    Reap(pid_);
+  }
+  if (guard_ > 0) Reap(guard_);
+  pid_ = -1;
+  guard_ = -1;
+  guardLife_.Reset();
 }
 
 bool ChildProcess::Fill(std::chrono::milliseconds timeout) {

@@ -1,11 +1,13 @@
 #include "NetNamespace.h"
 
+#include "ChildProcess.h"
+
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
+#include <exception>
 #include <fstream>
 
 namespace varkel::test {
@@ -39,7 +41,13 @@ bool EnterPrivateNamespace() {
          WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
 }
 
-bool Sh(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool Sh(const std::string& command) {
+  try {
+    return ChildProcess::Run({"/bin/sh", "-c", command + " >/dev/null 2>&1"}, std::chrono::seconds(60)).exitCode == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 std::string SelfPath() {
   char path[PATH_MAX] = {};

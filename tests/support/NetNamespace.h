@@ -14,7 +14,7 @@ std::string NetNamespaceId();
 // it (only a single-threaded process can), or, for root, a new network
 // namespace alone; false when neither can be made.
 bool EnterPrivateNamespace();
-// Runs a shell command quietly; true when it succeeded.
+// Runs a shell command quietly (killed after a minute); true when it succeeded.
 bool Sh(const std::string& command);
 // The running program's own path, to start it again as a child.
 std::string SelfPath();

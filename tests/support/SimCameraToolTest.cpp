@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -352,13 +351,9 @@ TEST_F(SimCameraTool, ServesTheCgiServicesOfAPagesFolder) {
 }
 
 TEST_F(SimCameraTool, AnswersDiscoveryFromThisMachine) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(DiscoveryInNamespace());
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "step that failed (77: no network namespace)";
+  // A process of its own: only a single-threaded one can enter a namespace.
+  ChildProcess child(DiscoveryInNamespace);
+  EXPECT_EQ(child.Wait(90s), 0) << "step that failed (77: no network namespace)";
 }
 
 TEST_F(SimCameraTool, HelpTellsTheFolderConvention) {
