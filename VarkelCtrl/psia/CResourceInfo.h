@@ -63,10 +63,12 @@
 // Names. A ToDVL converter may return bool: false refuses the record because
 // a text that names something (an id, address, user name, password) would
 // be cut on its way to the camera (CopyName, RecordConverters.h), or, in the
-// records written back, any text of the caller's would (TextsToCamera.h);
-// the write then reports status 6 without sending anything. On the way in,
-// such a name that does not fit reads "NA"; descriptive texts are cut to the
-// public field, the camera's whole text kept beside it (Camera texts).
+// records written back, a text of the caller's could not go whole
+// (TextsToCamera.h: there a caller's text longer than the library field
+// goes beside it, as a camera's does); the write then reports status 6
+// without sending anything. On the way in, such a name that does not fit
+// reads "NA"; descriptive texts are cut to the public field, the camera's
+// whole text kept beside it (Camera texts).
 //
 // Camera texts. "NA" never reaches a camera, nor does a cut. The shapes read
 // with the Dorvel Whole forms where the area gives them (a parse taking
@@ -75,13 +77,14 @@
 // texts behind its marks, cuts and texts longer than the library fields
 // (CameraTexts.h, IdKeyedCache::KeepTexts). A converter that takes them
 // (RecordConverters.h, "Records written back") sends them back whole where
-// the written record still shows what the kit filled: in the library field
-// when it fits, else beside it for the Whole make-up, which the area gives as
-// well (a make-up taking _DVL_WHOLE_TEXTS*; a text it could not carry
-// makes the write fail with status 5, nothing sent). Every other "NA"
-// element is left out of the document sent (SendDocument). After a write the
-// texts kept are those the camera now holds: a field the caller changed
-// drops its camera text (IdKeyedCache::RetainTexts).
+// the written record still shows what the kit filled, and the caller's own
+// texts whole likewise: in the library field when it fits, else beside it
+// for the Whole make-up, which the area gives as well (a make-up taking
+// _DVL_WHOLE_TEXTS*; a text it could not carry makes the write fail with
+// status 5, nothing sent). Every other "NA" element is left out of the
+// document sent (SendDocument). After a write the texts kept are those the
+// camera now holds: a field the caller changed drops its camera text
+// (IdKeyedCache::RetainTexts).
 //
 // Kept texts are bounded for the whole handle (CameraTextsStore.h): past the
 // bound the oldest records' texts are dropped. A write of a record whose
@@ -101,7 +104,7 @@
 // reply was not a ResponseStatus (but for the serial port's write, where
 // such a reply is success: OtherReply) or a whole-list write found its list
 // incomplete (EnsureWholeList), 6 when the item has no id or its parent is
-// not listed or a name of the record would be cut, 65535 when the
+// not listed or a text of the record would be cut, 65535 when the
 // ResponseStatus had no statusCode.
 #pragma once
 
@@ -127,7 +130,7 @@ namespace varkel::psia {
 inline constexpr uint32_t kDocumentBufferBytes = 20000;
 
 inline constexpr int32_t kStatusNotParsed = 5;    // document not made up, reply not a ResponseStatus, list incomplete
-inline constexpr int32_t kStatusInvalidItem = 6;  // no id, parent not listed, a name would be cut
+inline constexpr int32_t kStatusInvalidItem = 6;  // no id, parent not listed, a text would be cut
 
 inline bool StatusUpdatesCache(int32_t status) { return status == 0 || status == 1; }
 

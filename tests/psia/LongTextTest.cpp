@@ -1,9 +1,9 @@
 // Camera texts longer than the fields that carry them: Dorvel's record
 // fields (an IPv6 address in 24 bytes, a description in 64, a path in 96)
 // and the public record's. A write that changed another field sends every
-// such text back whole; a caller's text that does not fit the field through
-// which it is written is refused, nothing sent; a text as long as that field
-// holds goes exactly.
+// such text back whole, as the camera holds it; a caller's text goes whole
+// up to what the public record's field holds, also where Dorvel's field is
+// narrower.
 #include "PsiaTestSupport.h"
 
 #include <cstring>
@@ -786,17 +786,24 @@ TEST_F(LongTextList, OfSixtyFiveThousandItemsIsKeptWithinTheBound)
 
 // --- Texts the caller gives ---------------------------------------------------------
 
+// A caller's text for one field, one character longer than Dorvel's field
+// holds and one as long as the public record's field holds: both go to the
+// camera whole, beside Dorvel's record.
 struct Given {
     const char* name;
     // Reads the record, puts the text into one field and writes it.
     std::function<VARKEL_RESULT(void* handle, const std::string& text)> write;
     std::string putPath;
     const char* element;
-    std::string fits;       // as long as the camera's field holds: sent exactly
-    std::string tooLong;    // longer: refused, nothing sent
+    std::string pastDorvel;
+    std::string fillsRecord;
 };
 
 std::string Name(size_t size) { return "h" + std::string(size - 1, 'n'); }
+
+// In their shortest form already, so they go as given: 24 characters, one
+// more than Dorvel's IPv6 fields hold, and 29, what the records' hold.
+const std::string kIpv6Of29 = "2001:db8:85a3::8a2e:3701:7334";
 
 // Reads the record, puts the text into one field and writes it.
 template <typename Record, size_t N>
@@ -810,63 +817,140 @@ std::function<VARKEL_RESULT(void*, const std::string&)> Giving(const Access<Reco
     };
 }
 
-using IpAddress = ST_VARKEL_NETWORK_IP_ADDR_INFO;
-
-const Given kGiven[] = {
-    {"IP address IPv6", Giving(kIpAddress, &IpAddress::ipv6Address), kInterface + "/ipAddress", "ipv6Address",
-     kIpv6Of23, kIpv6Of24},
-    {"IP address IPv6 of 28 characters", Giving(kIpAddress, &IpAddress::ipv6Address), kInterface + "/ipAddress",
-     "ipv6Address", kIpv6Of23, "2001:db8:85a3::8a2e:370:9999"},
-    {"gateway IPv6", Giving(kIpAddress, &IpAddress::defaultGatewayIPv6Address), kInterface + "/ipAddress",
-     "DefaultGateway/ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"secondary DNS IPv6", Giving(kIpAddress, &IpAddress::secondaryDNSIPv6Address), kInterface + "/ipAddress",
-     "SecondaryDNS/ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"IP address IPv4 field", Giving(kIpAddress, &IpAddress::ipAddress), kInterface + "/ipAddress", "ipAddress",
-     "192.168.100.200", "192.168.100.2001"},
-    {"multicast discovery IPv6", Giving(kDiscovery, &ST_VARKEL_NETWORK_DISCOVERY_INFO::ipv6Address),
-     kInterface + "/discovery", "MulticastDiscovery/ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"syslog server IPv6", Giving(kSyslogServer, &ST_VARKEL_SYSLOG_SERVER_INFO::ipv6Address),
-     kInterface + "/syslog/servers/1", "ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"syslog server host name", Giving(kSyslogServer, &ST_VARKEL_SYSLOG_SERVER_INFO::hostName),
-     kInterface + "/syslog/servers/1", "hostName", Name(19), Name(20)},
-    {"IP filter range start IPv6", Giving(kFilterRange, &ST_VARKEL_IP_FILTER_ADDRESS_INFO::startIPv6Address),
-     kInterface + "/ipFilter/filterAddresses/1", "AddressRange/startIPv6Address", kIpv6Of23, kIpv6Of24},
-    {"IP filter mask IPv6", Giving(kFilterMask, &ST_VARKEL_IP_FILTER_ADDRESS_INFO::maskIPv6Address),
-     kInterface + "/ipFilter/filterAddresses/2", "AddressMask/ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"NTP server host name", Giving(kNtpServer, &ST_VARKEL_NTP_SERVER_INFO::hostName), kNtpServers + "/1",
-     "hostName", Name(19), Name(20)},
-    {"stream channel name", Giving(kStream, &ST_VARKEL_STREAM_INFO::channelName), kChannels + "/1", "channelName",
-     Name(19), Name(20)},
-    {"mail server IPv6", Giving(kMail, &ST_VARKEL_NOTIFICATION_MAILING_INFO::ipv6Address), kMailing + "/1",
-     "ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"FTP user name", Giving(kFtpHost, &ST_VARKEL_NOTIFICATION_FTP_INFO::userName), kFtp + "/1", "userName",
-     Name(23), Name(24)},
-    {"HTTP host IPv6", Giving(kHttpHost, &ST_VARKEL_NOTIFICATION_HTTP_INFO::ipv6Address), kHttp + "/1",
-     "ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"device name",
-     [](void* h, const std::string& t) { return VARKEL_SetDeviceName(h, t.c_str(), static_cast<int32_t>(t.size())); },
-     kDeviceInfo, "deviceName", Name(31), Name(32)},
-};
-
-TEST_F(LongTexts, TheCallersAreSentExactlyOrRefusedWhole)
+// An IPv6 field (Dorvel 24 bytes, the record 30) and a text field (widths
+// with the zero).
+template <typename Record, size_t N>
+Given IPv6Field(const char* name, const Access<Record>& access, char (Record::*field)[N], std::string putPath,
+                const char* element)
 {
-    for (const Given& c : kGiven) {
-        SCOPED_TRACE(c.name);
-        ServeAll(cam);
-        FreshHandle();
-        cam.ClearRequests();
-        ASSERT_EQ(c.write(handle, c.fits), VARKEL_SUCCESS);
-        const std::vector<RecordedRequest> puts = Requests("PUT");
-        ASSERT_EQ(puts.size(), 1u);
-        EXPECT_EQ(puts[0].target, c.putPath);
-        EXPECT_EQ(Xml(puts[0].body).Text(c.element), c.fits) << puts[0].body;
+    static_assert(N == 30);
+    return {name, Giving(access, field), std::move(putPath), element, kIpv6Of24, kIpv6Of29};
+}
 
-        ServeAll(cam);
-        FreshHandle();
-        cam.ClearRequests();
-        EXPECT_EQ(c.write(handle, c.tooLong), VARKEL_FAILED_UPDATE_CAMERA);
-        EXPECT_TRUE(Requests("PUT").empty()) << Requests("PUT").front().body;
+template <typename Record, size_t N>
+Given TextField(const char* name, const Access<Record>& access, char (Record::*field)[N], std::string putPath,
+                const char* element, size_t dorvelWidth)
+{
+    static_assert(N > 1);
+    EXPECT_LT(dorvelWidth, N) << name;
+    return {name, Giving(access, field), std::move(putPath), element, Name(dorvelWidth), Name(N - 1)};
+}
+
+using IpAddress = ST_VARKEL_NETWORK_IP_ADDR_INFO;
+using Discovery = ST_VARKEL_NETWORK_DISCOVERY_INFO;
+using Syslog = ST_VARKEL_SYSLOG_SERVER_INFO;
+using Filter = ST_VARKEL_IP_FILTER_ADDRESS_INFO;
+using Mail = ST_VARKEL_NOTIFICATION_MAILING_INFO;
+using Ftp = ST_VARKEL_NOTIFICATION_FTP_INFO;
+using Http = ST_VARKEL_NOTIFICATION_HTTP_INFO;
+
+// Every field a caller writes whose public field is wider than Dorvel's.
+std::vector<Given> GivenFields()
+{
+    const std::string ip = kInterface + "/ipAddress";
+    const std::string discovery = kInterface + "/discovery";
+    const std::string syslog = kInterface + "/syslog/servers/1";
+    const std::string range = kInterface + "/ipFilter/filterAddresses/1";
+    const std::string mask = kInterface + "/ipFilter/filterAddresses/2";
+    return {
+        IPv6Field("IP address IPv6", kIpAddress, &IpAddress::ipv6Address, ip, "ipv6Address"),
+        IPv6Field("gateway IPv6", kIpAddress, &IpAddress::defaultGatewayIPv6Address, ip, "DefaultGateway/ipv6Address"),
+        IPv6Field("primary DNS IPv6", kIpAddress, &IpAddress::primaryDNSIPv6Address, ip, "PrimaryDNS/ipv6Address"),
+        IPv6Field("secondary DNS IPv6", kIpAddress, &IpAddress::secondaryDNSIPv6Address, ip,
+                  "SecondaryDNS/ipv6Address"),
+        IPv6Field("multicast discovery IPv6", kDiscovery, &Discovery::ipv6Address, discovery,
+                  "MulticastDiscovery/ipv6Address"),
+        IPv6Field("syslog server IPv6", kSyslogServer, &Syslog::ipv6Address, syslog, "ipv6Address"),
+        IPv6Field("IP filter start IPv6", kFilterRange, &Filter::startIPv6Address, range,
+                  "AddressRange/startIPv6Address"),
+        IPv6Field("IP filter end IPv6", kFilterRange, &Filter::endIPv6Address, range,
+                  "AddressRange/endIPv6Address"),
+        IPv6Field("IP filter mask IPv6", kFilterMask, &Filter::maskIPv6Address, mask, "AddressMask/ipv6Address"),
+        IPv6Field("mail server IPv6", kMail, &Mail::ipv6Address, kMailing + "/1", "ipv6Address"),
+        IPv6Field("mail POP server IPv6", kMail, &Mail::popServerIPv6Address, kMailing + "/1", "popServerIPv6Address"),
+        IPv6Field("FTP host IPv6", kFtpHost, &Ftp::ipv6Address, kFtp + "/1", "ipv6Address"),
+        IPv6Field("HTTP host IPv6", kHttpHost, &Http::ipv6Address, kHttp + "/1", "ipv6Address"),
+        {"device name",
+         [](void* h, const std::string& t) { return VARKEL_SetDeviceName(h, t.c_str(), static_cast<int32_t>(t.size())); },
+         kDeviceInfo, "deviceName", Name(32), Name(99)},
+        TextField("user name", kUser, &ST_VARKEL_USER_ACCOUNT_INFO::userName, kUsers + "/1", "userName", 24),
+        TextField("user password", kUser, &ST_VARKEL_USER_ACCOUNT_INFO::password, kUsers + "/1", "password", 16),
+        TextField("stream channel name", kStream, &ST_VARKEL_STREAM_INFO::channelName, kChannels + "/1", "channelName",
+                  20),
+        TextField("mail account", kMail, &Mail::accountName, kMailing + "/1", "accountName", 24),
+        TextField("mail password", kMail, &Mail::password, kMailing + "/1", "password", 16),
+        TextField("FTP user name", kFtpHost, &Ftp::userName, kFtp + "/1", "userName", 24),
+        TextField("FTP password", kFtpHost, &Ftp::password, kFtp + "/1", "password", 16),
+        TextField("HTTP user name", kHttpHost, &Http::userName, kHttp + "/1", "userName", 24),
+        TextField("HTTP password", kHttpHost, &Http::password, kHttp + "/1", "password", 16),
+        TextField("IP filter bit mask", kFilterMask, &Filter::bitMask, mask, "AddressMask/bitMask", 32),
+        TextField("NTP server host name", kNtpServer, &ST_VARKEL_NTP_SERVER_INFO::hostName, kNtpServers + "/1",
+                  "hostName", 20),
+        TextField("syslog server host name", kSyslogServer, &Syslog::hostName, syslog, "hostName", 20),
+        // IPv4 fields: 15 characters in Dorvel, 19 in the records.
+        TextField("IP address IPv4", kIpAddress, &IpAddress::ipAddress, ip, "ipAddress", 16),
+        TextField("subnet mask", kIpAddress, &IpAddress::subnetMask, ip, "subnetMask", 16),
+        TextField("gateway IPv4", kIpAddress, &IpAddress::defaultGatewayIPAddress, ip, "DefaultGateway/ipAddress",
+                  16),
+        TextField("primary DNS IPv4", kIpAddress, &IpAddress::primaryDNSIPAddress, ip, "PrimaryDNS/ipAddress", 16),
+        TextField("secondary DNS IPv4", kIpAddress, &IpAddress::secondaryDNSIPAddress, ip, "SecondaryDNS/ipAddress",
+                  16),
+        TextField("multicast discovery IPv4", kDiscovery, &Discovery::ipAddress, discovery,
+                  "MulticastDiscovery/ipAddress", 16),
+        TextField("syslog server IPv4", kSyslogServer, &Syslog::ipAddress, syslog, "ipAddress", 16),
+        TextField("IP filter start IPv4", kFilterRange, &Filter::startIPAddress, range,
+                  "AddressRange/startIPAddress", 16),
+        TextField("IP filter end IPv4", kFilterRange, &Filter::endIPAddress, range, "AddressRange/endIPAddress",
+                  16),
+        TextField("IP filter mask IPv4", kFilterMask, &Filter::maskIPAddress, mask, "AddressMask/ipAddress", 16),
+        TextField("NTP server IPv4", kNtpServer, &ST_VARKEL_NTP_SERVER_INFO::ipAddress, kNtpServers + "/1",
+                  "ipAddress", 16),
+        TextField("stream multicast IPv4", kStream, &ST_VARKEL_STREAM_INFO::destIPAddress, kChannels + "/1",
+                  "Transport/Multicast/destIPAddress", 16),
+        TextField("mail server IPv4", kMail, &Mail::ipAddress, kMailing + "/1", "ipAddress", 16),
+        TextField("mail POP server IPv4", kMail, &Mail::popServerIPAddress, kMailing + "/1", "popServerIPAddress", 16),
+        TextField("FTP host IPv4", kFtpHost, &Ftp::ipAddress, kFtp + "/1", "ipAddress", 16),
+        TextField("HTTP host IPv4", kHttpHost, &Http::ipAddress, kHttp + "/1", "ipAddress", 16),
+        TextField("camera trigger server", kCameraTrigger, &ST_VARKEL_CUSTOM_TRIGGER_INFO::ipAddress, kCustomTrigger,
+                  "ipAddress", 16),
+    };
+}
+
+TEST_F(LongTexts, TheCallersAreSentWholeUpToThePublicField)
+{
+    for (const Given& c : GivenFields()) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& text : {c.pastDorvel, c.fillsRecord}) {
+            SCOPED_TRACE(text.size());
+            ServeAll(cam);
+            FreshHandle();
+            cam.ClearRequests();
+            EXPECT_EQ(c.write(handle, text), VARKEL_SUCCESS);
+            const RecordedRequest put = Only("PUT");
+            EXPECT_EQ(put.target, c.putPath);
+            EXPECT_EQ(Xml(put.body).Text(c.element), text) << put.body;
+        }
     }
+}
+
+// A caller's long text kept in a list's cache goes whole, in its own item,
+// when the list is written whole with its switch.
+TEST_F(LongTexts, TheCallersGoWholeInTheWholeListWrites)
+{
+    const std::string host = Name(49);
+    ServeAll(cam);
+    ASSERT_EQ(Giving(kSyslogServer, &Syslog::hostName)(handle, host), VARKEL_SUCCESS);
+    ASSERT_EQ(Giving(kFilterMask, &Filter::maskIPv6Address)(handle, kIpv6Of29), VARKEL_SUCCESS);
+    cam.ClearRequests();
+    ASSERT_EQ(VARKEL_SetNetworkSyslogInfo(handle, 1, 1), VARKEL_SUCCESS);
+    EXPECT_EQ(Xml(Only("PUT").body).Text(kSyslogItem + "hostName"), host);
+    cam.ClearRequests();
+    ASSERT_EQ(VARKEL_SetNetworkIPFilterInfo(handle, 1, 1), VARKEL_SUCCESS);
+    const Xml sent(Only("PUT").body);
+    std::vector<std::optional<std::string>> masks;
+    for (const TiXmlElement* item : sent.Children("IPFilterAddressList", "IPFilterAddress"))
+        masks.push_back(sent.Text("AddressMask/ipv6Address", item));
+    EXPECT_EQ(masks, (std::vector<std::optional<std::string>>{std::nullopt, kIpv6Of29}));
 }
 
 // --- IPv6 addresses in their shortest form --------------------------------------
@@ -1079,27 +1163,27 @@ TEST_F(LongTexts, OnlyIPv6FieldsShowTheShortestForm)
 }
 
 // The caller's start address (set in a range read from the camera) and what
-// the camera receives for it; none when the write is refused, nothing sent.
+// the camera receives for it.
 struct CallerIPv6 {
     const char* name;
     std::string given;
-    std::optional<std::string> sent;
+    std::string sent;
 };
 
 const CallerIPv6 kCallerIPv6[] = {
     {"25 characters, 11 once compressed", "2001:0db8:0000:0000::0001", kShortest},
-    {"23 once compressed: the camera's length", "2001:0db8::8a2e:370:7334", "2001:db8::8a2e:370:7334"},
-    {"24 once compressed: one over", "2001:0db8::8a2e:3700:7334", std::nullopt},
+    {"23 once compressed: Dorvel's length", "2001:0db8::8a2e:370:7334", "2001:db8::8a2e:370:7334"},
+    {"24 once compressed: as given", "2001:0db8::8a2e:3700:7334", "2001:0db8::8a2e:3700:7334"},
     {"already short", "2001:db8::2", "2001:db8::2"},
     {"longer than its shortest form but fitting: as given", "2001:db8:0:0:0:0:0:2", "2001:db8:0:0:0:0:0:2"},
-    {"not an address", "2001:0db8:0000:0000::zzzz", std::nullopt},
+    {"not an address: as given", "2001:0db8:0000:0000::zzzz", "2001:0db8:0000:0000::zzzz"},
     {"IPv4-mapped", "0:0:0:0:0:ffff:192.0.2.1", "::ffff:192.0.2.1"},
-    {"with a zone", "fe80:0000::fe1e:8329%eth0", std::nullopt},
+    {"with a zone: as given", "fe80:0000::fe1e:8329%eth0", "fe80:0000::fe1e:8329%eth0"},
     // A program may have cut a longer text to the record's 29 characters.
-    {"filling the record's field", "2001:0db8:0000:0000:0000::001", std::nullopt},
+    {"filling the record's field: as given", "2001:0db8:0000:0000:0000::001", "2001:0db8:0000:0000:0000::001"},
 };
 
-TEST_F(LongTexts, ACallersIPv6AddressGoesInItsShortestFormWhenOnlyThatFits)
+TEST_F(LongTexts, ACallersIPv6AddressGoesInItsShortestFormWhenThatFitsElseAsGiven)
 {
     const auto give = Giving(kFilterRange, &ST_VARKEL_IP_FILTER_ADDRESS_INFO::startIPv6Address);
     for (const CallerIPv6& c : kCallerIPv6) {
@@ -1108,15 +1192,9 @@ TEST_F(LongTexts, ACallersIPv6AddressGoesInItsShortestFormWhenOnlyThatFits)
         Replace(cam, {kIpv6}, kFullForm);
         FreshHandle();
         cam.ClearRequests();
-        const VARKEL_RESULT result = give(handle, c.given);
-        if (!c.sent) {
-            EXPECT_EQ(result, VARKEL_FAILED_UPDATE_CAMERA);
-            EXPECT_TRUE(Requests("PUT").empty()) << Requests("PUT").front().body;
-            continue;
-        }
-        EXPECT_EQ(result, VARKEL_SUCCESS);
+        EXPECT_EQ(give(handle, c.given), VARKEL_SUCCESS);
         const Xml sent(Only("PUT").body);
-        EXPECT_EQ(sent.Text("AddressRange/startIPv6Address"), *c.sent);
+        EXPECT_EQ(sent.Text("AddressRange/startIPv6Address"), c.sent);
         EXPECT_EQ(sent.Text("AddressRange/endIPv6Address"), kRangeEndIpv6);   // left alone
     }
 }
