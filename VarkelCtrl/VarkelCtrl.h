@@ -150,8 +150,9 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *    not a ResponseStatus gives 7 (the serial port's write excepted). When
  *    the request itself failed, the HTTP outcome as for reads. An item whose
  *    record has an empty id, that lies below an interface the camera does
- *    not list, or with a text of the caller's the kit could not send whole
- *    (see "Texts" below), is not sent: 11.
+ *    not list, that the camera no longer has when the kit reads it again
+ *    before the write (404), or with a text of the caller's the kit could
+ *    not send whole (see "Texts" below for both), is not sent: 11.
  *    "Add" is the same request as "Set": the item is written under the id
  *    inside the record, replacing an item of that id.
  *  - deletes and commands: 1 for a NULL handle, 0 on success, else as reads.
@@ -181,9 +182,17 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *    longest ago are dropped first, and a write of such a record reads it
  *    again first, as a fresh handle would (an item of a list alone, one GET;
  *    an item of a list that carries its items, or a whole list, with the
- *    list), then sends its texts whole. When that read fails nothing is sent
- *    and the write reports the read's outcome. A list of 65,000 items with
- *    four texts of 4 KiB each so keeps 4 MiB of them, not 1.1 GB.
+ *    list), then sends its texts whole. A field the caller left as the record
+ *    showed it when read then goes as the camera holds it now: whole, the
+ *    text read before when the camera still has it, else the camera's new
+ *    text, when another client has changed it since (a field the camera now
+ *    leaves empty or absent is left out of the document, so the camera keeps
+ *    it); never the cut or mark of a text the camera no longer has. A field
+ *    the caller changed goes as the caller wrote it. When that read fails
+ *    nothing is sent: the write reports 11 when the camera answers 404 for
+ *    an item of a list (the item is gone), else the read's outcome. A list
+ *    of 65,000 items with four texts of 4 KiB each so keeps 4 MiB of them,
+ *    not 1.1 GB.
  *  - A text the caller gives (one that differs from what the kit filled in)
  *    goes to the camera whole, as long as its field in the record holds it
  *    with its zero, also where that is longer than the kit's own field for it

@@ -5,7 +5,9 @@
 // than that, or shows it all but it is longer than the library field, the
 // camera's text is kept beside the record (CameraTexts) with what the field shows, so that a
 // write of the record with the field left alone sends it back whole
-// (TextsToCamera).
+// (TextsToCamera). Read against the record as the caller was shown it before
+// (CameraTexts::ShownBefore), a field that shows otherwise now keeps the
+// camera's text behind what it showed then.
 #pragma once
 
 #include "CameraTexts.h"

@@ -6,6 +6,7 @@
 // narrower.
 #include "PsiaTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <type_traits>
@@ -728,13 +729,17 @@ TEST_F(LongTexts, AListKeepsAllItsTextsUpToTheBoundAndDropsTheOldestPastIt)
 }
 
 // A write whose record lost its texts and cannot be read again sends
-// nothing: its fields hold marks and cuts. It reports the failed read.
+// nothing: its fields hold marks and cuts. An item the camera no longer has
+// (404) gives what a write of an item it does not list gives; any other
+// failed read, and a document's 404, give the failed read's outcome.
 TEST_F(LongTexts, AWriteWhoseTextsCannotBeReadAgainSendsNothing)
 {
     struct Case {
         const char* name;
-        std::string readAgain;   // answered 404 once the texts are dropped
+        std::string readAgain;   // answered thus once the texts are dropped
+        int httpStatus;
         Rewriting rewrite;
+        VARKEL_RESULT result;
     };
     const auto row = [](std::string_view name) {
         for (const Untouched& c : kUntouched)
@@ -744,8 +749,15 @@ TEST_F(LongTexts, AWriteWhoseTextsCannotBeReadAgainSendsNothing)
         return kUntouched[0].rewrite;
     };
     const Case cases[] = {
-        {"syslog server", kInterface + "/syslog/servers/1", row("syslog server IPv6 address and host name")},
-        {"device", kDeviceInfo, row("device model and id on a rename")},
+        {"syslog server gone", kInterface + "/syslog/servers/1", 404, row("syslog server IPv6 address and host name"),
+         VARKEL_FAILED_UPDATE_CAMERA},
+        {"syslog server failing", kInterface + "/syslog/servers/1", 500,
+         row("syslog server IPv6 address and host name"), VARKEL_NOT_SUPPORTED},
+        {"trigger gone", kTriggers + "/1", 404, row("trigger description of 68 characters"),
+         VARKEL_FAILED_UPDATE_CAMERA},
+        {"FTP host list gone", kFtp, 404, row("FTP upload path, base file name, IPv6 address and user name"),
+         VARKEL_FAILED_UPDATE_CAMERA},
+        {"device", kDeviceInfo, 404, row("device model and id on a rename"), VARKEL_NOT_SUPPORTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -755,12 +767,111 @@ TEST_F(LongTexts, AWriteWhoseTextsCannotBeReadAgainSendsNothing)
         FreshHandle();
         const auto fill = [this, &c](void* h) {
             ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(h, 2), kFillServers);
-            cam.Route("GET", c.readAgain, Reply::Text("gone\n", 404));
+            cam.Route("GET", c.readAgain, Reply::Text("gone\n", c.httpStatus));
             cam.ClearRequests();
         };
-        EXPECT_EQ(c.rewrite(handle, fill), VARKEL_NOT_SUPPORTED);
+        EXPECT_EQ(c.rewrite(handle, fill), c.result);
         EXPECT_EQ(Requests("GET").size(), 1u);
         EXPECT_EQ(Requests("PUT").size(), 0u);
+    }
+}
+
+// --- A camera text changed by another client ----------------------------------------
+
+// A record whose public field shows a cut of the camera's text: the
+// document that holds the text, the text ServeAll puts there and the one
+// served in its place, the caller's write with another field changed, the
+// element that carries the text, and the texts the camera holds by the
+// write (the one it served, or another client's).
+struct CutText {
+    const char* name;
+    std::string path;
+    std::string served;
+    std::string shown;
+    Rewriting rewrite;
+    std::string putPath;
+    std::string element;
+    std::vector<std::string> now;
+};
+
+// Another client's texts in place of `shown`: a long one and a short one.
+// (Left alone, texts read again go back whole: GoBackWholeAfterTheHandleDroppedThem.)
+std::vector<std::string> Changed(const std::string& shown) { return {"changed-" + shown, "short"}; }
+
+const std::string kFacility = "local4-" + std::string(73, 'f');   // 80 characters; the record shows 49
+
+// The text of the element holding `from` in the document at path becomes `to`.
+void ChangeText(SimCamera& cam, const std::string& path, const std::string& from, const std::string& to)
+{
+    std::optional<std::string> document = cam.Stored(path);
+    ASSERT_TRUE(document.has_value()) << path;
+    const std::string old = ">" + Escaped(from) + "<";
+    const size_t at = document->find(old);
+    ASSERT_NE(at, std::string::npos) << from;
+    document->replace(at, old.size(), ">" + Escaped(to) + "<");
+    cam.Store(path, *document);
+}
+
+const CutText kCutTexts[] = {
+    {"syslog facility of 80 characters", kInterface + "/syslog/servers/1", "local4", kFacility,
+     Rewrite(kSyslogServer,
+             [](auto& server) {
+                 EXPECT_EQ(Field(server.facilityType), kFacility.substr(0, 49));
+                 server.portNo = 1514;
+             }),
+     kInterface + "/syslog/servers/1", "facilityType", {kFacility, "changed-" + kFacility, "local5"}},
+    {"trigger description of 68 characters", kTriggers + "/1", kDescription68, kDescription68,
+     Rewrite(kTrigger, [](auto& trigger) { trigger.intervalBetweenEvents = 9; }), kTriggers + "/1",
+     "eventDescription", Changed(kDescription68)},
+    {"FTP upload path of 110 characters", kFtp, kUploadPath, kUploadPath,
+     Rewrite(kFtpHost, [](auto& ftp) { ftp.portNo = 2121; }), kFtp + "/1", "uploadPath", Changed(kUploadPath)},
+    {"mail subject of 97 bytes", kMethods, kSubject, kSubject,
+     Rewrite(kNotification, [](auto& info) { info.postCaptureLength = 7; }), kMethods, "EmailFormat/subject",
+     Changed(kSubject)},
+    {"stream channel name of 66 characters", kChannels + "/1", kChannelName, kChannelName + std::string(40, 'c'),
+     Rewrite(kStream, [](auto& info) { info.maxFrameRate = 1500; }), kChannels + "/1", "channelName",
+     Changed(kChannelName + std::string(40, 'c'))},
+    // Documents of their own, whose names show whole.
+    {"IP address IPv6", kInterface + "/ipAddress", kIpv6, kIpv6,
+     Rewrite(kIpAddress, [](auto& ip) { ip.addressingType = 1; }), kInterface + "/ipAddress", "ipv6Address",
+     Changed(kIpv6)},
+    {"camera trigger server", kCustomTrigger, kTriggerHost, kTriggerHost,
+     Rewrite(kCameraTrigger, [](auto& trigger) { trigger.portNo = 9001; }), kCustomTrigger, "ipAddress",
+     Changed(kTriggerHost)},
+};
+
+// After the handle dropped a record's texts (a list just over the bound was
+// read after it), a write that changed another field reads the record again:
+// a text the camera still holds goes back whole, and one another client has
+// changed since the read, to a long text or a short one, goes as the camera
+// now holds it, never as the cut the record shows of the old one (nor, for a
+// name, as the old one).
+TEST_F(LongTexts, AFieldLeftAsShownGoesAsTheCameraNowHoldsItAfterTheTextsWereDropped)
+{
+    for (const CutText& c : kCutTexts) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& now : c.now) {
+            SCOPED_TRACE(now);
+            ServeAll(cam);
+            if (c.served != c.shown)
+                ChangeText(cam, c.path, c.served, c.shown);
+            ServeLongTextServers(cam, kInterface2, kFillServers);
+            FreshHandle();
+            const auto fillAndChange = [&](void* h) {
+                ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(h, 2), kFillServers);
+                if (now != c.shown)
+                    ChangeText(cam, c.path, c.shown, now);
+                cam.ClearRequests();
+            };
+            EXPECT_EQ(c.rewrite(handle, fillAndChange), VARKEL_SUCCESS);
+            std::vector<std::string> gets;
+            for (const RecordedRequest& get : Requests("GET"))
+                gets.push_back(get.target);
+            EXPECT_NE(std::find(gets.begin(), gets.end(), c.path), gets.end()) << "read again";
+            const RecordedRequest put = Only("PUT");
+            EXPECT_EQ(put.target, c.putPath);
+            EXPECT_EQ(Xml(put.body).Text(c.element), now) << put.body;
+        }
     }
 }
 
