@@ -875,21 +875,20 @@ TEST_F(LongTexts, AFieldLeftAsShownGoesAsTheCameraNowHoldsItAfterTheTextsWereDro
     }
 }
 
-// The tests below walk lists as long as cameras send them; they run on their
-// own, with more time.
-class LongTextList : public LongTexts {};
-
-// 65,000 servers with four texts of 4 KiB each, 1 GiB of texts: the handle
-// keeps the newest within its bound. A write of the first server reads it
+// A list a few times longer than the bound, four texts of 4 KiB on each of
+// its servers: the handle keeps the newest within its bound, and no less
+// than one server's texts below it. A write of the first server reads it
 // alone again and sends its texts whole; one of the last sends those kept.
-TEST_F(LongTextList, OfSixtyFiveThousandItemsIsKeptWithinTheBound)
+// (The memory kept for 65,000 servers is measured by bench_kept_texts.)
+TEST_F(LongTexts, AListFourTimesTheBoundIsKeptWithinIt)
 {
-    constexpr int kServers = 65000;
+    constexpr int kServers = 4 * kFillServers;
     ServeLongTextServers(cam, kInterface, kServers);
     ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), kServers);
     const size_t kept = Camera().texts.KeptBytes();
     EXPECT_LE(kept, kKeptTextsBound);
     EXPECT_GT(kept, kKeptTextsBound - kKeptTextsBound / Camera().texts.Entries());
+    EXPECT_LT(Camera().texts.Entries(), static_cast<size_t>(kFillServers));
     WriteServerWhole(cam, handle, "1", {kInterface + "/syslog/servers/1"});
     WriteServerWhole(cam, handle, std::to_string(kServers), {});
     EXPECT_LE(Camera().texts.KeptBytes(), kKeptTextsBound);
