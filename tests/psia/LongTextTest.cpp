@@ -876,19 +876,22 @@ TEST_F(LongTexts, AFieldLeftAsShownGoesAsTheCameraNowHoldsItAfterTheTextsWereDro
 }
 
 // A list a few times longer than the bound, four texts of 4 KiB on each of
-// its servers: the handle keeps the newest within its bound, and no less
-// than one server's texts below it. A write of the first server reads it
+// its servers: the handle keeps the texts of as many of the newest as fit
+// in its bound, as many as a list that just fits keeps. A write of the first server reads it
 // alone again and sends its texts whole; one of the last sends those kept.
 // (The memory kept for 65,000 servers is measured by bench_kept_texts.)
 TEST_F(LongTexts, AListFourTimesTheBoundIsKeptWithinIt)
 {
+    ServeLongTextServers(cam, kInterface, 1);
+    ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), 1);
+    const size_t perServer = Camera().texts.KeptBytes();
+    const size_t fits = kKeptTextsBound / perServer;
     constexpr int kServers = 4 * kFillServers;
     ServeLongTextServers(cam, kInterface, kServers);
+    FreshHandle();
     ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), kServers);
-    const size_t kept = Camera().texts.KeptBytes();
-    EXPECT_LE(kept, kKeptTextsBound);
-    EXPECT_GT(kept, kKeptTextsBound - kKeptTextsBound / Camera().texts.Entries());
-    EXPECT_LT(Camera().texts.Entries(), static_cast<size_t>(kFillServers));
+    EXPECT_EQ(Camera().texts.Entries(), fits);
+    EXPECT_EQ(Camera().texts.KeptBytes(), fits * perServer);
     WriteServerWhole(cam, handle, "1", {kInterface + "/syslog/servers/1"});
     WriteServerWhole(cam, handle, std::to_string(kServers), {});
     EXPECT_LE(Camera().texts.KeptBytes(), kKeptTextsBound);
