@@ -1185,9 +1185,10 @@ typedef struct _DVL_CUSTOMIZED_ISP {
 /* ===========================================================================
  * WHOLE TEXTS
  *
- * A text field holds at most its width, but a camera may send longer texts:
- * an IPv6 address of 28 characters for a 24-byte field, a description of 68
- * for 64, a mail subject, URL or upload path of 96 bytes or more. A plain
+ * A text field holds at most its width, but a camera may send longer texts,
+ * and a caller may write them: an IPv6 address of 28 characters for a 24-byte
+ * field, a description of 68 for 64, a mail subject, URL or upload path of
+ * 96 bytes or more, a user name of 40 for 24. A plain
  * Parse keeps the cut, and a record written back with a plain MakeUp gives
  * the camera that cut. The Whole forms of the documents that are read and
  * written back carry such texts beside the record, each named by its field's

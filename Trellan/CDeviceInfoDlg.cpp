@@ -25,9 +25,10 @@ QLineEdit* ReadOnlyEdit(int id)
     return edit;
 }
 
-// The camera keeps the first 31 bytes of a name (VARKEL_SetDeviceName): the
-// edit takes no more, so that what it shows is what is kept.
-constexpr qsizetype kStoredNameBytes = 31;
+// A name goes to the camera whole up to the 99 bytes the record holds
+// (VARKEL_SetDeviceName): the edit takes no more, so that what it shows is
+// what is sent.
+constexpr qsizetype kStoredNameBytes = sizeof(ST_VARKEL_DEVICE_INFO::deviceName) - 1;
 
 void HoldToStoredName(QLineEdit* edit)
 {

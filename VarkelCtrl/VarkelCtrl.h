@@ -148,10 +148,11 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *    PSIA statusCode mapped: 0, 1 and 7 give 0; 5 gives 7; 2, 3, 4 and 6 give
  *    11; others (also a reply without statusCode) give 12. A reply that is
  *    not a ResponseStatus gives 7 (the serial port's write excepted). When
- *    the request itself failed, the HTTP outcome as for reads. An item whose record has an empty id, that
- *    lies below an interface the camera does not list, or with a text of the
- *    caller's the camera would have to cut (see "Texts" below), is not
- *    sent: 11.
+ *    the request itself failed, the HTTP outcome as for reads. An item whose
+ *    record has an empty id, that lies below an interface the camera does
+ *    not list, that the camera no longer has when the kit reads it again
+ *    before the write (404), or with a text of the caller's the kit could
+ *    not send whole (see "Texts" below for both), is not sent: 11.
  *    "Add" is the same request as "Set": the item is written under the id
  *    inside the record, replacing an item of that id.
  *  - deletes and commands: 1 for a NULL handle, 0 on success, else as reads.
@@ -168,7 +169,7 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *    one, a text that names something (an address, host, user or account
  *    name, URL, password) whole or, when it does not fit, as "NA". While the
  *    caller leaves such a field as the kit filled it, a write sends the
- *    camera's whole text back, also one longer than the camera's own field
+ *    camera's whole text back, also one longer than the kit's own field
  *    widths below (an IPv6 address of 28 characters, a description of 68, a
  *    subject or upload path of 96 bytes or more), for the device identity,
  *    users, NTP servers, the network interfaces' IP address, discovery,
@@ -181,24 +182,35 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
  *    longest ago are dropped first, and a write of such a record reads it
  *    again first, as a fresh handle would (an item of a list alone, one GET;
  *    an item of a list that carries its items, or a whole list, with the
- *    list), then sends its texts whole. When that read fails nothing is sent
- *    and the write reports the read's outcome. A list of 65,000 items with
- *    four texts of 4 KiB each so keeps 4 MiB of them, not 1.1 GB.
+ *    list), then sends its texts whole. A field the caller left as the record
+ *    showed it when read then goes as the camera holds it now: whole, the
+ *    text read before when the camera still has it, else the camera's new
+ *    text, when another client has changed it since (a field the camera now
+ *    leaves empty or absent is left out of the document, so the camera keeps
+ *    it); never the cut or mark of a text the camera no longer has. A field
+ *    the caller changed goes as the caller wrote it. When that read fails
+ *    nothing is sent: the write reports 11 when the camera answers 404 for
+ *    an item of a list (the item is gone), else the read's outcome. A list
+ *    of 65,000 items with four texts of 4 KiB each so keeps 4 MiB of them,
+ *    not 1.1 GB.
  *  - A text the caller gives (one that differs from what the kit filled in)
- *    must fit the camera's field whole: IPv4 addresses 15 bytes, IPv6
- *    addresses 23, host names 19, user and account names 23, passwords 15,
- *    channel names 19, the device name 31, a trigger's input port 19, mail
- *    addresses, URLs, paths, file names, subjects and syslog facilities and
- *    severities 95 (the records' own fields are the tighter bound for most).
- *    A longer one is refused with 11 and nothing is sent; one as long as the
- *    field holds goes exactly.
+ *    goes to the camera whole, as long as its field in the record holds it
+ *    with its zero, also where that is longer than the kit's own field for it
+ *    (IPv4 addresses 15 bytes, IPv6 addresses 23, host names 19, user and
+ *    account names 23, passwords 15, channel names 19, the device name 31,
+ *    an IP filter's bit mask 31): such a text goes beside the kit's record,
+ *    as the camera's long texts do. A field filled to its last byte with no
+ *    zero is taken for a longer text cut to the field: where it is longer
+ *    than the kit's own field it is refused with 11 and nothing is sent.
+ *    What the camera itself refuses is reported as for any write.
  *  - An IPv6 address has many texts. A camera's that does not fit its field
  *    as written reads in its RFC 5952 form when that fits (2001:db8::1 for
  *    2001:0db8:0000:0000:0000:0000:0000:0001) and goes back as the camera
  *    wrote it while left alone. A caller's longer than 23 characters goes in
- *    its RFC 5952 form when that has at most 23, unless it fills its field
- *    (it may be a longer text cut to the field). An address with a zone
- *    ("%eth0") is taken as it is written.
+ *    its RFC 5952 form when that has at most 23, else as written, as does
+ *    one that fills its field (it may be a longer text cut to the field, so
+ *    it is not rewritten). An address with a zone ("%eth0") is taken as it
+ *    is written.
  *  - A text that reads "NA" is one the camera did not report or whose text
  *    did not fit the record: a write sends the camera's own text back when
  *    the kit holds it, and otherwise leaves the element out, so "NA" never
@@ -231,7 +243,7 @@ VARKEL_API VARKEL_RESULT VARKEL_WriteSerialData(uintptr_t serial, const uint8_t*
 
 /** The camera's identity ("/PSIA/System/deviceInfo"). 380 bytes. */
 typedef struct ST_VARKEL_DEVICE_INFO {
-    char deviceName[100];     /**< the camera's name (it takes at most 31 bytes from a caller) */
+    char deviceName[100];     /**< the camera's name (a caller's goes whole, up to 99 bytes) */
     char deviceID[100];
     char model[50];
     char serialNumber[50];
@@ -252,10 +264,10 @@ typedef struct ST_VARKEL_SERIAL_PORT_INFO {
     uint16_t stopBits;         /**< 0 "1", 1 "1.5", 2 "2" */
 } ST_VARKEL_SERIAL_PORT_INFO;
 
-/** One user account ("/PSIA/Security/AAA/users/<id>"). 90 bytes. The camera
- *  stores at most 23 bytes of the name and 15 of the password; a write
- *  with a longer one is refused (11) and sends
- *  nothing, since a cut name or password would be credentials nobody set. */
+/** One user account ("/PSIA/Security/AAA/users/<id>"). 90 bytes. A caller's
+ *  name and password go to the camera whole, up to the 49 and 19 bytes the
+ *  fields hold (also past the 23 and 15 of the kit's own fields): a cut name
+ *  or password would be credentials nobody set. */
 typedef struct ST_VARKEL_USER_ACCOUNT_INFO {
     char id[10];
     char userName[50];
@@ -276,17 +288,17 @@ typedef struct ST_VARKEL_NTP_SERVER_INFO {
     char id[10];
     uint16_t addressingFormatType;   /**< 0 "ipaddress", 1 "hostname" */
     uint16_t portNo;
-    char hostName[50];               /**< at most 19 bytes from a caller; the camera's whole */
+    char hostName[50];               /**< the caller's and the camera's whole */
     char ipAddress[20];
     char ipv6Address[20];            /**< a longer camera address reads in its RFC 5952 form or "NA"; goes back whole */
 } ST_VARKEL_NTP_SERVER_INFO;
 
 /** The IP settings of one network interface (".../interfaces/<id>/ipAddress"). 228 bytes.
  *  A camera's IPv6 address of up to 29 characters reads whole and goes back
- *  whole while left alone; a caller's may have at most 23 in its RFC 5952
- *  form (IPv4: 15). A gateway or name server goes to the camera with
- *  whichever of its two addresses it has, also one with only an IPv6
- *  address. */
+ *  whole while left alone; a caller's goes whole too, in its RFC 5952 form
+ *  when that has at most 23 characters. A gateway or name server goes to the
+ *  camera with whichever of its two addresses it has, also one with only an
+ *  IPv6 address. */
 typedef struct ST_VARKEL_NETWORK_IP_ADDR_INFO {
     uint16_t ipVersion;        /**< 0 "v4", 1 "v6", 2 "dual" */
     uint16_t addressingType;   /**< 0 "static", 1 "dynamic", 2 "apipa" */
@@ -318,9 +330,9 @@ typedef struct ST_VARKEL_SYSLOG_SERVER_INFO {
     char id[10];
     uint16_t addressingFormatType;   /**< 0 "ipaddress", 1 "hostname" */
     uint16_t portNo;
-    char hostName[50];               /**< at most 19 bytes from a caller; the camera's whole */
+    char hostName[50];               /**< the caller's and the camera's whole */
     char ipAddress[20];
-    char ipv6Address[30];            /**< at most 23 characters from a caller (RFC 5952 form) */
+    char ipv6Address[30];            /**< a caller's goes whole (see "Texts" above) */
     char facilityType[50];
     char severity[50];
 } ST_VARKEL_SYSLOG_SERVER_INFO;
@@ -485,7 +497,7 @@ typedef struct ST_VARKEL_STREAM_TRANSPORT_INFO {
     char interfaceID[10];          /**< "NA" when the camera's id does not fit */
     uint16_t multicastEnabled;
     uint16_t userTriggerThreshold;
-    char destIPAddress[20];        /**< the camera stores at most 15 bytes; a longer address is refused */
+    char destIPAddress[20];        /**< a caller's goes whole, also past the kit's own 15 bytes */
     uint16_t videoDestPortNo;
     uint16_t audioDestPortNo;
     char destIPv6Address[20];      /**< "NA" when the camera's address does not fit */
@@ -537,9 +549,9 @@ typedef struct ST_VARKEL_STREAM_AUDIO_INFO {
  *  (interfaceID, destIPv6Address, the input channel ids) read "NA" when the
  *  camera's text does not fit, and writing the record back sends the
  *  camera's text whole; so does a channelName the record shows cut. A
- *  caller's channelName may have at most 19 bytes, destIPAddress 15,
- *  destIPv6Address 19 (the record's bound) and the ids 9: longer ones are
- *  refused (11), never cut. */
+ *  caller's texts go whole up to what their fields hold (channelName 49
+ *  bytes, destIPAddress 19, destIPv6Address 19, the ids 9), also past the
+ *  kit's own 19 of a channel name and 15 of an address. */
 typedef struct ST_VARKEL_STREAM_INFO {
     char id[10];
     char channelName[50];
@@ -830,9 +842,9 @@ VARKEL_PSIA_CHECK(offsetof(ST_VARKEL_NOTIFICATION_HTTP_INFO, protocolType) == 22
 VARKEL_API VARKEL_RESULT VARKEL_GetDeviceInfo(void* handle, ST_VARKEL_DEVICE_INFO* info);
 
 /**
- * Renames the camera (change form). @p name is read to its zero and must
- * have at most 31 bytes, what the camera stores: a longer one is refused
- * (11) and nothing is sent. @p length is only checked: 3 for a NULL name or
+ * Renames the camera (change form). @p name is read to its zero and goes
+ * whole when the record's field holds it (99 bytes), also past the kit's
+ * own 31: a longer one is refused (11) and nothing is sent. @p length is only checked: 3 for a NULL name or
  * a length <= 0. The identity is read first when none is cached; the
  * document sent carries the cached identity with the new name (its id,
  * model, serial number, MAC address and firmware as the camera sent them,
@@ -1361,7 +1373,7 @@ VARKEL_API VARKEL_RESULT VARKEL_GetStreamCapaAudioResolutionInfo(void* handle, i
 
 /** The camera trigger ("/PSIA/Custom/Trigger"). 46 bytes. */
 typedef struct ST_VARKEL_CUSTOM_TRIGGER_INFO {
-    char ipAddress[20];                    /**< trigger-image server; the camera holds 15 characters, a longer address is refused (11) */
+    char ipAddress[20];                    /**< trigger-image server; a caller's goes whole, also past the kit's own 15 characters */
     int32_t triggerDelay;
     uint16_t triggerOnOff;                 /**< 0 "off", 1 "on" */
     uint16_t portNo;                       /**< trigger-image server port */

@@ -111,8 +111,8 @@ bool CCustomInfo::GetCustomMisc(ST_VARKEL_CUSTOM_MISC_INFO* out)
 
 bool CCustomInfo::SetCustomMisc(const ST_VARKEL_CUSTOM_MISC_INFO* record, int32_t* status)
 {
-    return ispMisc_.Write(*client_, kIspMiscPath, *record, status, [this] { GetCustomMisc(nullptr); }, CustomMiscToDVL,
-                          MakeUpIspMisc, CustomMiscFromDVL);
+    return ispMisc_.Write(*client_, kIspMiscPath, *record, status, ParseIspMisc, CustomMiscToDVL, MakeUpIspMisc,
+                          CustomMiscFromDVL);
 }
 
 bool CCustomInfo::GetCustomBright(int32_t horizontalStart, int32_t verticalStart, int32_t horizontalWidth,
@@ -146,9 +146,8 @@ bool CCustomInfo::GetCustomStorageCtrl(ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* out)
 
 bool CCustomInfo::SetCustomStorageCtrl(const ST_VARKEL_CUSTOM_STORAGE_CTRL_INFO* record, int32_t* status)
 {
-    return storageControl_.Write(*client_, kStorageControlPath, *record, status,
-                                 [this] { GetCustomStorageCtrl(nullptr); }, CustomStorageCtrlInfoToDVL,
-                                 MakeUpStorageControl, CustomStorageCtrlInfoFromDVL);
+    return storageControl_.Write(*client_, kStorageControlPath, *record, status, DVL_ParseCustomStorageControl,
+                                 CustomStorageCtrlInfoToDVL, MakeUpStorageControl, CustomStorageCtrlInfoFromDVL);
 }
 
 bool CCustomInfo::GetCustomProductType(ST_VARKEL_PRODUCT_TYPE_INFO* out)

@@ -47,7 +47,7 @@ bool CCustomTriggerInfo::GetCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* out
 
 bool CCustomTriggerInfo::SetCustomTriggerInfo(const ST_VARKEL_CUSTOM_TRIGGER_INFO* record, int32_t* status)
 {
-    return settings_.Write(Client(), kTriggerPath, *record, status, [this] { GetCustomTriggerInfo(nullptr); },
+    return settings_.Write(Client(), kTriggerPath, *record, status, DVL_ParseCustomTriggerWhole,
                            CustomTriggerInfoToDVL, DVL_MakeUpCustomTriggerWhole, CustomTriggerInfoFromDVL);
 }
 

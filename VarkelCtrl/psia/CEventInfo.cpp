@@ -62,7 +62,8 @@ bool CEventInfo::SetEventTriggerInfo(const ST_VARKEL_EVENT_TRIGGER_INFO* record,
     auto triggers = List(kTriggersPath);
     if (!id.empty() &&
         !RestoreTexts(cache_, id,
-                      RereadItemTexts<_DVL_EVENT_TRIGGER>(triggers, DVL_ParseEventTriggerWhole, EventTriggerInfoFromDVL)))
+                      RereadItemTexts<_DVL_EVENT_TRIGGER>(triggers, DVL_ParseEventTriggerWhole, EventTriggerInfoFromDVL),
+                      status))
         return false;
     _DVL_EVENT_TRIGGER trigger{};
     LibraryTexts whole;

@@ -189,8 +189,8 @@ bool CMiscCommandInfo::GetTalkInfo(ST_VARKEL_TALK_INFO* out)
 
 bool CMiscCommandInfo::SetTalkInfo(const ST_VARKEL_TALK_INFO* record, int32_t* status)
 {
-    return talkMode_.Write(*client_, kTalkMode.path, *record, status, [this] { GetTalkInfo(nullptr); },
-                           TalkInfoToDVL, MakeUpTalkMode, TalkInfoFromDVL);
+    return talkMode_.Write(*client_, kTalkMode.path, *record, status, ParseTalkMode, TalkInfoToDVL, MakeUpTalkMode,
+                           TalkInfoFromDVL);
 }
 
 CMiscCommandInfo::~CMiscCommandInfo()

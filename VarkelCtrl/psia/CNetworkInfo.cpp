@@ -111,12 +111,14 @@ bool CNetworkInfo::SetNetworkIPAddrInfo(int32_t interfaceId, const ST_VARKEL_NET
         *status = kStatusInvalidItem;
         return false;
     }
-    // Texts the store dropped are read again first, as a fresh handle would.
-    if (entry->ipAddressTexts.Dropped() && !GetNetworkIPAddrInfo(interfaceId, nullptr))
+    const std::string path = InterfacePath(interfaceId) + "/ipAddress";
+    // Texts the store dropped are read again first, against the record kept.
+    if (entry->ipAddressTexts.Dropped() &&
+        !RereadKeptTexts<_DVL_IP_ADDRESS>(Client(), path, *entry->ipAddress, entry->ipAddressTexts, texts_,
+                                          DVL_ParseIpAddressWhole, NetworkIPAddrInfoFromDVL))
         return false;
-    const bool sent = WriteDocument<_DVL_IP_ADDRESS>(Client(), InterfacePath(interfaceId) + "/ipAddress", *record,
-                                                     status, NetworkIPAddrInfoToDVL, DVL_MakeUpIpAddressWhole,
-                                                     entry->ipAddressTexts.Get());
+    const bool sent = WriteDocument<_DVL_IP_ADDRESS>(Client(), path, *record, status, NetworkIPAddrInfoToDVL,
+                                                     DVL_MakeUpIpAddressWhole, entry->ipAddressTexts.Get());
     if (sent && StatusUpdatesCache(*status)) {
         entry->ipAddress = *record;
         entry->ipAddressTexts.Retain(&*entry->ipAddress);
@@ -152,11 +154,13 @@ bool CNetworkInfo::SetNetworkDiscoveryInfo(int32_t interfaceId, const ST_VARKEL_
         *status = kStatusInvalidItem;
         return false;
     }
-    if (entry->discoveryTexts.Dropped() && !GetNetworkDiscoveryInfo(interfaceId, nullptr))
+    const std::string path = InterfacePath(interfaceId) + "/discovery";
+    if (entry->discoveryTexts.Dropped() &&
+        !RereadKeptTexts<_DVL_DISCOVERY>(Client(), path, *entry->discovery, entry->discoveryTexts, texts_,
+                                         DVL_ParseDiscoveryWhole, NetworkDiscoveryInfoFromDVL))
         return false;
-    const bool sent = WriteDocument<_DVL_DISCOVERY>(Client(), InterfacePath(interfaceId) + "/discovery", *record,
-                                                    status, NetworkDiscoveryInfoToDVL, DVL_MakeUpDiscoveryWhole,
-                                                    entry->discoveryTexts.Get());
+    const bool sent = WriteDocument<_DVL_DISCOVERY>(Client(), path, *record, status, NetworkDiscoveryInfoToDVL,
+                                                    DVL_MakeUpDiscoveryWhole, entry->discoveryTexts.Get());
     if (sent && StatusUpdatesCache(*status)) {
         entry->discovery = *record;
         entry->discoveryTexts.Retain(&*entry->discovery);

@@ -159,9 +159,10 @@ bool CNotificationInfo::Write(const List& list, const Record& record, int32_t* s
     using Dvl = typename List::DvlType;
     const size_t before = cache.Size();
     const auto reread = [&](const std::string& id) {
-        OverListed(*client_, *entry, list, [&id](auto items, size_t idWidth, auto getNum, auto parseAt, auto makeEntry) {
-            RereadListedTexts<Dvl>(items, idWidth, getNum, parseAt, makeEntry, id);
-        });
+        return OverListed(*client_, *entry, list,
+                          [&id](auto items, size_t idWidth, auto getNum, auto parseAt, auto makeEntry) {
+                              return RereadListedTexts<Dvl>(items, idWidth, getNum, parseAt, makeEntry, id);
+                          });
     };
     const bool sent = WriteItem<Dvl>(ItemList<Record>{*client_, cache, list.path}, record, status,
                                      [&] { Count(list); }, reread, list.toDvl, list.makeUp,
@@ -191,13 +192,16 @@ bool CNotificationInfo::SetNotificationInfo(const ST_VARKEL_NOTIFICATION_INFO* r
     NotificationEntry* entry = Entry();
     if (entry == nullptr)
         return false;
-    // Texts the store dropped are read again first, as a fresh handle would;
-    // the cached lists stay.
+    // Texts the store dropped are read again first, against the record as it
+    // was shown (RereadTexts); the cached record and lists stay.
     if (entry->texts.Dropped()) {
         ST_VARKEL_NOTIFICATION_INFO read{};
         ScopedWipe wipeRead(read);
         CameraTexts kept;
-        if (!ReadMethods(read, kept))
+        kept.ShownBefore(&entry->record);
+        const bool reread = ReadMethods(read, kept);
+        kept.ShownBefore(nullptr);
+        if (!reread)
             return false;
         entry->texts = KeptTexts(texts_, std::move(kept));
     }

@@ -62,6 +62,12 @@ bool SendDocument(CHttpClient& client, const std::string& path, std::string_view
     return true;
 }
 
+bool AnsweredNotFound(const CHttpClient& client)
+{
+    int32_t status = 0;
+    return client.GetLastStatus(&status) && status == 404;
+}
+
 int32_t ReplyStatus(const std::string& reply, OtherReply other)
 {
     _DVL_RESPONSE_STATUS response{};

@@ -63,10 +63,12 @@
 // Names. A ToDVL converter may return bool: false refuses the record because
 // a text that names something (an id, address, user name, password) would
 // be cut on its way to the camera (CopyName, RecordConverters.h), or, in the
-// records written back, any text of the caller's would (TextsToCamera.h);
-// the write then reports status 6 without sending anything. On the way in,
-// such a name that does not fit reads "NA"; descriptive texts are cut to the
-// public field, the camera's whole text kept beside it (Camera texts).
+// records written back, a text of the caller's could not go whole
+// (TextsToCamera.h: there a caller's text longer than the library field
+// goes beside it, as a camera's does); the write then reports status 6
+// without sending anything. On the way in, such a name that does not fit
+// reads "NA"; descriptive texts are cut to the public field, the camera's
+// whole text kept beside it (Camera texts).
 //
 // Camera texts. "NA" never reaches a camera, nor does a cut. The shapes read
 // with the Dorvel Whole forms where the area gives them (a parse taking
@@ -75,20 +77,26 @@
 // texts behind its marks, cuts and texts longer than the library fields
 // (CameraTexts.h, IdKeyedCache::KeepTexts). A converter that takes them
 // (RecordConverters.h, "Records written back") sends them back whole where
-// the written record still shows what the kit filled: in the library field
-// when it fits, else beside it for the Whole make-up, which the area gives as
-// well (a make-up taking _DVL_WHOLE_TEXTS*; a text it could not carry
-// makes the write fail with status 5, nothing sent). Every other "NA"
-// element is left out of the document sent (SendDocument). After a write the
-// texts kept are those the camera now holds: a field the caller changed
-// drops its camera text (IdKeyedCache::RetainTexts).
+// the written record still shows what the kit filled, and the caller's own
+// texts whole likewise: in the library field when it fits, else beside it
+// for the Whole make-up, which the area gives as well (a make-up taking
+// _DVL_WHOLE_TEXTS*; a text it could not carry makes the write fail with
+// status 5, nothing sent). Every other "NA" element is left out of the
+// document sent (SendDocument). After a write the texts kept are those the
+// camera now holds: a field the caller changed drops its camera text
+// (IdKeyedCache::RetainTexts).
 //
 // Kept texts are bounded for the whole handle (CameraTextsStore.h): past the
 // bound the oldest records' texts are dropped. A write of a record whose
 // texts were dropped reads it again first, as a fresh handle would (a list
 // item alone: reread(id) of WriteItem, RereadItemTexts, RereadListedTexts;
-// a whole list through EnsureWholeList), and sends nothing when its texts
-// are still missing after that, since its fields hold marks and cuts.
+// a single document: RereadKeptTexts; a whole list through EnsureWholeList),
+// and sends nothing when its texts are still missing after that, since its
+// fields hold marks and cuts: status 6 when the camera answered 404 for the
+// item (RestoreTexts), else 0. The texts are read against the cached record,
+// which the caller was shown (RereadTexts), so a field the camera has
+// changed since goes as the camera now holds it while the caller leaves it
+// so, never as the cut or mark of the text it had.
 //
 // Ids. An id from a camera's list that does not fit the public record's id
 // field is skipped, never cut (a cut id names another item); an empty id is
@@ -97,12 +105,13 @@
 // reports status 6.
 //
 // Statuses written by a write besides the camera's statusCode: 0 when the
-// request itself failed, 5 when the document could not be made up, the
-// reply was not a ResponseStatus (but for the serial port's write, where
-// such a reply is success: OtherReply) or a whole-list write found its list
-// incomplete (EnsureWholeList), 6 when the item has no id or its parent is
-// not listed or a name of the record would be cut, 65535 when the
-// ResponseStatus had no statusCode.
+// request itself failed (or the reread before it: see "Kept texts"), 5 when
+// the document could not be made up, the reply was not a ResponseStatus (but
+// for the serial port's write, where such a reply is success: OtherReply) or
+// a whole-list write found its list incomplete (EnsureWholeList), 6 when the
+// item has no id or its parent is not listed or the item was gone on its
+// reread or a text of the record would be cut, 65535 when the ResponseStatus
+// had no statusCode.
 #pragma once
 
 #include "CHttpClient.h"
@@ -127,7 +136,7 @@ namespace varkel::psia {
 inline constexpr uint32_t kDocumentBufferBytes = 20000;
 
 inline constexpr int32_t kStatusNotParsed = 5;    // document not made up, reply not a ResponseStatus, list incomplete
-inline constexpr int32_t kStatusInvalidItem = 6;  // no id, parent not listed, a name would be cut
+inline constexpr int32_t kStatusInvalidItem = 6;  // no id, parent not listed, item gone, a text would be cut
 
 inline bool StatusUpdatesCache(int32_t status) { return status == 0 || status == 1; }
 
@@ -351,20 +360,66 @@ bool LoadItem(ItemList<Entry>& list, const std::string& id, Parse&& parse, FromD
     return true;
 }
 
+// What a reread of an item whose texts the store dropped found: its texts,
+// no answer it could use, or the camera without the item (404).
+enum class Reread { Kept, Failed, Gone };
+
+// True when the camera answered the last request 404.
+bool AnsweredNotFound(const CHttpClient& client);
+
+// The camera texts of a record read again (GET path; parse and fromDvl as its
+// read takes them) for a write of `shown`, the record as the caller was shown
+// it: read against it (CameraTexts::ShownBefore), so a text the camera has
+// changed since goes back as the camera now holds it while the caller leaves
+// its field as shown. The record read is not kept.
+template <typename Dvl, typename Record, typename Parse, typename FromDvl>
+Reread RereadTexts(CHttpClient& client, const std::string& path, const Record& shown, Parse&& parse,
+                   FromDvl&& fromDvl, CameraTexts& texts)
+{
+    Record record{};
+    ScopedWipe wipeRecord(record);
+    texts.ShownBefore(&shown);
+    const bool read = ReadRecord<Dvl>(client, path, record, parse, fromDvl, &texts);
+    texts.ShownBefore(nullptr);
+    if (read)
+        return Reread::Kept;
+    return AnsweredNotFound(client) ? Reread::Gone : Reread::Failed;
+}
+
+// Before a write of a single document whose texts (held by kept) the store
+// dropped: its texts read again against `shown`, the record kept for it
+// (RereadTexts), and kept anew in store. False when that read failed: they
+// are still missing, and the write sends nothing.
+template <typename Dvl, typename Record, typename Parse, typename FromDvl>
+bool RereadKeptTexts(CHttpClient& client, const std::string& path, const Record& shown, KeptTexts& kept,
+                     CameraTextsStore* store, Parse&& parse, FromDvl&& fromDvl)
+{
+    CameraTexts texts;
+    if (RereadTexts<Dvl>(client, path, shown, parse, fromDvl, texts) != Reread::Kept)
+        return false;
+    kept = KeptTexts(store, std::move(texts));
+    return true;
+}
+
 // The reread of WriteItem and RestoreTexts for a list read item by item
 // (parse and fromDvl as its CountById takes them): reread(id) reads the item
 // cached under id again as the count reads it (GET list + "/" + id) and
-// keeps its camera texts in place of those the store dropped; the cached
-// record stays. They are still missing when that read fails.
+// keeps its camera texts, read against the cached record, in place of those
+// the store dropped; the cached record stays. They are still missing when
+// that read fails.
 template <typename Dvl, typename Entry, typename Parse, typename FromDvl>
 auto RereadItemTexts(ItemList<Entry>& list, Parse parse, FromDvl fromDvl)
 {
     return [&list, parse, fromDvl](const std::string& id) {
-        std::remove_reference_t<decltype(RecordOf(std::declval<Entry&>()))> record{};
-        ScopedWipe wipeRecord(record);
+        Entry* cached = list.cache.Find(id);
+        if (cached == nullptr)
+            return Reread::Failed;
         CameraTexts texts;
-        if (ReadRecord<Dvl>(list.client, ItemPath(list.path, id), record, parse, fromDvl, &texts))
+        const Reread found =
+            RereadTexts<Dvl>(list.client, ItemPath(list.path, id), RecordOf(*cached), parse, fromDvl, texts);
+        if (found == Reread::Kept)
             list.cache.KeepTexts(id, std::move(texts));
+        return found;
     };
 }
 
@@ -440,28 +495,37 @@ int32_t CountByItems(ItemList<Record> list, size_t idWidth, GetNum&& getNum, Par
 
 // The reread for a list that carries its items: the list document read
 // again (getNum, parseAt and makeEntry as in CountByItems) and the camera
-// texts of its item wanted kept, its record left as cached.
+// texts of its item wanted kept, read against the cached record (see
+// RereadTexts), which stays.
 template <typename Dvl, typename Record, typename GetNum, typename ParseAt, typename MakeEntry>
-void RereadListedTexts(ItemList<Record> list, size_t idWidth, GetNum&& getNum, ParseAt&& parseAt,
-                       MakeEntry&& makeEntry, const std::string& wanted)
+Reread RereadListedTexts(ItemList<Record> list, size_t idWidth, GetNum&& getNum, ParseAt&& parseAt,
+                         MakeEntry&& makeEntry, const std::string& wanted)
 {
+    const Record* cached = list.cache.Find(wanted);
+    if (cached == nullptr)
+        return Reread::Failed;
     std::string text;
     ScopedWipe wipeText(text);
     uint32_t count = 0;
-    if (!GetDocument(list.client, list.path, text) || getNum(text.c_str(), &count) != DVL_OK)
-        return;
+    if (!GetDocument(list.client, list.path, text))
+        return AnsweredNotFound(list.client) ? Reread::Gone : Reread::Failed;
+    if (getNum(text.c_str(), &count) != DVL_OK)
+        return Reread::Failed;
     for (uint32_t i = 0; i < count; ++i) {
         std::string id;
         CameraTexts texts;
+        texts.ShownBefore(cached);
         std::unique_ptr<Record> entry = ListedItem<Dvl>(text, i, idWidth, parseAt, makeEntry, id, texts);
+        texts.ShownBefore(nullptr);
         if (!entry)
             continue;
         ScopedWipe wipeEntry(*entry);
         if (CompareIds(id, wanted) == 0) {
             list.cache.KeepTexts(wanted, std::move(texts));
-            return;
+            return Reread::Kept;
         }
     }
+    return Reread::Failed;
 }
 
 // Whole-list writes. A document that carries a list's items (a switch with
@@ -482,18 +546,20 @@ bool EnsureWholeList(IdKeyedCache<Record>& cache, Refill&& refill)
 
 // Before a write of the record cached under key that sends its camera texts:
 // reread(key) when the store dropped them. False when they are still
-// missing: the write then sends nothing.
-template <typename Entry, typename Reread>
-bool RestoreTexts(IdKeyedCache<Entry>& cache, const std::string& key, Reread&& reread)
+// missing: the write then sends nothing, with status 6 when the camera no
+// longer has the item (as for an item it does not list), else status 0 and
+// the reread's outcome.
+template <typename Entry, typename ReadAgain>
+bool RestoreTexts(IdKeyedCache<Entry>& cache, const std::string& key, ReadAgain&& reread, int32_t* status)
 {
-    if (cache.TextsDropped(key))
-        reread(key);
+    if (cache.TextsDropped(key) && reread(key) == Reread::Gone)
+        *status = kStatusInvalidItem;
     return !cache.TextsDropped(key);
 }
 
 // The reread of WriteItem for lists whose records keep no camera texts.
 struct NoReread {
-    void operator()(const std::string&) const noexcept {}
+    Reread operator()(const std::string&) const noexcept { return Reread::Failed; }
 };
 
 // Shape 3. refill() runs the area's list count when the cache is empty.
@@ -554,15 +620,15 @@ struct NoNewEntry {
 // Shape 4 on a list: PUT of the record under its own id (Set and Add alike).
 // reread(id) reads the camera texts of the cached item again when the store
 // dropped them (RereadItemTexts, RereadListedTexts; NoReread for records
-// without texts); when they are still missing the write sends nothing
-// (status 0). toDvl(const Record*, Dvl*[, const CameraTexts*, LibraryTexts*])
-// (see "Names"); makeUp(const Dvl&, buffer, capacity, length*) or a Dorvel
+// without texts) and says what it found; when they are still missing the
+// write sends nothing (RestoreTexts). toDvl(const Record*, Dvl*[, const
+// CameraTexts*, LibraryTexts*]) (see "Names"); makeUp(const Dvl&, buffer, capacity, length*) or a Dorvel
 // Whole form (const Dvl*, const _DVL_WHOLE_TEXTS*, buffer, capacity,
 // length*); newEntry(record, library, whole texts) gives the entry cached for
 // an id the cache does not hold (null: none); other as in SendDocument.
-template <typename Dvl, typename Entry, typename Record, typename Refill, typename Reread, typename ToDvl,
+template <typename Dvl, typename Entry, typename Record, typename Refill, typename ReadAgain, typename ToDvl,
           typename MakeUp, typename NewEntry>
-bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refill&& refill, Reread&& reread,
+bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refill&& refill, ReadAgain&& reread,
                ToDvl&& toDvl, MakeUp&& makeUp, NewEntry&& newEntry, OtherReply other = OtherReply::NotParsed)
 {
     *status = 0;
@@ -573,7 +639,7 @@ bool WriteItem(ItemList<Entry> list, const Record& record, int32_t* status, Refi
     }
     if (list.cache.Empty())
         refill();
-    if (!RestoreTexts(list.cache, id, reread))
+    if (!RestoreTexts(list.cache, id, reread, status))
         return false;
     Dvl library{};
     ScopedWipe wipeLibrary(library);

@@ -65,8 +65,8 @@ bool CSystemInfo::SetDeviceName(const char* name, int32_t /*length*/, int32_t* s
     ST_VARKEL_DEVICE_INFO renamed = *device_;
     _DVL_DEVICE_INFO library{};
     LibraryTexts whole;
-    // A name is never cut: one longer than the camera holds is refused, as
-    // is one the record could not even hold.
+    // A name is never cut: one the record could not hold is refused; one
+    // longer than the library field goes whole beside it.
     bool fits = newName.size() < sizeof(renamed.deviceName);
     if (fits) {
         CopyText(renamed.deviceName, newName);

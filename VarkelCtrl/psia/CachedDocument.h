@@ -4,13 +4,14 @@
 //
 //   Read   frees the kept record, then reads the document (ReadRecord) and
 //          keeps it; a failed read leaves nothing kept.
-//   Write  reads first when nothing is kept, or when the handle's store
-//          dropped the kept record's camera texts (CameraTextsStore.h), and
-//          sends nothing when that read fails (a write from nothing would be
-//          a guess, one without the camera's texts a cut); then toDvl, make-up
-//          and PUT (WriteDocument). Status 0 or 1 keeps the record converted
-//          back from the library record that was sent, so the kept copy holds
-//          what the camera was given.
+//   Write  reads first when nothing is kept (as Read does), or, when the
+//          handle's store dropped the kept record's camera texts
+//          (CameraTextsStore.h), reads its texts again against the kept
+//          record (RereadKeptTexts), and sends nothing when that read fails
+//          (a write from nothing would be a guess, one without the camera's
+//          texts a cut); then toDvl, make-up and PUT (WriteDocument). Status
+//          0 or 1 keeps the record converted back from the library record
+//          that was sent, so the kept copy holds what the camera was given.
 #pragma once
 
 #include "CResourceInfo.h"
@@ -48,14 +49,16 @@ public:
         return true;
     }
 
-    // reread() is the area's own read with no output.
-    template <typename Reread, typename ToDvl, typename MakeUp, typename FromDvl>
-    bool Write(CHttpClient& client, const std::string& path, const Record& record, int32_t* status, Reread&& reread,
+    // parse and fromDvl as Read takes them.
+    template <typename Parse, typename ToDvl, typename MakeUp, typename FromDvl>
+    bool Write(CHttpClient& client, const std::string& path, const Record& record, int32_t* status, Parse&& parse,
                ToDvl&& toDvl, MakeUp&& makeUp, FromDvl&& fromDvl)
     {
         *status = 0;
-        if (!cached_ || texts_.Dropped())
-            reread();
+        if (!cached_)
+            Read(client, path, nullptr, parse, fromDvl);
+        else if (texts_.Dropped() && !RereadKeptTexts<Dvl>(client, path, *cached_, texts_, store_, parse, fromDvl))
+            return false;
         if (!cached_)
             return false;
         Dvl library{};

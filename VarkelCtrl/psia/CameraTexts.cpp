@@ -25,6 +25,7 @@ CameraTexts& CameraTexts::operator=(CameraTexts&& other) noexcept
         Clear();
         texts_ = std::move(other.texts_);
         other.texts_.clear();
+        before_ = nullptr;
     }
     return *this;
 }

@@ -11,6 +11,13 @@
 // their element out and the camera keeps its own. Wiped when cleared or
 // dropped: some of the texts are passwords. A cached record's texts are kept
 // in its handle's store (CameraTextsStore.h), which bounds them all.
+//
+// A record whose texts the store dropped is read again before a write, while
+// the caller still holds it as it was shown before. Read against that record
+// (ShownBefore), a field the camera has changed since keeps the camera's text
+// as it is now behind what the field showed then, so that a write that
+// leaves the field as it was shown sends the camera's current text whole,
+// never the cut or mark of the text it no longer has (TextsFromCamera.h).
 #pragma once
 
 #include <cstddef>
@@ -51,6 +58,12 @@ public:
     // them, since the camera now holds the caller's text there.
     void Retain(const void* record) noexcept;
 
+    // The record, of the type being read, whose fields the texts kept next
+    // are to be found behind (null: the record read). Set for one read only:
+    // it is not moved with the texts.
+    void ShownBefore(const void* record) noexcept { before_ = static_cast<const char*>(record); }
+    const char* ShownBefore() const noexcept { return before_; }
+
 private:
     struct Text {
         size_t offset;
@@ -59,6 +72,7 @@ private:
         std::string shown;
     };
     std::list<Text> texts_;   // nodes never move, so no text is left behind unwiped
+    const char* before_ = nullptr;
 };
 
 } // namespace varkel::psia

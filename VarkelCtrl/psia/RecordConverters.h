@@ -56,11 +56,13 @@ void CopyNameOrAbsent(char (&dst)[D], const char (&src)[S])
 // whole or "NA", the camera's text kept where the field shows less or a
 // write could not send it as the caller's own. A ToDVL converter takes the
 // camera texts kept for the record and the whole texts it hands the Dorvel
-// Whole make-up, copies each text through TextsToCamera and returns false
-// when a caller's text (or id) does not fit its library field: the write then
-// reports status 6 and sends nothing. An IPv6 address written too long for
-// its field, public or library, crosses in its RFC 5952 form where that fits
-// (Ipv6Text.h): the same address, so no cut.
+// Whole make-up, copies each text through TextsToCamera (a caller's text
+// longer than its library field goes beside it, as a camera's does) and
+// returns false when an id does not fit its library field or a caller's text
+// could not go whole: the write then reports status 6 and sends nothing. An
+// IPv6 address written too long for its field, public or library, crosses in
+// its RFC 5952 form where that fits (Ipv6Text.h): the same address, so no
+// cut.
 
 ST_VARKEL_DEVICE_INFO* InitDeviceInfo(ST_VARKEL_DEVICE_INFO* info);
 bool DeviceInfoToDVL(const ST_VARKEL_DEVICE_INFO* info, _DVL_DEVICE_INFO* dvl,
@@ -73,8 +75,9 @@ void SerialPortInfoToDVL(const ST_VARKEL_SERIAL_PORT_INFO* port, _DVL_SERIAL_POR
 void SerialPortInfoFromDVL(ST_VARKEL_SERIAL_PORT_INFO* port, const _DVL_SERIAL_PORT* dvl);
 
 ST_VARKEL_USER_ACCOUNT_INFO* InitUserAccountInfo(ST_VARKEL_USER_ACCOUNT_INFO* user);
-// False when the id, name, password or protocol id would be cut. The name
-// and password read "NA" when they do not fit (the camera's own texts kept);
+// False when the id or protocol id would be cut, or the name or password
+// could not go whole. The name and password read "NA" when they do not fit
+// the record (the camera's own texts kept);
 // a password the camera does not report reads empty and is not sent back.
 bool UserAccountInfoToDVL(const ST_VARKEL_USER_ACCOUNT_INFO* user, _DVL_USER* dvl,
                           const CameraTexts* camera, LibraryTexts* whole);
@@ -153,7 +156,7 @@ ST_VARKEL_MOTION_REGION_INFO* InitMotionRegionInfo(ST_VARKEL_MOTION_REGION_INFO*
 bool MotionRegionInfoToDVL(const ST_VARKEL_MOTION_REGION_INFO* info, _DVL_MOTION_DETECTION_REGION* dvl);
 void MotionRegionInfoFromDVL(ST_VARKEL_MOTION_REGION_INFO* info, const _DVL_MOTION_DETECTION_REGION* dvl);
 
-// False when an id, address or the channel name would be cut.
+// False when the id would be cut, or another text could not go whole.
 bool StreamInfoToDVL(const ST_VARKEL_STREAM_INFO* info, _DVL_STREAMING_CHANNEL* dvl,
                      const CameraTexts* camera, LibraryTexts* whole);
 void StreamInfoFromDVL(ST_VARKEL_STREAM_INFO* info, const _DVL_STREAMING_CHANNEL* dvl,
@@ -199,8 +202,8 @@ void NotificationHTTPInfoFromDVL(ST_VARKEL_NOTIFICATION_HTTP_INFO* info, const _
                                  CameraTexts* camera, const LibraryTexts* whole);
 // Vendor settings under "/PSIA/Custom/". Numbers are copied as they stand.
 ST_VARKEL_CUSTOM_TRIGGER_INFO* InitCustomTriggerInfo(ST_VARKEL_CUSTOM_TRIGGER_INFO* info);
-// False when the trigger-image server address would be cut (the camera
-// would push to another address).
+// False when the trigger-image server address could not go whole (a cut
+// one would have the camera push to another address).
 bool CustomTriggerInfoToDVL(const ST_VARKEL_CUSTOM_TRIGGER_INFO* info, _DVL_CUSTOM_TRIGGER* dvl,
                             const CameraTexts* camera, LibraryTexts* whole);
 void CustomTriggerInfoFromDVL(ST_VARKEL_CUSTOM_TRIGGER_INFO* info, const _DVL_CUSTOM_TRIGGER* dvl,

@@ -24,9 +24,22 @@ void TextsFromCamera::Copy(char* dst, size_t dstWidth, const char* src, size_t s
     else if (maybeCut || !CopyName(dst, dstWidth, shorter ? std::string_view(*shorter) : text))
         CopyName(dst, dstWidth, kAbsentText);
     const std::string_view shown = FieldText(dst, dstWidth);
-    if (camera_ == nullptr || text.empty() || text == kAbsentText)
+    if (camera_ == nullptr)
         return;
     const size_t offset = FieldOffset(record_, dst);
+    if (const char* before = camera_->ShownBefore()) {
+        const std::string_view then = FieldText(before + offset, dstWidth);
+        if (then != shown) {
+            // Changed since the caller was shown `then`: a write that leaves
+            // the field so sends the camera's text as it is now. An empty,
+            // absent or cut one is the element left out: the camera keeps it.
+            const bool whole = !maybeCut && !text.empty();
+            camera_->Keep(offset, dstWidth, whole ? text : kAbsentText, then);
+            return;
+        }
+    }
+    if (text.empty() || text == kAbsentText)
+        return;
     if (maybeCut)
         camera_->Keep(offset, dstWidth, kAbsentText, shown);
     else if (shown != text || text.size() >= srcWidth)

@@ -2,11 +2,12 @@
 // public record by a FromDVL converter (RecordConverters.h). Each text is
 // taken whole: Dorvel's whole text where the read found one longer than its
 // field (LibraryTexts), else the field's. Where the public field shows less
-// than that, or shows it all but a write could not send it back as the
-// caller's own (it does not fit the library field), the camera's text is
-// kept beside the record (CameraTexts) with what the field shows, so that a
+// than that, or shows it all but it is longer than the library field, the
+// camera's text is kept beside the record (CameraTexts) with what the field shows, so that a
 // write of the record with the field left alone sends it back whole
-// (TextsToCamera).
+// (TextsToCamera). Read against the record as the caller was shown it before
+// (CameraTexts::ShownBefore), a field that shows otherwise now keeps the
+// camera's text behind what it showed then.
 #pragma once
 
 #include "CameraTexts.h"

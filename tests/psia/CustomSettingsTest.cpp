@@ -89,16 +89,6 @@ TEST_F(CustomTrigger, SettingsWrittenAreKeptAsSent)
     EXPECT_EQ(std::memcmp(kept, &trigger, sizeof trigger), 0);
 }
 
-TEST_F(CustomTrigger, ALongServerAddressIsRefusedNotCut)
-{
-    ST_VARKEL_CUSTOM_TRIGGER_INFO trigger{};
-    ASSERT_EQ(VARKEL_GetCustomTriggerInfo(handle, &trigger), VARKEL_SUCCESS);
-    cam.ClearRequests();
-    Set(trigger.ipAddress, "192.168.100.2001234");   // 19 characters; the camera holds 15
-    EXPECT_EQ(VARKEL_SetCustomTriggerInfo(handle, trigger), VARKEL_FAILED_UPDATE_CAMERA);
-    EXPECT_EQ(RequestCount(), 0u);
-}
-
 TEST_F(CustomTrigger, AWriteOnAFreshHandleReadsFirstAndSendsNothingWithoutIt)
 {
     cam.Route("GET", "/PSIA/Custom/Trigger", Reply::Text("gone\n", 404));

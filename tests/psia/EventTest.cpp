@@ -534,14 +534,6 @@ TEST_F(Events, RefusedWritesSendNothing)
         VARKEL_RESULT result;
     };
     const std::vector<Case> cases = {
-        {"mail password of 29 characters",
-         [&] {
-             ST_VARKEL_NOTIFICATION_MAILING_INFO m{};
-             Set(m.id, "1");
-             Set(m.password, std::string(29, 'p'));
-             return VARKEL_SetNotificationMailingInfo(handle, m);
-         },
-         VARKEL_FAILED_UPDATE_CAMERA},
         {"mail server id of 25 characters",
          [&] {
              ST_VARKEL_NOTIFICATION_MAILING_INFO m{};

@@ -1,11 +1,12 @@
 // Camera texts longer than the fields that carry them: Dorvel's record
 // fields (an IPv6 address in 24 bytes, a description in 64, a path in 96)
 // and the public record's. A write that changed another field sends every
-// such text back whole; a caller's text that does not fit the field through
-// which it is written is refused, nothing sent; a text as long as that field
-// holds goes exactly.
+// such text back whole, as the camera holds it; a caller's text goes whole
+// up to what the public record's field holds, also where Dorvel's field is
+// narrower.
 #include "PsiaTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <type_traits>
@@ -728,13 +729,17 @@ TEST_F(LongTexts, AListKeepsAllItsTextsUpToTheBoundAndDropsTheOldestPastIt)
 }
 
 // A write whose record lost its texts and cannot be read again sends
-// nothing: its fields hold marks and cuts. It reports the failed read.
+// nothing: its fields hold marks and cuts. An item the camera no longer has
+// (404) gives what a write of an item it does not list gives; any other
+// failed read, and a document's 404, give the failed read's outcome.
 TEST_F(LongTexts, AWriteWhoseTextsCannotBeReadAgainSendsNothing)
 {
     struct Case {
         const char* name;
-        std::string readAgain;   // answered 404 once the texts are dropped
+        std::string readAgain;   // answered thus once the texts are dropped
+        int httpStatus;
         Rewriting rewrite;
+        VARKEL_RESULT result;
     };
     const auto row = [](std::string_view name) {
         for (const Untouched& c : kUntouched)
@@ -744,8 +749,15 @@ TEST_F(LongTexts, AWriteWhoseTextsCannotBeReadAgainSendsNothing)
         return kUntouched[0].rewrite;
     };
     const Case cases[] = {
-        {"syslog server", kInterface + "/syslog/servers/1", row("syslog server IPv6 address and host name")},
-        {"device", kDeviceInfo, row("device model and id on a rename")},
+        {"syslog server gone", kInterface + "/syslog/servers/1", 404, row("syslog server IPv6 address and host name"),
+         VARKEL_FAILED_UPDATE_CAMERA},
+        {"syslog server failing", kInterface + "/syslog/servers/1", 500,
+         row("syslog server IPv6 address and host name"), VARKEL_NOT_SUPPORTED},
+        {"trigger gone", kTriggers + "/1", 404, row("trigger description of 68 characters"),
+         VARKEL_FAILED_UPDATE_CAMERA},
+        {"FTP host list gone", kFtp, 404, row("FTP upload path, base file name, IPv6 address and user name"),
+         VARKEL_FAILED_UPDATE_CAMERA},
+        {"device", kDeviceInfo, 404, row("device model and id on a rename"), VARKEL_NOT_SUPPORTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -755,30 +767,131 @@ TEST_F(LongTexts, AWriteWhoseTextsCannotBeReadAgainSendsNothing)
         FreshHandle();
         const auto fill = [this, &c](void* h) {
             ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(h, 2), kFillServers);
-            cam.Route("GET", c.readAgain, Reply::Text("gone\n", 404));
+            cam.Route("GET", c.readAgain, Reply::Text("gone\n", c.httpStatus));
             cam.ClearRequests();
         };
-        EXPECT_EQ(c.rewrite(handle, fill), VARKEL_NOT_SUPPORTED);
+        EXPECT_EQ(c.rewrite(handle, fill), c.result);
         EXPECT_EQ(Requests("GET").size(), 1u);
         EXPECT_EQ(Requests("PUT").size(), 0u);
     }
 }
 
-// The tests below walk lists as long as cameras send them; they run on their
-// own, with more time.
-class LongTextList : public LongTexts {};
+// --- A camera text changed by another client ----------------------------------------
 
-// 65,000 servers with four texts of 4 KiB each, 1 GiB of texts: the handle
-// keeps the newest within its bound. A write of the first server reads it
-// alone again and sends its texts whole; one of the last sends those kept.
-TEST_F(LongTextList, OfSixtyFiveThousandItemsIsKeptWithinTheBound)
+// A record whose public field shows a cut of the camera's text: the
+// document that holds the text, the text ServeAll puts there and the one
+// served in its place, the caller's write with another field changed, the
+// element that carries the text, and the texts the camera holds by the
+// write (the one it served, or another client's).
+struct CutText {
+    const char* name;
+    std::string path;
+    std::string served;
+    std::string shown;
+    Rewriting rewrite;
+    std::string putPath;
+    std::string element;
+    std::vector<std::string> now;
+};
+
+// Another client's texts in place of `shown`: a long one and a short one.
+// (Left alone, texts read again go back whole: GoBackWholeAfterTheHandleDroppedThem.)
+std::vector<std::string> Changed(const std::string& shown) { return {"changed-" + shown, "short"}; }
+
+const std::string kFacility = "local4-" + std::string(73, 'f');   // 80 characters; the record shows 49
+
+// The text of the element holding `from` in the document at path becomes `to`.
+void ChangeText(SimCamera& cam, const std::string& path, const std::string& from, const std::string& to)
 {
-    constexpr int kServers = 65000;
+    std::optional<std::string> document = cam.Stored(path);
+    ASSERT_TRUE(document.has_value()) << path;
+    const std::string old = ">" + Escaped(from) + "<";
+    const size_t at = document->find(old);
+    ASSERT_NE(at, std::string::npos) << from;
+    document->replace(at, old.size(), ">" + Escaped(to) + "<");
+    cam.Store(path, *document);
+}
+
+const CutText kCutTexts[] = {
+    {"syslog facility of 80 characters", kInterface + "/syslog/servers/1", "local4", kFacility,
+     Rewrite(kSyslogServer,
+             [](auto& server) {
+                 EXPECT_EQ(Field(server.facilityType), kFacility.substr(0, 49));
+                 server.portNo = 1514;
+             }),
+     kInterface + "/syslog/servers/1", "facilityType", {kFacility, "changed-" + kFacility, "local5"}},
+    {"trigger description of 68 characters", kTriggers + "/1", kDescription68, kDescription68,
+     Rewrite(kTrigger, [](auto& trigger) { trigger.intervalBetweenEvents = 9; }), kTriggers + "/1",
+     "eventDescription", Changed(kDescription68)},
+    {"FTP upload path of 110 characters", kFtp, kUploadPath, kUploadPath,
+     Rewrite(kFtpHost, [](auto& ftp) { ftp.portNo = 2121; }), kFtp + "/1", "uploadPath", Changed(kUploadPath)},
+    {"mail subject of 97 bytes", kMethods, kSubject, kSubject,
+     Rewrite(kNotification, [](auto& info) { info.postCaptureLength = 7; }), kMethods, "EmailFormat/subject",
+     Changed(kSubject)},
+    {"stream channel name of 66 characters", kChannels + "/1", kChannelName, kChannelName + std::string(40, 'c'),
+     Rewrite(kStream, [](auto& info) { info.maxFrameRate = 1500; }), kChannels + "/1", "channelName",
+     Changed(kChannelName + std::string(40, 'c'))},
+    // Documents of their own, whose names show whole.
+    {"IP address IPv6", kInterface + "/ipAddress", kIpv6, kIpv6,
+     Rewrite(kIpAddress, [](auto& ip) { ip.addressingType = 1; }), kInterface + "/ipAddress", "ipv6Address",
+     Changed(kIpv6)},
+    {"camera trigger server", kCustomTrigger, kTriggerHost, kTriggerHost,
+     Rewrite(kCameraTrigger, [](auto& trigger) { trigger.portNo = 9001; }), kCustomTrigger, "ipAddress",
+     Changed(kTriggerHost)},
+};
+
+// After the handle dropped a record's texts (a list just over the bound was
+// read after it), a write that changed another field reads the record again:
+// a text the camera still holds goes back whole, and one another client has
+// changed since the read, to a long text or a short one, goes as the camera
+// now holds it, never as the cut the record shows of the old one (nor, for a
+// name, as the old one).
+TEST_F(LongTexts, AFieldLeftAsShownGoesAsTheCameraNowHoldsItAfterTheTextsWereDropped)
+{
+    for (const CutText& c : kCutTexts) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& now : c.now) {
+            SCOPED_TRACE(now);
+            ServeAll(cam);
+            if (c.served != c.shown)
+                ChangeText(cam, c.path, c.served, c.shown);
+            ServeLongTextServers(cam, kInterface2, kFillServers);
+            FreshHandle();
+            const auto fillAndChange = [&](void* h) {
+                ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(h, 2), kFillServers);
+                if (now != c.shown)
+                    ChangeText(cam, c.path, c.shown, now);
+                cam.ClearRequests();
+            };
+            EXPECT_EQ(c.rewrite(handle, fillAndChange), VARKEL_SUCCESS);
+            std::vector<std::string> gets;
+            for (const RecordedRequest& get : Requests("GET"))
+                gets.push_back(get.target);
+            EXPECT_NE(std::find(gets.begin(), gets.end(), c.path), gets.end()) << "read again";
+            const RecordedRequest put = Only("PUT");
+            EXPECT_EQ(put.target, c.putPath);
+            EXPECT_EQ(Xml(put.body).Text(c.element), now) << put.body;
+        }
+    }
+}
+
+// A list a few times longer than the bound, four texts of 4 KiB on each of
+// its servers: the handle keeps the texts of as many of the newest as fit
+// in its bound, as many as a list that just fits keeps. A write of the first server reads it
+// alone again and sends its texts whole; one of the last sends those kept.
+// (The memory kept for 65,000 servers is measured by bench_kept_texts.)
+TEST_F(LongTexts, AListFourTimesTheBoundIsKeptWithinIt)
+{
+    ServeLongTextServers(cam, kInterface, 1);
+    ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), 1);
+    const size_t perServer = Camera().texts.KeptBytes();
+    const size_t fits = kKeptTextsBound / perServer;
+    constexpr int kServers = 4 * kFillServers;
     ServeLongTextServers(cam, kInterface, kServers);
+    FreshHandle();
     ASSERT_EQ(VARKEL_GetNetworkSyslogServerCount(handle, 1), kServers);
-    const size_t kept = Camera().texts.KeptBytes();
-    EXPECT_LE(kept, kKeptTextsBound);
-    EXPECT_GT(kept, kKeptTextsBound - kKeptTextsBound / Camera().texts.Entries());
+    EXPECT_EQ(Camera().texts.Entries(), fits);
+    EXPECT_EQ(Camera().texts.KeptBytes(), fits * perServer);
     WriteServerWhole(cam, handle, "1", {kInterface + "/syslog/servers/1"});
     WriteServerWhole(cam, handle, std::to_string(kServers), {});
     EXPECT_LE(Camera().texts.KeptBytes(), kKeptTextsBound);
@@ -786,17 +899,24 @@ TEST_F(LongTextList, OfSixtyFiveThousandItemsIsKeptWithinTheBound)
 
 // --- Texts the caller gives ---------------------------------------------------------
 
+// A caller's text for one field, one character longer than Dorvel's field
+// holds and one as long as the public record's field holds: both go to the
+// camera whole, beside Dorvel's record.
 struct Given {
     const char* name;
     // Reads the record, puts the text into one field and writes it.
     std::function<VARKEL_RESULT(void* handle, const std::string& text)> write;
     std::string putPath;
     const char* element;
-    std::string fits;       // as long as the camera's field holds: sent exactly
-    std::string tooLong;    // longer: refused, nothing sent
+    std::string pastDorvel;
+    std::string fillsRecord;
 };
 
 std::string Name(size_t size) { return "h" + std::string(size - 1, 'n'); }
+
+// In their shortest form already, so they go as given: 24 characters, one
+// more than Dorvel's IPv6 fields hold, and 29, what the records' hold.
+const std::string kIpv6Of29 = "2001:db8:85a3::8a2e:3701:7334";
 
 // Reads the record, puts the text into one field and writes it.
 template <typename Record, size_t N>
@@ -810,63 +930,140 @@ std::function<VARKEL_RESULT(void*, const std::string&)> Giving(const Access<Reco
     };
 }
 
-using IpAddress = ST_VARKEL_NETWORK_IP_ADDR_INFO;
-
-const Given kGiven[] = {
-    {"IP address IPv6", Giving(kIpAddress, &IpAddress::ipv6Address), kInterface + "/ipAddress", "ipv6Address",
-     kIpv6Of23, kIpv6Of24},
-    {"IP address IPv6 of 28 characters", Giving(kIpAddress, &IpAddress::ipv6Address), kInterface + "/ipAddress",
-     "ipv6Address", kIpv6Of23, "2001:db8:85a3::8a2e:370:9999"},
-    {"gateway IPv6", Giving(kIpAddress, &IpAddress::defaultGatewayIPv6Address), kInterface + "/ipAddress",
-     "DefaultGateway/ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"secondary DNS IPv6", Giving(kIpAddress, &IpAddress::secondaryDNSIPv6Address), kInterface + "/ipAddress",
-     "SecondaryDNS/ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"IP address IPv4 field", Giving(kIpAddress, &IpAddress::ipAddress), kInterface + "/ipAddress", "ipAddress",
-     "192.168.100.200", "192.168.100.2001"},
-    {"multicast discovery IPv6", Giving(kDiscovery, &ST_VARKEL_NETWORK_DISCOVERY_INFO::ipv6Address),
-     kInterface + "/discovery", "MulticastDiscovery/ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"syslog server IPv6", Giving(kSyslogServer, &ST_VARKEL_SYSLOG_SERVER_INFO::ipv6Address),
-     kInterface + "/syslog/servers/1", "ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"syslog server host name", Giving(kSyslogServer, &ST_VARKEL_SYSLOG_SERVER_INFO::hostName),
-     kInterface + "/syslog/servers/1", "hostName", Name(19), Name(20)},
-    {"IP filter range start IPv6", Giving(kFilterRange, &ST_VARKEL_IP_FILTER_ADDRESS_INFO::startIPv6Address),
-     kInterface + "/ipFilter/filterAddresses/1", "AddressRange/startIPv6Address", kIpv6Of23, kIpv6Of24},
-    {"IP filter mask IPv6", Giving(kFilterMask, &ST_VARKEL_IP_FILTER_ADDRESS_INFO::maskIPv6Address),
-     kInterface + "/ipFilter/filterAddresses/2", "AddressMask/ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"NTP server host name", Giving(kNtpServer, &ST_VARKEL_NTP_SERVER_INFO::hostName), kNtpServers + "/1",
-     "hostName", Name(19), Name(20)},
-    {"stream channel name", Giving(kStream, &ST_VARKEL_STREAM_INFO::channelName), kChannels + "/1", "channelName",
-     Name(19), Name(20)},
-    {"mail server IPv6", Giving(kMail, &ST_VARKEL_NOTIFICATION_MAILING_INFO::ipv6Address), kMailing + "/1",
-     "ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"FTP user name", Giving(kFtpHost, &ST_VARKEL_NOTIFICATION_FTP_INFO::userName), kFtp + "/1", "userName",
-     Name(23), Name(24)},
-    {"HTTP host IPv6", Giving(kHttpHost, &ST_VARKEL_NOTIFICATION_HTTP_INFO::ipv6Address), kHttp + "/1",
-     "ipv6Address", kIpv6Of23, kIpv6Of24},
-    {"device name",
-     [](void* h, const std::string& t) { return VARKEL_SetDeviceName(h, t.c_str(), static_cast<int32_t>(t.size())); },
-     kDeviceInfo, "deviceName", Name(31), Name(32)},
-};
-
-TEST_F(LongTexts, TheCallersAreSentExactlyOrRefusedWhole)
+// An IPv6 field (Dorvel 24 bytes, the record 30) and a text field (widths
+// with the zero).
+template <typename Record, size_t N>
+Given IPv6Field(const char* name, const Access<Record>& access, char (Record::*field)[N], std::string putPath,
+                const char* element)
 {
-    for (const Given& c : kGiven) {
-        SCOPED_TRACE(c.name);
-        ServeAll(cam);
-        FreshHandle();
-        cam.ClearRequests();
-        ASSERT_EQ(c.write(handle, c.fits), VARKEL_SUCCESS);
-        const std::vector<RecordedRequest> puts = Requests("PUT");
-        ASSERT_EQ(puts.size(), 1u);
-        EXPECT_EQ(puts[0].target, c.putPath);
-        EXPECT_EQ(Xml(puts[0].body).Text(c.element), c.fits) << puts[0].body;
+    static_assert(N == 30);
+    return {name, Giving(access, field), std::move(putPath), element, kIpv6Of24, kIpv6Of29};
+}
 
-        ServeAll(cam);
-        FreshHandle();
-        cam.ClearRequests();
-        EXPECT_EQ(c.write(handle, c.tooLong), VARKEL_FAILED_UPDATE_CAMERA);
-        EXPECT_TRUE(Requests("PUT").empty()) << Requests("PUT").front().body;
+template <typename Record, size_t N>
+Given TextField(const char* name, const Access<Record>& access, char (Record::*field)[N], std::string putPath,
+                const char* element, size_t dorvelWidth)
+{
+    static_assert(N > 1);
+    EXPECT_LT(dorvelWidth, N) << name;
+    return {name, Giving(access, field), std::move(putPath), element, Name(dorvelWidth), Name(N - 1)};
+}
+
+using IpAddress = ST_VARKEL_NETWORK_IP_ADDR_INFO;
+using Discovery = ST_VARKEL_NETWORK_DISCOVERY_INFO;
+using Syslog = ST_VARKEL_SYSLOG_SERVER_INFO;
+using Filter = ST_VARKEL_IP_FILTER_ADDRESS_INFO;
+using Mail = ST_VARKEL_NOTIFICATION_MAILING_INFO;
+using Ftp = ST_VARKEL_NOTIFICATION_FTP_INFO;
+using Http = ST_VARKEL_NOTIFICATION_HTTP_INFO;
+
+// Every field a caller writes whose public field is wider than Dorvel's.
+std::vector<Given> GivenFields()
+{
+    const std::string ip = kInterface + "/ipAddress";
+    const std::string discovery = kInterface + "/discovery";
+    const std::string syslog = kInterface + "/syslog/servers/1";
+    const std::string range = kInterface + "/ipFilter/filterAddresses/1";
+    const std::string mask = kInterface + "/ipFilter/filterAddresses/2";
+    return {
+        IPv6Field("IP address IPv6", kIpAddress, &IpAddress::ipv6Address, ip, "ipv6Address"),
+        IPv6Field("gateway IPv6", kIpAddress, &IpAddress::defaultGatewayIPv6Address, ip, "DefaultGateway/ipv6Address"),
+        IPv6Field("primary DNS IPv6", kIpAddress, &IpAddress::primaryDNSIPv6Address, ip, "PrimaryDNS/ipv6Address"),
+        IPv6Field("secondary DNS IPv6", kIpAddress, &IpAddress::secondaryDNSIPv6Address, ip,
+                  "SecondaryDNS/ipv6Address"),
+        IPv6Field("multicast discovery IPv6", kDiscovery, &Discovery::ipv6Address, discovery,
+                  "MulticastDiscovery/ipv6Address"),
+        IPv6Field("syslog server IPv6", kSyslogServer, &Syslog::ipv6Address, syslog, "ipv6Address"),
+        IPv6Field("IP filter start IPv6", kFilterRange, &Filter::startIPv6Address, range,
+                  "AddressRange/startIPv6Address"),
+        IPv6Field("IP filter end IPv6", kFilterRange, &Filter::endIPv6Address, range,
+                  "AddressRange/endIPv6Address"),
+        IPv6Field("IP filter mask IPv6", kFilterMask, &Filter::maskIPv6Address, mask, "AddressMask/ipv6Address"),
+        IPv6Field("mail server IPv6", kMail, &Mail::ipv6Address, kMailing + "/1", "ipv6Address"),
+        IPv6Field("mail POP server IPv6", kMail, &Mail::popServerIPv6Address, kMailing + "/1", "popServerIPv6Address"),
+        IPv6Field("FTP host IPv6", kFtpHost, &Ftp::ipv6Address, kFtp + "/1", "ipv6Address"),
+        IPv6Field("HTTP host IPv6", kHttpHost, &Http::ipv6Address, kHttp + "/1", "ipv6Address"),
+        {"device name",
+         [](void* h, const std::string& t) { return VARKEL_SetDeviceName(h, t.c_str(), static_cast<int32_t>(t.size())); },
+         kDeviceInfo, "deviceName", Name(32), Name(99)},
+        TextField("user name", kUser, &ST_VARKEL_USER_ACCOUNT_INFO::userName, kUsers + "/1", "userName", 24),
+        TextField("user password", kUser, &ST_VARKEL_USER_ACCOUNT_INFO::password, kUsers + "/1", "password", 16),
+        TextField("stream channel name", kStream, &ST_VARKEL_STREAM_INFO::channelName, kChannels + "/1", "channelName",
+                  20),
+        TextField("mail account", kMail, &Mail::accountName, kMailing + "/1", "accountName", 24),
+        TextField("mail password", kMail, &Mail::password, kMailing + "/1", "password", 16),
+        TextField("FTP user name", kFtpHost, &Ftp::userName, kFtp + "/1", "userName", 24),
+        TextField("FTP password", kFtpHost, &Ftp::password, kFtp + "/1", "password", 16),
+        TextField("HTTP user name", kHttpHost, &Http::userName, kHttp + "/1", "userName", 24),
+        TextField("HTTP password", kHttpHost, &Http::password, kHttp + "/1", "password", 16),
+        TextField("IP filter bit mask", kFilterMask, &Filter::bitMask, mask, "AddressMask/bitMask", 32),
+        TextField("NTP server host name", kNtpServer, &ST_VARKEL_NTP_SERVER_INFO::hostName, kNtpServers + "/1",
+                  "hostName", 20),
+        TextField("syslog server host name", kSyslogServer, &Syslog::hostName, syslog, "hostName", 20),
+        // IPv4 fields: 15 characters in Dorvel, 19 in the records.
+        TextField("IP address IPv4", kIpAddress, &IpAddress::ipAddress, ip, "ipAddress", 16),
+        TextField("subnet mask", kIpAddress, &IpAddress::subnetMask, ip, "subnetMask", 16),
+        TextField("gateway IPv4", kIpAddress, &IpAddress::defaultGatewayIPAddress, ip, "DefaultGateway/ipAddress",
+                  16),
+        TextField("primary DNS IPv4", kIpAddress, &IpAddress::primaryDNSIPAddress, ip, "PrimaryDNS/ipAddress", 16),
+        TextField("secondary DNS IPv4", kIpAddress, &IpAddress::secondaryDNSIPAddress, ip, "SecondaryDNS/ipAddress",
+                  16),
+        TextField("multicast discovery IPv4", kDiscovery, &Discovery::ipAddress, discovery,
+                  "MulticastDiscovery/ipAddress", 16),
+        TextField("syslog server IPv4", kSyslogServer, &Syslog::ipAddress, syslog, "ipAddress", 16),
+        TextField("IP filter start IPv4", kFilterRange, &Filter::startIPAddress, range,
+                  "AddressRange/startIPAddress", 16),
+        TextField("IP filter end IPv4", kFilterRange, &Filter::endIPAddress, range, "AddressRange/endIPAddress",
+                  16),
+        TextField("IP filter mask IPv4", kFilterMask, &Filter::maskIPAddress, mask, "AddressMask/ipAddress", 16),
+        TextField("NTP server IPv4", kNtpServer, &ST_VARKEL_NTP_SERVER_INFO::ipAddress, kNtpServers + "/1",
+                  "ipAddress", 16),
+        TextField("stream multicast IPv4", kStream, &ST_VARKEL_STREAM_INFO::destIPAddress, kChannels + "/1",
+                  "Transport/Multicast/destIPAddress", 16),
+        TextField("mail server IPv4", kMail, &Mail::ipAddress, kMailing + "/1", "ipAddress", 16),
+        TextField("mail POP server IPv4", kMail, &Mail::popServerIPAddress, kMailing + "/1", "popServerIPAddress", 16),
+        TextField("FTP host IPv4", kFtpHost, &Ftp::ipAddress, kFtp + "/1", "ipAddress", 16),
+        TextField("HTTP host IPv4", kHttpHost, &Http::ipAddress, kHttp + "/1", "ipAddress", 16),
+        TextField("camera trigger server", kCameraTrigger, &ST_VARKEL_CUSTOM_TRIGGER_INFO::ipAddress, kCustomTrigger,
+                  "ipAddress", 16),
+    };
+}
+
+TEST_F(LongTexts, TheCallersAreSentWholeUpToThePublicField)
+{
+    for (const Given& c : GivenFields()) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& text : {c.pastDorvel, c.fillsRecord}) {
+            SCOPED_TRACE(text.size());
+            ServeAll(cam);
+            FreshHandle();
+            cam.ClearRequests();
+            EXPECT_EQ(c.write(handle, text), VARKEL_SUCCESS);
+            const RecordedRequest put = Only("PUT");
+            EXPECT_EQ(put.target, c.putPath);
+            EXPECT_EQ(Xml(put.body).Text(c.element), text) << put.body;
+        }
     }
+}
+
+// A caller's long text kept in a list's cache goes whole, in its own item,
+// when the list is written whole with its switch.
+TEST_F(LongTexts, TheCallersGoWholeInTheWholeListWrites)
+{
+    const std::string host = Name(49);
+    ServeAll(cam);
+    ASSERT_EQ(Giving(kSyslogServer, &Syslog::hostName)(handle, host), VARKEL_SUCCESS);
+    ASSERT_EQ(Giving(kFilterMask, &Filter::maskIPv6Address)(handle, kIpv6Of29), VARKEL_SUCCESS);
+    cam.ClearRequests();
+    ASSERT_EQ(VARKEL_SetNetworkSyslogInfo(handle, 1, 1), VARKEL_SUCCESS);
+    EXPECT_EQ(Xml(Only("PUT").body).Text(kSyslogItem + "hostName"), host);
+    cam.ClearRequests();
+    ASSERT_EQ(VARKEL_SetNetworkIPFilterInfo(handle, 1, 1), VARKEL_SUCCESS);
+    const Xml sent(Only("PUT").body);
+    std::vector<std::optional<std::string>> masks;
+    for (const TiXmlElement* item : sent.Children("IPFilterAddressList", "IPFilterAddress"))
+        masks.push_back(sent.Text("AddressMask/ipv6Address", item));
+    EXPECT_EQ(masks, (std::vector<std::optional<std::string>>{std::nullopt, kIpv6Of29}));
 }
 
 // --- IPv6 addresses in their shortest form --------------------------------------
@@ -1079,27 +1276,27 @@ TEST_F(LongTexts, OnlyIPv6FieldsShowTheShortestForm)
 }
 
 // The caller's start address (set in a range read from the camera) and what
-// the camera receives for it; none when the write is refused, nothing sent.
+// the camera receives for it.
 struct CallerIPv6 {
     const char* name;
     std::string given;
-    std::optional<std::string> sent;
+    std::string sent;
 };
 
 const CallerIPv6 kCallerIPv6[] = {
     {"25 characters, 11 once compressed", "2001:0db8:0000:0000::0001", kShortest},
-    {"23 once compressed: the camera's length", "2001:0db8::8a2e:370:7334", "2001:db8::8a2e:370:7334"},
-    {"24 once compressed: one over", "2001:0db8::8a2e:3700:7334", std::nullopt},
+    {"23 once compressed: Dorvel's length", "2001:0db8::8a2e:370:7334", "2001:db8::8a2e:370:7334"},
+    {"24 once compressed: as given", "2001:0db8::8a2e:3700:7334", "2001:0db8::8a2e:3700:7334"},
     {"already short", "2001:db8::2", "2001:db8::2"},
     {"longer than its shortest form but fitting: as given", "2001:db8:0:0:0:0:0:2", "2001:db8:0:0:0:0:0:2"},
-    {"not an address", "2001:0db8:0000:0000::zzzz", std::nullopt},
+    {"not an address: as given", "2001:0db8:0000:0000::zzzz", "2001:0db8:0000:0000::zzzz"},
     {"IPv4-mapped", "0:0:0:0:0:ffff:192.0.2.1", "::ffff:192.0.2.1"},
-    {"with a zone", "fe80:0000::fe1e:8329%eth0", std::nullopt},
+    {"with a zone: as given", "fe80:0000::fe1e:8329%eth0", "fe80:0000::fe1e:8329%eth0"},
     // A program may have cut a longer text to the record's 29 characters.
-    {"filling the record's field", "2001:0db8:0000:0000:0000::001", std::nullopt},
+    {"filling the record's field: as given", "2001:0db8:0000:0000:0000::001", "2001:0db8:0000:0000:0000::001"},
 };
 
-TEST_F(LongTexts, ACallersIPv6AddressGoesInItsShortestFormWhenOnlyThatFits)
+TEST_F(LongTexts, ACallersIPv6AddressGoesInItsShortestFormWhenThatFitsElseAsGiven)
 {
     const auto give = Giving(kFilterRange, &ST_VARKEL_IP_FILTER_ADDRESS_INFO::startIPv6Address);
     for (const CallerIPv6& c : kCallerIPv6) {
@@ -1108,15 +1305,9 @@ TEST_F(LongTexts, ACallersIPv6AddressGoesInItsShortestFormWhenOnlyThatFits)
         Replace(cam, {kIpv6}, kFullForm);
         FreshHandle();
         cam.ClearRequests();
-        const VARKEL_RESULT result = give(handle, c.given);
-        if (!c.sent) {
-            EXPECT_EQ(result, VARKEL_FAILED_UPDATE_CAMERA);
-            EXPECT_TRUE(Requests("PUT").empty()) << Requests("PUT").front().body;
-            continue;
-        }
-        EXPECT_EQ(result, VARKEL_SUCCESS);
+        EXPECT_EQ(give(handle, c.given), VARKEL_SUCCESS);
         const Xml sent(Only("PUT").body);
-        EXPECT_EQ(sent.Text("AddressRange/startIPv6Address"), *c.sent);
+        EXPECT_EQ(sent.Text("AddressRange/startIPv6Address"), c.sent);
         EXPECT_EQ(sent.Text("AddressRange/endIPv6Address"), kRangeEndIpv6);   // left alone
     }
 }

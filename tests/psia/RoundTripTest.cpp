@@ -50,13 +50,14 @@ TEST_F(DeviceRoundTrip, ReadThenRenameKeepsTheOtherFieldsOfTheCamera)
     EXPECT_STREQ(info.firmwareVersion, "3.1.7");
 
     cam.ClearRequests();
-    // The camera holds 31 bytes of a name: a longer one is refused, not cut.
-    for (const size_t size : {size_t{32}, size_t{150}}) {
+    // A name the record's field could not hold is refused, not cut; one that
+    // fills it goes whole, past Dorvel's 31 bytes.
+    for (const size_t size : {size_t{100}, size_t{150}}) {
         const std::string tooLong = Letters(size);
         EXPECT_EQ(VARKEL_SetDeviceName(handle, tooLong.c_str(), static_cast<int32_t>(size)), VARKEL_FAILED_UPDATE_CAMERA);
     }
     EXPECT_EQ(RequestCount(), 0u);
-    const std::string name = Letters(31);
+    const std::string name = Letters(99);
     ASSERT_EQ(VARKEL_SetDeviceName(handle, name.c_str(), static_cast<int32_t>(name.size())), VARKEL_SUCCESS);
     EXPECT_TRUE(Requests("GET").empty()) << "the identity read before was used";
     const RecordedRequest put = Only("PUT");
@@ -164,11 +165,11 @@ TEST_F(UserRoundTrip, ReadWriteAddDelete)
     EXPECT_EQ(VARKEL_GetUserAccountInfo(handle, 2, &user), VARKEL_NOT_SUPPORTED) << "not listed";
     EXPECT_EQ(RequestCount(), 0u);
 
-    // The camera holds 23 bytes of a name and 15 of a password: the longest
-    // that fit go through whole.
-    const std::string longName = Letters(23);
+    // A name and a password as long as the record holds, past Dorvel's 23
+    // and 15 bytes, go through whole.
+    const std::string longName = Letters(49);
     Set(user.userName, longName);
-    Set(user.password, "fifteen-chars-x");
+    Set(user.password, "nineteen-characters");
     ASSERT_EQ(VARKEL_SetUserAccountInfo(handle, user), VARKEL_SUCCESS);
     const RecordedRequest put = Only("PUT");
     EXPECT_EQ(put.target, "/PSIA/Security/AAA/users/3");
@@ -176,7 +177,7 @@ TEST_F(UserRoundTrip, ReadWriteAddDelete)
     ASSERT_EQ(doc.RootName(), "User");
     EXPECT_EQ(doc.Text("id"), "3");
     EXPECT_EQ(doc.Text("userName"), longName);
-    EXPECT_EQ(doc.Text("password"), "fifteen-chars-x");
+    EXPECT_EQ(doc.Text("password"), "nineteen-characters");
     EXPECT_EQ(doc.Text("ProtocolList/Protocol/protocolID"), "rtsp");
 
     // The cache keeps the record as the caller sent it, and answers alone.
@@ -184,23 +185,8 @@ TEST_F(UserRoundTrip, ReadWriteAddDelete)
     ST_VARKEL_USER_ACCOUNT_INFO back{};
     ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 3, &back), VARKEL_SUCCESS);
     EXPECT_STREQ(back.userName, longName.c_str());
+    EXPECT_STREQ(back.password, "nineteen-characters");
     EXPECT_EQ(RequestCount(), 0u);
-
-    // One byte more would be cut into credentials nobody chose: refused,
-    // nothing sent, the cache unchanged.
-    struct Refused { const char* name; std::string userName; std::string password; };
-    for (const Refused& r : {Refused{"name", Letters(24), "pw"}, Refused{"password", "op", "sixteen-chars-xy"},
-                             Refused{"both", Letters(40), "nineteen-characters"}}) {
-        SCOPED_TRACE(r.name);
-        ST_VARKEL_USER_ACCOUNT_INFO tooLong = user;
-        Set(tooLong.userName, r.userName);
-        Set(tooLong.password, r.password);
-        EXPECT_EQ(VARKEL_SetUserAccountInfo(handle, tooLong), VARKEL_FAILED_UPDATE_CAMERA);
-        EXPECT_EQ(VARKEL_AddUserAccountInfo(handle, tooLong), VARKEL_FAILED_UPDATE_CAMERA);
-    }
-    EXPECT_EQ(RequestCount(), 0u);
-    ASSERT_EQ(VARKEL_GetUserAccountInfo(handle, 3, &back), VARKEL_SUCCESS);
-    EXPECT_STREQ(back.password, "fifteen-chars-x");
 
     ST_VARKEL_USER_ACCOUNT_INFO added{};
     Set(added.id, "7");
@@ -288,13 +274,10 @@ TEST_F(TimeRoundTrip, NtpServers)
 
     ST_VARKEL_NTP_SERVER_INFO added = server;
     Set(added.id, "3");
-    // The camera holds 19 bytes of a host name: a longer one is refused, not cut.
-    Set(added.hostName, Letters(40));
-    cam.ClearRequests();
-    EXPECT_EQ(VARKEL_AddTimeNTPServerInfo(handle, added), VARKEL_FAILED_UPDATE_CAMERA);
-    EXPECT_EQ(RequestCount(), 0u);
-    const std::string host = Letters(19);
+    // A host name longer than Dorvel's 19 bytes goes whole.
+    const std::string host = Letters(49);
     Set(added.hostName, host);
+    cam.ClearRequests();
     ASSERT_EQ(VARKEL_AddTimeNTPServerInfo(handle, added), VARKEL_SUCCESS);
     const RecordedRequest put = Only("PUT");
     EXPECT_EQ(put.target, "/PSIA/System/time/ntpServers/3");
@@ -478,16 +461,13 @@ TEST_F(NetworkRoundTrip, SyslogAndItsServers)
     EXPECT_STREQ(server.facilityType, "daemon");
     EXPECT_STREQ(server.severity, "info");
 
-    // Add replaces nothing here: a new id, cached from what the camera got.
-    // The camera holds 19 bytes of a host name: a longer one is refused.
+    // Add replaces nothing here: a new id, cached from what the camera got,
+    // a host name longer than Dorvel's 19 bytes too.
     ST_VARKEL_SYSLOG_SERVER_INFO added = server;
     Set(added.id, "3");
-    Set(added.hostName, Letters(40));
-    cam.ClearRequests();
-    EXPECT_EQ(VARKEL_AddNetworkSyslogServerInfo(handle, 1, added), VARKEL_FAILED_UPDATE_CAMERA);
-    EXPECT_EQ(RequestCount(), 0u);
-    const std::string host = Letters(19);
+    const std::string host = Letters(49);
     Set(added.hostName, host);
+    cam.ClearRequests();
     ASSERT_EQ(VARKEL_AddNetworkSyslogServerInfo(handle, 1, added), VARKEL_SUCCESS);
     const RecordedRequest put = Only("PUT");
     EXPECT_EQ(put.target, base + "/syslog/servers/3");

@@ -186,32 +186,27 @@ TEST_F(Streaming, NamesThatWouldBeCutReadAsAbsentAndGoBackWhole)
     EXPECT_EQ(later.Text("Audio/audioInputChannelID"), "microphone-2");
 }
 
-TEST_F(Streaming, NamesTooLongForTheCameraAreRefusedNotCut)
+// Texts longer than Dorvel's fields (an address of 15 bytes, a channel name
+// of 19) go whole, also through a slice of the channel.
+TEST_F(Streaming, TextsLongerThanDorvelsFieldsGoWholeThroughASliceToo)
 {
     ASSERT_EQ(VARKEL_GetStreamCount(handle), 2);
     ST_VARKEL_STREAM_INFO info{};
     ASSERT_EQ(VARKEL_GetStreamInfo(handle, 1, &info), VARKEL_SUCCESS);
 
-    // The camera holds 15 bytes of an address: 16 would name another one.
     cam.ClearRequests();
     Set(info.destIPAddress, "2001:db8:0:0:0:1");
-    EXPECT_EQ(VARKEL_SetStreamInfo(handle, info), VARKEL_FAILED_UPDATE_CAMERA);
     ST_VARKEL_STREAM_TRANSPORT_INFO transport{};
     std::memcpy(&transport, reinterpret_cast<const char*>(&info) + 62, sizeof transport);
-    EXPECT_EQ(VARKEL_SetStreamTransportInfo(handle, 1, transport), VARKEL_FAILED_UPDATE_CAMERA);
-    EXPECT_EQ(RequestCount(), 0u);
+    ASSERT_EQ(VARKEL_SetStreamTransportInfo(handle, 1, transport), VARKEL_SUCCESS);
+    EXPECT_EQ(Xml(Only("PUT").body).Text("Transport/Multicast/destIPAddress"), "2001:db8:0:0:0:1");
 
-    // So does a channel name longer than the camera's 19 characters; one
-    // that fits goes whole.
-    Set(info.destIPAddress, "233.252.0.99");
+    cam.ClearRequests();
     Set(info.channelName, "A channel name of thirty chars");
-    EXPECT_EQ(VARKEL_SetStreamInfo(handle, info), VARKEL_FAILED_UPDATE_CAMERA);
-    EXPECT_EQ(RequestCount(), 0u);
-    Set(info.channelName, "A channel name of t");
     ASSERT_EQ(VARKEL_SetStreamInfo(handle, info), VARKEL_SUCCESS);
-    Xml sent(Only("PUT").body);
-    EXPECT_EQ(sent.Text("channelName"), "A channel name of t");
-    EXPECT_EQ(sent.Text("Transport/Multicast/destIPAddress"), "233.252.0.99");
+    const Xml sent(Only("PUT").body);
+    EXPECT_EQ(sent.Text("channelName"), "A channel name of thirty chars");
+    EXPECT_EQ(sent.Text("Transport/Multicast/destIPAddress"), "2001:db8:0:0:0:1");
 }
 
 TEST_F(Streaming, ASliceIsWrittenAsTheWholeChannel)

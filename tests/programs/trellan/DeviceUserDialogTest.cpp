@@ -57,27 +57,27 @@ TEST_F(DeviceDialog, ShowsTheIdentityAndSendsEachNewName)
     }
 }
 
-TEST_F(DeviceDialog, TheNameEditTakesNoMoreThanTheCameraKeeps)
+TEST_F(DeviceDialog, TheNameEditTakesNoMoreThanTheRecordHolds)
 {
     cam.Store(kDevicePath, DeviceDocument("Gate 3"));
     CDeviceInfoDlg dialog;
     Changes();
-    // The camera keeps 31 bytes of a name: the edit holds no more, so that
-    // "Success!" stands beside the name that was kept.
+    // A name goes whole up to the record's 99 bytes: the edit holds no
+    // more, so that "Success!" stands beside the name that was sent.
     const std::string typed(150, 'n');
     Type(&dialog, 1011, typed.c_str());
-    EXPECT_EQ(Text(&dialog, 1011), std::string(31, 'n'));
+    EXPECT_EQ(Text(&dialog, 1011), std::string(99, 'n'));
     Click(&dialog, 1021);
     EXPECT_EQ(boxes.Take(), std::vector<Box>{Success("Success!")});
     ASSERT_EQ(Changes().size(), 1u);
-    EXPECT_EQ(Sent(0, "deviceName"), std::string(31, 'n'));
+    EXPECT_EQ(Sent(0, "deviceName"), std::string(99, 'n'));
 
-    // Counted in bytes: two-byte characters fill it at 15.
+    // Counted in bytes: two-byte characters fill it at 49.
     std::string accented;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 60; ++i)
         accented += "\xC3\xA9";
     Type(&dialog, 1011, accented.c_str());
-    EXPECT_EQ(Text(&dialog, 1011), accented.substr(0, 30));
+    EXPECT_EQ(Text(&dialog, 1011), accented.substr(0, 98));
 }
 
 TEST_F(DeviceDialog, AnEmptyNameIsRefusedWithoutARequest)

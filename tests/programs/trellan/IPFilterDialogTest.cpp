@@ -174,7 +174,8 @@ TEST_F(IPFilterDialog, AFailedFilterReadLeavesTheListEmpty)
 // The shipped camera's filter address 0 writes its range's IPv6 bounds out
 // in full, 39 characters where the record holds 29: the dialog shows them in
 // their shortest form, editable. Left alone they go back as the camera wrote
-// them; a bound typed out in full goes in its shortest form.
+// them; a bound typed out in full goes in its shortest form, also one
+// longer than the kit's own 23 characters.
 TEST_F(IPFilterDialog, TheShippedCamerasFullFormRangeShowsShortestAndEditable)
 {
     std::ostringstream errors;
@@ -203,6 +204,9 @@ TEST_F(IPFilterDialog, TheShippedCamerasFullFormRangeShowsShortestAndEditable)
     EXPECT_EQ(SentAfterTyping(&dialog, 1064, "2001:0db8:85a3:0000:0000:0000:0000:0002", 1528, "startIPv6Address"),
               "2001:db8:85a3::2");
     EXPECT_EQ(Sent(0, "endIPv6Address"), end);
+    // 27 characters in its shortest form, past the kit's own 23: sent whole.
+    EXPECT_EQ(SentAfterTyping(&dialog, 1064, "2001:0db8:85a3:0000:0000:8a2e:0370:0abc", 1528, "startIPv6Address"),
+              "2001:db8:85a3::8a2e:370:abc");
 }
 
 } // namespace
