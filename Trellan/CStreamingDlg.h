@@ -37,8 +37,8 @@ public:
     // device PumpSessions::kEndWait later ends alone, telling the window
     // nothing more.
     void WaitForPumps();
-    // The sound device of the starts from now on (ALSA's default PCM unless
-    // set); opened, played and closed on the stream's thread.
+    // The sound device the starts from now on play on (ALSA's default PCM
+    // unless set); each stream's thread opens, plays and closes its own.
     void SetSoundDevice(varkel::programs::CAudioPlayer::SinkOpener open) { sound_ = std::move(open); }
 
     varkel::programs::FrameView* View() const { return view_; }

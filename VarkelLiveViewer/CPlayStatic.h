@@ -52,8 +52,8 @@ public:
 
     // Pumps started and not yet ended (the current one included).
     size_t LivePumps();
-    // The sound device of the starts from now on (ALSA's default PCM unless
-    // set).
+    // The sound device the starts from now on play on (ALSA's default PCM
+    // unless set); each stream's thread opens, plays and closes its own.
     void SetSoundDevice(varkel::programs::CAudioPlayer::SinkOpener open) { sound_ = std::move(open); }
 
     // "<folder>/<address>_<YYYYmmdd_HHMMSS>" with ".bmp" (format 0) or ".jpg"
