@@ -14,15 +14,15 @@ namespace {
 constexpr size_t kPeriodFrames = 512;
 constexpr unsigned kPeriods = 8;
 
-std::unique_ptr<varkel::audio::AudioSink> OpenDefaultDevice()
-{
-    return varkel::audio::AlsaPlaybackSink::Open(varkel::audio::AlsaDevice{}, CAudioPlayer::kFormat, kPeriodFrames,
-                                                 kPeriods, nullptr);
-}
-
 } // namespace
 
-CAudioPlayer::CAudioPlayer() : CAudioPlayer(OpenDefaultDevice) {}
+std::unique_ptr<varkel::audio::AudioSink> CAudioPlayer::OpenDefaultDevice()
+{
+    return varkel::audio::AlsaPlaybackSink::Open(varkel::audio::AlsaDevice{}, kFormat, kPeriodFrames, kPeriods,
+                                                 nullptr);
+}
+
+CAudioPlayer::CAudioPlayer() : CAudioPlayer(&CAudioPlayer::OpenDefaultDevice) {}
 
 CAudioPlayer::CAudioPlayer(SinkOpener opener, Clock clock) : opener_(std::move(opener)), clock_(std::move(clock))
 {
@@ -63,6 +63,11 @@ void CAudioPlayer::OpenWhenDue()
     }
     nextOpen_ = now + retry_;
     retry_ = std::min(retry_ * 2, kLongestRetry);
+}
+
+void CAudioPlayer::Close()
+{
+    sink_.reset();
 }
 
 void CAudioPlayer::PlayFrame(uint32_t type, const uint8_t* data, uint32_t length)

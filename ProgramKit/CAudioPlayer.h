@@ -7,7 +7,9 @@
 // pause that doubles from one second up to sixteen with each failed open,
 // so a machine without sound is not asked at every frame. A device that
 // fails while playing is opened again at the next frame. Used from one
-// thread (the owner's streaming thread).
+// thread, the owner's streaming thread: a device may block as it is written,
+// dropped or closed, so that thread closes it too (Close) and no other waits
+// on it.
 #pragma once
 
 #include "AudioSink.h"
@@ -36,6 +38,9 @@ public:
 
     // Plays on ALSA's "default" PCM.
     CAudioPlayer();
+    // ALSA's "default" PCM, opened as the default player opens it; null when
+    // it cannot be.
+    static std::unique_ptr<varkel::audio::AudioSink> OpenDefaultDevice();
     // Plays on whatever the opener gives (null: no device now); the clock
     // times the pauses between failed opens.
     explicit CAudioPlayer(SinkOpener opener, Clock clock = std::chrono::steady_clock::now);
@@ -47,6 +52,9 @@ public:
     // and an attempt is due, then queues the frame's expansion; frames of
     // other types are ignored.
     void PlayFrame(uint32_t type, const uint8_t* data, uint32_t length);
+    // Closes the device now, dropping what it still queues; a later frame
+    // opens it again.
+    void Close();
 
     // Appends the expansion of a frame (little-endian 16-bit samples, one
     // per code word); false, appending nothing, for other types.

@@ -4,6 +4,12 @@
 
 namespace varkel::programs {
 
+void PumpSession::LeaveOwner()
+{
+    std::lock_guard lock(gate_);
+    ownerGone_ = true;
+}
+
 PumpSessions::~PumpSessions()
 {
     StopAndWait();
@@ -12,9 +18,21 @@ PumpSessions::~PumpSessions()
 void PumpSessions::StopAndWait()
 {
     Stop();
+    EndRetired();
+}
+
+void PumpSessions::EndRetired()
+{
     for (auto& session : retired_)
         session->pump().RequestStop();
-    retired_.clear();   // each session's pump joins its thread
+    const auto deadline = std::chrono::steady_clock::now() + kEndWait;
+    for (auto& session : retired_) {
+        // A left pump holds its session; the owner may go once the session
+        // no longer reaches it.
+        if (!session->pump().JoinOrLeave(deadline, session))
+            session->LeaveOwner();
+    }
+    retired_.clear();
 }
 
 bool PumpSessions::Start(const std::function<std::unique_ptr<PumpSession>(uint64_t generation)>& make)
@@ -70,7 +88,7 @@ bool PumpSessions::IfCurrent(uint64_t generation, const std::function<void()>& a
 
 void PumpSessions::ReapEnded()
 {
-    std::erase_if(retired_, [](const std::unique_ptr<PumpSession>& s) { return s->pump().Finished(); });
+    std::erase_if(retired_, [](const std::shared_ptr<PumpSession>& s) { return s->pump().Finished(); });
 }
 
 } // namespace varkel::programs

@@ -2,14 +2,17 @@
 // (its pump and what the pump feeds) with a generation number. Stopping
 // bumps the generation, so calls of an ending pump see they are no longer
 // current, and retires the session: its pump ends on its own thread while a
-// new one may already play. Destroying the bookkeeping waits for every pump.
-// Start, Stop and LivePumps run on the owner's thread; IsCurrent and
-// IfCurrent on any.
+// new one may already play. Ending the bookkeeping waits for every pump, but
+// not for ever: a pump still in its session kEndWait later (a sound device
+// that takes nothing) is left to end alone, owning its session, which no
+// longer reaches its owner. Start, Stop, EndRetired and LivePumps run on the
+// owner's thread; IsCurrent and IfCurrent on any.
 #pragma once
 
 #include "StreamPump.h"
 #include "StreamPumpClient.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,14 +22,40 @@
 namespace varkel::programs {
 
 // One start: a pump client that owns its pump (declared last in the
-// subclass, so it is joined before the rest of the session goes).
+// subclass, so it is joined before the rest of the session goes). Whatever
+// it does to its owner runs inside WithOwner; the rest (its sound device)
+// belongs to the pump's thread, which also closes it before it leaves.
 class PumpSession : public StreamPumpClient {
 public:
     virtual StreamPump& pump() = 0;
+
+    // From now on WithOwner runs nothing; waits for a run under way.
+    void LeaveOwner();
+
+protected:
+    // Runs `reach` unless the owner has let the session go; true when it
+    // ran. Short work only: LeaveOwner waits for it.
+    template <typename Reach>
+    bool WithOwner(Reach&& reach)
+    {
+        std::lock_guard lock(gate_);
+        if (ownerGone_)
+            return false;
+        reach();
+        return true;
+    }
+
+private:
+    std::mutex gate_;
+    bool ownerGone_ = false;   // guarded
 };
 
 class PumpSessions {
 public:
+    // How long ending the bookkeeping waits for its pumps before it leaves
+    // one that is still in its session.
+    static constexpr std::chrono::seconds kEndWait{2};
+
     PumpSessions() = default;
     // Waits as StopAndWait does.
     ~PumpSessions();
@@ -39,9 +68,14 @@ public:
     // Ends the current generation (running `underLock`, when given, while no
     // session can act as current) and retires the current session.
     void Stop(const std::function<void()>& underLock = {});
+    // True from a Start until the next Stop.
+    bool HasCurrent() const noexcept { return current_ != nullptr; }
     // Pumps started and not yet ended (the current one included).
     size_t LivePumps();
-    // Stops and waits for every pump: the owner calls it first in its
+    // Waits for every retired pump, leaving those still in their session
+    // kEndWait from now.
+    void EndRetired();
+    // Stops, then ends the retired pumps: the owner calls it first in its
     // destructor, as sessions call back into the owner.
     void StopAndWait();
 
@@ -55,8 +89,9 @@ private:
 
     std::mutex lock_;
     uint64_t generation_ = 0;   // guarded
-    std::unique_ptr<PumpSession> current_;
-    std::vector<std::unique_ptr<PumpSession>> retired_;
+    // Shared with the pump's thread once it is left.
+    std::shared_ptr<PumpSession> current_;
+    std::vector<std::shared_ptr<PumpSession>> retired_;
 };
 
 } // namespace varkel::programs

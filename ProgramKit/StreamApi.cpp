@@ -36,8 +36,9 @@ public:
 
 StreamApi& KitStreamApi()
 {
-    static VarkelStreamApi api;
-    return api;
+    // Never destroyed: a pump left to end alone may outlive main.
+    static auto* api = new VarkelStreamApi;
+    return *api;
 }
 
 } // namespace varkel::programs

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace varkel::programs {
 namespace {
@@ -47,7 +48,7 @@ bool StreamPump::Start()
     if (stop_ == nullptr || frame_ == nullptr)
         return false;
     try {
-        thread_ = std::thread([this] { Run(); });
+        thread_ = std::thread([this] { Live(); });
     } catch (const std::system_error&) {
         return false;
     }
@@ -66,20 +67,77 @@ void StreamPump::Join()
         thread_.join();
 }
 
+bool StreamPump::JoinOrLeave(std::chrono::steady_clock::time_point deadline, std::shared_ptr<void> keep)
+{
+    RequestStop();
+    if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id())
+        return true;
+    void* stream = nullptr;
+    {
+        std::unique_lock lock(lock_);
+        const auto ended = [this] { return finished_.load(std::memory_order_relaxed); };
+        changed_.wait_until(lock, deadline, ended);
+        // A thread in the api (a camera's stop) goes on once the api returns;
+        // only a call to the client may never return, so only there is the
+        // thread left.
+        changed_.wait(lock, [&] { return ended() || inClient_; });
+        if (!ended()) {
+            stream = std::exchange(stream_, nullptr);
+            keep_ = std::move(keep);
+            thread_.detach();
+        }
+    }
+    if (!thread_.joinable()) {
+        if (stream != nullptr) {
+            api_.Stop(stream);
+            api_.Destroy(stream);
+        }
+        return false;
+    }
+    thread_.join();
+    return true;
+}
+
+template <typename Call>
+void StreamPump::ToClient(Call&& call)
+{
+    {
+        std::lock_guard lock(lock_);
+        inClient_ = true;
+    }
+    changed_.notify_all();
+    call();
+    std::lock_guard lock(lock_);
+    inClient_ = false;
+}
+
+void StreamPump::Live()
+{
+    Run();
+    std::shared_ptr<void> keep;
+    {
+        std::lock_guard lock(lock_);
+        finished_.store(true, std::memory_order_release);
+        keep = std::move(keep_);
+        changed_.notify_all();
+    }
+    // A left thread's last step: nothing of the pump is touched after it.
+    keep.reset();
+}
+
 void StreamPump::Run()
 {
     stream_ = api_.Create(frame_, settings_.url.c_str(), settings_.user.c_str(), settings_.password.c_str(),
                           settings_.method, settings_.output, settings_.channel, settings_.port);
     if (stream_ != nullptr && api_.Start(stream_) == 0) {
-        client_.StreamStarted();
+        ToClient([this] { client_.StreamStarted(); });
         const VK_HANDLE handles[2] = {stop_, frame_};
         // A failed wait (a closed handle) ends the loop like a stop.
         while (VkWaitForMultipleObjects(2, handles, 0, VK_INFINITE) == VK_WAIT_OBJECT_0 + 1)
             OnFrameSignalled();
     }
     DestroyStream();
-    client_.StreamEnded();
-    finished_.store(true, std::memory_order_release);
+    ToClient([this] { client_.StreamEnded(); });
 }
 
 void StreamPump::OnFrameSignalled()
@@ -130,17 +188,17 @@ void StreamPump::Dispatch(uint32_t type, uint8_t* data, uint32_t size, bool isAu
         if (settings_.output != kOutputRaw &&
             (width_ == 0 || height_ == 0 || FrameBytes(layout, width_, height_) != size))
             return;
-        client_.VideoFrame(PumpFrame{type, data, size, buffer_.size(), width_, height_, layout});
+        ToClient([&] { client_.VideoFrame(PumpFrame{type, data, size, buffer_.size(), width_, height_, layout}); });
     } else if (IsAudioType(type)) {
-        client_.AudioFrame(type, data, size, isAudio);
+        ToClient([&] { client_.AudioFrame(type, data, size, isAudio); });
     } else if (type == kStreamEventResolution) {
         width_ = 0;
         height_ = 0;
         api_.GetResolution(stream_, &width_, &height_);
-        client_.PictureSizeChanged(width_, height_);
+        ToClient([this] { client_.PictureSizeChanged(width_, height_); });
     } else if (type == kStreamEventDisconnect) {
         DestroyStream();
-        client_.StreamLost();
+        ToClient([this] { client_.StreamLost(); });
     } else if (type == kStreamEventOverflow) {
         uint32_t queued = 0;
         api_.GetQueuedFrameCount(stream_, &queued);

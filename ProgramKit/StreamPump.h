@@ -3,13 +3,21 @@
 // hands it to its client by type. Stopping only signals; the pump stops and
 // destroys its own stream, so the caller (a window thread) never waits for a
 // camera, and a new pump may start while an old one is still ending.
+//
+// A stop reaches the thread only between calls to its client. A client that
+// never returns (a sound device that takes nothing) would keep a join waiting
+// for ever: its owner leaves such a thread to end alone instead (JoinOrLeave).
 #pragma once
 
 #include "StreamApi.h"
 #include "StreamPumpClient.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,11 +53,24 @@ public:
     void RequestStop() noexcept;
     // Waits until the thread has ended (returns at once when none runs).
     void Join();
+    // Asks the thread to stop and waits as Join does; but once `deadline` has
+    // passed with the thread in a call to its client, leaves it to end alone
+    // instead: stops and destroys its stream here (the camera's wait a join
+    // would have had), and detaches the thread, which calls the api no more
+    // and holds `keep` (whatever it still uses: its client, this pump) until
+    // it leaves. True when joined.
+    bool JoinOrLeave(std::chrono::steady_clock::time_point deadline, std::shared_ptr<void> keep);
     // True once the thread has destroyed its stream and left.
     bool Finished() const noexcept { return finished_.load(std::memory_order_acquire); }
 
 private:
+    // The thread's whole life: Run, then its end told to a waiter, or
+    // `keep` released when it was left.
+    void Live();
     void Run();
+    // Makes one call to the client, marked as such for JoinOrLeave.
+    template <typename Call>
+    void ToClient(Call&& call);
     void OnFrameSignalled();
     bool ReadOne();
     void Dispatch(uint32_t type, uint8_t* data, uint32_t size, bool isAudio);
@@ -61,8 +82,13 @@ private:
     VK_HANDLE stop_ = nullptr;    // auto-reset
     VK_HANDLE frame_ = nullptr;   // manual-reset, set by the engine
     std::thread thread_;
-    std::atomic<bool> finished_{false};
-    // The pump thread's own state.
+    std::atomic<bool> finished_{false};   // written under lock_
+    std::mutex lock_;
+    std::condition_variable changed_;   // finished_ or inClient_ changed
+    bool inClient_ = false;              // guarded
+    std::shared_ptr<void> keep_;         // guarded; set when the thread is left
+    // The pump thread's own state; stream_ is taken under lock_ by a
+    // JoinOrLeave while the thread is in its client.
     void* stream_ = nullptr;
     uint32_t width_ = 0;
     uint32_t height_ = 0;

@@ -25,22 +25,25 @@ constexpr int32_t kBgr24 = 1;
 
 // One start: its pump and the audio player it feeds. Runs on the pump's
 // thread; whatever the window must do is queued to the GUI thread.
-class CStreamingDlg::Session final : public varkel::programs::StreamPumpClient {
+class CStreamingDlg::Session final : public varkel::programs::PumpSession {
 public:
     Session(CStreamingDlg& owner, uint64_t generation, const std::string& url)
-        : owner_(owner), generation_(generation),
+        : owner_(owner), generation_(generation), audio_(owner.sound_),
           pump_(StreamPump::Settings{url, {}, {}, kRtspOverUdp, kBgr24, 0, 80}, *this)
     {
     }
 
-    StreamPump& pump() { return pump_; }
+    StreamPump& pump() override { return pump_; }
 
     void StreamStarted() override { started_.store(true); }
 
     void VideoFrame(const PumpFrame& frame) override
     {
-        if (owner_.IsCurrent(generation_))
-            owner_.view_->Present(frame.data, frame.size, frame.layout, frame.width, frame.height, frame.readable);
+        WithOwner([&] {
+            if (owner_.sessions_.IsCurrent(generation_))
+                owner_.view_->Present(frame.data, frame.size, frame.layout, frame.width, frame.height,
+                                      frame.readable);
+        });
     }
 
     void AudioFrame(uint32_t type, const uint8_t* data, uint32_t size, bool /*isAudio*/) override
@@ -51,25 +54,31 @@ public:
 
     void PictureSizeChanged(uint32_t /*width*/, uint32_t /*height*/) override
     {
-        if (!owner_.IsCurrent(generation_))
-            return;
-        owner_.view_->DropConverter();
-        owner_.view_->ClearPicture();
+        WithOwner([this] {
+            if (!owner_.sessions_.IsCurrent(generation_))
+                return;
+            owner_.view_->DropConverter();
+            owner_.view_->ClearPicture();
+        });
     }
 
     void StreamLost() override
     {
         lost_.store(true);
-        varkel::programs::InvokeQueued(&owner_, [o = &owner_, g = generation_] { o->OnStreamLost(g); });
+        WithOwner([this] {
+            varkel::programs::InvokeQueued(&owner_, [o = &owner_, g = generation_] { o->OnStreamLost(g); });
+        });
     }
 
     void StreamEnded() override
     {
-        if (lost_.load())
-            return;
-        varkel::programs::InvokeQueued(&owner_, [o = &owner_, g = generation_, s = started_.load()] {
-            o->OnSessionEnded(g, s);
-        });
+        if (!lost_.load())
+            WithOwner([this] {
+                varkel::programs::InvokeQueued(&owner_, [o = &owner_, g = generation_, s = started_.load()] {
+                    o->OnSessionEnded(g, s);
+                });
+            });
+        audio_.Close();
     }
 
 private:
@@ -95,59 +104,30 @@ CStreamingDlg::CStreamingDlg(QWidget* parent) : QDialog(parent)
 CStreamingDlg::~CStreamingDlg()
 {
     StopStreaming();
-    WaitForPumps();
+    sessions_.StopAndWait();
 }
 
 bool CStreamingDlg::StartStreaming(const std::string& url)
 {
     StopStreaming();
-    uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        generation = generation_;
-    }
-    auto session = std::make_unique<Session>(*this, generation, url);
-    if (!session->pump().Start())
-        return false;
-    current_ = std::move(session);
-    return true;
+    return sessions_.Start(
+        [&](uint64_t generation) { return std::make_unique<Session>(*this, generation, url); });
 }
 
 void CStreamingDlg::StopStreaming()
 {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        ++generation_;
-    }
-    if (current_) {
-        current_->pump().RequestStop();
-        retired_.push_back(std::move(current_));
-    }
-    Reap();
+    sessions_.Stop();
     view_->ClearPicture();
 }
 
 void CStreamingDlg::WaitForPumps()
 {
-    for (auto& session : retired_)
-        session->pump().RequestStop();
-    retired_.clear();   // each pump is joined as it goes
-}
-
-void CStreamingDlg::Reap()
-{
-    std::erase_if(retired_, [](const std::unique_ptr<Session>& s) { return s->pump().Finished(); });
-}
-
-bool CStreamingDlg::IsCurrent(uint64_t generation)
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    return generation == generation_;
+    sessions_.EndRetired();
 }
 
 void CStreamingDlg::OnSessionEnded(uint64_t generation, bool started)
 {
-    if (!IsCurrent(generation) || started)
+    if (!sessions_.IsCurrent(generation) || started)
         return;
     StopStreaming();
     emit startFailed();
@@ -155,7 +135,7 @@ void CStreamingDlg::OnSessionEnded(uint64_t generation, bool started)
 
 void CStreamingDlg::OnStreamLost(uint64_t generation)
 {
-    if (!IsCurrent(generation))
+    if (!sessions_.IsCurrent(generation))
         return;
     StopStreaming();
     varkel::programkit::ShowMessage(this, QStringLiteral("Streaming Stopped. Disconnected."));

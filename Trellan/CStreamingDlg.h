@@ -1,19 +1,19 @@
 // The live preview: a window without controls that plays the current
 // camera's channel 0 over its whole client area, with its G.711 audio. The
 // stream runs on the kit's stream pump; stopping only signals the pump, so
-// the window thread never waits for a camera, and a new start may run while
-// an old pump ends. Everything the window shows changes on the GUI thread.
+// the window thread never waits for a camera or the sound device, and a new
+// start may run while an old pump ends. Everything the window shows changes
+// on the GUI thread.
 #pragma once
 
+#include "CAudioPlayer.h"
 #include "FrameView.h"
+#include "PumpSessions.h"
 
 #include <QDialog>
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace trellan {
 
@@ -21,7 +21,7 @@ class CStreamingDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CStreamingDlg(QWidget* parent = nullptr);
-    // Stops the stream and waits for every pump it started.
+    // Stops the stream and waits for every pump it started, as WaitForPumps.
     ~CStreamingDlg() override;
 
     // Stops any stream, then starts one on `url` (RTSP over UDP, BGR24
@@ -32,9 +32,14 @@ public:
     void StopStreaming();
     // True while a stream exists: from a start until its stop, its loss or
     // its failure to start.
-    bool Streaming() const { return current_ != nullptr; }
-    // Waits until every pump started has ended.
+    bool Streaming() const { return sessions_.HasCurrent(); }
+    // Waits until every pump stopped has ended; one still in its sound
+    // device PumpSessions::kEndWait later ends alone, telling the window
+    // nothing more.
     void WaitForPumps();
+    // The sound device the starts from now on play on (ALSA's default PCM
+    // unless set); each stream's thread opens, plays and closes its own.
+    void SetSoundDevice(varkel::programs::CAudioPlayer::SinkOpener open) { sound_ = std::move(open); }
 
     varkel::programs::FrameView* View() const { return view_; }
 
@@ -55,14 +60,10 @@ private:
 
     void OnSessionEnded(uint64_t generation, bool started);
     void OnStreamLost(uint64_t generation);
-    bool IsCurrent(uint64_t generation);
-    void Reap();
 
     varkel::programs::FrameView* view_ = nullptr;
-    std::mutex lock_;
-    uint64_t generation_ = 0;
-    std::unique_ptr<Session> current_;
-    std::vector<std::unique_ptr<Session>> retired_;
+    varkel::programs::CAudioPlayer::SinkOpener sound_ = &varkel::programs::CAudioPlayer::OpenDefaultDevice;
+    varkel::programs::PumpSessions sessions_;
 };
 
 } // namespace trellan

@@ -53,51 +53,66 @@ QImage MakeIdlePicture()
 class CPlayStatic::Session final : public varkel::programs::PumpSession {
 public:
     Session(CPlayStatic& owner, uint64_t generation, StreamPump::Settings settings, std::string address)
-        : owner_(owner), generation_(generation), address_(std::move(address)), pump_(std::move(settings), *this)
+        : owner_(owner), generation_(generation), address_(std::move(address)), audio_(owner.sound_),
+          pump_(std::move(settings), *this)
     {
     }
 
     StreamPump& pump() override { return pump_; }
 
-    void StreamStarted() override { owner_.SetFlagsIfCurrent(generation_, 1); }
+    void StreamStarted() override
+    {
+        WithOwner([this] { owner_.SetFlagsIfCurrent(generation_, 1); });
+    }
 
     void VideoFrame(const PumpFrame& frame) override
     {
-        if (!owner_.sessions_.IsCurrent(generation_))
-            return;
-        owner_.Present(frame.data, frame.size, frame.layout, frame.width, frame.height, frame.readable);
-        // The request stays set until its file is whole under its name: who
-        // waits for it to clear finds the file complete. A request made while
-        // the file is written sets it again, for the next frame.
-        int32_t request = owner_.snapshot_->load();
-        if (request != 0 && request != kTakingSnapshot &&
-            owner_.snapshot_->compare_exchange_strong(request, kTakingSnapshot)) {
-            owner_.SaveSnapshot(frame, address_);
-            int32_t taking = kTakingSnapshot;
-            owner_.snapshot_->compare_exchange_strong(taking, 0);
-        }
+        WithOwner([&] {
+            if (!owner_.sessions_.IsCurrent(generation_))
+                return;
+            owner_.Present(frame.data, frame.size, frame.layout, frame.width, frame.height, frame.readable);
+            // The request stays set until its file is whole under its name:
+            // who waits for it to clear finds the file complete. A request
+            // made while the file is written sets it again, for the next frame.
+            int32_t request = owner_.snapshot_->load();
+            if (request != 0 && request != kTakingSnapshot &&
+                owner_.snapshot_->compare_exchange_strong(request, kTakingSnapshot)) {
+                owner_.SaveSnapshot(frame, address_);
+                int32_t taking = kTakingSnapshot;
+                owner_.snapshot_->compare_exchange_strong(taking, 0);
+            }
+        });
     }
 
     void AudioFrame(uint32_t type, const uint8_t* data, uint32_t size, bool isAudio) override
     {
-        if (isAudio && owner_.audio_->load() != 0 && owner_.sessions_.IsCurrent(generation_))
+        bool play = false;
+        WithOwner([&] { play = isAudio && owner_.audio_->load() != 0 && owner_.sessions_.IsCurrent(generation_); });
+        // Outside the owner: the device may block.
+        if (play)
             audio_.PlayFrame(type, data, size);
     }
 
     void PictureSizeChanged(uint32_t /*width*/, uint32_t /*height*/) override
     {
-        if (!owner_.sessions_.IsCurrent(generation_))
-            return;
-        owner_.DropConverter();
-        owner_.ClearPicture();
+        WithOwner([this] {
+            if (!owner_.sessions_.IsCurrent(generation_))
+                return;
+            owner_.DropConverter();
+            owner_.ClearPicture();
+        });
     }
 
     void StreamLost() override
     {
-        owner_.SetFlagsIfCurrent(generation_, 0);
-        if (owner_.sessions_.IsCurrent(generation_))
-            owner_.ClearPicture();
+        WithOwner([this] {
+            owner_.SetFlagsIfCurrent(generation_, 0);
+            if (owner_.sessions_.IsCurrent(generation_))
+                owner_.ClearPicture();
+        });
     }
+
+    void StreamEnded() override { audio_.Close(); }
 
 private:
     CPlayStatic& owner_;

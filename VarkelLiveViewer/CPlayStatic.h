@@ -7,10 +7,13 @@
 //
 // Stopping only signals the stream's pump: the control is idle at once, the
 // pump stops and destroys its stream on its own thread, and a new start runs
-// a new pump while the old one ends. Destroying the control waits for every
-// pump it started.
+// a new pump while the old one ends. The sound device is opened, played and
+// closed on the pump's thread only. Destroying the control waits for every
+// pump it started, but leaves one still in its sound device
+// PumpSessions::kEndWait later to end alone.
 #pragma once
 
+#include "CAudioPlayer.h"
 #include "FrameView.h"
 #include "PlayerSettings.h"
 #include "SnapshotOptions.h"
@@ -49,6 +52,9 @@ public:
 
     // Pumps started and not yet ended (the current one included).
     size_t LivePumps();
+    // The sound device the starts from now on play on (ALSA's default PCM
+    // unless set); each stream's thread opens, plays and closes its own.
+    void SetSoundDevice(varkel::programs::CAudioPlayer::SinkOpener open) { sound_ = std::move(open); }
 
     // "<folder>/<address>_<YYYYmmdd_HHMMSS>" with ".bmp" (format 0) or ".jpg"
     // (1), no extension otherwise; the address made one path element (a
@@ -77,5 +83,6 @@ private:
     const varkel::programs::SnapshotOptions* const options_;
     const QImage idle_;
     PlayerSettings settings_;
+    varkel::programs::CAudioPlayer::SinkOpener sound_ = &varkel::programs::CAudioPlayer::OpenDefaultDevice;
     varkel::programs::PumpSessions sessions_;
 };

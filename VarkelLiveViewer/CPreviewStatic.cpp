@@ -50,14 +50,18 @@ public:
 
     void VideoFrame(const PumpFrame& frame) override
     {
-        if (owner_.sessions_.IsCurrent(generation_))
-            owner_.ShowFrame(frame, scratch_);
+        WithOwner([&] {
+            if (owner_.sessions_.IsCurrent(generation_))
+                owner_.ShowFrame(frame, scratch_);
+        });
     }
 
     void PictureSizeChanged(uint32_t /*width*/, uint32_t /*height*/) override
     {
-        if (owner_.sessions_.IsCurrent(generation_))
-            owner_.DropConverter();
+        WithOwner([this] {
+            if (owner_.sessions_.IsCurrent(generation_))
+                owner_.DropConverter();
+        });
     }
 
     // A lost stream leaves its last picture until the dialog closes.

@@ -1,7 +1,9 @@
-// Plays on an ALSA PCM without ever waiting for it: a block goes into the
-// device's buffer whole or not at all. The device name and, when given, the
-// ALSA configuration text it is looked up in come from the caller, so tests
-// play into a `file` PCM without a sound card.
+// Plays on an ALSA PCM without waiting for room in its buffer: a block goes
+// into the device's buffer whole or not at all. A plugin may still block in
+// its own output: a `file` PCM writes to its file (a pipe, say) as it plays
+// and as it drops, and waits while the file takes nothing. The device name
+// and, when given, the ALSA configuration text it is looked up in come from
+// the caller, so tests play into a `file` PCM without a sound card.
 #pragma once
 
 #include "AlsaDevice.h"
@@ -19,7 +21,9 @@ public:
     // given.
     static std::unique_ptr<AlsaPlaybackSink> Open(const AlsaDevice& device, PcmFormat format, size_t periodFrames,
                                                   unsigned periods, std::string* error);
-    // Stops at once: what is still queued is not played.
+    // Drops what is still queued (it is not played) and closes the device;
+    // waits as long as the device does to drop and close (a `file` PCM
+    // writes out its buffer first), so the playing thread destroys it.
     ~AlsaPlaybackSink() override;
 
     // Dropped when the buffer has no room for the whole block now (playback

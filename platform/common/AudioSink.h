@@ -24,8 +24,9 @@ public:
     AudioSink(const AudioSink&) = delete;
     AudioSink& operator=(const AudioSink&) = delete;
 
-    // Queues a block of whole frames and returns without waiting for the
-    // device: a live stream's thread calls it and must never stall on sound.
+    // Queues a block of whole frames and returns without waiting for room:
+    // a live stream's thread calls it and must not fall behind on sound. (A
+    // device whose own output blocks may still hold it; see AlsaPlaybackSink.)
     virtual WriteStatus Write(const uint8_t* pcm, size_t size) = 0;
 };
 

@@ -17,8 +17,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -265,6 +267,100 @@ TEST(StreamPump, AStreamThatCannotBeMadeEndsThePumpWithoutStarting)
     EXPECT_EQ(client.Count("started"), 0u);
     EXPECT_EQ(client.Count("ended"), 1u);
     EXPECT_EQ(stream.destroys, 0);
+}
+
+// A client whose audio call blocks until the test lets it go, as one playing
+// on a sound device that takes nothing.
+class StuckInSound final : public varkel::programs::StreamPumpClient {
+public:
+    void AudioFrame(uint32_t, const uint8_t*, uint32_t, bool) override
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        inSound_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, 30s, [&] { return released_; });
+    }
+    void StreamEnded() override
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        ended_ = true;
+    }
+    bool WaitUntilInSound()
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        return changed_.wait_for(lock, 20s, [&] { return inSound_; });
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool Ended()
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        return ended_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool inSound_ = false;
+    bool released_ = false;
+    bool ended_ = false;
+};
+
+// A thread stuck in its client past the deadline is left: its stream is
+// stopped and destroyed by the caller, and the thread, ending alone once let
+// go, calls the stream no more and releases what it was given to keep (here
+// the pump itself) as it leaves.
+TEST(StreamPump, AThreadStuckInItsClientIsLeftToEndAlone)
+{
+    ScriptedStream stream;
+    StuckInSound client;
+    stream.Queue({100, "\xD5", true});
+    auto pump = std::make_shared<StreamPump>(StreamPump::Settings{}, client, stream);
+    ASSERT_TRUE(pump->Start());
+    ASSERT_TRUE(client.WaitUntilInSound());
+    const std::weak_ptr<StreamPump> left = pump;
+    EXPECT_FALSE(pump->JoinOrLeave(std::chrono::steady_clock::now() + 50ms, pump));
+    EXPECT_EQ(stream.stops, 1);
+    EXPECT_EQ(stream.destroys, 1);
+    pump.reset();
+    EXPECT_FALSE(left.expired());   // the thread holds it
+    client.Release();
+    Recorder waiter;   // for its WaitFor
+    ASSERT_TRUE(waiter.WaitFor([&] { return left.expired(); }));
+    EXPECT_TRUE(client.Ended());
+    EXPECT_EQ(stream.stops, 1);
+    EXPECT_EQ(stream.destroys, 1);
+}
+
+// Past the deadline, a thread in the stream's own stop (a camera that does
+// not answer the teardown) is still waited for: its stream is stopped and
+// destroyed once, by the thread itself. (Once out of the stop it may be left
+// in its last call to the client, with no stream left to take.)
+TEST(StreamPump, AThreadInTheStreamsStopIsWaitedForEvenPastTheDeadline)
+{
+    ScriptedStream stream;
+    Recorder client;
+    stream.HoldStop();
+    auto pump = std::make_shared<StreamPump>(StreamPump::Settings{}, client, stream);
+    ASSERT_TRUE(pump->Start());
+    ASSERT_TRUE(client.WaitFor([&] { return client.Count("started") == 1; }));
+    pump->RequestStop();
+    ASSERT_TRUE(client.WaitFor([&] { return stream.Stopping(); }));
+    std::thread ender([&pump, keep = pump] { pump->JoinOrLeave(std::chrono::steady_clock::now(), keep); });
+    stream.Release();
+    ender.join();
+    const std::weak_ptr<StreamPump> ended = pump;
+    pump.reset();
+    ASSERT_TRUE(client.WaitFor([&] { return ended.expired(); }));
+    EXPECT_EQ(stream.stops, 1);
+    EXPECT_EQ(stream.destroys, 1);
+    EXPECT_EQ(client.Entries().back().what, "ended");
 }
 
 // ---- the real engine ----

@@ -1,10 +1,11 @@
 // Trellan's live preview on a running stream: GStreamer's RTSP server
 // playing blue with G.711 sound on the simulated camera's own loopback
 // address, reached through the camera's channel 0 as the main window opens
-// it. The sound goes to ALSA's null device, or to a pipe of the test's own.
+// it. The sound goes to ALSA's null device, or to a device the test holds.
 #include "CStreamingDlg.h"
 #include "CTrellanApp.h"
 #include "CTrellanDlg.h"
+#include "HeldSound.h"
 #include "KambriTestSupport.h"
 #include "LoopbackCamera.h"
 #include "MessageBoxAnswerer.h"
@@ -17,19 +18,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using trellan::CStreamingDlg;
 using trellan::CTrellanDlg;
+using varkel::programs::test::HeldSound;
 using varkel::programs::test::SpinUntil;
 using varkel::programs::test::TempDir;
 using varkel::programs::test::WriteTemp;
@@ -46,66 +45,6 @@ bool ShowsBlue(const CStreamingDlg& preview)
     const QColor c = picture.pixelColor(picture.width() / 2, picture.height() / 2);
     return c.blue() > 180 && c.red() < 70 && c.green() < 70;
 }
-
-// ALSA's default device made a pipe the test reads: while the test does not
-// read it, the stream's thread blocks as it plays the sound.
-class AudioPipe {
-public:
-    AudioPipe()
-    {
-        // A writer left when the pipe goes gets a failed write, not a signal.
-        ::signal(SIGPIPE, SIG_IGN);
-        const std::string path = TempDir() + "/played.fifo";
-        ::unlink(path.c_str());
-        if (::mkfifo(path.c_str(), 0600) == 0)
-            fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        const std::string config = WriteTemp(
-            "asound-pipe.conf",
-            "pcm.!default { type file slave { pcm { type null } } file \"" + path + "\" format \"raw\" }\n");
-        ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-    }
-    ~AudioPipe()
-    {
-        draining_ = false;
-        if (drainer_.joinable())
-            drainer_.join();
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    bool ok() const { return fd_ >= 0; }
-    // Reads what is in the pipe; the bytes read.
-    size_t Drain()
-    {
-        char buffer[4096];
-        size_t total = 0;
-        ssize_t n = 0;
-        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0)
-            total += static_cast<size_t>(n);
-        return total;
-    }
-    // The pipe holds all it can: the next sound written blocks its writer.
-    bool Full() const
-    {
-        int queued = 0;
-        return ::ioctl(fd_, FIONREAD, &queued) == 0 && queued >= ::fcntl(fd_, F_GETPIPE_SZ);
-    }
-    // From now on a thread of the test reads everything written.
-    void DrainFromNowOn()
-    {
-        draining_ = true;
-        drainer_ = std::thread([this] {
-            while (draining_)
-                if (Drain() == 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        });
-    }
-
-private:
-    int fd_ = -1;
-    std::atomic<bool> draining_{false};
-    std::thread drainer_;
-};
 
 class TrellanPreview : public ::testing::Test {
 protected:
@@ -142,9 +81,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window_) {
-            window_->StopServices();
-            window_.reset();
+        if (app_) {
+            CloseWindow();
             app_.reset();
             VARKEL_UninitStreaming();
         }
@@ -152,7 +90,35 @@ protected:
         ::unsetenv("ALSA_CONFIG_PATH");
     }
 
+    // As the program ends: its services, then the window.
+    void CloseWindow()
+    {
+        if (!window_)
+            return;
+        window_->StopServices();
+        window_.reset();
+    }
+
     QString ButtonText() const { return window_->findChild<QPushButton*>(QStringLiteral("1025"))->text(); }
+
+    // Closes the preview window answering its question so; the boxes shown.
+    QStringList CloseAnswering(CStreamingDlg* preview, QMessageBox::StandardButton answer)
+    {
+        MessageBoxAnswerer answerer(answer, true);
+        preview->close();
+        return answerer.Boxes();
+    }
+
+    // The preview window, played once and closed, its next starts playing
+    // on `sound`.
+    CStreamingDlg* PreviewOn(HeldSound& sound)
+    {
+        CStreamingDlg* preview = StartPlaying();
+        if (preview == nullptr || CloseAnswering(preview, QMessageBox::Yes).size() != 1)
+            return nullptr;
+        preview->SetSoundDevice(sound.Opener());
+        return preview;
+    }
 
     // Starts the preview and waits for the pattern in it.
     CStreamingDlg* StartPlaying()
@@ -192,41 +158,33 @@ TEST_F(TrellanPreview, FramesShowAndALostStreamIsReportedOnce)
     EXPECT_EQ(boxes.Boxes().size(), 1);
 }
 
-// Closing asks first; stopping then returns at once even while the
-// stream's thread is stuck (here in the sound it plays), and a new start
-// plays once the old stream has ended.
+// Closing asks first; stopping then returns at once while the stream's
+// thread is held in the sound it plays, and a new start plays once the old
+// stream has ended.
 TEST_F(TrellanPreview, ClosingMidStreamAsksAndStopsWithoutWaitingForTheStream)
 {
-    AudioPipe sound;
-    ASSERT_TRUE(sound.ok());
-    CStreamingDlg* preview = nullptr;
-    window_->OnStartStreaming();
-    ASSERT_TRUE(SpinUntil([&] {
-        sound.Drain();
-        preview = window_->Preview();
-        return preview != nullptr && ShowsBlue(*preview);
-    }));
-    // No longer read: the pipe fills and the stream's thread blocks on it.
-    ASSERT_TRUE(SpinUntil([&] { return sound.Full(); }));
+    HeldSound sound;
+    CStreamingDlg* preview = PreviewOn(sound);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(StartPlaying(), preview);
+    ASSERT_TRUE(SpinUntil([&] { return sound.Opened() == 1; }));
+    sound.HoldFromNow(HeldSound::Hold::Writes);
+    ASSERT_TRUE(SpinUntil([&] { return sound.Held("write", 1); }));
 
-    // Closes the window answering its question so; the boxes it showed.
-    const auto closeAnswering = [preview](QMessageBox::StandardButton answer) {
-        MessageBoxAnswerer answerer(answer, true);
-        preview->close();
-        return answerer.Boxes();
-    };
     const QStringList asked{QStringLiteral("Streaming: Stop Streaming?")};
-    EXPECT_EQ(closeAnswering(QMessageBox::No), asked);
+    EXPECT_EQ(CloseAnswering(preview, QMessageBox::No), asked);
     EXPECT_TRUE(preview->Streaming());
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(ButtonText(), QStringLiteral("Stop Streaming"));
-    // A stop that waited for the stream's thread would never return here.
-    EXPECT_EQ(closeAnswering(QMessageBox::Yes), asked);
+    EXPECT_EQ(CloseAnswering(preview, QMessageBox::Yes), asked);
     EXPECT_FALSE(preview->Streaming());
     EXPECT_FALSE(preview->isVisible());
     EXPECT_EQ(ButtonText(), QStringLiteral("Start Streaming"));
+    // Returned while the stream's thread is still held.
+    EXPECT_EQ(sound.Holding(), 1);
 
-    sound.DrainFromNowOn();
+    sound.Release();
+    ASSERT_TRUE(SpinUntil([&] { return sound.Closed() == 1; }));
     preview->WaitForPumps();
     MessageBoxAnswerer none(QMessageBox::Ok, true);
     ASSERT_EQ(StartPlaying(), preview);
@@ -234,9 +192,56 @@ TEST_F(TrellanPreview, ClosingMidStreamAsksAndStopsWithoutWaitingForTheStream)
     EXPECT_EQ(ButtonText(), QStringLiteral("Stop Streaming"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(none.Boxes().isEmpty()) << none.Boxes().join(QLatin1Char('\n')).toStdString();
-    // Ended while the pipe is still read.
     preview->StopStreaming();
     preview->WaitForPumps();
+    EXPECT_EQ(sound.Expired(), 0);
+    EXPECT_EQ(sound.Closed(), sound.Opened());
+    EXPECT_EQ(sound.Misplaced(std::this_thread::get_id()), std::vector<std::string>{});
 }
+
+class TrellanPreviewHeldSound : public TrellanPreview, public ::testing::WithParamInterface<HeldSound::Hold> {};
+
+// A stream's thread held by its sound device, in a write or in the close
+// that ends it: stopping, starting anew, closing the preview and ending the
+// program return while it is still held (the end after PumpSessions'
+// bounded wait), and the thread closes its device itself once let go.
+TEST_P(TrellanPreviewHeldSound, NoStopRestartCloseOrExitWaitsForIt)
+{
+    HeldSound sound;
+    CStreamingDlg* preview = PreviewOn(sound);
+    ASSERT_NE(preview, nullptr);
+    const bool inWrite = GetParam() == HeldSound::Hold::Writes;
+    ASSERT_EQ(StartPlaying(), preview);
+    ASSERT_TRUE(SpinUntil([&] { return sound.Opened() == 1; }));
+    sound.HoldFromNow(GetParam());
+    ASSERT_TRUE(SpinUntil([&] { return !inWrite || sound.Held("write", 1); }));
+    preview->StopStreaming();
+    EXPECT_FALSE(preview->Streaming());
+    // The held close comes from the ending stream's own thread.
+    ASSERT_TRUE(SpinUntil([&] { return sound.Held(inWrite ? "write" : "close", 1); }));
+
+    sound.HoldFromNow(HeldSound::Hold::Nothing);
+    ASSERT_EQ(StartPlaying(), preview);
+    ASSERT_TRUE(SpinUntil([&] { return sound.Opened() == 2; }));
+    EXPECT_EQ(sound.Holding(), 1);
+    const QStringList asked{QStringLiteral("Streaming: Stop Streaming?")};
+    EXPECT_EQ(CloseAnswering(preview, QMessageBox::Yes), asked);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(sound.Holding(), 1);
+    CloseWindow();
+    EXPECT_EQ(sound.Holding(), 1);
+
+    sound.Release();
+    ASSERT_TRUE(SpinUntil([&] { return sound.Closed() == 2; }));
+    EXPECT_EQ(sound.Expired(), 0);
+    EXPECT_EQ(sound.Closed(), sound.Opened());
+    EXPECT_EQ(sound.Misplaced(std::this_thread::get_id()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, TrellanPreviewHeldSound,
+                         ::testing::Values(HeldSound::Hold::Writes, HeldSound::Hold::Close),
+                         [](const auto& p) {
+                             return std::string(p.param == HeldSound::Hold::Writes ? "InAWrite" : "InItsClose");
+                         });
 
 } // namespace

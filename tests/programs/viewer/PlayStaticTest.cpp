@@ -1,8 +1,10 @@
 // The viewer's stream player in a test window: pictures from the simulated
 // camera's multipart stream, snapshots in both formats from both decode
 // formats, the idle picture after a stop or a lost stream, a new start while
-// the old pump still ends, and audio through ALSA's default PCM.
+// the old pump still ends, and audio through ALSA's default PCM or a device
+// the test holds.
 #include "CPlayStatic.h"
+#include "HeldSound.h"
 #include "KambriTestSupport.h"
 #include "ProgramTestSupport.h"
 #include "SimMultipartStream.h"
@@ -20,6 +22,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,6 +43,18 @@ SimMultipartStream::Script Looping(const std::string& jpeg)
     script.intervalMs = 40;
     script.loop = true;
     return script;
+}
+
+// Pictures with a tone, from GStreamer's RTSP server.
+kambri::test::GstServer::Options PicturesWithSound()
+{
+    kambri::test::GstServer::Options options;
+    options.mounts.push_back(
+        {"/av", "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=10/1"
+                " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10 ! video/x-h264,profile=baseline"
+                " ! rtph264pay name=pay0 pt=96 config-interval=-1"
+                " audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1"});
+    return options;
 }
 
 bool IsWhite(const QColor& c)
@@ -236,13 +252,7 @@ TEST_F(PlayStatic, AudioPlaysOnTheDefaultDeviceOnceTheFlagIsOn)
     const std::string config = WriteTemp("asound-play.conf", "pcm.!default { type file slave { pcm { type null } } "
                                                              "file \"" + out + "\" format \"raw\" }\n");
     setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-    kambri::test::GstServer::Options serverOptions;
-    serverOptions.mounts.push_back(
-        {"/av", "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=10/1"
-                " ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=10 ! video/x-h264,profile=baseline"
-                " ! rtph264pay name=pay0 pt=96 config-interval=-1"
-                " audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1"});
-    kambri::test::GstServer server(serverOptions);
+    kambri::test::GstServer server(PicturesWithSound());
     player->SetSettings(
         PlayerSettings::ForChannel(server.Url("/av"), "127.0.0.1", {}, {}, PlayerSettings::kRtspTcp, 0));
     ASSERT_TRUE(player->StartStreaming());
@@ -256,5 +266,55 @@ TEST_F(PlayStatic, AudioPlaysOnTheDefaultDeviceOnceTheFlagIsOn)
     EXPECT_EQ(pcm.size() % 2, 0u);
     EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos);   // a tone, not silence
 }
+
+class PlayStaticHeldSound : public PlayStatic, public ::testing::WithParamInterface<HeldSound::Hold> {};
+
+// A stream's thread held by its sound device, in a write or in the close
+// that ends it: stopping, starting anew and closing the player return while
+// it is still held (the close after PumpSessions' bounded wait); the thread
+// closes its device itself once let go, and the window's thread never opens
+// or closes one.
+TEST_P(PlayStaticHeldSound, NoStopRestartOrCloseWaitsForIt)
+{
+    if (!kambri::test::HaveGstreamer())
+        VARKEL_GTEST_MISSING("GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0)");
+    kambri::test::GstServer server(PicturesWithSound());
+    HeldSound sound;
+    player->SetSoundDevice(sound.Opener());
+    player->SetSettings(
+        PlayerSettings::ForChannel(server.Url("/av"), "127.0.0.1", {}, {}, PlayerSettings::kRtspTcp, 0));
+    const bool inWrite = GetParam() == HeldSound::Hold::Writes;
+    ASSERT_TRUE(player->StartStreaming());
+    Painted();
+    audio = 1;
+    ASSERT_TRUE(SpinUntil([&] { return sound.Opened() == 1; }));
+    sound.HoldFromNow(GetParam());
+    ASSERT_TRUE(SpinUntil([&] { return !inWrite || sound.Held("write", 1); }));
+    player->StopStreaming();
+    EXPECT_EQ(playing.load(), 0);
+    // The held close comes from the ending stream's own thread.
+    ASSERT_TRUE(SpinUntil([&] { return sound.Held(inWrite ? "write" : "close", 1); }));
+
+    sound.HoldFromNow(HeldSound::Hold::Nothing);
+    ASSERT_TRUE(player->StartStreaming());
+    Painted();
+    audio = 1;
+    ASSERT_TRUE(SpinUntil([&] { return sound.Opened() == 2; }));
+    EXPECT_EQ(sound.Holding(), 1);
+    player->StopStreaming();
+    EXPECT_EQ(sound.Holding(), 1);
+    window.reset();
+    EXPECT_EQ(sound.Holding(), 1);
+
+    sound.Release();
+    ASSERT_TRUE(SpinUntil([&] { return sound.Closed() == 2; }));
+    EXPECT_EQ(sound.Expired(), 0);
+    EXPECT_EQ(sound.Misplaced(std::this_thread::get_id()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, PlayStaticHeldSound, ::testing::Values(HeldSound::Hold::Writes, HeldSound::Hold::Close),
+                         [](const auto& p) {
+                             return std::string(p.param == HeldSound::Hold::Writes ? "InAWrite" : "InItsClose");
+                         });
 
 } // namespace
