@@ -23,14 +23,12 @@ void PumpSessions::StopAndWait()
 
 void PumpSessions::EndRetired()
 {
-    for (auto& session : retired_)
-        session->pump().RequestStop();
-    const auto deadline = std::chrono::steady_clock::now() + kEndWait;
-    for (auto& session : retired_) {
+    for (const Retired& retired : retired_) {
         // A left pump holds its session; the owner may go once the session
         // no longer reaches it.
-        if (!session->pump().JoinOrLeave(deadline, session))
-            session->LeaveOwner();
+        PumpSession& session = *retired.session;
+        if (!session.pump().JoinOrLeave(retired.stopped + kEndWait, retired.session))
+            session.LeaveOwner();
     }
     retired_.clear();
 }
@@ -60,7 +58,7 @@ void PumpSessions::Stop(const std::function<void()>& underLock)
     }
     if (current_) {
         current_->pump().RequestStop();
-        retired_.push_back(std::move(current_));
+        retired_.push_back({std::move(current_), std::chrono::steady_clock::now()});
     }
     ReapEnded();
 }
@@ -88,7 +86,7 @@ bool PumpSessions::IfCurrent(uint64_t generation, const std::function<void()>& a
 
 void PumpSessions::ReapEnded()
 {
-    std::erase_if(retired_, [](const std::shared_ptr<PumpSession>& s) { return s->pump().Finished(); });
+    std::erase_if(retired_, [](const Retired& r) { return r.session->pump().Finished(); });
 }
 
 } // namespace varkel::programs

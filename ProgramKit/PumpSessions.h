@@ -52,8 +52,10 @@ private:
 
 class PumpSessions {
 public:
-    // How long ending the bookkeeping waits for its pumps before it leaves
-    // one that is still in its session.
+    // How long after its stop ending the bookkeeping waits for a pump before
+    // it leaves one that is still in its session. Counted from the stop, so
+    // an owner of many players that stops them all first ends them all
+    // within one such wait, not one after another.
     static constexpr std::chrono::seconds kEndWait{2};
 
     PumpSessions() = default;
@@ -73,7 +75,7 @@ public:
     // Pumps started and not yet ended (the current one included).
     size_t LivePumps();
     // Waits for every retired pump, leaving those still in their session
-    // kEndWait from now.
+    // kEndWait after their stop.
     void EndRetired();
     // Stops, then ends the retired pumps: the owner calls it first in its
     // destructor, as sessions call back into the owner.
@@ -90,8 +92,13 @@ private:
     std::mutex lock_;
     uint64_t generation_ = 0;   // guarded
     // Shared with the pump's thread once it is left.
+    struct Retired {
+        std::shared_ptr<PumpSession> session;
+        std::chrono::steady_clock::time_point stopped;
+    };
+
     std::shared_ptr<PumpSession> current_;
-    std::vector<std::shared_ptr<PumpSession>> retired_;
+    std::vector<Retired> retired_;
 };
 
 } // namespace varkel::programs

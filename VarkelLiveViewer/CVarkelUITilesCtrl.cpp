@@ -50,6 +50,9 @@ CVarkelUITilesCtrl::CVarkelUITilesCtrl(const int32_t* protocol, const int32_t* d
 
 CVarkelUITilesCtrl::~CVarkelUITilesCtrl()
 {
+    // Every stream stopped at once first, so that streams held by their
+    // sound device are left after one bounded wait, not one each.
+    StopAll();
     // Viewers stop their streams, talk and events as they go.
     display_.clear();
     tiles_.clear();

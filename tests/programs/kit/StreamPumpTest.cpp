@@ -4,6 +4,7 @@
 #include "KambriTestSupport.h"
 #include "ScriptedStream.h"
 #include "SimMultipartStream.h"
+#include "PumpSessions.h"
 #include "StreamPump.h"
 #include "TestMedia.h"
 #include "VarkelCtrl.h"
@@ -361,6 +362,70 @@ TEST(StreamPump, AThreadInTheStreamsStopIsWaitedForEvenPastTheDeadline)
     EXPECT_EQ(stream.stops, 1);
     EXPECT_EQ(stream.destroys, 1);
     EXPECT_EQ(client.Entries().back().what, "ended");
+}
+
+// A player's session whose stream's thread is stuck in its sound device
+// (which outlives it), over a scripted stream; `alive` counts the sessions
+// not yet freed.
+class StuckSession final : public varkel::programs::PumpSession {
+public:
+    StuckSession(StuckInSound& sound, std::shared_ptr<std::atomic<int>> alive)
+        : sound_(sound), alive_(std::move(alive)), pump_(StreamPump::Settings{}, *this, stream_)
+    {
+        ++*alive_;
+        stream_.Queue({100, "\xD5", true});
+    }
+    ~StuckSession() override { --*alive_; }
+
+    StreamPump& pump() override { return pump_; }
+    void AudioFrame(uint32_t type, const uint8_t* data, uint32_t size, bool isAudio) override
+    {
+        sound_.AudioFrame(type, data, size, isAudio);
+    }
+
+private:
+    StuckInSound& sound_;
+    const std::shared_ptr<std::atomic<int>> alive_;
+    ScriptedStream stream_;
+    StreamPump pump_;   // last: joined before the rest goes
+};
+
+// An owner of several players (the viewer's tiles) that stops them all first
+// ends them all within one bounded wait, however many are stuck in their
+// sound device: each pump's wait counts from its stop, not from its turn.
+TEST(PumpSessions, SeveralStuckInTheirSoundAreLeftWithinOneWaitFromTheirStop)
+{
+    using varkel::programs::PumpSessions;
+    constexpr int kPlayers = 3;
+    auto alive = std::make_shared<std::atomic<int>>(0);
+    std::vector<std::unique_ptr<StuckInSound>> sounds;
+    // Whatever happens, no left thread outlives the sound it is stuck in.
+    const auto releaseAll = [&] {
+        for (auto& sound : sounds)
+            sound->Release();
+        Recorder waiter;   // for its WaitFor
+        return waiter.WaitFor([&] { return alive->load() == 0; });
+    };
+    struct AtEnd {
+        const std::function<bool()> run;
+        ~AtEnd() { run(); }
+    } atEnd{releaseAll};
+    std::vector<std::unique_ptr<PumpSessions>> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        StuckInSound& sound = *sounds.emplace_back(std::make_unique<StuckInSound>());
+        players.push_back(std::make_unique<PumpSessions>());
+        ASSERT_TRUE(players.back()->Start([&](uint64_t) { return std::make_unique<StuckSession>(sound, alive); }));
+        ASSERT_TRUE(sound.WaitUntilInSound());
+    }
+    const auto stopped = std::chrono::steady_clock::now();
+    for (auto& player : players)
+        player->Stop();
+    players.clear();
+    const auto took = std::chrono::steady_clock::now() - stopped;
+    EXPECT_GE(took, PumpSessions::kEndWait);
+    EXPECT_LT(took, 2 * PumpSessions::kEndWait) << "waited for each player in turn";
+    EXPECT_EQ(alive->load(), kPlayers);   // each held by its left thread
+    EXPECT_TRUE(releaseAll());
 }
 
 // ---- the real engine ----
